@@ -1,0 +1,24 @@
+# Helpers that give every deliverable the same build rules.
+
+# Static code shared by the kernel and the plug-ins.  Compiled with hidden
+# visibility so that each module keeps its own private copy; such libraries
+# hold stateless helpers only.
+function(tw_add_shared_code name)
+  add_library(${name} STATIC ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# A plug-in module: loaded with dlopen from a folder under the plug-in root
+# (Plugins, FileIO or Scanners), named without the "lib" prefix.
+function(tw_add_plugin name folder)
+  add_library(${name} MODULE ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${TW_BIN_DIR}/${folder}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    BUILD_RPATH "$ORIGIN/..")
+  target_link_libraries(${name} PRIVATE twSdk twPlatform)
+endfunction()

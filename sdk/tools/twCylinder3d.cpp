@@ -1,0 +1,27 @@
+#include "twCylinder3d.h"
+
+#include <cmath>
+
+twCylinder3d::twCylinder3d(const twVec3d& centre, const twVec3d& u, const twVec3d& v, double a, double b,
+                           double c)
+{
+  origin = centre;
+  SetAxes(u, v);
+  umax = a, umin = -a;
+  vmax = b, vmin = -b;
+  wmax = c, wmin = -c;
+}
+
+twVec3d twCylinder3d::Evaluate(double angle, double height) const
+{
+  return origin + normal * height + uAxis * (std::cos(angle) * umax) + vAxis * (std::sin(angle) * vmax);
+}
+
+bool twCylinder3d::Contains(const twVec3d& p) const
+{
+  const double h = SignedDistance(p);
+  if (h < wmin || h > wmax)
+    return false;
+  const twVec2d c = GetPlaneCoords(p);
+  return c.x * c.x / (umax * umax) + c.y * c.y / (vmax * vmax) <= 1.0;
+}

@@ -1,0 +1,125 @@
+#include "twPlane3d.h"
+
+#include "twPlane3f.h"
+#include "twPlaneFrame.h"
+
+#include <cmath>
+
+twPlane3d::twPlane3d(const twVec3d& point, const twVec3d& n)
+{
+  tw_detail::SetPointNormalFrame(*this, point, n);
+}
+
+twPlane3d::twPlane3d(const twVec3d& p0, const twVec3d& p1, const twVec3d& p2)
+{
+  tw_detail::SetThreePointFrame(*this, p0, p1, p2);
+}
+
+twPlane3d& twPlane3d::operator=(const twPlane3f& o)
+{
+  origin = twVec3d(o.origin);
+  normal = twVec3d(o.normal);
+  uAxis = twVec3d(o.uAxis);
+  vAxis = twVec3d(o.vAxis);
+  umin = o.umin, umax = o.umax, vmin = o.vmin, vmax = o.vmax, wmin = o.wmin, wmax = o.wmax;
+  symmetricU = o.symmetricU, symmetricV = o.symmetricV, symmetricW = o.symmetricW;
+  return *this;
+}
+
+bool twPlane3d::operator==(const twPlane3d& o) const { return tw_detail::SamePlane(*this, o); }
+
+twVec3d twPlane3d::Evaluate(double a, double b) const { return origin + uAxis * a + vAxis * b; }
+
+void twPlane3d::SetNormal(const twVec3d& n)
+{
+  normal = n.Normalized();
+  uAxis = normal.Perpendicular();
+  vAxis = normal.Cross(uAxis).Normalized();
+}
+
+void twPlane3d::SetAxes(const twVec3d& u, const twVec3d& v)
+{
+  uAxis = u.Normalized();
+  vAxis = v.Normalized();
+  normal = uAxis.Cross(vAxis).Normalized();
+}
+
+twPlane3f twPlane3d::ToPlane3f() const
+{
+  twPlane3f p;
+  p.origin = twVec3f(origin);
+  p.normal = twVec3f(normal);
+  p.uAxis = twVec3f(uAxis);
+  p.vAxis = twVec3f(vAxis);
+  p.umin = float(umin), p.umax = float(umax), p.vmin = float(vmin), p.vmax = float(vmax);
+  p.wmin = float(wmin), p.wmax = float(wmax);
+  p.symmetricU = symmetricU, p.symmetricV = symmetricV, p.symmetricW = symmetricW;
+  return p;
+}
+
+twVec2d twPlane3d::GetPlaneCoords(const twVec3d& p) const
+{
+  const twVec3d d = p - origin;
+  return {d.Dot(uAxis), d.Dot(vAxis)};
+}
+
+twVec2d twPlane3d::GetTexCoords(const twVec3d& p) const
+{
+  const twVec2d c = GetPlaneCoords(p);
+  return {(c.x - umin) / (umax - umin), (c.y - vmin) / (vmax - vmin)};
+}
+
+void twPlane3d::Transform(const twMat4d& m)
+{
+  auto linear = [&m](const twVec3d& v) {
+    return twVec3d(m.m[0] * v.x + m.m[1] * v.y + m.m[2] * v.z, m.m[4] * v.x + m.m[5] * v.y + m.m[6] * v.z,
+                   m.m[8] * v.x + m.m[9] * v.y + m.m[10] * v.z);
+  };
+  origin = TransformPointMat4d(m, origin);
+  normal = linear(normal);
+  uAxis = linear(uAxis);
+  vAxis = linear(vAxis);
+}
+
+bool twPlane3d::IntersectLine(const twLine3d& line, double& t) const
+{
+  return tw_detail::LineParameter(*this, line, t);
+}
+
+bool twPlane3d::IntersectRay(const twLine3d& ray, double& t) const
+{
+  return tw_detail::LineParameter(*this, ray, t) && t >= 0;
+}
+
+bool twPlane3d::IntersectSegment(const twSegment3d& segment, double& t) const
+{
+  const twVec3d d = segment.end - segment.origin;
+  if (d.LengthSquared() < twTolLengthSq)
+    return false;
+  const double den = normal.Dot(d);
+  if (std::fabs(den) < twTolParallel)
+    return false;
+  t = normal.Dot(origin - segment.origin) / den;
+  return t >= 0 && t <= 1;
+}
+
+twVec2d twPlane3d::GetHandleParams(int handle) const
+{
+  switch (handle) {
+    case 0: return {umin, vmin};
+    case 1: return {umin, vmax};
+    case 2: return {umax, vmin};
+    case 3: return {umax, vmax};
+    case 4: return {umin, 0};
+    case 5: return {umax, 0};
+    case 6: return {0, vmin};
+    case 7: return {0, vmax};
+    default: return {0, 0};
+  }
+}
+
+twVec3d twPlane3d::GetHandlePoint(int handle) const
+{
+  const twVec2d params = GetHandleParams(handle);
+  return Evaluate(params.x, params.y);
+}

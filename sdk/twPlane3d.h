@@ -1,0 +1,73 @@
+#pragma once
+// A plane with a local frame and extents: the base of every bounded analytic
+// shape (widgets, section and clipping planes, spheres, cylinders).  The
+// extents are plane coordinates along u, v and the normal, centred on the
+// origin; the symmetric flags tell the widget editors to mirror an edited
+// extent onto the opposite side.
+
+#include "twLine3.h"
+#include "twMat4.h"
+#include "twSegment3.h"
+#include "twVec2.h"
+#include "twVec3.h"
+
+class twPlane3f;
+
+class twPlane3d {
+public:
+  twVec3d origin{0, 0, 0};
+  twVec3d normal{0, 0, 1};
+  twVec3d uAxis{1, 0, 0};
+  twVec3d vAxis{0, 1, 0};
+  double umin = -1, umax = 1, vmin = -1, vmax = 1, wmin = -1, wmax = 1;
+  bool symmetricU = true, symmetricV = true, symmetricW = true;
+
+  twPlane3d() = default;
+  twPlane3d(const twPlane3d&) = default;
+  twPlane3d& operator=(const twPlane3d&) = default;
+  twPlane3d& operator=(const twPlane3f& other);
+  virtual ~twPlane3d() = default;
+
+  // Through `point` with `n` as normal; the in-plane axes are chosen.
+  twPlane3d(const twVec3d& point, const twVec3d& n);
+  // Through three points: origin p0, u towards p1, v towards p2; extents
+  // cover the three points with margin.
+  twPlane3d(const twVec3d& p0, const twVec3d& p1, const twVec3d& p2);
+
+  virtual bool operator==(const twPlane3d& o) const;
+  virtual bool operator!=(const twPlane3d& o) const { return !(*this == o); }
+  // The surface point at parameters (a, b): plane coordinates for a plane;
+  // shapes derived from it read the two parameters their own way.
+  virtual twVec3d Evaluate(double a, double b) const;
+
+  void SetNormal(const twVec3d& n);
+  // u and v normalised as given (v is not made orthogonal), normal = u × v.
+  void SetAxes(const twVec3d& u, const twVec3d& v);
+  twPlane3f ToPlane3f() const;
+
+  twVec2d GetPlaneCoords(const twVec3d& p) const;
+  // Plane coordinates of p scaled to the extent rectangle (0..1 inside).
+  twVec2d GetTexCoords(const twVec3d& p) const;
+  double SignedDistance(const twVec3d& p) const { return (p - origin).Dot(normal); }
+
+  void Translate(const twVec3d& v) { origin += v; }
+  // Origin through the full matrix; the axes through its upper-left 3×3
+  // block, not renormalised.  Extents are kept.
+  void Transform(const twMat4d& m);
+
+  // Line parameter of the crossing; false (t untouched) when the line runs
+  // parallel to the plane.
+  bool IntersectLine(const twLine3d& line, double& t) const;
+  // As IntersectLine, and true only when the crossing lies at a ray
+  // parameter t >= 0 (t is stored either way).
+  bool IntersectRay(const twLine3d& ray, double& t) const;
+  // Segment parameter (0 at the start, 1 at the end) of the crossing; true
+  // when it lies on the segment.
+  bool IntersectSegment(const twSegment3d& segment, double& t) const;
+
+  // Handles of the extent rectangle: 0-3 the corners (umin vmin, umin vmax,
+  // umax vmin, umax vmax), 4-7 the edge middles (umin, umax, vmin, vmax).
+  twVec2d GetHandleParams(int handle) const;
+  // The shape's own surface point at the handle's parameters.
+  twVec3d GetHandlePoint(int handle) const;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// Frame construction shared by twPlane3f and twPlane3d (same members, other
+// precision).  Internal to the sdk sources.
+
+#include "twBox.h"
+#include "twGeomTolerance.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace tw_detail {
+
+// Origin `point`, normal `n` normalised, u perpendicular to it, v = n × u.
+template <class Plane, class Vec>
+void SetPointNormalFrame(Plane& plane, const Vec& point, const Vec& n)
+{
+  plane.origin = point;
+  plane.normal = n.Normalized();
+  plane.uAxis = plane.normal.Perpendicular();
+  plane.vAxis = plane.normal.Cross(plane.uAxis).Normalized();
+}
+
+// Origin p0, u towards p1, v towards p2 (orthogonalised against u), with
+// extents twice the span of the three points on each side of p0.
+template <class Plane, class Vec>
+void SetThreePointFrame(Plane& plane, const Vec& p0, const Vec& p1, const Vec& p2)
+{
+  using T = decltype(p0.x);
+  plane.origin = p0;
+  Vec u = p1 - p0;
+  u = static_cast<double>(u.Length()) > twTolParallel ? u.Normalized() : Vec(1, 0, 0);
+  const Vec e2 = p2 - p0;
+  Vec v = e2 - u * e2.Dot(u);
+  v = static_cast<double>(v.Length()) > twTolParallel ? v.Normalized() : Vec(0, 1, 0);
+  plane.uAxis = u;
+  plane.vAxis = v;
+  plane.normal = u.Cross(v).Normalized();
+
+  twBox2T<T> box;
+  for (const Vec* p : {&p0, &p1, &p2})
+    box.Extend(plane.GetPlaneCoords(*p));
+  plane.umax = plane.wmax = 2 * (box.max.x - box.min.x);
+  plane.umin = plane.wmin = -plane.umax;
+  plane.vmax = 2 * (box.max.y - box.min.y);
+  plane.vmin = -plane.vmax;
+  plane.symmetricU = plane.symmetricV = plane.symmetricW = true;
+}
+
+template <class Plane>
+bool SamePlane(const Plane& a, const Plane& b)
+{
+  return a.origin == b.origin && a.normal == b.normal && a.uAxis == b.uAxis && a.vAxis == b.vAxis &&
+         a.umin == b.umin && a.umax == b.umax && a.vmin == b.vmin && a.vmax == b.vmax &&
+         a.wmin == b.wmin && a.wmax == b.wmax && a.symmetricU == b.symmetricU &&
+         a.symmetricV == b.symmetricV && a.symmetricW == b.symmetricW;
+}
+
+// Line parameter where the line meets the plane; false when parallel.
+template <class Plane, class Line>
+bool LineParameter(const Plane& plane, const Line& line, double& t)
+{
+  const double den = plane.normal.Dot(line.direction);
+  if (std::fabs(den) < twTolParallel)
+    return false;
+  t = plane.normal.Dot(plane.origin - line.origin) / den;
+  return true;
+}
+
+}  // namespace tw_detail

@@ -1,0 +1,38 @@
+#pragma once
+// Object and view transforms as OpenGL keeps them: 16 floats, column-major,
+// element (r, c) at index 4c + r, translation in elements 12, 13 and 14.
+// The default value is the identity.
+
+#include "twVec3.h"
+
+struct twXformf {
+  float m[16];
+
+  constexpr twXformf() : m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
+
+  float& operator()(int r, int c) { return m[4 * c + r]; }
+  float operator()(int r, int c) const { return m[4 * c + r]; }
+
+  // Projective divide by w = m3 x + m7 y + m11 z + m15, unguarded: callers
+  // pass matrices whose w does not vanish for their points.
+  twVec3f TransformPoint(const twVec3f& p) const;
+  void TransformPointInPlace(twVec3f& p) const { p = TransformPoint(p); }
+  void TransformPointCopy(const twVec3f& in, twVec3f& out) const { out = TransformPoint(in); }
+
+  // The linear part, divided by the same w as a point (m15 included).
+  twVec3f TransformVector(const twVec3f& v) const;
+  twVec3f TransformVectorByValue(twVec3f v) const { return TransformVector(v); }
+
+  // The matrix product this × right.
+  twXformf operator*(const twXformf& right) const;
+
+  bool IsIdentity() const;
+
+  // How far the transform is from a rotation plus translation: the largest
+  // of the projective terms, the basis lengths² − 1 and the basis dot products.
+  float MaxDeviationFromRigid() const;
+};
+static_assert(sizeof(twXformf) == 64);
+
+// A point given as three floats through `xf`, as twXformf::TransformPoint.
+twVec3f TransformPointMat4f(const twXformf& xf, float x, float y, float z);

@@ -1,0 +1,5 @@
+#include "twHornAlign.h"
+
+#include <gtest/gtest.h>
+
+TEST(HornAlign, placeholder) { SUCCEED(); }
