@@ -10,10 +10,13 @@ function(tw_add_shared_code name)
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# Every module answers the kernel's version query.
+set(TW_VERSION_SOURCE ${CMAKE_SOURCE_DIR}/sdk/twVersion.cpp)
+
 # A plug-in module: loaded with dlopen from a folder under the plug-in root
 # (Plugins, FileIO or Scanners), named without the "lib" prefix.
 function(tw_add_plugin name folder)
-  add_library(${name} MODULE ${ARGN})
+  add_library(${name} MODULE ${ARGN} ${TW_VERSION_SOURCE})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${TW_BIN_DIR}/${folder}

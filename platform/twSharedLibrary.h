@@ -17,6 +17,9 @@ public:
   // Loads the module at `path` (UTF-8).  False with Error() set on failure.
   bool Open(const std::string& path);
   void Close();
+  // Leaves the module loaded for the rest of the process: objects it created
+  // outlive this handle, and unloading under them would crash.
+  void Detach() { handle_ = nullptr; }
   bool IsOpen() const { return handle_ != nullptr; }
 
   // Address of an exported symbol, or null when the module lacks it.
