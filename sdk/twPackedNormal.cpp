@@ -11,18 +11,20 @@ constexpr std::array<float, N> MakeUnpackTable()
 {
   std::array<float, N> table{};
   for (int i = 0; i < N; ++i)
-    table[i] = static_cast<float>(i) * 2.0f / static_cast<float>(N - 1) - 1.0f;
+    table[i] = static_cast<float>(i * 2.0 / (N - 1) - 1.0);  // rounded once
   return table;
 }
 
 constexpr std::array<float, 1024> kTable10 = MakeUnpackTable<1024>();
 constexpr std::array<float, 2048> kTable11 = MakeUnpackTable<2048>();
 
-uint32_t Quantize(float component, float scale, float top)
+// Quantised in double: there the code is the truncation of the exact value,
+// while float arithmetic rounds some components across a code boundary.
+uint32_t Quantize(float component, double scale, double top)
 {
-  float v = (component + 1.0f) * scale;
-  if (!(v > 0.0f))  // also catches NaN
-    v = 0.0f;
+  double v = (static_cast<double>(component) + 1.0) * scale;
+  if (!(v > 0.0))  // also catches NaN
+    v = 0.0;
   if (v > top)
     v = top;
   return static_cast<uint32_t>(v);
@@ -32,9 +34,9 @@ uint32_t Quantize(float component, float scale, float top)
 
 uint32_t PackUnitNormal(const twVec3f& n)
 {
-  const uint32_t a = Quantize(n.x, 511.5f, 1023.0f);
-  const uint32_t b = Quantize(n.y, 1023.5f, 2047.0f);
-  const uint32_t c = Quantize(n.z, 1023.5f, 2047.0f);
+  const uint32_t a = Quantize(n.x, 511.5, 1023.0);
+  const uint32_t b = Quantize(n.y, 1023.5, 2047.0);
+  const uint32_t c = Quantize(n.z, 1023.5, 2047.0);
   return a << 22 | b << 11 | c;
 }
 

@@ -18,7 +18,8 @@ double Distance(const V& a, const V& b)
 
 // Barycentric weights (w0, w1, w2) of p's projection onto the triangle.
 // Degenerate triangles are treated as their longest edge; `clamp` pulls the
-// weights onto the triangle in the fixed order w1, w2, w0.
+// weights onto the triangle in the fixed order w1, w2, w0 (for degenerate
+// triangles too, so a point beyond the edge lands on its end).
 template <class V>
 twVec3d Barycentric(const V& p0, const V& p1, const V& p2, const V& p, bool clamp)
 {
@@ -27,29 +28,30 @@ twVec3d Barycentric(const V& p0, const V& p1, const V& p2, const V& p, bool clam
   double det = a * c - b * b;
   double w0, w1, w2;
 
+  bool degenerate_done = false;
   if (std::fabs(det) < twTolLength) {
     const double l01 = Distance(p0, p1), l12 = Distance(p1, p2), l02 = Distance(p0, p2);
-    if (l01 + l12 + l02 < twTolLength)
-      return {1, 0, 0};
-    if (l12 <= l02 && l01 <= l02) {
-      w0 = Distance(p, p2) / l02;
-      return {w0, 0, 1 - w0};
+    degenerate_done = true;
+    if (l01 + l12 + l02 < twTolLength) {
+      w0 = 1, w1 = 0, w2 = 0;
+    } else if (l12 <= l02 && l01 <= l02) {
+      w0 = Distance(p, p2) / l02, w1 = 0, w2 = 1 - w0;
+    } else if (l01 >= l12 && l01 >= l02) {
+      w1 = Distance(p, p0) / l01, w0 = 1 - w1, w2 = 0;
+    } else if (l12 > 0) {
+      w2 = Distance(p, p1) / l12, w1 = 1 - w2, w0 = 0;
+    } else {
+      degenerate_done = false;
+      det = 1;
     }
-    if (l01 >= l12 && l01 >= l02) {
-      w1 = Distance(p, p0) / l01;
-      return {1 - w1, w1, 0};
-    }
-    if (l12 > 0) {
-      w2 = Distance(p, p1) / l12;
-      return {0, 1 - w2, w2};
-    }
-    det = 1;
   }
 
-  const double e1d = e1.Dot(d), e2d = e2.Dot(d);
-  w1 = (c * e1d - b * e2d) / det;
-  w2 = (a * e2d - b * e1d) / det;
-  w0 = 1 - w1 - w2;
+  if (!degenerate_done) {
+    const double e1d = e1.Dot(d), e2d = e2.Dot(d);
+    w1 = (c * e1d - b * e2d) / det;
+    w2 = (a * e2d - b * e1d) / det;
+    w0 = 1 - w1 - w2;
+  }
   if (clamp) {
     if (w1 < 0) {
       w1 = 0;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 template <class T>
 struct twVec2T {
@@ -32,14 +33,16 @@ struct twVec2T {
 
   void Normalize()
   {
-    const T len = Length();
-    if (len == T(0)) {
+    // Measured in double for floats, as in twVec3T: only exact zero falls back.
+    using W = std::conditional_t<std::is_same_v<T, float>, double, T>;
+    const W len = std::sqrt(W(x) * x + W(y) * y);
+    if (len == W(0)) {
       x = T(0);
       y = T(1);
       return;
     }
-    x /= len;
-    y /= len;
+    x = static_cast<T>(x / len);
+    y = static_cast<T>(y / len);
   }
   twVec2T Normalized() const
   {
@@ -55,7 +58,7 @@ struct twVec2T {
     const double h = ((static_cast<double>(y) * 3.141592653589793) * (static_cast<double>(y) * 3.141592653589793) +
                       (static_cast<double>(x) * 2.718281828459045) * (static_cast<double>(x) * 2.718281828459045)) *
                      1414.213562373095;
-    return h < 9.2e18 ? static_cast<int64_t>(h) : INT64_MAX;
+    return h < 0x1p63 ? static_cast<int64_t>(h) : INT64_MAX;  // 2^63; NaN saturates too
   }
 };
 

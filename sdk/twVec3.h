@@ -43,14 +43,18 @@ struct twVec3T {
 
   void Normalize()
   {
-    const T len = Length();
-    if (len == T(0)) {
+    // Float squares lose their bits below about 1e-19 and overflow above
+    // about 1e19, so float vectors are measured in double: a tiny vector is
+    // still a direction.
+    using W = std::conditional_t<std::is_same_v<T, float>, double, T>;
+    const W len = std::sqrt(W(x) * x + W(y) * y + W(z) * z);
+    if (len == W(0)) {
       *this = {T(0), T(0), T(1)};
       return;
     }
-    x /= len;
-    y /= len;
-    z /= len;
+    x = static_cast<T>(x / len);
+    y = static_cast<T>(y / len);
+    z = static_cast<T>(z / len);
   }
   twVec3T Normalized() const
   {
@@ -85,7 +89,7 @@ struct twVec3T {
     const double hy = static_cast<double>(y) * 3.141592653589793;
     const double hx = static_cast<double>(x) * 2.718281828459045;
     const double h = (hz * hz + hy * hy + hx * hx) * 1414.213562373095;
-    return h < 9.2e18 ? static_cast<int64_t>(h) : INT64_MAX;
+    return h < 0x1p63 ? static_cast<int64_t>(h) : INT64_MAX;  // 2^63; NaN saturates too
   }
 };
 

@@ -63,10 +63,25 @@ twVec2f InverseBilinear2f(const twBilinearQuad2f& quad, const twVec2f& p)
   if (std::fabs(k2) > 1e-8f) {
     const float h = k1 / (2 * k2);
     float r = h * h - k0 / k2;
-    if (r > 0)
-      r = std::sqrt(r);
-    const float s1 = r - h;
-    const float s2 = -h - r;
+    float s1, s2;
+    if (r > 0) {
+      // -h ± √r cancels when k2 is small beside k1, as it is for any quad
+      // that is a parallelogram up to rounding (a turned square): the root
+      // inside the quad would lose all its digits.  Take the larger root
+      // from the formula and the other one from the product of the roots.
+      const double disc = static_cast<double>(k1) * k1 - 4.0 * static_cast<double>(k2) * k0;
+      const double root = std::sqrt(disc > 0 ? disc : 0.0);
+      const double q = -0.5 * (k1 + (k1 < 0 ? -root : root));
+      const float large = static_cast<float>(q / k2);
+      const float small = q != 0 ? static_cast<float>(k0 / q) : 0.0f;
+      // s1 = √r - h and s2 = -h - √r, whichever of them is the large one.
+      const bool large_is_s2 = (k1 < 0) == (k2 < 0);
+      s1 = large_is_s2 ? small : large;
+      s2 = large_is_s2 ? large : small;
+    } else {
+      s1 = r - h;
+      s2 = -h - r;
+    }
     if (s1 >= 0 && s1 <= 1)
       s = s1;
     else if (s2 >= 0 && s2 <= 1)

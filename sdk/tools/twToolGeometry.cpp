@@ -1,6 +1,5 @@
 #include "twToolGeometry.h"
 
-#include <algorithm>
 #include <cmath>
 
 void IntersectPlaneWithCornerEdges(const twVec3f& p0, const twVec3f& p1, const twVec3f& p2, twVec3f& out1,
@@ -18,6 +17,10 @@ void ClearPointAndDirection3f(twLine3f& line) { line.Clear(); }
 
 float VectorAngle3f(const twVec3f& a, const twVec3f& b)
 {
-  const float dot = a.Normalized().Dot(b.Normalized());
-  return std::acos(std::clamp(dot, -1.0f, 1.0f));
+  // acos of the dot product cannot resolve small angles in float: a vector
+  // whose normalised self-product rounds to 1 - 2^-24 comes out 3.5e-4 rad
+  // away from itself.  The cross product carries small angles in full, and
+  // vanishes exactly for equal vectors.
+  const twVec3f na = a.Normalized(), nb = b.Normalized();
+  return std::atan2(na.Cross(nb).Length(), na.Dot(nb));
 }

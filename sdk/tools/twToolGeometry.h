@@ -12,6 +12,6 @@ void IntersectPlaneWithCornerEdges(const twVec3f& p0, const twVec3f& p1, const t
 
 void ClearPointAndDirection3f(twLine3f& line);
 
-// Angle between two directions in radians; robust when rounding pushes
-// the cosine of (anti)parallel vectors past ±1.
+// Angle between two directions in radians: exactly 0 for equal directions
+// and accurate for small angles, where an arc cosine is not.
 float VectorAngle3f(const twVec3f& a, const twVec3f& b);

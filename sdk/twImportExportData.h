@@ -1,0 +1,87 @@
+#pragma once
+// One import or export request.  The host fills it (the database manager
+// owns one record for imports and one for exports and hands out their
+// addresses), the kernel queues copies of it and passes them to the native
+// reader and writer or to the file-format handler of the request's file
+// type.  Kernel, hosts and every file-format module share this one layout.
+//
+// The path is held as UTF-16 units and converted at this boundary to the
+// platform's wide (UTF-32) or UTF-8 text.
+// The option groups are runs of fields of one type that only the file-format
+// modules and the hosts read; their defaults are part of the contract
+// (Reset restores them).
+
+#include <cstddef>
+#include <cstdint>
+
+struct twImportExportData {
+  static constexpr int kPathUnits = 2048;
+
+  // The full file path, zero-terminated; the kernel turns every '\' into
+  // '/' before use.
+  char16_t path[kPathUnits] = {};
+  uint8_t options1[4] = {};
+  uint8_t reserved1[1020] = {};
+  uint32_t options2[4] = {};
+  uint8_t optionByte1 = 0;
+  // Read or write point sets; the kernel sets it itself when it queues a
+  // point-cloud file type (4096, 4097, 8198).
+  uint8_t asPointCloud = 0;
+  // Read or write triangle meshes.
+  uint8_t asMesh = 0;
+  // Module options; the save of type 24576 sets elements 1 to 5.
+  uint8_t formatFlags[6] = {};
+  // Writers take only selected objects.
+  uint8_t selectedOnly = 0;
+  uint8_t options3[11] = {0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0};
+  int32_t options4Ints[4] = {4, 0, 0, 3};
+  float options4Floats[3] = {20.0f, 2.0f, 1.0f};
+  uint8_t reserved2[4] = {};
+  uint8_t options5[2] = {1, 0};
+  float options6[4] = {75.0f, 10.0f, 5.0f, 5.0f};
+  uint8_t options7[9] = {0, 1, 1, 0, 0, 1, 1, 0, 0};
+  // Image to export (image file types).
+  int32_t imageId = -1;
+  // File-type id; 0 lets the kernel take it from the path's extension.
+  int32_t fileType = 0;
+  // 0 texture coordinates per vertex, 1 per face corner.  The native
+  // readers get its address.
+  int32_t textureMode = 0;
+  int32_t options8[2] = {1, 0};
+  uint8_t options9[2] = {0, 0};
+  float optionFloat = 1.0f;
+  // Image import: make the image grey, stretch or equalise its grey range,
+  // also build a height-grid mesh from it.
+  uint8_t imageToGrey = 0;
+  uint8_t imageStretchGrey = 0;
+  uint8_t imageEqualizeGrey = 0;
+  uint8_t imageAsHeightGrid = 0;
+  // The height grid: columns, rows, width in scene units, height of a white
+  // pixel.
+  int32_t gridColumns = 1000;
+  int32_t gridRows = 1000;
+  float gridSize = 1000.0f;
+  float gridHeight = 100.0f;
+  uint8_t optionByte2 = 0;
+  int32_t options12Ints[2] = {0, 0};
+  float options12FloatA = 1.0f;
+  int32_t options12Int = 0;
+  float options12FloatB = 1.0f;
+  int32_t options12IntsB[3] = {0, 0, 0};
+  uint8_t options13[2] = {0, 0};
+
+  // Every field back to its default, the path emptied.
+  void Reset() { *this = twImportExportData(); }
+};
+
+static_assert(sizeof(twImportExportData::path) == 4096);
+// The field order with natural alignment; a change here is a change of the
+// layout that every module compiles against.
+static_assert(offsetof(twImportExportData, options2) == 5120);
+static_assert(offsetof(twImportExportData, asPointCloud) == 5137);
+static_assert(offsetof(twImportExportData, options4Ints) == 5160);
+static_assert(offsetof(twImportExportData, imageId) == 5224);
+static_assert(offsetof(twImportExportData, fileType) == 5228);
+static_assert(offsetof(twImportExportData, textureMode) == 5232);
+static_assert(offsetof(twImportExportData, gridColumns) == 5256);
+static_assert(sizeof(twImportExportData) == 5312);

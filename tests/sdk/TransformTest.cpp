@@ -1,0 +1,271 @@
+#include "GeomTestSupport.h"
+
+#include "twMat4.h"
+#include "twQuat4.h"
+#include "twXformf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+bool IsIdentity(const twMat4d& m) { return m == twMat4d(); }
+
+twXformf Translation(float x, float y, float z)
+{
+  twXformf xf;
+  xf.m[12] = x, xf.m[13] = y, xf.m[14] = z;
+  return xf;
+}
+
+twXformf Scale(float s)
+{
+  twXformf xf;
+  xf.m[0] = xf.m[5] = xf.m[10] = s;
+  return xf;
+}
+
+// ------------------------------------------------------------ row-major
+
+TEST(Mat4, DefaultsToIdentityAndStoresRowsInOrder)
+{
+  const twMat4d id;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      EXPECT_EQ(id(r, c), r == c ? 1.0 : 0.0);
+  EXPECT_EQ(twMat4f()(3, 3), 1.0f);
+
+  twMat4d m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  EXPECT_EQ(m(0, 3), 4);  // element 4r + c
+  EXPECT_EQ(m(2, 1), 10);
+  EXPECT_EQ(m.m[7], 8);
+  m.SetIdentity();
+  EXPECT_TRUE(IsIdentity(m));
+}
+
+TEST(Mat4, TransformPointUsesTranslationColumnAndProjectiveRow)
+{
+  const twVec3d p(1, 2, 3);
+  struct Row {
+    const char* name;
+    twMat4d m;
+    twVec3d want;
+  };
+  const Row rows[] = {
+      {"identity", {}, {1, 2, 3}},
+      {"translation in elements 3, 7, 11", {1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1}, {6, 8, 10}},
+      {"rotation about z", {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {-2, 1, 3}},
+      {"w = 2 halves", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2}, {0.5, 1, 1.5}},
+      {"w from the point: w = z = 3", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0}, {1.0 / 3, 2.0 / 3, 1}},
+      {"w = 1e-9 counts as 1", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1e-9}, {1, 2, 3}},
+      {"w = -1e-9 counts as 1", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1e-9}, {1, 2, 3}},
+      {"w = 0 counts as 1", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}, {1, 2, 3}},
+      {"w = 1e-7 is divided by", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1e-7}, {1e7, 2e7, 3e7}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const twVec3d q = TransformPointMat4d(row.m, p);
+    EXPECT_TRUE(VecNear(q, row.want, 1e-9 * (1 + row.want.Length())));
+    const twVec2d s = ProjectToScreen(row.m, p);
+    EXPECT_EQ(s.x, q.x);
+    EXPECT_EQ(s.y, q.y);
+  }
+}
+
+TEST(Mat4, InverseUndoesTheTransform)
+{
+  struct Row {
+    const char* name;
+    twMat4d m;
+  };
+  const Row rows[] = {
+      {"rigid", {0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1}},
+      {"scaled and sheared", {2, 0.5, 0, -1, 0, 3, 0, 0, 0.25, 0, 0.5, 4, 0, 0, 0, 1}},
+      {"needs row exchange", {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, 1}},
+  };
+  const twVec3d points[] = {{0, 0, 0}, {1, -2, 3}, {0.5, 7, -4}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const twMat4d inv = row.m.Inverse();
+    for (const twVec3d& p : points)
+      EXPECT_TRUE(VecNear(TransformPointMat4d(inv, TransformPointMat4d(row.m, p)), p, 1e-12));
+  }
+}
+
+// ------------------------------------------------------------ quaternions
+
+TEST(Quaternion, ToMatrixNormalisesAndFallsBackToIdentity)
+{
+  struct Row {
+    const char* name;
+    twQuat4d q;
+    twVec3d xImage;  // where the matrix sends (1, 0, 0)
+  };
+  const Row rows[] = {
+      {"zero gives identity", {0, 0, 0, 0}, {1, 0, 0}},
+      {"below 1e-32 gives identity", {0, 0, 1e-17, 0}, {1, 0, 0}},
+      {"w = 2 is normalised to identity", {0, 0, 0, 2}, {1, 0, 0}},
+      {"tiny but long enough is normalised", {0, 0, 1e-15, 1e-15}, {0, 1, 0}},
+      {"unnormalised quarter turn", {0, 0, 3, 3}, {0, 1, 0}},
+      {"half turn about x", {1, 0, 0, 0}, {1, 0, 0}},
+      {"half turn about y", {0, 1, 0, 0}, {-1, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const twMat4d m = QuaternionToMatrix(row.q);
+    EXPECT_TRUE(VecNear(TransformPointMat4d(m, {1, 0, 0}), row.xImage, 1e-12));
+    EXPECT_EQ(m(3, 0), 0);
+    EXPECT_EQ(m(3, 3), 1);
+    EXPECT_EQ(m(0, 3), 0);
+  }
+  EXPECT_TRUE(IsIdentity(QuaternionToMatrix(twQuat4d(0, 0, 0, 0))));
+  EXPECT_TRUE(IsIdentity(QuaternionToMatrix(twQuat4d(0, 0, 0, 2))));
+}
+
+TEST(Quaternion, FloatToMatrixUsesTheFloatGuard)
+{
+  const twMat4f m = QuaternionToMatrix(twQuat4f(0, 0, 1e-9f, 0));
+  EXPECT_EQ(m, twMat4f());
+  const twMat4f quarter = QuaternionToMatrix(twQuat4f(0, 0, 1, 1));
+  EXPECT_NEAR(quarter(1, 0), 1.0f, 1e-6f);
+  EXPECT_NEAR(quarter(0, 1), -1.0f, 1e-6f);
+}
+
+TEST(Quaternion, FromAxisAngleUsesHalfAngles)
+{
+  const twQuat4d q = QuaternionFromAxisAngle({0, 0, 2}, kPi / 2);
+  EXPECT_NEAR(q.x, 0, 1e-15);
+  EXPECT_NEAR(q.y, 0, 1e-15);
+  EXPECT_NEAR(q.z, std::sqrt(0.5), 1e-15);
+  EXPECT_NEAR(q.w, std::sqrt(0.5), 1e-15);
+  // Counter-clockwise about +z: x goes to y, y to -x.
+  const twMat4d m = QuaternionToMatrix(q);
+  EXPECT_TRUE(VecNear(TransformPointMat4d(m, {1, 0, 0}), twVec3d(0, 1, 0), 1e-15));
+  EXPECT_TRUE(VecNear(TransformPointMat4d(m, {0, 1, 0}), twVec3d(-1, 0, 0), 1e-15));
+
+  const twQuat4d zeroAxis = QuaternionFromAxisAngle({0, 0, 0}, kPi);
+  EXPECT_NEAR(zeroAxis.z, 1, 1e-15) << "a zero axis is taken as +z";
+  EXPECT_NEAR(zeroAxis.w, 0, 1e-15);
+}
+
+TEST(Quaternion, NormalizeDividesByFourDLength)
+{
+  EXPECT_EQ(NormalizeQuaternion(twQuat4d(0, 0, 0, 0)), twQuat4d(0, 0, 0, 1));
+  EXPECT_EQ(NormalizeQuaternion(twQuat4f(0, 0, 0, 0)), twQuat4f(0, 0, 0, 1));
+  EXPECT_EQ(NormalizeQuaternion(twQuat4d(0, 0, 0, -2)), twQuat4d(0, 0, 0, -1));
+  EXPECT_EQ(NormalizeQuaternion(twQuat4d(1, 1, 1, 1)), twQuat4d(0.5, 0.5, 0.5, 0.5));
+  EXPECT_EQ(NormalizeQuaternion(twQuat4f(2, -2, 2, -2)), twQuat4f(0.5f, -0.5f, 0.5f, -0.5f));
+}
+
+// ---------------------------------------------------------- column-major
+
+TEST(Xformf, StoresColumnsNotRows)
+{
+  // A row-major matrix and an xform with the same (row, column) entries
+  // transform points alike, although their arrays are transposes.
+  const twMat4d md(0, -1, 0, 5, 1, 0, 0, 6, 0, 0, 2, 7, 0, 0, 0, 1);
+  twXformf xf;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      xf(r, c) = static_cast<float>(md(r, c));
+  EXPECT_EQ(xf.m[12], 5);
+  EXPECT_EQ(xf.m[13], 6);
+  EXPECT_EQ(xf.m[14], 7);
+  const twVec3f p(1, 2, 3);
+  EXPECT_TRUE(VecNear(xf.TransformPoint(p), twVec3f(TransformPointMat4d(md, twVec3d(p))), 1e-6));
+  EXPECT_TRUE(VecNear(xf.TransformPoint(p), twVec3f(3, 7, 13), 1e-6));
+
+  // Copying the row-major array verbatim turns its translation into the
+  // projective row.
+  twXformf verbatim;
+  for (int i = 0; i < 16; ++i)
+    verbatim.m[i] = static_cast<float>(md.m[i]);
+  const twVec3f q = verbatim.TransformPoint({1, 0, 0});  // w = 5 + 1
+  EXPECT_TRUE(VecNear(q, twVec3f(0, -1.0f / 6, 0), 1e-6));
+}
+
+TEST(Xformf, PointFormsAgree)
+{
+  twXformf xf = Translation(1, 2, 3) * Scale(2);
+  xf.m[3] = 0.5f;  // projective: w = 0.5 x + 1
+  const twVec3f p(2, -1, 4);
+  const twVec3f want((4 + 1) / 2.0f, (-2 + 2) / 2.0f, (8 + 3) / 2.0f);
+  EXPECT_TRUE(VecNear(xf.TransformPoint(p), want, 1e-6));
+  EXPECT_TRUE(VecNear(TransformPointMat4f(xf, p.x, p.y, p.z), want, 1e-6));
+  twVec3f copy;
+  xf.TransformPointCopy(p, copy);
+  EXPECT_EQ(copy, xf.TransformPoint(p));
+  twVec3f inPlace = p;
+  xf.TransformPointInPlace(inPlace);
+  EXPECT_EQ(inPlace, xf.TransformPoint(p));
+}
+
+TEST(Xformf, PointDivideIsUnguarded)
+{
+  twXformf xf;
+  xf.m[15] = 0;
+  const twVec3f q = xf.TransformPoint({1, 0, 0});
+  EXPECT_TRUE(std::isinf(q.x)) << "unlike TransformPointMat4d, w = 0 is divided by";
+}
+
+TEST(Xformf, VectorsIgnoreTranslationButShareTheDivide)
+{
+  twXformf xf = Translation(10, 20, 30);
+  EXPECT_EQ(xf.TransformVector({1, 2, 3}), twVec3f(1, 2, 3));
+  xf.m[15] = 2;
+  EXPECT_EQ(xf.TransformVector({2, 4, 6}), twVec3f(1, 2, 3));
+  EXPECT_EQ(xf.TransformVectorByValue({2, 4, 6}), twVec3f(1, 2, 3));
+}
+
+TEST(Xformf, ProductAppliesTheRightFactorFirst)
+{
+  const twXformf t = Translation(1, 0, 0), s = Scale(2);
+  const twVec3f p(1, 1, 1);
+  EXPECT_EQ((t * s).TransformPoint(p), twVec3f(3, 2, 2));
+  EXPECT_EQ((s * t).TransformPoint(p), twVec3f(4, 2, 2));
+  EXPECT_TRUE((twXformf() * t).TransformPoint(p) == t.TransformPoint(p));
+}
+
+TEST(Xformf, IsIdentityIsExact)
+{
+  EXPECT_TRUE(twXformf().IsIdentity());
+  twXformf xf;
+  xf.m[14] = 1e-7f;
+  EXPECT_FALSE(xf.IsIdentity());
+  EXPECT_FALSE(Scale(std::nextafter(1.0f, 2.0f)).IsIdentity());
+}
+
+TEST(Xformf, MaxDeviationFromRigid)
+{
+  auto with = [](int index, float value) {
+    twXformf xf = Translation(4, 5, 6);
+    xf.m[index] = value;
+    return xf;
+  };
+  twXformf rotation;  // quarter turn about z
+  rotation(0, 0) = 0, rotation(0, 1) = -1, rotation(1, 0) = 1, rotation(1, 1) = 0;
+  struct Row {
+    const char* name;
+    twXformf xf;
+    float want;
+  };
+  const Row rows[] = {
+      {"identity", {}, 0},
+      {"rotation plus translation", Translation(4, 5, 6) * rotation, 0},
+      {"scale 2 on x: |4 - 1|", with(0, 2), 3},
+      {"projective m3", with(3, 0.5f), 0.5f},
+      {"projective m11", with(11, -0.25f), 0.25f},
+      {"m15 off by 0.125", with(15, 1.125f), 0.125f},
+      {"shear: a.b = 0.1 beats |b|^2 - 1 = 0.01", with(4, 0.1f), 0.1f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_NEAR(row.xf.MaxDeviationFromRigid(), row.want, 1e-6f);
+  }
+}
+
+}  // namespace

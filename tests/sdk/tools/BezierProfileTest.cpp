@@ -1,0 +1,274 @@
+#include "root_finder.h"
+#include "twBezier2D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Counts how often the bisection looks at the function.
+class CountingFinder : public root_finder {
+public:
+  explicit CountingFinder(std::function<double(double)> fn) : fn_(std::move(fn)) {}
+  double f(double t) const override
+  {
+    ++calls;
+    return fn_(t);
+  }
+  double df(double) const override { return 0; }
+  mutable int calls = 0;
+
+private:
+  std::function<double(double)> fn_;
+};
+
+twBezierKey Key(float x, float y, float in_x, float in_y, float out_x, float out_y)
+{
+  return {x, y, in_x, in_y, out_x, out_y, 1};
+}
+
+// The curve in Bernstein form, independent of the polynomial coefficients
+// the profile code derives.
+double Bernstein(double p0, double p1, double p2, double p3, double t)
+{
+  const double s = 1 - t;
+  return s * s * s * p0 + 3 * s * s * t * p1 + 3 * s * t * t * p2 + t * t * t * p3;
+}
+
+// Weight at squared relative distance i / (n - 1) of the segment from -> to,
+// with x(t) inverted far more precisely than the profile does.
+double ReferenceWeight(const twBezierKey& from, const twBezierKey& to, int i, int n)
+{
+  const double X = from.x + std::sqrt(static_cast<double>(i) / (n - 1)) * (to.x - from.x);
+  auto x = [&](double t) { return Bernstein(from.x, from.out_x, to.in_x, to.x, t); };
+  const bool rising = to.x > from.x;
+  double lo = 0, hi = 1;
+  for (int k = 0; k < 60; ++k) {
+    const double mid = (lo + hi) / 2;
+    if ((x(mid) < X) == rising)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  const double t = (lo + hi) / 2;
+  const double y = Bernstein(from.y, from.out_y, to.in_y, to.y, t);
+  return (y - to.y) / (from.y - to.y);
+}
+
+std::vector<float> Table(const twBezier2D& curve, int k, int n)
+{
+  std::vector<float> values(n, -5.0f);
+  EXPECT_TRUE(curve.Tabulate(k, n, values.data()));
+  return values;
+}
+
+}  // namespace
+
+TEST(RootFinder, BisectsToTheToleranceInFourteenHalvings)
+{
+  CountingFinder finder([](double t) { return t * t - 0.3; });
+  finder.tolerance = 0.0001;
+  finder.lower = 0;
+  finder.upper = 1;
+  finder.Solve();
+  EXPECT_EQ(finder.status, 0);
+  EXPECT_NEAR(finder.result, std::sqrt(0.3), 0.0001);
+  // Both ends, then a midpoint for each halving until the half width
+  // 2^-14 falls within the tolerance (the last midpoint is not evaluated).
+  EXPECT_EQ(finder.calls, 2 + 13);
+}
+
+TEST(RootFinder, FindsRootsOfFallingAndRisingFunctions)
+{
+  struct Row {
+    const char* name;
+    std::function<double(double)> f;
+    double lower, upper, root;
+  } rows[] = {
+      {"rising", [](double t) { return t - 0.7123; }, 0, 1, 0.7123},
+      {"falling", [](double t) { return 0.2345 - t; }, 0, 1, 0.2345},
+      {"interval away from zero", [](double t) { return std::cos(t); }, 1, 3, 1.5707963267948966},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CountingFinder finder(row.f);
+    finder.lower = row.lower;
+    finder.upper = row.upper;
+    finder.Solve();
+    EXPECT_EQ(finder.status, 0);
+    EXPECT_NEAR(finder.result, row.root, 0.0001);
+  }
+}
+
+TEST(RootFinder, StopsAtAnExactZero)
+{
+  CountingFinder finder([](double t) { return t - 0.5; });
+  finder.Solve();
+  EXPECT_EQ(finder.result, 0.5);
+  EXPECT_EQ(finder.calls, 3);
+}
+
+TEST(RootFinder, NoSignChangeLeavesTheResultAlone)
+{
+  CountingFinder finder([](double t) { return t * t + 1; });
+  finder.result = 0.42;
+  finder.Solve();
+  EXPECT_EQ(finder.status, 1);
+  EXPECT_EQ(finder.result, 0.42);
+}
+
+TEST(BezierRootFinder, EvaluatesTheSegmentCubicAndItsSlope)
+{
+  twBezier2D::my_root_finder finder;
+  finder.a3 = 2, finder.a2 = -3, finder.a1 = 0.5, finder.a0 = -0.25;
+  for (double t : {0.0, 0.3, 1.0, -2.0}) {
+    SCOPED_TRACE(t);
+    EXPECT_DOUBLE_EQ(finder.f(t), 2 * t * t * t - 3 * t * t + 0.5 * t - 0.25);
+    EXPECT_DOUBLE_EQ(finder.df(t), 6 * t * t - 6 * t + 0.5);
+  }
+}
+
+TEST(BezierProfile, NewCurveHasNoKeys)
+{
+  const twBezier2D curve;
+  EXPECT_TRUE(curve.Keys().empty());
+  EXPECT_EQ(curve.first_key, -1);
+  EXPECT_EQ(curve.second_key, -1);
+}
+
+TEST(BezierProfile, MatchesTheClosedFormOfAnEaseCurve)
+{
+  // x(t) = 1.5t - 1.5t² + t³, y(t) = 1 - 3t² + 2t³.
+  twBezier2D curve;
+  curve.AddKey(Key(0, 1, 0, 1, 0.5f, 1));
+  curve.AddKey(Key(1, 0, 0.5f, 0, 1, 0));
+  for (int n : {3, 17, 1024}) {
+    SCOPED_TRACE(n);
+    const std::vector<float> values = Table(curve, 1, n);
+    EXPECT_EQ(values[0], 1.0f);
+    EXPECT_EQ(values[n - 1], 0.0f);
+    double worst = 0;
+    int worst_at = 0;
+    for (int i = 1; i < n - 1; ++i) {
+      const double X = std::sqrt(static_cast<double>(i) / (n - 1));
+      double lo = 0, hi = 1;
+      for (int k = 0; k < 60; ++k) {
+        const double mid = (lo + hi) / 2;
+        if (1.5 * mid - 1.5 * mid * mid + mid * mid * mid < X)
+          lo = mid;
+        else
+          hi = mid;
+      }
+      const double t = lo;
+      const double error = std::fabs(values[i] - (1 - 3 * t * t + 2 * t * t * t));
+      if (!(error <= worst))
+        worst = error, worst_at = i;
+    }
+    EXPECT_LT(worst, 2e-4) << "entry " << worst_at;
+  }
+}
+
+TEST(BezierProfile, SegmentsOfVariousShapesMatchTheirCurve)
+{
+  struct Row {
+    const char* name;
+    twBezierKey from, to;
+    int n;
+  } rows[] = {
+      {"ease curve", Key(0, 1, 0, 1, 0.5f, 1), Key(1, 0, 0.5f, 0, 1, 0), 64},
+      {"evenly spaced handles (linear x)", Key(0, 1, 0, 1, 1.0f / 3, 1), Key(1, 0, 2.0f / 3, 0, 1, 0), 64},
+      {"straight line with even handles",
+       Key(0, 1, 0, 1, 1.0f / 3, 2.0f / 3),
+       Key(1, 0, 2.0f / 3, 1.0f / 3, 1, 0),
+       32},
+      {"keys running right to left", Key(1, 1, 1, 1, 0.5f, 1), Key(0, 0, 0.5f, 0, 0, 0), 64},
+      {"rising heights", Key(0, 0, 0, 0, 0.2f, 0.4f), Key(2, 1, 1.5f, 1, 2, 1), 64},
+      {"wide segment away from zero", Key(10, 3, 10, 3, 14, 2.5f), Key(30, -1, 20, 0, 30, -1), 128},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    twBezier2D curve;
+    curve.AddKey(row.from);
+    curve.AddKey(row.to);
+    const std::vector<float> values = Table(curve, 1, row.n);
+    EXPECT_EQ(values[0], 1.0f);
+    EXPECT_EQ(values[row.n - 1], 0.0f);
+    double worst = 0;
+    int worst_at = 0;
+    for (int i = 1; i < row.n - 1; ++i) {
+      const double error = std::fabs(values[i] - ReferenceWeight(row.from, row.to, i, row.n));
+      if (!(error <= worst))  // NaN counts as worst
+        worst = error, worst_at = i;
+    }
+    EXPECT_LT(worst, 5e-4) << "entry " << worst_at;
+  }
+}
+
+TEST(BezierProfile, LaterSegmentUsesItsOwnKeys)
+{
+  twBezier2D curve;
+  const twBezierKey k0 = Key(0, 1, 0, 1, 0.2f, 1);
+  const twBezierKey k1 = Key(0.5f, 0.6f, 0.4f, 0.7f, 0.6f, 0.5f);
+  const twBezierKey k2 = Key(1, 0.2f, 0.8f, 0.2f, 1, 0.2f);
+  curve.AddKey(k0);
+  curve.AddKey(k1);
+  curve.AddKey(k2);
+  const int n = 50;
+  const std::vector<float> first = Table(curve, 1, n);
+  const std::vector<float> second = Table(curve, 2, n);
+  for (int i = 1; i < n - 1; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(first[i], ReferenceWeight(k0, k1, i, n), 5e-4);
+    EXPECT_NEAR(second[i], ReferenceWeight(k1, k2, i, n), 5e-4);
+  }
+}
+
+TEST(BezierProfile, TwoEntriesAreJustTheEnds)
+{
+  twBezier2D curve;
+  curve.AddKey(Key(0, 1, 0, 1, 0.5f, 1));
+  curve.AddKey(Key(1, 0, 0.5f, 0, 1, 0));
+  EXPECT_EQ(Table(curve, 1, 2), (std::vector<float>{1.0f, 0.0f}));
+}
+
+TEST(BezierProfile, KeysAtEqualHeightsFallOffLinearlyWithDistance)
+{
+  twBezier2D curve;
+  curve.AddKey(Key(0, 0.5f, 0, 0.5f, 0.3f, 0.9f));
+  curve.AddKey(Key(1, 0.5f, 0.7f, 0.1f, 1, 0.5f));
+  const int n = 33;
+  const std::vector<float> values = Table(curve, 1, n);
+  EXPECT_EQ(values[0], 1.0f);
+  EXPECT_EQ(values[n - 1], 0.0f);
+  for (int i = 1; i < n - 1; ++i)
+    EXPECT_NEAR(values[i], 1 - std::sqrt(static_cast<double>(i) / (n - 1)), 1e-6) << "entry " << i;
+}
+
+TEST(BezierProfile, MissingSegmentsAreRefused)
+{
+  twBezier2D two_keys;
+  two_keys.AddKey(Key(0, 1, 0, 1, 0.5f, 1));
+  two_keys.AddKey(Key(1, 0, 0.5f, 0, 1, 0));
+  const twBezier2D empty;
+  struct Row {
+    const char* name;
+    const twBezier2D& curve;
+    int k;
+  } rows[] = {
+      {"segment 0 has no previous key", two_keys, 0},
+      {"past the last key", two_keys, 2},
+      {"negative index", two_keys, -1},
+      {"curve without keys", empty, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    float values[4] = {7, 7, 7, 7};
+    EXPECT_FALSE(row.curve.Tabulate(row.k, 4, values));
+    for (float v : values)
+      EXPECT_EQ(v, 7.0f);
+  }
+}
