@@ -1,26 +1,13 @@
-// Modules built only for the loader tests.  One source, several modules:
-// TW_TEST_VERSION selects the version a module answers (none when unset),
-// TW_TEST_TASK_BASE the ids of the tasks it offers.
+// Modules built only for the loader and discovery tests.  One source, several
+// modules: TW_TEST_VERSION selects the version a module answers (none when
+// unset), TW_TEST_TASK_BASE the ids of the two tasks it offers.  The map is
+// built once per loaded module, so a test that asks the module again gets
+// the very tasks a manager registered.
 
+#include "TestFakes.h"
 #include "twPluginMaps.h"
-#include "twTaskAdaptor.h"
-#include "twTaskData.h"
 
 #define TW_TEST_EXPORT extern "C" __attribute__((visibility("default")))
-
-namespace {
-
-class TestTask : public twTaskAdaptor {
-public:
-  twTaskData* CreateTaskData() override { return new twTaskData; }
-  twTaskData* GetDefaultTaskData() override { return &defaults_; }
-  void CopyTaskData(const twTaskData* source, twTaskData* destination) override { *destination = *source; }
-
-private:
-  twTaskData defaults_;
-};
-
-}  // namespace
 
 #ifdef TW_TEST_VERSION
 TW_TEST_EXPORT float GetTWVersion(int) { return TW_TEST_VERSION; }
@@ -28,8 +15,7 @@ TW_TEST_EXPORT float GetTWVersion(int) { return TW_TEST_VERSION; }
 
 TW_TEST_EXPORT twTaskMap* GetTaskMap()
 {
-  auto* map = new twTaskMap;
-  (*map)[TW_TEST_TASK_BASE] = new TestTask;
-  (*map)[TW_TEST_TASK_BASE + 1] = new TestTask;
-  return map;
+  static twTestTask first, second;
+  static twTaskMap map{{TW_TEST_TASK_BASE, &first}, {TW_TEST_TASK_BASE + 1, &second}};
+  return &map;
 }

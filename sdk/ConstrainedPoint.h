@@ -1,0 +1,26 @@
+#pragma once
+// A point on a mesh surface, 20 bytes as stored in attribute arrays and
+// files: a vertex, a point on an edge (weight t between two vertices) or a
+// point in a face (two barycentric coordinates).  Tools hand such records to
+// the kernel as picks.
+
+#include <cstdint>
+
+struct ConstrainedPoint {
+  struct EdgeWeight {
+    int32_t vertex;  // the point is t * element + (1 - t) * vertex
+    float t;
+  };
+  struct FaceCoords {
+    float u;  // barycentric; the third weight is 1 - u - v
+    float v;
+  };
+  uint8_t kind = 255;  // 1 vertex, 2 edge, 3 face; 255 none
+  int32_t meshId = 0;
+  int32_t element = 0;  // vertex (kinds 1, 2) or face (kind 3)
+  union {
+    EdgeWeight edge;
+    FaceCoords face = {0.0f, 0.0f};
+  };
+};
+static_assert(sizeof(ConstrainedPoint) == 20);

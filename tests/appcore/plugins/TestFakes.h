@@ -1,0 +1,307 @@
+#pragma once
+// Minimal objects of every registered interface, for the test modules.
+// Each answers neutrally and keeps a log of the registration calls it got
+// ("app" for SetApp, "id:<n>" for the id setter), so a test can see which
+// calls came, in which order and with which key.  The tests read the log
+// through the same header, so module and test agree on the layout.  An
+// object with `refuse` set throws from SetApp, as a broken module might.
+
+#include "twCamera.h"
+#include "twFileIO.h"
+#include "twObjectMgr.h"
+#include "twShader.h"
+#include "twTaskAdaptor.h"
+#include "twTaskData.h"
+#include "twTool.h"
+#include "twWidget.h"
+
+#include <stdexcept>
+#include <string>
+
+struct twTestCallLog {
+  std::string calls;
+  twApp* app = nullptr;
+  int id = -1;
+  bool refuse = false;
+
+  void NoteApp(twApp* a)
+  {
+    if (refuse)
+      throw std::runtime_error("refused to register");
+    app = a;
+    calls += calls.empty() ? "app" : " app";
+  }
+  void NoteId(int i)
+  {
+    id = i;
+    calls += (calls.empty() ? "id:" : " id:") + std::to_string(i);
+  }
+};
+
+class twTestObjectMgr : public twObjectMgr, public twTestCallLog {
+public:
+  void SetApp(twApp* a) override { NoteApp(a); }
+  twApp* GetApp() override { return app; }
+  void SetTypeCode(int typeCode) override { NoteId(typeCode); }
+  int GetTypeCode() override { return id; }
+  const wchar_t* GetTypeName() override { return L"Test"; }
+  void Clear() override {}
+  bool Load(const wchar_t*, FILE*, int, int*, uint32_t, bool, int, int) override { return false; }
+  bool Save(const wchar_t*, FILE*, int, int, int*, int*, int*, int, int, bool) override { return false; }
+  twBox3f GetBoundingBox(int, int) override { return {}; }
+  twVec3f GetActiveVector(int) override { return {}; }
+  twMat4f GetActiveMatrix(int) override { return {}; }
+  twXformf GetActiveTransform(int) override { return {}; }
+  twBasicObject* GetObject(int) override { return nullptr; }
+  twBasicObject* GetConstObject(int) override { return nullptr; }
+  bool DeleteObject(int, bool) override { return false; }
+  bool RestoreDeletedObjects() override { return false; }
+  bool PurgeDeletedObjects() override { return false; }
+  int GetNewObjectIndex() override { return 1; }
+  bool HasObject(int) override { return false; }
+  int GetNumObjects() override { return 0; }
+  bool GetFirstObjectIndex(int*) override { return false; }
+  bool GetNextObjectIndex(int*) override { return false; }
+  void SwapObjects(int, int) override {}
+  int GetObjectKind(int) override { return 0; }
+  void SetObjectKind(int, int) override {}
+  void SetObjectName(int, const wchar_t*) override {}
+  const wchar_t* GetObjectName(int) override { return nullptr; }
+  void SetObjectDescription(int, const wchar_t*) override {}
+  const wchar_t* GetObjectDescription(int) override { return nullptr; }
+  void SetObjectAnnotation(int, const wchar_t*) override {}
+  void Hook1(int, int) override {}
+  const wchar_t* GetObjectAnnotation(int) override { return nullptr; }
+  std::list<int>* GetSelectionList() override { return nullptr; }
+  void SelectObjectList(const std::list<int>&, bool) override {}
+  void SelectObjectSet(const std::set<int>&, bool) override {}
+  void SelectObject(int, bool) override {}
+  void UnselectObject(int, bool) override {}
+  bool IsObjectSelected(int) override { return false; }
+  void SelectAllObjects(int, bool) override {}
+  void InvertSelection(int, bool) override {}
+  void ClearSelection() override {}
+  bool IsActiveObject(int) override { return false; }
+  int GetActiveObjectIndex() override { return -1; }
+  void Update() override {}
+  void SetTraversalFilter(bool, bool, bool) override {}
+  void SetProgressRange(bool, int, int) override {}
+  void SetUserValue(int) override {}
+  int GetUserValue() override { return 0; }
+  void SaveSelectionState(int) override {}
+  void RestoreSelectionState(int) override {}
+  void DeleteSelectionState(int) override {}
+  void SetUserChunkCallbacks(twUserChunkReader, twUserChunkWriter) override {}
+};
+
+class twTestFileIO : public twFileIO, public twTestCallLog {
+public:
+  void SetApp(twApp* a) override { NoteApp(a); }
+  twApp* GetApp() override { return app; }
+  void SetFileType(int fileType) override { NoteId(fileType); }
+  int GetFileType() override { return id; }
+  const char* GetName() override { return "twTestFileIO"; }
+  int IntQuery1() override { return 0; }
+  bool Import(twImportExportData*) override { return false; }
+  bool Export(twImportExportData*) override { return false; }
+};
+
+class twTestShader : public twShader, public twTestCallLog {
+public:
+  twApp* SetApp(twApp* a) override
+  {
+    NoteApp(a);
+    return a;
+  }
+  twApp* GetApp() override { return app; }
+  twDisplayMgr* GetDisplayMgr() override { return nullptr; }
+  int SetShaderId(int shaderId) override
+  {
+    NoteId(shaderId);
+    return shaderId;
+  }
+  int GetShaderId() override { return id; }
+  void Draw(twShaderData*, int) override {}
+};
+
+class twTestCamera : public twCamera, public twTestCallLog {
+public:
+  void SetApp(twApp* a) override { NoteApp(a); }
+  void ResetView() override {}
+  void SetViewType(int) override {}
+  void SetCurrentViewType(int) override {}
+  int GetViewType() override { return 0; }
+  int GetBaseViewType() override { return 0; }
+  void SetState(const twCameraState&) override {}
+  twCameraState GetState() override { return {}; }
+  twBox2d ClipRectToViewport(twVec2d, twVec2d) override { return {}; }
+  twBox2d GetViewportRect() override { return {}; }
+  void SetChanged(bool) override {}
+  bool IsChanged() override { return false; }
+  void OnResize(int, int) override {}
+  twLine3d Unproject(float, float) override { return {}; }
+  twVec3d GetViewDirection() override { return {}; }
+  void GetViewAxes(twVec3d&, twVec3d&, twVec3d&) override {}
+  twPlane3d GetViewPlane(const twVec3d&, const twVec3d&) override { return {}; }
+  twMat4d GetModelViewMatrix() override { return {}; }
+  twMat4d GetWindowTransform() override { return {}; }
+  twMat4d GetWindowMatrices(twMat4d*, twMat4d*, twMat4d*) override { return {}; }
+  double GetPixelsPerUnit(const twVec3d&) override { return 0.0; }
+  void SetFitRequest(bool) override {}
+  bool IsFitRequested() override { return false; }
+  void SetBoundingBox(const twBox3d&) override {}
+  bool HasBoundingBox() override { return false; }
+  twBox3d GetBoundingBox() override { return {}; }
+  void SetFieldOfView(float) override {}
+  void SetNear(float) override {}
+  void SetFar(float) override {}
+  void SetEye(double, double, double) override {}
+  void SetCenter(double, double, double) override {}
+  void SetUp(double, double, double) override {}
+  float GetFieldOfView() override { return 0.0f; }
+  float GetNear() override { return 0.0f; }
+  float GetFar() override { return 0.0f; }
+  const double* GetEye() override { return nullptr; }
+  const double* GetCenter() override { return nullptr; }
+  const double* GetUp() override { return nullptr; }
+  void SetBoxFlag(bool) override {}
+  bool GetBoxFlag() override { return false; }
+  std::vector<twCameraState> GetBoxViews(int) override { return {}; }
+  std::vector<twCameraState> GetOrbitZ(int, float, int) override { return {}; }
+  std::vector<twCameraState> GetOrbitX(int, float, int) override { return {}; }
+  std::vector<twCameraState> GetOrbitY(int, float, int) override { return {}; }
+  std::vector<twCameraState> GetViewSphere(int, float, float) override { return {}; }
+  void SetViewportReset(bool) override {}
+  bool IsViewportReset() override { return false; }
+};
+
+class twTestTask : public twTaskAdaptor, public twTestCallLog {
+public:
+  explicit twTestTask(bool periodic = false) : periodic_(periodic) {}
+  twApp* SetApp(twApp* a) override
+  {
+    NoteApp(a);
+    return twTaskAdaptor::SetApp(a);
+  }
+  int SetTaskId(int taskId) override
+  {
+    NoteId(taskId);
+    return twTaskAdaptor::SetTaskId(taskId);
+  }
+  bool IsPeriodic() override { return periodic_; }
+  bool Initialize() override
+  {
+    ++initialize_count;
+    return true;
+  }
+  twTaskData* CreateTaskData() override { return new twTaskData; }
+  twTaskData* GetDefaultTaskData() override { return &defaults; }
+  void CopyTaskData(const twTaskData* source, twTaskData* destination) override { *destination = *source; }
+
+  twTaskData defaults;
+  int initialize_count = 0;
+
+private:
+  bool periodic_;
+};
+
+class twTestTool : public twTool, public twTestCallLog {
+public:
+  twApp* SetApp(twApp* a) override
+  {
+    NoteApp(a);
+    return a;
+  }
+  twApp* GetApp() override { return app; }
+  int SetID(int toolId) override
+  {
+    NoteId(toolId);
+    return toolId;
+  }
+  int GetID() override { return id; }
+  int IntQuery1() override { return 0; }
+  bool Enter(bool) override { return false; }
+  void Exit(bool) override {}
+  void Suspend() override {}
+  void Resume() override {}
+  void Activate(int) override {}
+  int GetToolGroup() override { return 0; }
+  int GetBackupMode() override { return -1; }
+  void Hook1() override {}
+  void Hook2() override {}
+  void SelectSubTool(int) override {}
+  void StepSubTool(int) override {}
+  int OnMouseButton(int, int, twVec2f) override { return 0; }
+  int OnMouseDrag(twVec2f) override { return 0; }
+  int OnMouseMotion(twVec2f) override { return 0; }
+  void OnMouseWheel(int, twVec2f) override {}
+  void OnMouseLeave() override {}
+  void On3DMouseButton(int, int, twVec3f) override {}
+  void On3DMouseDrag(twVec3f) override {}
+  void On3DMouseMotion(twVec3f) override {}
+  void OnModifierKey(int, int) override {}
+  int OnCommand(int, int) override { return 0; }
+  void OnKey(int, int) override {}
+  void OnDevice(int, int, int) override {}
+  bool OnTaskRequest(int, twTaskData*, bool) override { return false; }
+  bool OnTaskDone(int, twTaskData*, int) override { return false; }
+  bool SyncWidget() override { return false; }
+  bool Commit() override { return false; }
+  bool Undo() override { return false; }
+  bool BeforeFlagChange(int, int) override { return false; }
+  bool AfterFlagChange(int, int) override { return false; }
+  void OnUpdate() override {}
+  void OnViewChanged() override {}
+  void OnFileLoading() override {}
+  void OnFileLoaded() override {}
+  void BeginSave() override {}
+  void EndSave() override {}
+  void SetKeyBinding(int, char) override {}
+};
+
+class twTestWidget : public twWidget, public twTestCallLog {
+public:
+  void SetApp(twApp* a) override { NoteApp(a); }
+  twApp* GetApp() override { return app; }
+  void SetID(int widgetId) override { NoteId(widgetId); }
+  int GetID() override { return id; }
+  int Reserved1() override { return 0; }
+  int Reserved2() override { return -1; }
+  void SetPosition(double, double, double) override {}
+  twVec3d* GetPosition(twVec3d* out) override { return out; }
+  void SetDragPosition(double, double, double) override {}
+  twVec3d* GetDragPosition(twVec3d* out) override { return out; }
+  float* GetMatrix(float out[16]) override { return out; }
+  void SetMatrix(const float[16]) override {}
+  void ResetMatrix() override {}
+  void SetMode(int) override {}
+  int GetMode() override { return 0; }
+  int GetActivePart() override { return 12; }
+  bool SetActivePart(int) override { return false; }
+  int StepActivePart(bool) override { return 12; }
+  int EnablePart(int) override { return 0; }
+  void DisablePart(int) override {}
+  bool IsPartEnabled(int) override { return false; }
+  int GetSubPart() override { return 7; }
+  bool SetSubPart(int) override { return false; }
+  int QuerySubPart(int) override { return 7; }
+  int EnableSubPart(int) override { return 0; }
+  void DisableSubPart(int) override {}
+  bool IsSubPartEnabled(int) override { return false; }
+  bool Pick(float, float, int*) override { return false; }
+  bool BeginDrag(float, float) override { return false; }
+  bool Drag(float, float) override { return false; }
+  bool EndDrag() override { return false; }
+  twVec3f* GetDragOffset(twVec3f* out, float) override { return out; }
+  void SetVisible(bool) override {}
+  bool IsVisible() override { return false; }
+  bool IsDragging() override { return false; }
+  void SetHighlight(bool) override {}
+  bool IsHighlighted() override { return false; }
+  bool StepOrientation(bool) override { return false; }
+  int AllocateSlot() override { return 0; }
+  void SetUserValue(int) override {}
+  int GetUserValue() override { return 0; }
+  twWidgetData* GetWidgetData() override { return nullptr; }
+  const twWidgetData* GetWidgetData() const override { return nullptr; }
+};
