@@ -66,4 +66,24 @@ bool LineParameter(const Plane& plane, const Line& line, double& t)
   return true;
 }
 
+// Ellipsoid on the frame: (longitude, polar angle) to a surface point, polar
+// 0 at the +normal pole.
+template <class Plane, class T>
+auto SpherePoint(const Plane& s, T longitude, T polar)
+{
+  return s.origin + s.normal * (std::cos(polar) * s.wmax) +
+         (s.uAxis * (std::cos(longitude) * s.umax) + s.vAxis * (std::sin(longitude) * s.vmax)) *
+             std::fabs(std::sin(polar));
+}
+
+// Inside or on the ellipsoid, the differences taken along the world axes.
+template <class Plane, class Vec>
+bool SphereContains(const Plane& s, const Vec& p)
+{
+  const auto dx = (s.origin.x - p.x) / s.umax;
+  const auto dy = (s.origin.y - p.y) / s.vmax;
+  const auto dz = (s.origin.z - p.z) / s.wmax;
+  return dx * dx + dy * dy + dz * dz <= 1;
+}
+
 }  // namespace tw_detail

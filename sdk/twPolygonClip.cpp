@@ -73,16 +73,22 @@ void ClipTriangleAtAxisPlane(const twVec3f& p0, const twVec3f& p1, const twVec3f
   cutA2 = a0 * (1 - t) + a2 * t;
 }
 
-void ClipTriangleAtPlane(const twVec3f& p0, const twVec3f& p1, const twVec3f& p2, twVec3f& cut1,
-                         twVec3f& cut2, const twVec3f& a0, const twVec3f& a1, const twVec3f& a2,
-                         twVec3f& cutA1, twVec3f& cutA2, twPlane3f plane)
+void IntersectPlaneWithCornerEdges(const twVec3f& p0, const twVec3f& p1, const twVec3f& p2, twVec3f& out1,
+                                   twVec3f& out2, const twPlane3f& plane)
 {
   const twLine3f e1(p0, p1), e2(p0, p2);
   double t1 = 0, t2 = 0;
   plane.IntersectLine(e1, t1);
   plane.IntersectLine(e2, t2);
-  cut1 = e1.PointAt(static_cast<float>(t1));
-  cut2 = e2.PointAt(static_cast<float>(t2));
+  out1 = e1.PointAt(static_cast<float>(t1));
+  out2 = e2.PointAt(static_cast<float>(t2));
+}
+
+void ClipTriangleAtPlane(const twVec3f& p0, const twVec3f& p1, const twVec3f& p2, twVec3f& cut1,
+                         twVec3f& cut2, const twVec3f& a0, const twVec3f& a1, const twVec3f& a2,
+                         twVec3f& cutA1, twVec3f& cutA2, twPlane3f plane)
+{
+  IntersectPlaneWithCornerEdges(p0, p1, p2, cut1, cut2, plane);
   const float l1 = (p1 - p0).Length(), l2 = (p2 - p0).Length();
   cutA1 = a0 + (a1 - a0) * (l1 > 0 ? (cut1 - p0).Length() / l1 : 0.0f);
   cutA2 = a0 + (a2 - a0) * (l2 > 0 ? (cut2 - p0).Length() / l2 : 0.0f);

@@ -31,6 +31,11 @@ void ClipTriangleAtAxisPlane(const twVec3f& p0, const twVec3f& p1, const twVec3f
                              twVec3f& cut2, const twVec3f& a0, const twVec3f& a1, const twVec3f& a2,
                              twVec3f& cutA1, twVec3f& cutA2, int axis, float value);
 
+// Hits of the lines p0→p1 and p0→p2 with the plane; the caller passes a
+// corner whose two edges cross it.
+void IntersectPlaneWithCornerEdges(const twVec3f& p0, const twVec3f& p1, const twVec3f& p2, twVec3f& out1,
+                                   twVec3f& out2, const twPlane3f& plane);
+
 // The same cut against an arbitrary plane.
 void ClipTriangleAtPlane(const twVec3f& p0, const twVec3f& p1, const twVec3f& p2, twVec3f& cut1,
                          twVec3f& cut2, const twVec3f& a0, const twVec3f& a1, const twVec3f& a2,

@@ -1,5 +1,7 @@
 #include "twSphere3f.h"
 
+#include "twPlaneFrame.h"
+
 #include <cmath>
 
 twSphere3f::twSphere3f(const twVec3f& centre, float radius) : twPlane3f(centre, twVec3f(0, 0, 1))
@@ -11,17 +13,12 @@ twSphere3f::twSphere3f(const twVec3f& centre, float radius) : twPlane3f(centre, 
 
 twVec3f twSphere3f::Evaluate(float longitude, float polar) const
 {
-  return origin + normal * (std::cos(polar) * wmax) +
-         (uAxis * (std::cos(longitude) * umax) + vAxis * (std::sin(longitude) * vmax)) *
-             std::fabs(std::sin(polar));
+  return tw_detail::SpherePoint(*this, longitude, polar);
 }
 
 bool twSphere3f::Contains(const twVec3f& p) const
 {
-  const float dx = (origin.x - p.x) / umax;
-  const float dy = (origin.y - p.y) / vmax;
-  const float dz = (origin.z - p.z) / wmax;
-  return dx * dx + dy * dy + dz * dz <= 1.0f;
+  return tw_detail::SphereContains(*this, p);
 }
 
 bool twSphere3f::IntersectLine(const twLine3f& line, double& t_far, double& t_near) const

@@ -3,12 +3,8 @@
 
 #include "twLine3.h"
 #include "twPlane3f.h"
+#include "twPolygonClip.h"  // IntersectPlaneWithCornerEdges
 #include "twVec3.h"
-
-// Hits of the lines p0→p1 and p0→p2 with the plane; the caller passes a
-// corner whose two edges cross it.
-void IntersectPlaneWithCornerEdges(const twVec3f& p0, const twVec3f& p1, const twVec3f& p2, twVec3f& out1,
-                                   twVec3f& out2, const twPlane3f& plane);
 
 void ClearPointAndDirection3f(twLine3f& line);
 
