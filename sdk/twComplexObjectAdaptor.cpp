@@ -1,0 +1,232 @@
+#include "twComplexObjectAdaptor.h"
+
+#include "twFileUtil.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+twComplexObjectAdaptor::twComplexObjectAdaptor(twApp* app, uint32_t owner_type_code, uint32_t kind)
+    : twBasicObjectAdaptor(app, owner_type_code, kind), appearance_(app)
+{
+  vectors_[0] = twVec3f();
+  matrices_[0] = twMat4f();
+  transforms_[0] = twMat4f();
+}
+
+twComplexObjectAdaptor::~twComplexObjectAdaptor() = default;
+
+void twComplexObjectAdaptor::Clear()
+{
+  recently_deselected_.reset();
+  recently_selected_.reset();
+  saved_.reset();
+  current_.reset();
+  ResetVectors();
+  ResetMatrices();
+  ResetTransforms();
+  box_ = twBox3f();
+  second_box_ = twBox3f();
+  appearance_.Reset();
+}
+
+void twComplexObjectAdaptor::ResetVectors()
+{
+  for (auto& [key, v] : vectors_)
+    v = twVec3f();
+  if (!box_.IsEmpty())
+    vectors_[0] = box_.GetCenter();
+  else
+    vectors_[0] = twVec3f();
+}
+
+void twComplexObjectAdaptor::ResetMatrices()
+{
+  for (auto& [key, m] : matrices_)
+    m = twMat4f();
+}
+
+void twComplexObjectAdaptor::SetMatrix(int key, const float m[16])
+{
+  std::memcpy(matrices_[key].m, m, sizeof(float) * 16);
+}
+
+void twComplexObjectAdaptor::GetMatrix(float out[16], int key)
+{
+  std::memcpy(out, matrices_[key].m, sizeof(float) * 16);
+}
+
+void twComplexObjectAdaptor::ResetTransforms()
+{
+  for (auto& [key, m] : transforms_)
+    m = twMat4f();
+}
+
+void twComplexObjectAdaptor::SetTransform(int key, const float m[16])
+{
+  std::memcpy(transforms_[key].m, m, sizeof(float) * 16);
+}
+
+void twComplexObjectAdaptor::GetTransform(float out[16], int key)
+{
+  std::memcpy(out, transforms_[key].m, sizeof(float) * 16);
+}
+
+int twComplexObjectAdaptor::LoadTransformFile(int key, const wchar_t* base_path)
+{
+  if (!base_path)
+    return 0;
+  std::wstring path(std::wcslen(base_path) + 1, L'\0');
+  twStripExtensionW(base_path, path.data());
+  path.resize(std::wcslen(path.c_str()));
+  path += L".XFM";
+
+  FILE* file = twOpenFileRead(path.c_str());
+  if (!file)
+    return 0;
+  // A 20-byte header and two words we do not use, then four rows of four
+  // floats.  A file cut short changes nothing.
+  unsigned char skipped[28];
+  float rows[16];
+  const bool complete = std::fread(skipped, 1, sizeof skipped, file) == sizeof skipped &&
+                        std::fread(rows, sizeof(float), 16, file) == 16;
+  std::fclose(file);
+  if (!complete)
+    return 0;
+  float m[16];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      m[4 * c + r] = rows[4 * r + c];
+  SetTransform(key, m);
+  ApplyTransform(key, true);
+  return 1;
+}
+
+void twComplexObjectAdaptor::SaveSelection()
+{
+  recently_selected_.reset();
+  recently_deselected_.reset();
+  // Saving "nothing selected" must save exactly that: restoring an older
+  // saved set instead would select what the user had deselected.
+  saved_ = current_ ? std::make_unique<std::set<int>>(*current_) : std::make_unique<std::set<int>>();
+}
+
+void twComplexObjectAdaptor::RestoreSelection()
+{
+  recently_selected_.reset();
+  recently_deselected_.reset();
+  if (saved_)
+    current_ = std::make_unique<std::set<int>>(*saved_);
+}
+
+void twComplexObjectAdaptor::ClearSavedSelection()
+{
+  recently_selected_.reset();
+  recently_deselected_.reset();
+  saved_.reset();
+}
+
+int twComplexObjectAdaptor::GetNumSelectedElements()
+{
+  return current_ ? static_cast<int>(current_->size()) : 0;
+}
+
+std::set<int>* twComplexObjectAdaptor::GetSelectedElements()
+{
+  if (!current_)
+    current_ = std::make_unique<std::set<int>>();
+  return current_.get();
+}
+
+void twComplexObjectAdaptor::ClearElementSelection()
+{
+  recently_selected_.reset();
+  recently_deselected_ = std::move(current_);
+}
+
+bool twComplexObjectAdaptor::IsElementSelected(int i) { return current_ && current_->count(i); }
+
+void twComplexObjectAdaptor::SelectElementList(const std::vector<int>& elements, bool skip_hidden)
+{
+  for (int i : elements)
+    SelectElement(i, skip_hidden);
+}
+
+void twComplexObjectAdaptor::SelectElementSet(const std::set<int>& elements, bool skip_hidden)
+{
+  for (int i : elements)
+    SelectElement(i, skip_hidden);
+}
+
+void twComplexObjectAdaptor::SelectElement(int i, bool skip_hidden)
+{
+  if (!current_)
+    current_ = std::make_unique<std::set<int>>();
+  if (!recently_selected_)
+    recently_selected_ = std::make_unique<std::set<int>>();
+  if (skip_hidden && IsElementHidden(i))
+    return;
+  current_->insert(i);
+  recently_selected_->insert(i);
+}
+
+void twComplexObjectAdaptor::RecordDeselection(int i)
+{
+  if (!recently_deselected_)
+    recently_deselected_ = std::make_unique<std::set<int>>();
+  recently_deselected_->insert(i);
+  if (current_)
+    current_->erase(i);
+  if (recently_selected_)
+    recently_selected_->erase(i);
+}
+
+void twComplexObjectAdaptor::DropEmptySelectionSets()
+{
+  if (current_ && current_->empty())
+    current_.reset();
+  if (recently_selected_ && recently_selected_->empty())
+    recently_selected_.reset();
+}
+
+void twComplexObjectAdaptor::DeselectElementList(const std::vector<int>& elements)
+{
+  for (int i : elements)
+    RecordDeselection(i);
+  DropEmptySelectionSets();
+}
+
+void twComplexObjectAdaptor::DeselectElementSet(const std::set<int>& elements)
+{
+  for (int i : elements)
+    RecordDeselection(i);
+  DropEmptySelectionSets();
+}
+
+void twComplexObjectAdaptor::DeselectElement(int i)
+{
+  RecordDeselection(i);
+  DropEmptySelectionSets();
+}
+
+void twComplexObjectAdaptor::ClearSelectionChanges()
+{
+  recently_selected_.reset();
+  recently_deselected_.reset();
+}
+
+void twComplexObjectAdaptor::AddTo(IntSet& set, int id)
+{
+  if (!set)
+    set = std::make_unique<std::set<int>>();
+  set->insert(id);
+}
+
+void twComplexObjectAdaptor::RemoveFrom(IntSet& set, int id)
+{
+  if (!set)
+    return;
+  set->erase(id);
+  if (set->empty())
+    set.reset();
+}

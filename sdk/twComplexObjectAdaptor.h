@@ -1,0 +1,106 @@
+#pragma once
+// The one implementation of the complex object.  Indexed sets, point clouds,
+// meshes and poly-surfaces derive from it and override the geometric
+// operations.  Element selection keeps the current set and the changes since
+// the owner last handled them; each set exists only while it is needed.
+
+#include "twAppearanceAdaptor.h"
+#include "twBasicObjectAdaptor.h"
+#include "twComplexObject.h"
+#include "twMat4.h"
+
+#include <map>
+#include <memory>
+
+class twComplexObjectAdaptor : public twBasicObjectAdaptor, public virtual twComplexObject {
+public:
+  twComplexObjectAdaptor(twApp* app, uint32_t owner_type_code, uint32_t kind);
+  ~twComplexObjectAdaptor() override;
+
+  void Clear() override;
+
+  void ResetBoundingBox() override { box_ = twBox3f(); }
+  void SetBoundingBox(const twBox3f& box) override { box_ = box; }
+  void GetBoundingBox(twBox3f& out, int) override { out = box_; }
+
+  void ResetVectors() override;
+  void SetVector(int key, const twVec3f& v) override { vectors_[key] = v; }
+  void GetVector(twVec3f& out, int key) override { out = vectors_[key]; }
+  void ResetMatrices() override;
+  void SetMatrix(int key, const float m[16]) override;
+  void GetMatrix(float out[16], int key) override;
+  void ResetTransforms() override;
+  void SetTransform(int key, const float m[16]) override;
+  void GetTransform(float out[16], int key) override;
+  void ApplyTransform(int, bool) override {}
+  int LoadTransformFile(int key, const wchar_t* base_path) override;
+
+  void SaveSelection() override;
+  void RestoreSelection() override;
+  void ClearSavedSelection() override;
+  void SetElementLocked(int, bool) override {}
+  bool IsElementLocked(int) override { return false; }
+  void SetElementHidden(int, bool) override {}
+  bool IsElementHidden(int) override { return false; }
+  int GetNumSelectedElements() override;
+  std::set<int>* GetSelectedElements() override;
+  void ClearElementSelection() override;
+  bool IsElementSelected(int i) override;
+  void SelectElementList(const std::vector<int>& elements, bool skip_hidden) override;
+  void SelectElementSet(const std::set<int>& elements, bool skip_hidden) override;
+  void SelectElement(int i, bool skip_hidden) override;
+  void DeselectElementList(const std::vector<int>& elements) override;
+  void DeselectElementSet(const std::set<int>& elements) override;
+  void DeselectElement(int i) override;
+  void InvertElementSelection() override {}
+  void ClearSelectionChanges() override;
+  void ValidateElementSelection() override {}
+
+  twAppearance* GetAppearance() override { return &appearance_; }
+  twAppearance* GetAppearance2() override { return &appearance_; }
+
+  void Hook36(int) override {}
+  int Hook37() override { return 0; }
+  void Hook38(int, int) override {}
+  double Hook39() override { return 0.0; }
+
+  void AddLinkedId(int id) override { AddTo(linked_, id); }
+  void RemoveLinkedId(int id) override { RemoveFrom(linked_, id); }
+  std::set<int>* GetLinkedIds() override { return linked_.get(); }
+  void AddLinkedId2(int id) override { AddTo(linked2_, id); }
+  void RemoveLinkedId2(int id) override { RemoveFrom(linked2_, id); }
+  std::set<int>* GetLinkedIds2() override { return linked2_.get(); }
+
+  // The changes since the owner last handled them, and the saved selection
+  // (null when absent).
+  const std::set<int>* RecentlySelected() const { return recently_selected_.get(); }
+  const std::set<int>* RecentlyDeselected() const { return recently_deselected_.get(); }
+  const std::set<int>* SavedSelection() const { return saved_.get(); }
+
+protected:
+  using IntSet = std::unique_ptr<std::set<int>>;
+
+  // Records a deselection in the selection sets (not in element flags).
+  void RecordDeselection(int i);
+  // Deletes the current and recently-selected sets when they became empty.
+  void DropEmptySelectionSets();
+  // The current selection set, leaving it to the caller to clear.
+  IntSet TakeCurrentSelection() { return std::move(current_); }
+
+private:
+  static void AddTo(IntSet& set, int id);
+  static void RemoveFrom(IntSet& set, int id);
+
+  IntSet recently_deselected_;
+  IntSet recently_selected_;
+  IntSet saved_;
+  IntSet current_;
+  twAppearanceAdaptor appearance_;
+  std::map<int, twVec3f> vectors_;
+  std::map<int, twMat4f> matrices_;
+  std::map<int, twMat4f> transforms_;
+  twBox3f box_;
+  twBox3f second_box_;
+  IntSet linked_;
+  IntSet linked2_;
+};
