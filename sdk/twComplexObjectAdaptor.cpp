@@ -1,6 +1,9 @@
 #include "twComplexObjectAdaptor.h"
 
+#include "twApp.h"
+#include "twDataBaseMgr.h"
 #include "twFileUtil.h"
+#include "twObjectMgr.h"
 
 #include <cstdio>
 #include <cstring>
@@ -229,4 +232,89 @@ void twComplexObjectAdaptor::RemoveFrom(IntSet& set, int id)
   set->erase(id);
   if (set->empty())
     set.reset();
+}
+
+namespace {
+
+constexpr int kImageTypeCode = 0x1C000000;
+constexpr int kTiffFileType = 0xF000;
+
+twObjectMgr* ImageManager(twApp* app)
+{
+  twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
+  return database ? database->GetObjectMgr(kImageTypeCode) : nullptr;
+}
+
+// A name that stays inside the model's folder: no separators, not "." or
+// "..", not empty.
+bool IsPlainFileName(const std::wstring& name)
+{
+  return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"/\\") == std::wstring::npos;
+}
+
+std::wstring FolderOf(const wchar_t* path)
+{
+  std::wstring folder(std::wcslen(path) + 1, L'\0');
+  twGetFolderW(path, folder.data());
+  folder.resize(std::wcslen(folder.c_str()));
+  while (!folder.empty() && (folder.back() == L'/' || folder.back() == L'\\'))
+    folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+std::vector<twComplexObjectAdaptor::TextureFile> twComplexObjectAdaptor::SaveTextureSideFiles(const wchar_t* model_path)
+{
+  std::vector<TextureFile> saved;
+  twObjectMgr* images = ImageManager(GetApp());
+  if (!images || !model_path)
+    return saved;
+  const std::wstring folder = FolderOf(model_path);
+  for (int slot : {0, 7, 3}) {
+    int id = appearance_.GetTextureId(slot);
+    twBasicObject* image = id >= 0 ? images->GetObject(id) : nullptr;
+    if (!image)
+      continue;
+    // An image name that would leave the folder falls back to the slot's
+    // generic name.
+    std::wstring base = image->GetName();
+    if (!IsPlainFileName(base + L".tif"))
+      base.clear();
+    if (base.empty())
+      base = (slot == 0 ? L"color_map_" : L"normal_map_") + std::to_wstring(id);
+    const std::wstring name = base + L".tif";
+    const std::wstring path = folder.empty() ? name : folder + L"/" + name;
+    int unused1 = 0, unused2 = 0;
+    if (images->Save(path.c_str(), nullptr, kImageTypeCode, kTiffFileType, &id, &unused1, &unused2, 0, 0, false))
+      saved.push_back({slot, name});
+  }
+  return saved;
+}
+
+int twComplexObjectAdaptor::LoadTextureReference(const wchar_t* model_folder, const wchar_t* stored_name, bool assign)
+{
+  twObjectMgr* images = ImageManager(GetApp());
+  if (!images || !stored_name)
+    return -1;
+  const std::wstring name = twGetFileNameW(stored_name);
+  if (!IsPlainFileName(name))
+    return -1;
+  const std::wstring folder = model_folder ? model_folder : L"";
+  const std::wstring path = folder.empty() ? name : folder + L"/" + name;
+
+  int id = -1;
+  int index = -1;
+  for (bool more = images->GetFirstObjectIndex(&index); more; more = images->GetNextObjectIndex(&index)) {
+    twBasicObject* image = images->GetObject(index);
+    if (image && path == image->GetAnnotation()) {
+      id = index;
+      break;
+    }
+  }
+  if (id < 0 && !images->Load(path.c_str(), nullptr, 0, &id, 0, true, 0, 0))
+    id = -1;
+  if (id >= 0 && assign)
+    appearance_.SetTextureId(0, id);
+  return id;
 }

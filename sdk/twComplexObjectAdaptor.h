@@ -11,6 +11,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class twComplexObjectAdaptor : public twBasicObjectAdaptor, public virtual twComplexObject {
 public:
@@ -70,6 +72,21 @@ public:
   void AddLinkedId2(int id) override { AddTo(linked2_, id); }
   void RemoveLinkedId2(int id) override { RemoveFrom(linked2_, id); }
   std::set<int>* GetLinkedIds2() override { return linked2_.get(); }
+
+  // Texture side files of the model.  Saves the images of texture slots 0,
+  // 7 and 3 (in that order) that the image manager holds as TIFF files in
+  // the model's folder and answers, per saved slot, the file name (without
+  // folder) that the model's texture reference records.
+  struct TextureFile {
+    int slot;
+    std::wstring name;
+  };
+  std::vector<TextureFile> SaveTextureSideFiles(const wchar_t* model_path);
+  // Resolves a stored texture reference: an image already loaded from that
+  // path, else the file loaded as a new image; -1 when it cannot be had.
+  // The image becomes texture slot 0 unless `assign` is false.  Only a plain
+  // file name inside the model's folder is ever read.
+  int LoadTextureReference(const wchar_t* model_folder, const wchar_t* stored_name, bool assign = true);
 
   // The changes since the owner last handled them, and the saved selection
   // (null when absent).

@@ -116,7 +116,14 @@ public:
     slot->SetApp(app);
     return *slot;
   }
-  void RemoveObjectMgr(int typeCode) { managers_.erase(typeCode); }
+  void RemoveObjectMgr(int typeCode)
+  {
+    managers_.erase(typeCode);
+    borrowed_.erase(typeCode);
+  }
+  // Registers a manager the test owns (a real one, or a richer fake); it
+  // takes precedence over an owned fake of the same code.
+  void UseObjectMgr(int typeCode, twObjectMgr* manager) { borrowed_[typeCode] = manager; }
 
   void Start(int) override {}
   bool HasPendingWork() override { return true; }
@@ -127,6 +134,8 @@ public:
   }
   twObjectMgr* GetObjectMgr(int typeCode) override
   {
+    if (const auto b = borrowed_.find(typeCode); b != borrowed_.end())
+      return b->second;
     const auto it = managers_.find(typeCode);
     return it == managers_.end() ? nullptr : it->second.get();
   }
@@ -207,6 +216,7 @@ private:
   }
 
   std::map<int, std::unique_ptr<FakeObjectMgr>> managers_;
+  std::map<int, twObjectMgr*> borrowed_;
   std::set<int> no_faces_;
 };
 
