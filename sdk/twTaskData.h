@@ -35,6 +35,9 @@ public:
   int32_t targetKind = 0x12000000;  // object-manager type code the task works on
   uint8_t flags = 0;
   int32_t runMode = 2;  // 1: background run on a copy; 0 and 2: in the caller's thread
+  // Chosen by the requester; the task's Execute switches on it.  The header
+  // copy leaves it to the task's CopyTaskData, like every field after it.
+  int32_t opCode = 0;
 
 private:
   void CopyHeader(const twTaskData& o)

@@ -70,12 +70,15 @@ TEST(Api, FlagsThroughTheInterface)
   for (const auto& row : vec4)
     EXPECT_EQ(twApi_GetVec4fFlag(0x71003, row.component), row.value) << row.component;
   EXPECT_EQ(twApi_GetVec3fFlag(0x60016, 3), 0.0f);
+  while (twApi_GetNumMsg() > 0)  // start-up notices (the idle tool's abort request)
+    twApi_GetMsg();
   twApi_SetBooleanFlagWithMsg(0x10101, 1);
   EXPECT_EQ(twApi_GetNumMsg(), 1);
   const twMsg m = twApi_GetMsg();
   EXPECT_EQ(m.code, 2);
   EXPECT_EQ(m.GetInt(0), 0x10101);
   twApi_SetLongFlag(0x22002, 4);
+  EXPECT_EQ(twApi_GetNumMsg(), 0) << "a change without message posts nothing";
   EXPECT_EQ(twApi_GetCursor(), 4);
   EXPECT_EQ(twApi_GetModifierKeyState(0x41), -1) << "only Shift, Ctrl and Alt are answered";
 }

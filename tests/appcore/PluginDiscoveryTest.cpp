@@ -6,6 +6,7 @@
 // the very objects the manager saw.
 
 #include "TestFakes.h"
+#include "twAppImpl.h"
 #include "twDataBaseMgrImpl.h"
 #include "twDisplayMgrImpl.h"
 #include "twPluginLoader.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -54,7 +56,32 @@ protected:
     for (const char* folder : {"Plugins", "FileIO", "Scanners"})
       fs::create_directory(root_ + "/" + folder);
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void TearDown() override
+  {
+    tool_app_.reset();
+    fs::remove_all(root_);
+    if (!tool_app_root_.empty())
+      fs::remove_all(tool_app_root_);
+  }
+
+  // The tool manager selects its idle tool as it is built, which takes a
+  // working application object; it gets one on a root of its own, so that
+  // the application's managers leave the scratch modules alone.
+  twApp* ToolApp()
+  {
+    if (!tool_app_) {
+      char pattern[] = "/tmp/twDiscoveryAppXXXXXX";
+      if (!mkdtemp(pattern))
+        throw std::runtime_error(std::strerror(errno));
+      tool_app_root_ = pattern;
+      std::ofstream(tool_app_root_ + "/libtwAppCore.so") << "x";
+      testing::internal::CaptureStdout();
+      tool_app_ = std::make_unique<twAppImpl>(999, twUtf8ToWide(tool_app_root_).c_str());
+      tool_app_->Initialize();
+      testing::internal::GetCapturedStdout();
+    }
+    return tool_app_.get();
+  }
 
   std::string Folder(const std::string& folder) const { return root_ + "/" + folder; }
 
@@ -78,12 +105,12 @@ protected:
   // Runs the manager's discovery on the scratch root; what it printed goes
   // to `printed`.
   template <class Manager>
-  std::unique_ptr<Manager> Discover(std::string& printed, const std::wstring* folder = nullptr)
+  std::unique_ptr<Manager> Discover(std::string& printed, const std::wstring* folder = nullptr, twApp* app = kApp)
   {
     testing::internal::CaptureStdout();
     std::unique_ptr<Manager> manager;
     try {
-      manager = std::make_unique<Manager>(kApp, folder ? *folder : twUtf8ToWide(root_));
+      manager = std::make_unique<Manager>(app, folder ? *folder : twUtf8ToWide(root_));
     } catch (...) {
       // Give standard output back, or the failure report would vanish too.
       printed = testing::internal::GetCapturedStdout();
@@ -94,6 +121,8 @@ protected:
   }
 
   std::string root_;
+  std::string tool_app_root_;
+  std::unique_ptr<twAppImpl> tool_app_;
 };
 
 TEST_F(PluginDiscoveryTest, TaskIdsStayWithTheFirstModuleAndPluginsComeBeforeScanners)
@@ -127,7 +156,9 @@ TEST_F(PluginDiscoveryTest, TaskIdsStayWithTheFirstModuleAndPluginsComeBeforeSca
 
   const twTaskMap expected{{0x100, good.at(0x100)}, {0x101, other.at(0x101)}, {0x102, other.at(0x102)},
                            {0x500, full.at(0x500)}, {0x501, full.at(0x501)}, {0x600, full_scanners.at(0x600)}};
-  EXPECT_EQ(manager->Tasks(), expected);
+  twTaskMap from_modules = manager->Tasks();
+  EXPECT_EQ(from_modules.erase(6), 1u) << "the kernel's own tree-update task";
+  EXPECT_EQ(from_modules, expected);
   for (const auto& [id, task] : expected) {
     EXPECT_EQ(CallsOf(task), Id(id));
     EXPECT_EQ(task->GetApp(), kApp);
@@ -194,7 +225,7 @@ TEST_F(PluginDiscoveryTest, ToolAndWidgetIdsStayWithTheFirstModule)
   Put("Plugins", "twC.so", "twTestFull");
   Put("Plugins", "twD.so", "twTestSparse");  // an empty tool map
   std::string printed;
-  const auto manager = Discover<twToolMgrImpl>(printed);
+  const auto manager = Discover<twToolMgrImpl>(printed, nullptr, ToolApp());
 
   const std::string plugins = Folder("Plugins");
   EXPECT_EQ(printed, "ToolMgr search: " + plugins + "/tw*.so\n" +
@@ -205,10 +236,12 @@ TEST_F(PluginDiscoveryTest, ToolAndWidgetIdsStayWithTheFirstModule)
 
   auto& tools = Offered<twToolMap>("Plugins", "twB.so", "GetToolMap");
   auto& late_tools = Offered<twToolMap>("Plugins", "twC.so", "GetToolMap");
-  EXPECT_EQ(manager->Tools(), tools);
+  twToolMap expected = tools;
+  expected[0] = manager->Tools().at(0);  // the kernel's idle tool
+  EXPECT_EQ(manager->Tools(), expected);
   for (const auto& [id, tool] : tools) {
     EXPECT_EQ(CallsOf(tool), Id(id));
-    EXPECT_EQ(tool->GetApp(), kApp);
+    EXPECT_EQ(tool->GetApp(), ToolApp());
   }
   for (const auto& [id, tool] : late_tools)
     EXPECT_EQ(CallsOf(tool), "") << "a tool under a taken id is not even told the id";
@@ -227,12 +260,13 @@ TEST_F(PluginDiscoveryTest, AnObjectThatThrowsIsLeftOutAndThePassGoesOn)
   Put("Plugins", "twA.so", "twTestRefusing");  // tool 0x1001 and task 0x500 throw
   Put("Plugins", "twB.so", "twTestFull");
   std::string printed;
-  const auto tools = Discover<twToolMgrImpl>(printed);
+  const auto tools = Discover<twToolMgrImpl>(printed, nullptr, ToolApp());
   const auto tasks = Discover<twTaskMgrImpl>(printed);
 
   auto& refusing_tools = Offered<twToolMap>("Plugins", "twA.so", "GetToolMap");
   auto& full_tools = Offered<twToolMap>("Plugins", "twB.so", "GetToolMap");
-  EXPECT_EQ(tools->Tools(), (twToolMap{{0x1001, full_tools.at(0x1001)},
+  EXPECT_EQ(tools->Tools(), (twToolMap{{0, tools->Tools().at(0)},
+                                       {0x1001, full_tools.at(0x1001)},
                                        {0x1002, full_tools.at(0x1002)},
                                        {0x1003, refusing_tools.at(0x1003)}}))
       << "the id of a tool that failed stays free for a later module";
@@ -378,15 +412,16 @@ TEST_F(PluginDiscoveryTest, WithoutAPluginFolderNothingIsScanned)
   const auto database = Discover<twDataBaseMgrImpl>(printed[0], &none);
   const auto display = Discover<twDisplayMgrImpl>(printed[1], &none);
   const auto tasks = Discover<twTaskMgrImpl>(printed[2], &none);
-  const auto tools = Discover<twToolMgrImpl>(printed[3], &none);
+  const auto tools = Discover<twToolMgrImpl>(printed[3], &none, ToolApp());
   for (const std::string& text : printed)
     EXPECT_EQ(text, "");
   EXPECT_TRUE(database->ObjectMgrs().empty());
   EXPECT_TRUE(database->Extensions().empty());
   EXPECT_TRUE(display->Cameras().empty());
   EXPECT_TRUE(display->Shaders().empty());
-  EXPECT_TRUE(tasks->Tasks().empty());
-  EXPECT_TRUE(tools->Tools().empty());
+  EXPECT_EQ(tasks->Tasks().size(), 1u) << "nothing but the kernel's own task";
+  EXPECT_EQ(tasks->Tasks().count(6), 1u);
+  EXPECT_EQ(tools->Tools().size(), 1u) << "the idle tool only";
 }
 
 TEST_F(PluginDiscoveryTest, MissingFoldersOnlyShowTheSearch)
@@ -399,7 +434,8 @@ TEST_F(PluginDiscoveryTest, MissingFoldersOnlyShowTheSearch)
                          "TaskMgr search scanner: " + root_ + "/Plugins/tw*.so\n" +
                          "TaskMgr search task: " + root_ + "/Scanners/tw*.so\n" +
                          "TaskMgr search scanner: " + root_ + "/Scanners/tw*.so\n");
-  EXPECT_TRUE(manager->Tasks().empty());
+  EXPECT_EQ(manager->Tasks().size(), 1u) << "nothing but the kernel's own task";
+  EXPECT_EQ(manager->Tasks().count(6), 1u);
 }
 
 }  // namespace

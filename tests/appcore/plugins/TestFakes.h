@@ -15,8 +15,10 @@
 #include "twTool.h"
 #include "twWidget.h"
 
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct twTestCallLog {
   std::string calls;
@@ -304,4 +306,122 @@ public:
   int GetUserValue() override { return 0; }
   twWidgetData* GetWidgetData() override { return nullptr; }
   const twWidgetData* GetWidgetData() const override { return nullptr; }
+};
+
+// A tool that writes every call the tool manager makes on it into a journal
+// shared with the other tools of its module, as "<name>.<Operation>" with
+// its arguments in brackets, so a test sees the order of calls across
+// tools.  Queries (id, group, backup mode) are not written.  A call whose
+// operation name is in `failing` is written, then throws.
+class twTestJournalTool : public twTestTool {
+public:
+  twTestJournalTool(std::string name, std::vector<std::string>* journal, int group = 0, int backup_mode = -1)
+      : name(std::move(name)), journal(journal), group(group), backup_mode(backup_mode)
+  {
+  }
+
+  bool Enter(bool same_group) override
+  {
+    Note("Enter", same_group);
+    return false;
+  }
+  void Exit(bool same_group) override { Note("Exit", same_group); }
+  void Suspend() override { Note("Suspend"); }
+  void Resume() override { Note("Resume"); }
+  void Activate(int backup_mode_held) override { Note("Activate", backup_mode_held); }
+  int GetToolGroup() override { return group; }
+  int GetBackupMode() override { return backup_mode; }
+  int OnMouseButton(int button, int action, twVec2f) override
+  {
+    Note("OnMouseButton", button, action);
+    return 1;
+  }
+  int OnMouseDrag(twVec2f) override
+  {
+    Note("OnMouseDrag");
+    return 1;
+  }
+  int OnMouseMotion(twVec2f) override
+  {
+    Note("OnMouseMotion");
+    return 1;
+  }
+  void OnMouseWheel(int delta, twVec2f last) override
+  {
+    Note("OnMouseWheel", delta, static_cast<int>(last.x), static_cast<int>(last.y));
+  }
+  void OnMouseLeave() override { Note("OnMouseLeave"); }
+  void On3DMouseButton(int button, int action, twVec3f) override { Note("On3DMouseButton", button, action); }
+  void On3DMouseDrag(twVec3f) override { Note("On3DMouseDrag"); }
+  void On3DMouseMotion(twVec3f) override { Note("On3DMouseMotion"); }
+  void OnKey(int key, int action) override { Note("OnKey", key, action); }
+  void OnDevice(int a, int b, int c) override { Note("OnDevice", a, b, c); }
+  bool OnTaskRequest(int task_id, twTaskData* data, bool redraw) override
+  {
+    last_request = data;
+    Note("OnTaskRequest", task_id, redraw);
+    return answer;
+  }
+  // Gives the record back, as every tool does with a finished run's record;
+  // the journal shows the header the manager wrote into it.
+  bool OnTaskDone(int task_id, twTaskData* data, int state) override
+  {
+    Note("OnTaskDone", task_id, state, data->taskId, data->status);
+    data->Release();
+    return answer;
+  }
+  bool SyncWidget() override
+  {
+    Note("SyncWidget");
+    return answer;
+  }
+  bool Commit() override
+  {
+    Note("Commit");
+    return answer;
+  }
+  bool Undo() override
+  {
+    Note("Undo");
+    return answer;
+  }
+  bool BeforeFlagChange(int kind, int flag) override
+  {
+    Note("BeforeFlagChange", kind, flag);
+    return answer;
+  }
+  bool AfterFlagChange(int kind, int flag) override
+  {
+    Note("AfterFlagChange", kind, flag);
+    return answer;
+  }
+  void OnUpdate() override { Note("OnUpdate"); }
+  void OnViewChanged() override { Note("OnViewChanged"); }
+  void OnFileLoading() override { Note("OnFileLoading"); }
+  void OnFileLoaded() override { Note("OnFileLoaded"); }
+  void BeginSave() override { Note("BeginSave"); }
+  void EndSave() override { Note("EndSave"); }
+
+  std::string name;
+  std::vector<std::string>* journal;
+  int group;
+  int backup_mode;
+  bool answer = true;  // of the operations that answer a bool
+  twTaskData* last_request = nullptr;
+  std::set<std::string> failing;
+
+private:
+  template <class... Args>
+  void Note(const char* operation, Args... args)
+  {
+    std::string entry = name + "." + operation;
+    if constexpr (sizeof...(args) > 0) {
+      std::string list;
+      ((list += (list.empty() ? "" : ",") + std::to_string(static_cast<int>(args))), ...);
+      entry += "(" + list + ")";
+    }
+    journal->push_back(entry);
+    if (failing.count(operation))
+      throw std::runtime_error(entry + " failed");
+  }
 };

@@ -1,0 +1,29 @@
+#include "twToolNull.h"
+
+#include "twApp.h"
+#include "twDisplayMgr.h"
+
+namespace {
+
+constexpr int kAllObjectKinds = static_cast<int>(0xFF000000u);
+// The pass the display draws when no tool asks for another one.
+constexpr int kDefaultRedrawMode = 0x10000;
+constexpr int kRedrawAllQueued = -2;
+
+}  // namespace
+
+twToolNull::twToolNull() : twToolAdaptor(kAllObjectKinds) {}
+
+bool twToolNull::Enter(bool) { return ShowDefaultView(); }
+
+void twToolNull::Resume() { ShowDefaultView(); }
+
+// The tool before may have left its own pass as the redraw mode; the mode is
+// written only when it differs from the default.
+bool twToolNull::ShowDefaultView()
+{
+  twDisplayMgr* display = app_->GetDisplayMgr();
+  if (display->GetRedrawMode() != kDefaultRedrawMode)
+    display->SetRedrawMode(kDefaultRedrawMode);
+  return display->Redraw(kRedrawAllQueued);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The marker manager: points placed on mesh surfaces, an object manager
+// under type code 0x16000000.  No module of this system registers one, so
+// twDataBaseMgr::GetMarkerMgr answers null and every marker step of the
+// tools does nothing; an implementation in its place keeps the calls
+// declared here.  Only the operations the tool base calls are declared so
+// far, in the manager's order.
+
+#include "twObjectMgr.h"
+
+class twMarkerMgr : public virtual twObjectMgr {
+public:
+  // Wheel and arrow-key stepping through the markers, count markers at a
+  // time.
+  virtual void StepPrevious(int count) = 0;
+  virtual void StepNext(int count) = 0;
+};
