@@ -277,6 +277,9 @@ bool twIndexedSetImpl::InstallAttribute(int id, twAttribute* made)
   std::unique_ptr<twAttribute> owned(made);
   if (!owned || static_cast<uint32_t>(id) >= attributes_.size())
     return false;
+  // Elements that exist already get defined values: left as the allocator
+  // found them they would be drawn, compared and written to files.
+  owned->Fill(capacity_, 0);
   attributes_[id] = std::move(owned);
   return true;
 }
@@ -336,6 +339,7 @@ bool twIndexedSetImpl::GetAttributeStateFlag(int id)
 int twIndexedSetImpl::AppendAttribute(twAttribute* made)
 {
   const int id = static_cast<int>(attributes_.size());
+  made->Fill(capacity_, 0);  // defined values for the elements that exist already
   attributes_.emplace_back(made);
   backups_.emplace_back();
   if (state_words_.size() < attributes_.size())

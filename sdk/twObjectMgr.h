@@ -23,11 +23,17 @@
 class twApp;
 class twBasicObject;
 
+class twChunkReader;
+class twChunkWriter;
+
 // User chunks of the model file: the writer appends the body of one chunk
-// for a property (key, value) of an object, the reader must consume exactly
-// that body.  Whoever owns the object data sets them; the base never does.
-using twUserChunkReader = void (*)(twApp* app, FILE* file, int objectId, int propertyKey);
-using twUserChunkWriter = void (*)(twApp* app, FILE* file, int objectId, int propertyKey, int propertyValue);
+// for a property (key, value) of an object; the reader is handed that body,
+// bounded by its chunk, so it cannot read into the next one (what it leaves
+// unread is skipped).  Whoever owns the object data sets them; the base
+// never does.
+using twUserChunkReader = void (*)(twApp* app, twChunkReader& in, int objectId, int propertyKey);
+using twUserChunkWriter = void (*)(twApp* app, twChunkWriter& out, int objectId, int propertyKey,
+                                   int propertyValue);
 
 class twObjectMgr {
 public:

@@ -2,6 +2,7 @@
 
 #include "twApp.h"
 #include "twComplexObject.h"
+#include "twObjectRecords.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -320,6 +321,19 @@ void twObjectMgrAdaptor::SetUserChunkCallbacks(twUserChunkReader reader, twUserC
 {
   read_chunk_ = reader;
   write_chunk_ = writer;
+}
+
+bool twObjectMgrAdaptor::WriteUserChunks(twChunkWriter& out, int objectId)
+{
+  twBasicObject* object = Find(objectId & 0x00FFFFFF);
+  if (!object)
+    return out.Ok();
+  return twObjectRecords::WriteUserChunks(out, *object, objectId, app_, write_chunk_);
+}
+
+bool twObjectMgrAdaptor::ReadUserChunks(twChunkReader& in, int objectId)
+{
+  return twObjectRecords::ReadUserChunks(in, objectId, app_, read_chunk_);
 }
 
 void twObjectMgrAdaptor::RemoveFromSelectionLists(int index)

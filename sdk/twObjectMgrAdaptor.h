@@ -69,6 +69,11 @@ public:
   void DeleteSelectionState(int state_id) override;
   void SetUserChunkCallbacks(twUserChunkReader reader, twUserChunkWriter writer) override;
 
+  // The user chunks of one object through the callbacks set above; nothing
+  // is written or read while the matching callback is unset.
+  bool WriteUserChunks(twChunkWriter& out, int objectId);
+  bool ReadUserChunks(twChunkReader& in, int objectId);
+
   virtual int GetNumSavedStateObjects() { return static_cast<int>(saved_states_.size()); }
 
   // Drops every occurrence of the index from the selection and the change

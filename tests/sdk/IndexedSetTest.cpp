@@ -203,6 +203,19 @@ TEST(IndexedSet, AppendedElementIsZeroInEveryAttribute)
   EXPECT_EQ(set.ElementBytes(21, 1)[0], 0xAB) << "only the new element is zeroed";
 }
 
+TEST(IndexedSet, AttributesMadeOnALiveSetStartAtZero)
+{
+  TestSet set;
+  for (int k = 0; k < 5; ++k)
+    set.AddElement();
+  ASSERT_TRUE(set.CreateAttribute(21));
+  const int added = set.AddAttributeFloat();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(set.ElementIsZero(21, i)) << i;
+    EXPECT_TRUE(set.ElementIsZero(added, i)) << i;
+  }
+}
+
 // ------------------------------------------------------------ free list
 
 TEST(IndexedSet, ReusedIndicesComeBackLastFirstZeroedAndUnselected)
