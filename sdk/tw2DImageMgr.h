@@ -2,14 +2,22 @@
 // The image manager, an object manager under type code 0x1C000000 offered
 // by the image module and reached through twDataBaseMgr::Get2DImageMgr,
 // which answers null when that module is absent (every caller then skips
-// the call).  Only the operations the tool base calls are declared so far,
-// in the manager's order.
+// the call).  Only the operations that the tool base and the kernel's object
+// managers call are declared so far, in the manager's order.
 
 #include "twObjectMgr.h"
+
+class twImage;
 
 class tw2DImageMgr : public virtual twObjectMgr {
 public:
   // Marks the textures of that layer stale on every mesh so that the next
   // redraw rebuilds them; 8 means all layers.
   virtual void InvalidateMeshTextures(int layer) = 0;
+  // The image of mesh -1 (the current one) and a layer; for the point-set
+  // manager the layer is a pick channel 0-6 and the image holds the pick
+  // numbers the point renderers drew for the active view (at least width x
+  // height 32-bit values), made on demand.  A manager that keeps no such
+  // images answers null, the neutral answer given here.
+  virtual twImage* GetMeshImage(int /*mesh*/, int /*layer*/) { return nullptr; }
 };

@@ -1,0 +1,413 @@
+// Point-set manager.  Life cycle: CreatePointSet puts a new set under the
+// caller's index; DeleteObject either destroys it or parks it in the trash
+// under the same index, from where RestoreDeletedObjects brings it back.
+// The host learns about point clouds (type code 0x11000000) only, through
+// ObjectCreated / ObjectDeleted pairs; vertex sets of meshes, which carry
+// their mesh's kind, live here silently.
+//
+// Walks collect their sets first (ascending index, type code, traversal
+// filter, mode) so that a functor that creates or deletes objects cannot
+// disturb the iteration, then run the passes over that list.
+
+#include "twPointMgrImpl.h"
+
+#include "tw2DImageMgr.h"
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twDisplayMgr.h"
+#include "twImage.h"
+#include "twPointSetFunc.h"
+#include "twPointSetImpl.h"
+#include "twPointSetPointFunc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+constexpr uint16_t kObjectCreated = 0xA000;
+constexpr uint16_t kObjectDeleted = 0xA001;
+constexpr uint16_t kObjectChanged = 0xA002;
+constexpr int kNameChanged = 1003;
+constexpr uint8_t kElementUsed = 0x01;
+
+int Trunc(double value) { return static_cast<int>(std::trunc(value)); }
+
+}  // namespace
+
+void twPointMgrImpl::PostLifeCycle(twBasicObject* object, int code)
+{
+  if (!app_)
+    return;
+  twMsg msg(1, static_cast<uint16_t>(code));
+  msg.SetPointer(0, app_->PoolString(GetTypeName()));
+  msg.SetInt(1, static_cast<int32_t>(static_cast<uint32_t>(kTypeCode) | static_cast<uint32_t>(object->GetIndex())));
+  app_->SendMsg(&msg);
+}
+
+void twPointMgrImpl::PostCreated(twBasicObject* object)
+{
+  PostLifeCycle(object, kObjectCreated);
+  if (!app_)
+    return;
+  twMsg msg(1, kObjectChanged);
+  msg.SetPointer(0, app_->PoolString(GetTypeName()));
+  msg.SetInt(1, static_cast<int32_t>(static_cast<uint32_t>(kTypeCode) | static_cast<uint32_t>(object->GetIndex())));
+  msg.SetInt(2, kNameChanged);
+  msg.SetPointer(3, app_->PoolString(object->GetName()));
+  app_->SendMsg(&msg);
+}
+
+void twPointMgrImpl::Report(int position)
+{
+  if (app_)
+    app_->SetProgress(position);
+}
+
+// --- Life cycle -----------------------------------------------------------------------
+
+twPointSet* twPointMgrImpl::CreatePointSet(const twPointSetRequest& request)
+{
+  if (HasObject(request.index))
+    return GetPointSet(request.index);
+
+  auto* set = new twPointSetImpl(app_, kTypeCode, static_cast<uint32_t>(request.kind));
+  set->SetApp(app_);
+  set->SetIndex(request.index);
+  set->SetKind(static_cast<uint32_t>(request.kind));
+  if (request.name) {
+    set->SetName(request.name);
+  } else {
+    wchar_t name[128];
+    std::swprintf(name, 128, L"point_%d", request.index);
+    set->SetName(name);
+  }
+  if (request.description)
+    set->SetDescription(request.description);
+  if (set->GetTypeCode() == static_cast<uint32_t>(kTypeCode))
+    PostCreated(set);
+  objects_[request.index] = set;
+  return set;
+}
+
+twPointSet* twPointMgrImpl::GetPointSet(int index) { return dynamic_cast<twPointSet*>(Find(index)); }
+
+bool twPointMgrImpl::DeleteObject(int index, bool keepInTrash)
+{
+  RemoveFromSelectionLists(index);
+  const auto it = objects_.find(index);
+  if (it == objects_.end())
+    return false;
+  twBasicObject* object = it->second;
+  if (object->GetTypeCode() == static_cast<uint32_t>(kTypeCode))
+    PostLifeCycle(object, kObjectDeleted);
+  objects_.erase(it);
+  if (keepInTrash) {
+    // The trash holds one object per index: an earlier set parked under the
+    // same index could never come back and would only be lost memory.
+    auto& slot = trash_[index];
+    delete slot;
+    slot = object;
+  } else {
+    delete object;
+  }
+  return true;
+}
+
+bool twPointMgrImpl::RestoreDeletedObjects()
+{
+  for (const auto& [index, object] : trash_) {
+    // A live set that took the index since keeps it: others may hold it
+    // by index, while the parked one is referenced by nobody.
+    if (objects_.count(index)) {
+      delete object;
+      continue;
+    }
+    // Mirror of DeleteObject: only point clouds were announced as gone.
+    if (object->GetTypeCode() == static_cast<uint32_t>(kTypeCode))
+      PostCreated(object);
+    objects_[index] = object;
+  }
+  trash_.clear();
+  return true;
+}
+
+void twPointMgrImpl::Clear()
+{
+  for (const auto& [index, object] : trash_)
+    delete object;
+  for (const auto& [index, object] : objects_)
+    if (object->GetTypeCode() == static_cast<uint32_t>(kTypeCode))
+      PostLifeCycle(object, kObjectDeleted);
+  for (const auto& [index, object] : objects_)
+    delete object;
+  ResetContainers();
+}
+
+void twPointMgrImpl::SetObjectKind(int index, int kind)
+{
+  twBasicObject* object = Find(index);
+  if (!object || !dynamic_cast<twPointSet*>(object))
+    return;
+  if (object->GetTypeCode() == static_cast<uint32_t>(kTypeCode))
+    PostLifeCycle(object, kObjectDeleted);
+  object->SetKind(static_cast<uint32_t>(kind));
+}
+
+twBox3f twPointMgrImpl::GetBoundingBox(int mode, int boxKind)
+{
+  twBox3f total;
+  auto add = [&](twBasicObject* object) {
+    if (!object || object->GetKind() != static_cast<uint32_t>(kTypeCode) || !object->IsVisible())
+      return;
+    auto* complex = dynamic_cast<twComplexObject*>(object);
+    if (!complex)
+      return;
+    twBox3f box;
+    complex->GetBoundingBox(box, boxKind);
+    total.AddBox(box);
+  };
+  if (mode == 0) {
+    for (const auto& [index, object] : objects_)
+      add(object);
+  } else if (mode == 1) {
+    for (int index : selection_)
+      add(Find(index));
+  } else if (mode == 2) {
+    for (const auto& [index, object] : objects_)
+      if (auto* complex = dynamic_cast<twComplexObject*>(object); complex && complex->GetNumSelectedElements() > 0)
+        add(object);
+  }
+  return total;
+}
+
+// --- Walks -------------------------------------------------------------------------------
+
+template <class Admit>
+twPointMgrImpl::Collected twPointMgrImpl::Collect(int typeCode, Admit admit)
+{
+  Collected sets;
+  for (const auto& [index, object] : objects_) {
+    if (object->GetTypeCode() != static_cast<uint32_t>(typeCode))
+      continue;
+    if ((filter_flag0_ && !object->GetFlag0()) || (filter_visible_ && !object->IsVisible()) ||
+        (filter_selectable_ && !object->IsSelectable()))
+      continue;
+    auto* set = dynamic_cast<twPointSet*>(object);
+    if (set && admit(set))
+      sets.emplace_back(index, set);
+  }
+  return sets;
+}
+
+bool twPointMgrImpl::ApplyPointSetFunc(twPointSetFunc* f, int mode, int typeCode, bool* abort, int passes)
+{
+  const Collected sets = Collect(typeCode, [mode](twPointSet* set) {
+    switch (mode) {
+    case 0: return true;
+    case 1: return set->IsVisible();
+    case 2: return set->IsSelected();
+    default: return false;
+    }
+  });
+  if (sets.empty())
+    return false;
+  f->app = app_;
+  f->manager = this;
+
+  const bool progress = progress_on_ && passes > 0;
+  double step = 0.0;
+  double pos = progress_from_;
+  if (progress) {
+    step = static_cast<double>(progress_to_ - progress_from_) / static_cast<double>(sets.size()) / passes;
+    Report(progress_from_);
+  }
+  auto aborted = [abort] { return abort && *abort; };
+  for (int pass = 0; pass < passes && !aborted(); ++pass) {
+    for (const auto& [index, set] : sets) {
+      if (aborted())
+        break;
+      f->pointSet = set;
+      if (progress) {
+        f->Apply(index, Trunc(pos), Trunc(pos + step));
+        pos += step;
+        Report(Trunc(pos));
+      } else {
+        f->Apply(index, 0, 0);
+      }
+    }
+  }
+  if (progress)
+    Report(progress_to_);
+  return true;
+}
+
+bool twPointMgrImpl::ApplyPointSetPointFunc(twPointSetPointFunc* f, int mode, int typeCode, bool* abort, int passes)
+{
+  const Collected sets = Collect(typeCode, [mode](twPointSet* set) {
+    switch (mode) {
+    case 0: return true;
+    case 1: return set->IsSelected();
+    case 2: return set->GetNumSelectedElements() > 0;
+    default: return false;
+    }
+  });
+  if (sets.empty())
+    return false;
+  f->app = app_;
+  f->manager = this;
+
+  const bool progress = progress_on_ && passes > 0;
+  const int steps = progress ? std::max(1, (progress_to_ - progress_from_) / passes) : 1;
+  int position = progress_from_;
+  auto aborted = [abort] { return abort && *abort; };
+  std::vector<int> chosen;
+  for (int pass = 0; pass < passes && !aborted(); ++pass) {
+    for (const auto& [index, set] : sets) {
+      if (aborted())
+        break;
+      chosen.clear();
+      const int count = set->GetNumElements();
+      if (mode == 2) {
+        // A snapshot: the functor may change the selection it is walking.
+        const std::set<int>* selected = set->GetSelectedElements();
+        chosen.assign(selected->begin(), selected->end());
+      } else {
+        for (int i = 0; i < count; ++i)
+          if (set->TestElementFlagMask(i, kElementUsed))
+            chosen.push_back(i);
+      }
+      // One progress step per share of the set's elements; a set smaller
+      // than the number of steps advances once per element rather than
+      // dividing by a zero share.
+      const int share = std::max(1, count / steps);
+      int visited = 0;
+      f->pointSet = set;
+      f->Begin();
+      for (int i : chosen) {
+        if (aborted())
+          break;
+        f->Apply(i);
+        if (progress && ++visited % share == 0)
+          Report(++position);
+      }
+      f->End();
+    }
+  }
+  return true;
+}
+
+void twPointMgrImpl::NumberAllPoints()
+{
+  for (const auto& [index, object] : objects_) {
+    auto* set = dynamic_cast<twPointSet*>(object);
+    if (!set || set->GetNumLiveElements() == 0)
+      continue;
+    set->CreateAttribute(12);
+    uint32_t number = 0;
+    const int count = set->GetNumElements();
+    int i = 0;
+    for (set->GetFirstElement(i); i < count; set->GetNextElement(i))
+      set->SetAttr12Value(i, number++);
+  }
+}
+
+void twPointMgrImpl::ClearPointNumbers()
+{
+  for (const auto& [index, object] : objects_)
+    if (auto* set = dynamic_cast<twPointSet*>(object))
+      set->DeleteAttribute(12);
+}
+
+// --- Pick channels ------------------------------------------------------------------------
+
+int twPointMgrImpl::BuildPickIndex(int channel, int bit)
+{
+  auto& ranges = pick_ranges_[channel];
+  auto& bases = pick_bases_[channel];
+  ranges.clear();
+  bases.clear();
+  int total = 0;
+  for (const auto& [index, object] : objects_) {
+    auto* set = dynamic_cast<twPointSet*>(object);
+    if (!set || !object->GetFlag0() || !object->IsVisible() || !object->IsSelectable() ||
+        object->GetTypeCode() != static_cast<uint32_t>(kTypeCode))
+      continue;
+    if (total == 0)
+      ranges[0] = {index, 0};
+    bases[index] = total;
+    const int n = set->GetNumElements();
+    if (n > 0) {
+      ranges[total + n] = {index, total};
+      total += n;
+    }
+  }
+
+  if (pick_count_[channel] < total) {
+    pick_marks_[channel] = std::make_unique<unsigned char[]>(static_cast<size_t>(total));
+    pick_count_[channel] = total;
+  } else if (total > 0) {
+    twDisplayMgr* display = app_ ? app_->GetDisplayMgr() : nullptr;
+    unsigned char* marks = pick_marks_[channel].get();
+    if (display && display->GetNumVisibleViews() > 1) {
+      // The other views' bits stay: each view rebuilds only its own.
+      const auto keep = static_cast<unsigned char>(~(1u << bit));
+      for (int i = 0; i < total; ++i)
+        marks[i] &= keep;
+    } else {
+      std::memset(marks, 0, static_cast<size_t>(total));
+    }
+  }
+  return total;
+}
+
+void twPointMgrImpl::MarkPickedPoints(int channel)
+{
+  if (!app_)
+    return;
+  twDisplayMgr* display = app_->GetDisplayMgr();
+  twDataBaseMgr* database = app_->GetDataBaseMgr();
+  tw2DImageMgr* images = database ? database->Get2DImageMgr() : nullptr;
+  if (!display || !images)
+    return;
+  // A mark byte has a bit for views 0-7; without an active view (-1) there
+  // is no bit to set.
+  const int view = display->GetActiveView();
+  if (view < 0 || view > 7)
+    return;
+  twImage* image = images->GetMeshImage(-1, channel);
+  const unsigned char* pixels = image ? image->GetPixels() : nullptr;
+  unsigned char* marks = pick_marks_[channel].get();
+  if (!pixels || !marks)
+    return;
+
+  const auto mask = static_cast<uint32_t>(image->GetPickMask());
+  const auto count = static_cast<uint32_t>(pick_count_[channel]);
+  const auto viewBit = static_cast<unsigned char>(1u << view);
+  const int width = display->GetActiveViewWidth();
+  const int height = display->GetActiveViewHeight();
+  const size_t pixelCount = width > 0 && height > 0 ? static_cast<size_t>(width) * static_cast<size_t>(height) : 0;
+  for (size_t k = 0; k < pixelCount; ++k) {
+    int32_t value;
+    std::memcpy(&value, pixels + 4 * k, sizeof value);
+    if (value == -1)
+      continue;
+    // Unsigned: a masked value with its top bit set is no pick number and
+    // must not index before the array.
+    const uint32_t number = static_cast<uint32_t>(value) & mask;
+    if (number < count)
+      marks[number] |= viewBit;
+  }
+}
+
+unsigned char* twPointMgrImpl::GetPickMarks(int channel, int objectIndex)
+{
+  const auto& bases = pick_bases_[channel];
+  const auto it = bases.find(objectIndex);
+  if (it == bases.end() || !pick_marks_[channel])
+    return nullptr;
+  return pick_marks_[channel].get() + it->second;
+}

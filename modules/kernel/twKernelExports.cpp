@@ -1,0 +1,16 @@
+// Factory exports of the twKernel module.  The kernel asks each export
+// once per manager pass; every call creates fresh objects and stores them
+// in the module's map, replacing the previous pointers.  Objects handed out
+// earlier stay alive with whoever registered them: the module never frees
+// what the kernel may still hold.
+
+#include "twPluginMaps.h"
+#include "twPointMgrImpl.h"
+#include "twVersion.h"
+
+TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
+{
+  static twObjectMgrMap managers;
+  managers[twPointMgrImpl::kTypeCode] = new twPointMgrImpl;
+  return &managers;
+}

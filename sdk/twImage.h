@@ -1,0 +1,16 @@
+#pragma once
+// An image object of the image module (twImageMgr).  Only the operations
+// that the kernel's object managers call are declared so far, in the
+// image's order.
+
+class twImage {
+public:
+  // width x height x channels bytes, rows of RGB or RGBA.  A pick image
+  // holds one 32-bit value per pixel instead, -1 where no element was drawn.
+  virtual unsigned char* GetPixels() = 0;
+  // The mask that turns a pick image's pixel value into a pick number.
+  virtual void SetPickMask(int mask) = 0;
+  virtual int GetPickMask() = 0;
+
+  virtual ~twImage() = default;
+};
