@@ -1,17 +1,71 @@
 #include "twDataBaseMgrImpl.h"
 
 #include "ConstrainedPoint.h"
+#include "tw2DImageMgr.h"
+#include "twAnalyticSurfaceMgr.h"
+#include "twAppImpl.h"
+#include "twDisplayMgr.h"
 #include "twFileIO.h"
+#include "twModelFile.h"
+#include "twMarkerMgr.h"
 #include "twObjectMgr.h"
+#include "twPointMgr.h"
 #include "twPluginLoader.h"
 #include "twPluginMaps.h"
 #include "twStringConv.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
+#include <future>
+
+namespace {
+
+// The kernel's own file types; the texts live as long as the process.
+constexpr std::pair<const char*, int> kNativeTypes[] = {{"TWF", 1}, {"TWA", 2}, {"TWB", 3}, {"TWC", 4},
+                                                        {"TWD", 5}, {"TWS", 6}, {"TWT", 7}, {"TWM", 24}};
+
+// Kernel error numbers, posted as {1, 56, number}; a failed import carries
+// the pooled path in the next word.
+constexpr int kErrorFileIOMissing = 1017;
+constexpr int kErrorImportFailed = 1021;
+
+constexpr float kDefaultColors[27][4] = {
+    {0.675f, 0.1125f, 0.2625f, 1}, {0, 0.675f, 0, 1},          {0, 0.675f, 0.675f, 1},
+    {0.675f, 0, 0.675f, 1},        {0.675f, 0.675f, 0, 1},      {0, 0, 0.675f, 1},
+    {0.675f, 0.375f, 0.15f, 1},    {0.375f, 0.675f, 0.15f, 1},  {0.15f, 0.375f, 0.675f, 1},
+    {0.375f, 0.15f, 0.675f, 1},    {0.675f, 0.15f, 0.375f, 1},  {0.15f, 0.675f, 0.375f, 1},
+    {0.675f, 0.525f, 0.525f, 1},   {0.525f, 0.675f, 0.525f, 1}, {0.525f, 0.525f, 0.675f, 1},
+    {0.525f, 0.675f, 0.675f, 1},   {0.675f, 0.525f, 0.675f, 1}, {0.675f, 0.675f, 0.525f, 1},
+    {0.45f, 0.45f, 0.45f, 1},      {0.45f, 0.225f, 0.075f, 1},  {0.45f, 0.075f, 0.225f, 1},
+    {0.225f, 0.075f, 0.45f, 1},    {0.225f, 0.45f, 0.075f, 1},  {0.075f, 0.225f, 0.45f, 1},
+    {0.075f, 0.45f, 0.225f, 1},    {0.3f, 0.675f, 0.225f, 1},   {0.15f, 0.675f, 0, 1}};
+
+// The types the kernel reads and writes itself (TWM arrives as TWF).
+bool IsNativeType(int fileType) { return (fileType >= 1 && fileType <= 7) || fileType == 11; }
+
+// Hosts name files with '\\' as often as '/'.
+void NormalisePath(twImportExportData& request)
+{
+  for (char16_t& unit : request.path) {
+    if (unit == 0)
+      break;
+    if (unit == u'\\')
+      unit = u'/';
+  }
+}
+
+std::wstring PathOf(const twImportExportData& request)
+{
+  return twUtf16ToWide(std::u16string_view(request.path));
+}
+
+}  // namespace
 
 twDataBaseMgrImpl::twDataBaseMgrImpl(twApp* app, const std::wstring& pluginFolder) : app_(app)
 {
+  for (const auto& [text, type] : kNativeTypes)
+    extension_types_.emplace(text, type);
   if (pluginFolder.empty())
     return;
   for (const wchar_t* name : {L"/Plugins", L"/FileIO", L"/Scanners"}) {
@@ -70,9 +124,31 @@ void twDataBaseMgrImpl::RegisterFileFormats(const std::wstring& folder)
     if (const auto* extensions = static_cast<twFileExtMap*>(twLoadPluginEntry(path, "GetFileExtMap"))) {
       for (const auto& [text, type] : *extensions)
         if (text)
-          extensions_[text] = type;
+          RegisterExtension(text, type);
     }
   }
+}
+
+void twDataBaseMgrImpl::RegisterExtension(const char* text, int fileType)
+{
+  extensions_[text] = fileType;
+  // The first text wins, so no module takes a native type over (the
+  // native texts are entered before any module's).
+  extension_types_.emplace(text, fileType);
+}
+
+twDataBaseMgrImpl::~twDataBaseMgrImpl()
+{
+  if (import_thread_.joinable())
+    import_thread_.join();
+}
+
+template <class Manager>
+Manager* twDataBaseMgrImpl::Typed(Manager*& cache, int typeCode)
+{
+  if (!cache)
+    cache = dynamic_cast<Manager*>(GetObjectMgr(typeCode));
+  return cache;
 }
 
 const wchar_t* twDataBaseMgrImpl::GetObjectMgrName(int typeCode)
@@ -101,43 +177,96 @@ twFileIO* twDataBaseMgrImpl::FindExportFileIO(int fileType) const
 
 void twDataBaseMgrImpl::Start(int) {}
 bool twDataBaseMgrImpl::HasPendingWork() { return true; }
-twPointMgr* twDataBaseMgrImpl::GetPointMgr() { return nullptr; }
+
+twPointMgr* twDataBaseMgrImpl::GetPointMgr() { return Typed(point_mgr_, 0x11000000); }
+twMarkerMgr* twDataBaseMgrImpl::GetMarkerMgr() { return Typed(marker_mgr_, 0x16000000); }
+tw2DImageMgr* twDataBaseMgrImpl::Get2DImageMgr() { return Typed(image_mgr_, 0x1c000000); }
+twAnalyticSurfaceMgr* twDataBaseMgrImpl::GetAnalyticSurfaceMgr() { return Typed(analytic_mgr_, 0x1b000000); }
+// No module offers these interfaces yet, so whatever is registered under
+// their type codes cannot be one of them.
 twCurveMgr* twDataBaseMgrImpl::GetCurveMgr() { return nullptr; }
 twSurfaceMgr* twDataBaseMgrImpl::GetSurfaceMgr() { return nullptr; }
 twPatchMgr* twDataBaseMgrImpl::GetPatchMgr() { return nullptr; }
-twMarkerMgr* twDataBaseMgrImpl::GetMarkerMgr() { return nullptr; }
 twCompSurfaceMgr* twDataBaseMgrImpl::GetCompSurfaceMgr() { return nullptr; }
-tw2DImageMgr* twDataBaseMgrImpl::Get2DImageMgr() { return nullptr; }
-twAnalyticSurfaceMgr* twDataBaseMgrImpl::GetAnalyticSurfaceMgr() { return nullptr; }
 twSolidMgr* twDataBaseMgrImpl::GetSolidMgr() { return nullptr; }
 twVolumeMgr* twDataBaseMgrImpl::GetVolumeMgr() { return nullptr; }
 twPlanarPolyLineMgr* twDataBaseMgrImpl::GetPlanarPolyLineMgr() { return nullptr; }
 
-twBox3f twDataBaseMgrImpl::GetBoundingBox(int, int) { return {}; }
-twBox3f twDataBaseMgrImpl::GetBoundingBoxEx(int, int, int, int) { return {}; }
+twBox3f twDataBaseMgrImpl::GetBoundingBox(int mode, int boxKind)
+{
+  scene_box_.MakeEmpty();
+  // Images, solids, volumes and the modules' own kinds never take part.
+  for (twObjectMgr* manager : {static_cast<twObjectMgr*>(GetMarkerMgr()), static_cast<twObjectMgr*>(GetPointMgr())}) {
+    if (manager)
+      scene_box_.AddBox(manager->GetBoundingBox(mode, boxKind));
+  }
+  // Analytic planes are unbounded in intent: they size the scene only when
+  // nothing else does.
+  if (scene_box_.IsEmpty())
+    if (twAnalyticSurfaceMgr* analytic = GetAnalyticSurfaceMgr())
+      scene_box_.AddBox(analytic->GetBoundingBox(mode, boxKind));
+  return scene_box_;
+}
 
-int twDataBaseMgrImpl::NewGroupId() { return -1; }
-std::set<int>* twDataBaseMgrImpl::GetGroup(int) { return nullptr; }
-bool twDataBaseMgrImpl::HasGroup(int) { return false; }
-int twDataBaseMgrImpl::GetNumGroups() { return 0; }
+twBox3f twDataBaseMgrImpl::GetBoundingBoxEx(int mode, int typeCode, int managerMode, int boxKind)
+{
+  twBox3f box;
+  if (mode != 0)
+    return box;
+  twObjectMgr* manager = nullptr;
+  switch (typeCode) {
+    case 0x11000000: manager = GetPointMgr(); break;
+    case 0x16000000: manager = GetMarkerMgr(); break;
+    case 0x1b000000: manager = GetAnalyticSurfaceMgr(); break;
+    default: break;
+  }
+  if (manager)
+    box.AddBox(manager->GetBoundingBox(managerMode, boxKind));
+  return box;
+}
+
+int twDataBaseMgrImpl::NewGroupId()
+{
+  int id = -100;
+  while (groups_.count(id))
+    --id;
+  return id;
+}
+
+std::set<int>* twDataBaseMgrImpl::GetGroup(int groupId) { return &groups_[groupId]; }
+bool twDataBaseMgrImpl::HasGroup(int groupId) { return groups_.count(groupId) != 0; }
+int twDataBaseMgrImpl::GetNumGroups() { return static_cast<int>(groups_.size()); }
+
 bool twDataBaseMgrImpl::GetFirstGroupId(int* groupId)
 {
-  if (groupId)
-    *groupId = -1;
-  return false;
+  const bool found = !groups_.empty();
+  *groupId = found ? groups_.begin()->first : -1;
+  return found;
 }
+
 bool twDataBaseMgrImpl::GetNextGroupId(int* groupId)
 {
-  if (groupId)
-    *groupId = -1;
-  return false;
+  auto it = groups_.find(*groupId);
+  if (it != groups_.end())
+    ++it;
+  const bool found = it != groups_.end();
+  *groupId = found ? it->first : -1;
+  return found;
 }
-bool twDataBaseMgrImpl::DeleteGroup(int) { return false; }
-void twDataBaseMgrImpl::AddToGroup(int, int) {}
-std::set<int>* twDataBaseMgrImpl::GetGroupEx(int, int) { return nullptr; }
+
+bool twDataBaseMgrImpl::DeleteGroup(int groupId) { return groups_.erase(groupId) != 0; }
+void twDataBaseMgrImpl::AddToGroup(int groupId, int member) { groups_[groupId].insert(member); }
+std::set<int>* twDataBaseMgrImpl::GetGroupEx(int groupId, int) { return GetGroup(groupId); }
 
 void twDataBaseMgrImpl::SetFaceFlagAtPoint(const ConstrainedPoint*, int) {}
-void twDataBaseMgrImpl::UpdateManagers(int) {}
+
+void twDataBaseMgrImpl::UpdateManagers(int)
+{
+  // Of the refreshed managers only the marker manager has an interface yet.
+  if (twMarkerMgr* markers = GetMarkerMgr())
+    markers->Update();
+}
+
 void twDataBaseMgrImpl::PrepareTopologyChange(int) {}
 void twDataBaseMgrImpl::PackMeshes(int) {}
 void twDataBaseMgrImpl::UpdatePatchItems(int) {}
@@ -163,26 +292,337 @@ ConstrainedPoint twDataBaseMgrImpl::InterpolateSurfacePoints(const ConstrainedPo
 }
 const std::set<int>* twDataBaseMgrImpl::GetFacesAtSurfacePoint(const ConstrainedPoint*) { return nullptr; }
 
-const float* twDataBaseMgrImpl::GetDefaultColor(int) { return nullptr; }
-void twDataBaseMgrImpl::NumberAllElements() {}
-void twDataBaseMgrImpl::ClearElementNumbers() {}
+const float* twDataBaseMgrImpl::GetDefaultColor(int i)
+{
+  // A negative index wraps like a positive one.
+  return kDefaultColors[((i % 27) + 27) % 27];
+}
+
+void twDataBaseMgrImpl::NumberAllElements()
+{
+  if (twPointMgr* points = GetPointMgr())
+    points->NumberAllPoints();
+}
+
+void twDataBaseMgrImpl::ClearElementNumbers()
+{
+  if (twPointMgr* points = GetPointMgr())
+    points->ClearPointNumbers();
+}
+
 void twDataBaseMgrImpl::NumberSurfacePoint(ConstrainedPoint*) {}
 
-void twDataBaseMgrImpl::SaveState(int) {}
-void twDataBaseMgrImpl::SetState(int) {}
-void twDataBaseMgrImpl::DeleteState(int) {}
-void twDataBaseMgrImpl::Clear() {}
+// A manager registered under several codes keeps one state per code, so
+// each code gets its own call.
+void twDataBaseMgrImpl::SaveState(int stateId)
+{
+  for (const auto& [code, manager] : object_mgrs_)
+    manager->SaveSelectionState(stateId);
+}
 
-bool twDataBaseMgrImpl::LoadFile(const wchar_t*) { return false; }
-twImportExportData* twDataBaseMgrImpl::GetImportData() { return nullptr; }
-twImportExportData* twDataBaseMgrImpl::GetExportData() { return nullptr; }
-bool twDataBaseMgrImpl::ImportFile(twImportExportData*, int) { return false; }
-bool twDataBaseMgrImpl::AddImportFile(twImportExportData*) { return false; }
-const wchar_t* twDataBaseMgrImpl::GetLoadedFolder() { return nullptr; }
-const wchar_t* twDataBaseMgrImpl::GetLoadedBaseName() { return nullptr; }
-const wchar_t* twDataBaseMgrImpl::GetLoadedExtension() { return nullptr; }
-bool twDataBaseMgrImpl::Update() { return false; }
+void twDataBaseMgrImpl::SetState(int stateId)
+{
+  for (const auto& [code, manager] : object_mgrs_)
+    manager->RestoreSelectionState(stateId);
+}
 
-int twDataBaseMgrImpl::GetFileTypeFromExtension(const wchar_t*) { return 0; }
-bool twDataBaseMgrImpl::ExportFile(twImportExportData*, int) { return false; }
-bool twDataBaseMgrImpl::SaveModelFile(const wchar_t*) { return false; }
+void twDataBaseMgrImpl::DeleteState(int stateId)
+{
+  for (const auto& [code, manager] : object_mgrs_)
+    manager->DeleteSelectionState(stateId);
+}
+
+void twDataBaseMgrImpl::Clear()
+{
+  groups_.clear();
+  const twMsg cleared = twMsg::Ints(1, 0, 0);
+  app_->SendMsg(&cleared);
+  // The typed managers go first and one that fails must not keep the
+  // others' objects alive.
+  for (twObjectMgr* manager : {static_cast<twObjectMgr*>(GetMarkerMgr()), static_cast<twObjectMgr*>(GetPointMgr()),
+                               static_cast<twObjectMgr*>(Get2DImageMgr()),
+                               static_cast<twObjectMgr*>(GetAnalyticSurfaceMgr())}) {
+    if (!manager)
+      continue;
+    try {
+      manager->Clear();
+    } catch (...) {
+    }
+  }
+  for (const auto& [code, manager] : object_mgrs_)
+    manager->Clear();
+}
+
+twImportExportData* twDataBaseMgrImpl::GetImportData() { return &import_data_; }
+twImportExportData* twDataBaseMgrImpl::GetExportData() { return &export_data_; }
+
+void twDataBaseMgrImpl::LockBusy()
+{
+  if (auto* app = dynamic_cast<twAppImpl*>(app_))
+    app->LockBusy();
+}
+
+void twDataBaseMgrImpl::UnlockBusy()
+{
+  if (auto* app = dynamic_cast<twAppImpl*>(app_))
+    app->UnlockBusy();
+}
+
+bool twDataBaseMgrImpl::ImportFile(twImportExportData* request, int flag)
+{
+  std::vector<twImportExportData> run;
+  if (request) {
+    NormalisePath(*request);
+    if (request->fileType == 0)
+      request->fileType = GetFileTypeFromExtension(PathOf(*request).c_str());
+    if (request->fileType == 0)
+      return false;
+    if (request->fileType == 24)
+      request->fileType = 1;
+    run.push_back(*request);
+    queued_imports_.clear();
+    // A merged file arrives selected on its own.
+    for (const auto& [code, manager] : object_mgrs_)
+      manager->ClearSelection();
+  } else {
+    run.swap(queued_imports_);
+  }
+
+  // The previous import has released the busy lock when the host saw the
+  // kernel free; its thread ends right after.
+  if (import_thread_.joinable())
+    import_thread_.join();
+  import_done_ = false;
+  if (flag) {
+    // Returning only once the worker holds the busy lock lets the caller
+    // wait for the import by waiting for that lock.
+    std::promise<void> holding;
+    std::future<void> held = holding.get_future();
+    import_thread_ = std::thread([this, holding = std::move(holding), requests = std::move(run)]() mutable {
+      LockBusy();
+      import_running_ = true;
+      holding.set_value();
+      RunImport(requests);
+      import_done_ = true;
+      import_running_ = false;
+      UnlockBusy();
+    });
+    held.wait();
+  } else {
+    LockBusy();
+    RunImport(run);
+    import_done_ = true;
+    UnlockBusy();
+  }
+  app_->SetBooleanFlag(0x10A00, true, true);
+  return true;
+}
+
+void twDataBaseMgrImpl::RunImport(const std::vector<twImportExportData>& requests)
+{
+  for (const twImportExportData& request : requests)
+    ImportOne(request);
+}
+
+void twDataBaseMgrImpl::ImportOne(const twImportExportData& request)
+{
+  // Native files are merged by the model-file reader.
+  if (IsNativeType(request.fileType))
+    return;
+  twFileIO* handler = FindImportFileIO(request.fileType);
+  if (!handler) {
+    const twMsg missing = twMsg::Ints(1, 56, kErrorFileIOMissing);
+    app_->SendMsg(&missing);
+    std::printf("File IO module %x not found\n", static_cast<unsigned>(request.fileType));
+    return;
+  }
+  // The handler may write into its request; the next one starts clean.
+  twImportExportData copy = request;
+  bool read = false;
+  try {
+    read = handler->Import(&copy);
+  } catch (...) {
+  }
+  if (read)
+    return;
+  twMsg failed = twMsg::Ints(1, 56, kErrorImportFailed);
+  failed.SetPointer(1, app_->PoolString(PathOf(request).c_str()));
+  app_->SendMsg(&failed);
+}
+
+bool twDataBaseMgrImpl::AddImportFile(twImportExportData* request)
+{
+  NormalisePath(*request);
+  if (request->fileType == 0 || request->fileType == 1)
+    request->fileType = GetFileTypeFromExtension(PathOf(*request).c_str());
+  if (request->fileType == 0)
+    request->fileType = 8192;
+  if (request->fileType == 24577)
+    return false;
+  if (request->fileType == 4096 || request->fileType == 4097 || request->fileType == 8198)
+    request->asPointCloud = 1;
+  if (request->fileType == 24)
+    request->fileType = 1;
+  queued_imports_.push_back(*request);
+  return true;
+}
+
+
+int twDataBaseMgrImpl::GetFileTypeFromExtension(const wchar_t* path)
+{
+  if (!path)
+    return 0;
+  const wchar_t* dot = std::wcsrchr(path, L'.');
+  if (!dot)
+    return 0;
+  std::string text;
+  for (const wchar_t* c = dot + 1; *c; ++c)
+    text += static_cast<char>((*c >= L'a' && *c <= L'z') ? *c - L'a' + L'A' : *c);
+  const auto it = extension_types_.find(text);
+  return it == extension_types_.end() ? 0 : it->second;
+}
+
+bool twDataBaseMgrImpl::ExportFile(twImportExportData* request, int)
+{
+  NormalisePath(*request);
+  const std::wstring path = PathOf(*request);
+  if (request->fileType == 0)
+    request->fileType = GetFileTypeFromExtension(path.c_str());
+  if (request->fileType == 0) {
+    std::printf("Export format unknown %s\n", twWideToUtf8(path).c_str());
+    return false;
+  }
+  if (request->fileType == 1)
+    request->fileType = app_->GetLongFlag(0x28003);
+  // Native files are written by the model-file writer.
+  if (IsNativeType(request->fileType) || request->fileType == 24)
+    return SaveModelFile(path.c_str());
+
+  twImportExportData copy = *request;
+  twFileIO* handler = FindExportFileIO(copy.fileType);
+  if (!handler) {
+    const twMsg missing = twMsg::Ints(1, 56, kErrorFileIOMissing);
+    app_->SendMsg(&missing);
+    std::printf("File IO module %x not found\n", static_cast<unsigned>(copy.fileType));
+    return false;
+  }
+  bool written = false;
+  LockBusy();
+  try {
+    written = handler->Export(&copy);
+  } catch (...) {
+  }
+  UnlockBusy();
+  return written;
+}
+
+// --- Native model file ------------------------------------------------------------
+// Opening runs on the load worker under the busy lock; saving runs in the
+// caller's thread under the same lock.  Both go through twModelFile.
+
+bool twDataBaseMgrImpl::LoadFile(const wchar_t* path)
+{
+  if (!path)
+    return false;
+  std::wstring file = path;
+  int fileType = twModelFile::NativeFileType(file);
+  if (fileType == 0)
+    fileType = GetFileTypeFromExtension(path);
+  if (fileType == twModelFile::kTypeTWM)
+    fileType = twModelFile::kTypeTWF;
+  if (fileType < twModelFile::kTypeTWF || fileType > twModelFile::kTypeTWD)
+    return false;
+  for (wchar_t& c : file)
+    if (c == L'\\')
+      c = L'/';
+
+  // One load at a time: the previous worker has ended (or is waited for)
+  // before its thread object is reused.
+  if (load_thread_.joinable())
+    load_thread_.join();
+  loaded_path_ = file;
+  const size_t slash = file.find_last_of(L'/');
+  const std::wstring name = slash == std::wstring::npos ? file : file.substr(slash + 1);
+  loaded_folder_ = slash == std::wstring::npos ? std::wstring() : file.substr(0, slash);
+  const size_t dot = name.find_last_of(L'.');
+  loaded_base_name_ = name.substr(0, dot);
+  loaded_extension_ = dot == std::wstring::npos ? std::wstring() : name.substr(dot + 1);
+
+  for (const auto& [code, manager] : object_mgrs_)
+    manager->ClearSelection();
+
+  std::promise<void> holding;
+  std::future<void> held = holding.get_future();
+  load_done_ = false;
+  load_running_ = true;
+  load_thread_ = std::jthread(&twDataBaseMgrImpl::LoadWorker, this, file, fileType, std::move(holding));
+  held.wait();
+  app_->SetBooleanFlag(0x10A00, true, true);
+  return true;
+}
+
+void twDataBaseMgrImpl::LoadWorker(std::wstring path, int fileType, std::promise<void> holding)
+{
+  constexpr int kFlagCursor = 0x22002;
+  LockBusy();
+  holding.set_value();
+  app_->SetLongFlag(kFlagCursor, 1, true);
+  app_->SetProgressRange(100);
+  app_->SetProgress(10);
+  switch (twModelFile::Read(app_, object_mgrs_, path, fileType)) {
+    case twModelFile::Status::CannotOpen: twModelFile::PostError(app_, twModelFile::kErrorCannotOpen, path); break;
+    case twModelFile::Status::Malformed: twModelFile::PostError(app_, twModelFile::kErrorMalformed, path); break;
+    default: break;
+  }
+  app_->EndProgress();
+  if (twDisplayMgr* display = app_->GetDisplayMgr())
+    display->InvalidateCameras(-1);
+  app_->SetLongFlag(kFlagCursor, 0, true);
+  load_done_ = true;
+  load_running_ = false;
+  UnlockBusy();
+}
+
+bool twDataBaseMgrImpl::Update()
+{
+  // A worker that has cleared its running flag only has its return left.
+  if (load_thread_.joinable() && !load_running_)
+    load_thread_.join();
+  if (load_done_)
+    load_done_ = false;
+  return true;
+}
+
+const wchar_t* twDataBaseMgrImpl::GetLoadedFolder() { return loaded_path_.empty() ? nullptr : loaded_folder_.c_str(); }
+const wchar_t* twDataBaseMgrImpl::GetLoadedBaseName()
+{
+  return loaded_path_.empty() ? nullptr : loaded_base_name_.c_str();
+}
+const wchar_t* twDataBaseMgrImpl::GetLoadedExtension()
+{
+  return loaded_path_.empty() ? nullptr : loaded_extension_.c_str();
+}
+
+bool twDataBaseMgrImpl::SaveModelFile(const wchar_t* path)
+{
+  if (!path)
+    return false;
+  const std::wstring file = path;
+  int fileType = twModelFile::NativeFileType(file);
+  if (fileType == 0)
+    fileType = GetFileTypeFromExtension(path);
+  if (fileType == twModelFile::kTypeTWM)
+    fileType = twModelFile::kTypeTWF;
+  if (fileType == 0) {
+    std::printf("Save unknown format %s\n", twWideToUtf8(file).c_str());
+    return false;
+  }
+  LockBusy();
+  const twModelFile::Status status = twModelFile::Write(app_, this, object_mgrs_, file, fileType, false);
+  UnlockBusy();
+  if (status != twModelFile::Status::Ok) {
+    twModelFile::PostError(app_, twModelFile::kErrorSaveFailed, file);
+    return false;
+  }
+  return true;
+}

@@ -5,18 +5,29 @@
 // manager or handler replaces an earlier one under the same key.
 
 #include "twDataBaseMgr.h"
+#include "twImportExportData.h"
 
+#include <atomic>
+#include <future>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 class twFileIO;
 
-// Besides discovery and the object-manager lookups, the operations answer
-// neutrally until their work is built.
+// The surface-point services and the passes over managers whose interfaces
+// no module offers yet answer neutrally.
 class twDataBaseMgrImpl : public twDataBaseMgr {
 public:
-  // An empty plug-in folder (no root found) registers nothing.
+  // An empty plug-in folder (no root found) registers nothing but the
+  // native file types.
   twDataBaseMgrImpl(twApp* app, const std::wstring& pluginFolder);
+  // Waits for a running import: its thread uses this manager to the end.
+  ~twDataBaseMgrImpl() override;
+  twDataBaseMgrImpl(const twDataBaseMgrImpl&) = delete;
+  twDataBaseMgrImpl& operator=(const twDataBaseMgrImpl&) = delete;
 
   void Start(int unused) override;
   bool HasPendingWork() override;
@@ -107,16 +118,63 @@ public:
   const std::map<int, twFileIO*>& Importers() const { return importers_; }
   const std::map<int, twFileIO*>& Exporters() const { return exporters_; }
   // Keyed by the modules' own extension texts, so the same text from two
-  // modules is two entries.
+  // modules is two entries; the native texts are not among them.
   const std::map<const char*, int>& Extensions() const { return extensions_; }
 
 private:
   void RegisterObjectMgrs(const std::wstring& folder);
   void RegisterFileFormats(const std::wstring& folder);
+  void RegisterExtension(const char* text, int fileType);
+
+  // Looks the type code up once it is registered and keeps the answer.
+  template <class Manager>
+  Manager* Typed(Manager*& cache, int typeCode);
+
+  // Runs every request of one import in order; the requests are the run's
+  // own, so the host may refill its record meanwhile.
+  void RunImport(const std::vector<twImportExportData>& requests);
+  void ImportOne(const twImportExportData& request);
+  // The busy lock of the application, which tells the host that a file
+  // worker runs; absent when the application is not the kernel's own.
+  void LockBusy();
+  void UnlockBusy();
 
   twApp* app_;
   std::map<int, twObjectMgr*> object_mgrs_;
   std::map<int, twFileIO*> importers_;
   std::map<int, twFileIO*> exporters_;
   std::map<const char*, int> extensions_;
+  // The upper-case extension texts, first registration winning; the
+  // lookup goes by text so that its answer does not depend on where a
+  // module keeps its strings.
+  std::map<std::string, int> extension_types_;
+
+  twPointMgr* point_mgr_ = nullptr;
+  twMarkerMgr* marker_mgr_ = nullptr;
+  tw2DImageMgr* image_mgr_ = nullptr;
+  twAnalyticSurfaceMgr* analytic_mgr_ = nullptr;
+
+  twBox3f scene_box_;
+  std::map<int, std::set<int>> groups_;
+  twImportExportData import_data_;
+  twImportExportData export_data_;
+  // Files queued by AddImportFile for the next import without a request.
+  std::vector<twImportExportData> queued_imports_;
+
+  std::thread import_thread_;
+  std::atomic<bool> import_running_{false};
+  std::atomic<bool> import_done_{false};
+
+  // --- Native model file: the load worker -----------------------------------
+  // The worker takes the busy lock before LoadFile returns (`holding`), so
+  // whoever waits for the lock waits for the whole load.
+  void LoadWorker(std::wstring path, int fileType, std::promise<void> holding);
+  std::wstring loaded_path_;
+  std::wstring loaded_folder_;
+  std::wstring loaded_base_name_;
+  std::wstring loaded_extension_;
+  std::atomic<bool> load_running_{false};
+  std::atomic<bool> load_done_{false};
+  // Last member: joined on destruction before anything the worker uses goes.
+  std::jthread load_thread_;
 };

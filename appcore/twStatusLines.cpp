@@ -26,6 +26,10 @@ const char* DriverErrorText(int number)
     case 5506: return "Halvik H9 PC Illegal parameter";
     case 5507: return "Halvik H9 PC No image data";
     case 5600: return "Halvik H9 PC Something wrong library";
+    case 1018: return "Model file can't be opened";
+    case 1019: return "Model file is damaged, loading stopped";
+    case 1020: return "Model file can't be saved";
+    case 1021: return "File import failed";
     default: return nullptr;
   }
 }

@@ -49,19 +49,23 @@ public:
   virtual void Clear() = 0;
 
   // Derived: reads one object record of the model file and creates the
-  // object, leaving the file at the first chunk after the record.  fileType
+  // object, leaving the reader at the first chunk after the record.  False
+  // when the record cannot be trusted: the object being read is dropped
+  // and the document reader stops there.  The reader is null only for the
+  // image manager's side-file calls.  fileType
   // is 25 when the file is merged into the scene; word points at the
   // request's word after its file type (its texture mode; the image manager,
   // called with a null file, returns the new image id through it);
   // mergeMode is 0 when opening, -1 when merging; the model-file reader
   // passes 100 as the last argument.
-  virtual bool Load(const wchar_t* modelPath, FILE* file, int fileType, int* word, uint32_t headerVersion,
+  virtual bool Load(const wchar_t* modelPath, twChunkReader* in, int fileType, int* word, uint32_t headerVersion,
                     bool headerMagicOk, int mergeMode, int reserved) = 0;
-  // Derived: appends the manager's objects of one kind to the model file;
-  // false stops the whole save.  The three counters are shared by all
+  // Derived: appends the manager's objects of one kind to the model file
+  // (a null writer only for the image manager's side files); false stops
+  // the whole save.  The three counters are shared by all
   // sections of one save (the image manager reads the id of the image to
   // write through the first).
-  virtual bool Save(const wchar_t* modelPath, FILE* file, int kind, int fileType, int* counter1, int* counter2,
+  virtual bool Save(const wchar_t* modelPath, twChunkWriter* out, int kind, int fileType, int* counter1, int* counter2,
                     int* counter3, int progressFrom, int progressTo, bool selectedOnly) = 0;
 
   // Union of the boxes of the visible objects (mode 0), of the selection

@@ -40,8 +40,8 @@ public:
   int GetTypeCode() override { return type_code_; }
   const wchar_t* GetTypeName() override { return type_name_.c_str(); }
   void Clear() override {}
-  bool Load(const wchar_t*, FILE*, int, int*, uint32_t, bool, int, int) override { return false; }
-  bool Save(const wchar_t*, FILE*, int, int, int*, int*, int*, int, int, bool) override { return false; }
+  bool Load(const wchar_t*, twChunkReader*, int, int*, uint32_t, bool, int, int) override { return false; }
+  bool Save(const wchar_t*, twChunkWriter*, int, int, int*, int*, int*, int, int, bool) override { return false; }
   twBox3f GetBoundingBox(int, int) override { return {}; }
   twVec3f GetActiveVector(int) override { return {}; }
   twMat4f GetActiveMatrix(int) override { return {}; }

@@ -22,8 +22,8 @@ public:
   }
   const wchar_t* GetTypeName() override { return L"Point"; }
   void Clear() override { ResetContainers(); }
-  bool Load(const wchar_t*, FILE*, int, int*, uint32_t, bool, int, int) override { return false; }
-  bool Save(const wchar_t*, FILE*, int, int, int*, int*, int*, int, int, bool) override { return false; }
+  bool Load(const wchar_t*, twChunkReader*, int, int*, uint32_t, bool, int, int) override { return false; }
+  bool Save(const wchar_t*, twChunkWriter*, int, int, int*, int*, int*, int, int, bool) override { return false; }
   bool DeleteObject(int index, bool keep) override
   {
     twBasicObject* object = Find(index);

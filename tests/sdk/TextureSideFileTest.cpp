@@ -21,7 +21,7 @@ public:
   }
   const wchar_t* GetTypeName() override { return L"Image"; }
   void Clear() override {}
-  bool Load(const wchar_t* path, FILE*, int, int* id, uint32_t, bool, int, int) override
+  bool Load(const wchar_t* path, twChunkReader*, int, int* id, uint32_t, bool, int, int) override
   {
     loads.push_back(path);
     if (refuse_loads)
@@ -29,7 +29,7 @@ public:
     *id = Add(L"", path);
     return true;
   }
-  bool Save(const wchar_t* path, FILE*, int type, int file_type, int* id, int*, int*, int, int, bool) override
+  bool Save(const wchar_t* path, twChunkWriter*, int type, int file_type, int* id, int*, int*, int, int, bool) override
   {
     saves.push_back({path, *id, type, file_type});
     return true;

@@ -16,6 +16,8 @@
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twImage.h"
+#include "twIndexedSetRecords.h"
+#include "twObjectRecords.h"
 #include "twPointSetFunc.h"
 #include "twPointSetImpl.h"
 #include "twPointSetPointFunc.h"
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 
 namespace {
 
@@ -65,6 +68,78 @@ void twPointMgrImpl::Report(int position)
 {
   if (app_)
     app_->SetProgress(position);
+}
+
+// --- Model file ---------------------------------------------------------------------
+
+bool twPointMgrImpl::Load(const wchar_t* modelPath, twChunkReader* in, int, int*, uint32_t, bool, int, int)
+{
+  if (!in)
+    return false;
+  twIndexedSetRecords::PointSetRecordHead head;
+  switch (twIndexedSetRecords::ReadPointSetRecordHead(*in, head)) {
+    case twObjectRecords::Result::NotMine: return true;
+    case twObjectRecords::Result::Failed: return false;
+    case twObjectRecords::Result::Handled: break;
+  }
+  int index = static_cast<int>(head.index);
+  if (HasObject(index))
+    index = GetNewObjectIndex();
+
+  // The body is read before the set joins the scene: a damaged body then
+  // costs nothing but the set itself, and no message announces it.
+  auto set = std::make_unique<twPointSetImpl>(app_, kTypeCode, static_cast<uint32_t>(kTypeCode));
+  set->SetApp(app_);
+  set->SetIndex(index);
+  set->SetKind(static_cast<uint32_t>(kTypeCode));
+  twModelReadContext context;
+  context.modelFolder = twObjectRecords::ModelFolder(modelPath);
+  if (head.count > 0)
+    Report(50);
+  if (!twIndexedSetRecords::ReadPointSetBody(*in, *set, head, context))
+    return false;
+
+  const int objectId = static_cast<int>(static_cast<uint32_t>(kTypeCode) | static_cast<uint32_t>(index));
+  twPointSetImpl* live = set.get();
+  objects_[index] = set.release();
+  if (head.count > 0)
+    PostLifeCycle(live, kObjectCreated);
+  // User-chunk readers may look the object up by its id, so it is
+  // registered before they run.
+  const bool chunksOk = ReadUserChunks(*in, objectId);
+  if (!chunksOk || head.count == 0) {
+    if (!chunksOk && head.count > 0)
+      PostLifeCycle(live, kObjectDeleted);
+    objects_.erase(index);
+    delete live;
+    return chunksOk;
+  }
+  // Through the manager, so that the host hears the names read.
+  SetObjectName(index, std::wstring(live->GetName()).c_str());
+  if (const wchar_t* annotation = live->GetAnnotation(); annotation && *annotation)
+    SetObjectAnnotation(index, std::wstring(annotation).c_str());
+  live->SetFlag0(true, true);
+  live->ResetBoundingBox();
+  return true;
+}
+
+bool twPointMgrImpl::Save(const wchar_t*, twChunkWriter* out, int, int, int*, int*, int*, int, int,
+                          bool selectedOnly)
+{
+  if (!out)
+    return false;
+  for (const auto& [index, object] : objects_) {
+    auto* set = dynamic_cast<twPointSet*>(object);
+    if (!set || (selectedOnly && !object->IsSelected()) || object->GetTypeCode() != static_cast<uint32_t>(kTypeCode))
+      continue;
+    // A set without live points writes nothing and is not an error.
+    if (set->GetNumLiveElements() <= 0)
+      continue;
+    const int objectId = static_cast<int>(static_cast<uint32_t>(kTypeCode) | static_cast<uint32_t>(index));
+    if (!twIndexedSetRecords::WritePointSetRecord(*out, *set, index) || !WriteUserChunks(*out, objectId))
+      return false;
+  }
+  return out->Ok();
 }
 
 // --- Life cycle -----------------------------------------------------------------------

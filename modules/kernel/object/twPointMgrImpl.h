@@ -37,9 +37,15 @@ public:
   // --- twObjectMgr -------------------------------------------------------------
   const wchar_t* GetTypeName() override { return L"Point"; }
   void Clear() override;
-  // The model-file records of point sets are not read or written yet.
-  bool Load(const wchar_t*, FILE*, int, int*, uint32_t, bool, int, int) override { return false; }
-  bool Save(const wchar_t*, FILE*, int, int, int*, int*, int*, int, int, bool) override { return false; }
+  // One point-set record (tag 0x10002) and its user chunks.  Another tag
+  // is not ours: true, nothing read.  A damaged record is dropped whole
+  // (false), so the scene never holds a half-read set.  The record's index
+  // moves to a free one when taken.
+  bool Load(const wchar_t* modelPath, twChunkReader* in, int, int*, uint32_t, bool, int, int) override;
+  // The records of every point cloud with live points (only the selected
+  // ones with selectedOnly), in ascending index order.
+  bool Save(const wchar_t* modelPath, twChunkWriter* out, int, int, int*, int*, int*, int, int,
+            bool selectedOnly) override;
   // Only visible objects whose kind is exactly 0x11000000 count (vertex
   // sets of meshes and sub-kinds do not); mode 0 all of them, 1 those in
   // the selection, 2 those with selected points.  The stored box stays.

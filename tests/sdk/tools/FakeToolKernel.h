@@ -261,8 +261,8 @@ class FakeManagerBase : public Interface, public twObjectMgrAdaptor {
 public:
   const wchar_t* GetTypeName() override { return L"Fake"; }
   void Clear() override { ResetContainers(); }
-  bool Load(const wchar_t*, FILE*, int, int*, uint32_t, bool, int, int) override { return false; }
-  bool Save(const wchar_t*, FILE*, int, int, int*, int*, int*, int, int, bool) override { return false; }
+  bool Load(const wchar_t*, twChunkReader*, int, int*, uint32_t, bool, int, int) override { return false; }
+  bool Save(const wchar_t*, twChunkWriter*, int, int, int*, int*, int*, int, int, bool) override { return false; }
   bool DeleteObject(int, bool) override { return false; }
 };
 

@@ -1,0 +1,372 @@
+// Document reader and writer of the native model file.
+//
+// Reader: header (its magic only becomes a flag for the managers, a foreign
+// magic is still read), the begin marker, then one top-level chunk after
+// another.  The loop peeks at each head and either handles it here (unit,
+// padding word, skipped user chunk, user-manager section head) or rewinds
+// and hands the record to its manager, which must leave the reader after
+// the record.  A manager that answers true without moving ends the walk,
+// so no record can make the loop spin.
+//
+// Writer: everything goes to an exclusively created temporary file in the
+// target's folder (same file system, so the final rename is atomic).  Only
+// a complete, flushed file is renamed over the target; the old target is
+// first hard-linked (or, failing that, renamed) to "<path>.bak".
+
+#include "twModelFile.h"
+
+#include "twApp.h"
+#include "twChunkReader.h"
+#include "twChunkWriter.h"
+#include "twDataBaseMgr.h"
+#include "twMsg.h"
+#include "twObjectMgr.h"
+#include "twObjectRecords.h"
+#include "twStringConv.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cwctype>
+#include <fcntl.h>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kPointMgr = 0x11000000;
+constexpr int kMeshMgr = 0x12000000;
+constexpr int kCurveMgr = 0x13000000;
+constexpr int kCompSurfaceMgr = 0x14000000;
+constexpr int kPatchMgr = 0x15000000;
+constexpr int kMarkerMgr = 0x16000000;
+constexpr int kConstrainedMeshKind = 0x1A000000;
+constexpr int kAnalyticSurfaceMgr = 0x1B000000;
+constexpr int kUserMgrBase = static_cast<int>(0x80000000u);
+
+constexpr uint32_t kTagPointSet = 0x10002;
+constexpr uint32_t kTagMesh = 0x20000;
+constexpr uint32_t kTagConstrainedMesh = 0x3a000;
+constexpr uint32_t kTagMarker = 0x40000;
+constexpr uint32_t kTagMarker2 = 0x41000;
+constexpr uint32_t kTagCurve = 0x50000;
+constexpr uint32_t kTagPatch = 0x60000;
+constexpr uint32_t kTagCompSurface = 0x70000;
+constexpr uint32_t kTagAnalyticSurfaces = 0xa0000;
+constexpr uint32_t kTagUserSectionFirst = 0xe0000;
+constexpr uint32_t kTagUserSectionLast = 0xea000;
+constexpr int kUnitFlag = 0x26000;
+constexpr int kMeshOnlyFlag = 0x28003;
+
+twObjectMgr* Find(const std::map<int, twObjectMgr*>& managers, int typeCode)
+{
+  const auto it = managers.find(typeCode);
+  return it == managers.end() ? nullptr : it->second;
+}
+
+// The manager that reads a record tag in a file of `fileType`; 0 when the
+// tag is not a record of that file type.
+int OwnerOf(uint32_t tag, int fileType)
+{
+  switch (tag) {
+    case kTagPointSet: return kPointMgr;
+    case kTagMesh: return kMeshMgr;
+    case kTagMarker:
+    case kTagMarker2: return kMarkerMgr;
+    case kTagAnalyticSurfaces: return kAnalyticSurfaceMgr;
+    default: break;
+  }
+  const bool newest = fileType == twModelFile::kTypeTWF;
+  if (tag == kTagCurve && fileType != twModelFile::kTypeTWA)
+    return kCurveMgr;
+  if (!newest)
+    return 0;
+  switch (tag) {
+    case kTagConstrainedMesh: return kMeshMgr;
+    case kTagPatch: return kPatchMgr;
+    case kTagCompSurface: return kCompSurfaceMgr;
+    default: return 0;
+  }
+}
+
+struct FileCloser {
+  void operator()(FILE* file) const
+  {
+    if (file)
+      std::fclose(file);
+  }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// Walks the records of an open file; false when the file is malformed.
+bool ReadRecords(twApp* app, const std::map<int, twObjectMgr*>& managers, const std::wstring& path, int fileType,
+                 twChunkReader& in, const twObjectRecords::FileHeader& header)
+{
+  int word = 0;
+  for (;;) {
+    const uint64_t start = in.Position();
+    twChunkHead head;
+    switch (in.ReadHead(head)) {
+      case twChunkReader::Head::End: return true;
+      case twChunkReader::Head::Bad: return false;
+      case twChunkReader::Head::Ok: break;
+    }
+    if (fileType == twModelFile::kTypeTWD) {
+      if (!in.Seek(head.End()))
+        return false;
+      continue;
+    }
+    if (head.tag == twObjectRecords::kTagUnit) {
+      uint32_t unit = 0;
+      if (head.size < 16 || !in.U32(unit) || !in.Seek(head.End()))
+        return false;
+      if (app)
+        app->SetLongFlag(kUnitFlag, static_cast<int32_t>(unit), true);
+      continue;
+    }
+    if (head.tag == twObjectRecords::kTagSkipWord) {
+      // Its size word is not trusted: the chunk is the head and one word.
+      if (!in.Seek(start + 16))
+        return false;
+      continue;
+    }
+    if (head.tag == twObjectRecords::kTagBegin)
+      continue;
+    if (fileType == twModelFile::kTypeTWF && head.tag == twObjectRecords::kTagUser) {
+      if (!in.Seek(head.End()))
+        return false;
+      continue;
+    }
+
+    twObjectMgr* manager = nullptr;
+    if (fileType == twModelFile::kTypeTWF && head.tag >= kTagUserSectionFirst && head.tag <= kTagUserSectionLast) {
+      // The section head is ours; the user manager reads what follows it.
+      manager = Find(managers, kUserMgrBase + static_cast<int>(head.tag - kTagUserSectionFirst));
+      if (!manager || !in.Seek(start + 12))
+        return true;
+    } else {
+      const int owner = OwnerOf(head.tag, fileType);
+      manager = owner ? Find(managers, owner) : nullptr;
+      // A tag we do not own (or whose manager is absent) ends the reading.
+      if (!manager) {
+        in.Seek(start);
+        return true;
+      }
+      in.Seek(start);
+    }
+    if (app)
+      app->SetProgress(100);
+    const uint64_t before = in.Position();
+    bool loaded = false;
+    try {
+      loaded = manager->Load(path.c_str(), &in, fileType, &word, header.version, header.MagicOk(), 0, 100);
+    } catch (...) {
+      loaded = false;
+    }
+    if (!loaded)
+      return false;
+    if (in.Position() == before)
+      return true;
+  }
+}
+
+bool WriteSection(twObjectMgr* manager, const std::wstring& path, twChunkWriter& out, int kind, int fileType,
+                  int counters[3], int from, int to, bool selectedOnly)
+{
+  if (!manager)
+    return true;
+  try {
+    return manager->Save(path.c_str(), &out, kind, fileType, &counters[0], &counters[1], &counters[2], from, to,
+                         selectedOnly) &&
+           out.Ok();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool WriteSections(const std::map<int, twObjectMgr*>& managers, const std::wstring& path, twChunkWriter& out,
+                   int fileType, bool sel)
+{
+  int c[3] = {0, 0, 0};
+  auto section = [&](int code, int kind, int from, int to, bool selected) {
+    return WriteSection(Find(managers, code), path, out, kind, fileType, c, from, to, selected);
+  };
+  switch (fileType) {
+    case twModelFile::kTypeTWF:
+    case twModelFile::kTypeTWA: {
+      if (!section(kAnalyticSurfaceMgr, kMeshMgr, 0, 1, sel) || !section(kPointMgr, kMeshMgr, 0, 40, sel) ||
+          !section(kMeshMgr, kMeshMgr, 0, 40, sel) || !section(kCurveMgr, fileType, 40, 60, false) ||
+          !section(kPatchMgr, fileType, 60, 80, false) || !section(kCompSurfaceMgr, fileType, 80, 100, false) ||
+          !section(kMeshMgr, kConstrainedMeshKind, 0, 40, sel) || !section(kMarkerMgr, fileType, 40, 40, false))
+        return false;
+      // User managers in ascending type code, each behind its section head.
+      for (const auto& [code, manager] : managers) {
+        const uint32_t ucode = static_cast<uint32_t>(code);
+        if (ucode < 0x80000000u || !manager)
+          continue;
+        const uint64_t head = out.BeginChunk(kTagUserSectionFirst + (ucode - 0x80000000u));
+        if (!out.EndChunk(head) || !section(code, fileType, 40, 50, false))
+          return false;
+      }
+      return true;
+    }
+    case twModelFile::kTypeTWS:
+    case twModelFile::kTypeTWT:
+      return section(kAnalyticSurfaceMgr, kMeshMgr, 0, 1, sel) && section(kMeshMgr, kMeshMgr, 0, 40, sel) &&
+             section(kMarkerMgr, fileType, 40, 40, false);
+    case twModelFile::kTypeMeshOnly: return section(kMeshMgr, kMeshMgr, 0, 40, sel);
+    default: return false;
+  }
+}
+
+// Creates "<path>.twTemp<n>" exclusively; never opens a file we did not make.
+FILE* CreateTemporary(const std::string& path, std::string& tempPath)
+{
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = path + ".twTemp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      FILE* file = ::fdopen(fd, "wb");
+      if (!file) {
+        ::close(fd);
+        ::unlink(tempPath.c_str());
+      }
+      return file;
+    }
+    if (errno != EEXIST)
+      return nullptr;
+  }
+  return nullptr;
+}
+
+// Moves the finished temporary over the target, keeping the old target as
+// the backup.  On failure the target is as before (restored if moved).
+bool Replace(const std::string& tempPath, const std::string& path)
+{
+  const std::string backup = path + ".bak";
+  struct stat info {};
+  const bool hadTarget = ::lstat(path.c_str(), &info) == 0;
+  // Only a regular file is ever replaced: a folder or device under the
+  // model's name is not the user's model.
+  if (hadTarget && !S_ISREG(info.st_mode))
+    return false;
+  bool targetMoved = false;
+  if (hadTarget) {
+    ::unlink(backup.c_str());
+    if (::link(path.c_str(), backup.c_str()) != 0) {
+      if (::rename(path.c_str(), backup.c_str()) != 0)
+        return false;
+      targetMoved = true;
+    }
+  }
+  if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+    if (targetMoved)
+      ::rename(backup.c_str(), path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int twModelFile::NativeFileType(const std::wstring& path)
+{
+  const size_t dot = path.find_last_of(L'.');
+  const size_t slash = path.find_last_of(L"/\\");
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+    return 0;
+  std::wstring ext = path.substr(dot + 1);
+  for (wchar_t& c : ext)
+    c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  static const std::map<std::wstring, int> kTypes = {
+      {L"TWF", kTypeTWF}, {L"TWA", kTypeTWA}, {L"TWB", kTypeTWB}, {L"TWC", kTypeTWC},
+      {L"TWD", kTypeTWD}, {L"TWS", kTypeTWS}, {L"TWT", kTypeTWT}, {L"TWM", kTypeTWM}};
+  const auto it = kTypes.find(ext);
+  return it == kTypes.end() ? 0 : it->second;
+}
+
+void twModelFile::PostError(twApp* app, int number, const std::wstring& path)
+{
+  if (!app)
+    return;
+  twMsg msg(1, 56);
+  msg.SetInt(0, number);
+  msg.SetPointer(1, app->PoolString(path.c_str()));
+  app->SendMsg(&msg);
+}
+
+twModelFile::Status twModelFile::Read(twApp* app, const std::map<int, twObjectMgr*>& managers,
+                                      const std::wstring& path, int fileType)
+{
+  if (fileType == kTypeTWM)
+    fileType = kTypeTWF;
+  if (fileType < kTypeTWF || fileType > kTypeTWD)
+    return Status::CannotOpen;
+  if (fileType == kTypeTWC)
+    return Status::Ok;
+  FilePtr file(std::fopen(twWideToUtf8(path).c_str(), "rb"));
+  if (!file)
+    return Status::CannotOpen;
+  twChunkReader in(file.get());
+  twObjectRecords::FileHeader header;
+  if (!twObjectRecords::ReadFileHeader(in, header))
+    return Status::Malformed;
+  // Curves would be rebuilt here once a curve manager exists; no module
+  // registers one yet and its interface has no operations.
+  const bool ok = ReadRecords(app, managers, path, fileType, in, header);
+  if (fileType == kTypeTWA || fileType == kTypeTWB) {
+    // The older files hold no patches or composite surfaces, and TWA no
+    // curves: whatever such objects the scene held are stale.
+    std::vector<int> stale = {kPatchMgr, kCompSurfaceMgr};
+    if (fileType == kTypeTWA)
+      stale.push_back(kCurveMgr);
+    for (int code : stale)
+      if (twObjectMgr* manager = Find(managers, code))
+        manager->Clear();
+  }
+  if (app)
+    app->SetProgress(100);
+  return ok ? Status::Ok : Status::Malformed;
+}
+
+twModelFile::Status twModelFile::Write(twApp* app, twDataBaseMgr* database,
+                                       const std::map<int, twObjectMgr*>& managers, const std::wstring& path,
+                                       int fileType, bool selectedOnly)
+{
+  if (fileType == kTypeTWF && app) {
+    // The host selects the mesh-only writer through this flag.
+    const int32_t chosen = app->GetLongFlag(kMeshOnlyFlag);
+    if (chosen == kTypeMeshOnly || chosen == kTypeTWA)
+      fileType = chosen;
+  }
+  if (fileType != kTypeTWF && fileType != kTypeTWA && fileType != kTypeTWS && fileType != kTypeTWT &&
+      fileType != kTypeMeshOnly)
+    return Status::Ok;
+
+  const std::string target = twWideToUtf8(path);
+  std::string tempPath;
+  FILE* raw = CreateTemporary(target, tempPath);
+  if (!raw)
+    return Status::CannotOpen;
+  FilePtr file(raw);
+  bool ok = true;
+  {
+    twChunkWriter out(file.get());
+    if (database)
+      database->NumberAllElements();
+    ok = twObjectRecords::WriteFileStart(out, static_cast<uint32_t>(app ? app->GetLongFlag(kUnitFlag) : 0)) &&
+         WriteSections(managers, path, out, fileType, selectedOnly) && out.Ok();
+    if (database)
+      database->ClearElementNumbers();
+  }
+  ok = std::fflush(file.get()) == 0 && ok;
+  ok = ::fsync(::fileno(file.get())) == 0 && ok;
+  ok = std::fclose(file.release()) == 0 && ok;
+  if (!ok || !Replace(tempPath, target)) {
+    ::unlink(tempPath.c_str());
+    return Status::WriteFailed;
+  }
+  return Status::Ok;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The native model file as a whole document: the reader walks the top-level
+// chunks and hands each object record to the manager that owns its tag; the
+// writer lays down the header, asks every manager for its section in a
+// fixed order, and only then replaces the user's file.
+//
+// Reading never throws and never loops: every step either moves forward
+// through a bounded chunk reader or ends the walk.  A tag nobody owns ends
+// the walk cleanly (a newer file simply has more than we understand); a
+// record that cannot be trusted ends it as malformed, keeping what was read
+// before it.
+//
+// Writing goes to a fresh temporary file beside the target, created
+// exclusively, which replaces the target by rename only once it is complete
+// and flushed.  The previous file survives as "<path>.bak"; a save that
+// fails anywhere leaves the target as it was.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class twApp;
+class twDataBaseMgr;
+class twObjectMgr;
+
+class twModelFile {
+public:
+  // Native file types (by extension); 0 for any other extension.
+  static constexpr int kTypeTWF = 1;
+  static constexpr int kTypeTWA = 2;
+  static constexpr int kTypeTWB = 3;
+  static constexpr int kTypeTWC = 4;
+  static constexpr int kTypeTWD = 5;
+  static constexpr int kTypeTWS = 6;
+  static constexpr int kTypeTWT = 7;
+  static constexpr int kTypeMeshOnly = 11;
+  static constexpr int kTypeTWM = 24;
+
+  // Kernel error numbers posted as {1, 56, number, pooled path}.
+  static constexpr int kErrorCannotOpen = 1018;
+  static constexpr int kErrorMalformed = 1019;
+  static constexpr int kErrorSaveFailed = 1020;
+
+  enum class Status { Ok, CannotOpen, Malformed, WriteFailed };
+
+  // Case-insensitive; "TWM" answers kTypeTWM.
+  static int NativeFileType(const std::wstring& path);
+
+  // Reads the file into the registered managers (keyed by type code).
+  // Types 1 and 24 read every record kind, 2 and 3 the older subsets; 4
+  // reads nothing and 5 walks its chunks without reading them.  The unit
+  // chunk sets the long flag 0x26000.
+  static Status Read(twApp* app, const std::map<int, twObjectMgr*>& managers, const std::wstring& path,
+                     int fileType);
+
+  // Writes the sections of fileType (1, 2, 6, 7 or 11) and replaces `path`
+  // with the result, keeping the previous file as "<path>.bak".
+  // `database` numbers the elements for the records that refer to them.
+  static Status Write(twApp* app, twDataBaseMgr* database, const std::map<int, twObjectMgr*>& managers,
+                      const std::wstring& path, int fileType, bool selectedOnly);
+
+  // Posts {1, 56, number} with the pooled path.
+  static void PostError(twApp* app, int number, const std::wstring& path);
+};
