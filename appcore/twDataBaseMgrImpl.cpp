@@ -6,6 +6,7 @@
 #include "twAppImpl.h"
 #include "twDisplayMgr.h"
 #include "twFileIO.h"
+#include "twFileUtil.h"
 #include "twModelFile.h"
 #include "twMarkerMgr.h"
 #include "twObjectMgr.h"
@@ -20,10 +21,6 @@
 #include <future>
 
 namespace {
-
-// The kernel's own file types; the texts live as long as the process.
-constexpr std::pair<const char*, int> kNativeTypes[] = {{"TWF", 1}, {"TWA", 2}, {"TWB", 3}, {"TWC", 4},
-                                                        {"TWD", 5}, {"TWS", 6}, {"TWT", 7}, {"TWM", 24}};
 
 // Kernel error numbers, posted as {1, 56, number}; a failed import carries
 // the pooled path in the next word.
@@ -64,7 +61,7 @@ std::wstring PathOf(const twImportExportData& request)
 
 twDataBaseMgrImpl::twDataBaseMgrImpl(twApp* app, const std::wstring& pluginFolder) : app_(app)
 {
-  for (const auto& [text, type] : kNativeTypes)
+  for (const auto& [text, type] : twModelFile::kNativeExtensions)
     extension_types_.emplace(text, type);
   if (pluginFolder.empty())
     return;
@@ -472,11 +469,9 @@ int twDataBaseMgrImpl::GetFileTypeFromExtension(const wchar_t* path)
 {
   if (!path)
     return 0;
-  const wchar_t* dot = std::wcsrchr(path, L'.');
-  if (!dot)
-    return 0;
+  // The extension of the file name only: a dot in a folder name is none.
   std::string text;
-  for (const wchar_t* c = dot + 1; *c; ++c)
+  for (const wchar_t* c = twGetFileExtension(path); *c; ++c)
     text += static_cast<char>((*c >= L'a' && *c <= L'z') ? *c - L'a' + L'A' : *c);
   const auto it = extension_types_.find(text);
   return it == extension_types_.end() ? 0 : it->second;

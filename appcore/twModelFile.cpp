@@ -19,6 +19,7 @@
 #include "twChunkReader.h"
 #include "twChunkWriter.h"
 #include "twDataBaseMgr.h"
+#include "twFileUtil.h"
 #include "twMsg.h"
 #include "twObjectMgr.h"
 #include "twObjectRecords.h"
@@ -273,18 +274,13 @@ bool Replace(const std::string& tempPath, const std::string& path)
 
 int twModelFile::NativeFileType(const std::wstring& path)
 {
-  const size_t dot = path.find_last_of(L'.');
-  const size_t slash = path.find_last_of(L"/\\");
-  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
-    return 0;
-  std::wstring ext = path.substr(dot + 1);
-  for (wchar_t& c : ext)
-    c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-  static const std::map<std::wstring, int> kTypes = {
-      {L"TWF", kTypeTWF}, {L"TWA", kTypeTWA}, {L"TWB", kTypeTWB}, {L"TWC", kTypeTWC},
-      {L"TWD", kTypeTWD}, {L"TWS", kTypeTWS}, {L"TWT", kTypeTWT}, {L"TWM", kTypeTWM}};
-  const auto it = kTypes.find(ext);
-  return it == kTypes.end() ? 0 : it->second;
+  std::string ext;
+  for (const wchar_t* c = twGetFileExtension(path.c_str()); *c; ++c)
+    ext += static_cast<char>(std::towupper(static_cast<wint_t>(*c)));
+  for (const NativeExtension& native : kNativeExtensions)
+    if (ext == native.text)
+      return native.type;
+  return 0;
 }
 
 void twModelFile::PostError(twApp* app, int number, const std::wstring& path)

@@ -36,6 +36,16 @@ public:
   static constexpr int kTypeMeshOnly = 11;
   static constexpr int kTypeTWM = 24;
 
+  // The kernel's own extensions (upper case) and their file types: the one
+  // table the model file and the database manager's extension lookup share.
+  struct NativeExtension {
+    const char* text;
+    int type;
+  };
+  static constexpr NativeExtension kNativeExtensions[] = {
+      {"TWF", kTypeTWF}, {"TWA", kTypeTWA}, {"TWB", kTypeTWB}, {"TWC", kTypeTWC},
+      {"TWD", kTypeTWD}, {"TWS", kTypeTWS}, {"TWT", kTypeTWT}, {"TWM", kTypeTWM}};
+
   // Kernel error numbers posted as {1, 56, number, pooled path}.
   static constexpr int kErrorCannotOpen = 1018;
   static constexpr int kErrorMalformed = 1019;
