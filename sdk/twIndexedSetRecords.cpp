@@ -135,8 +135,12 @@ bool ReadIntoAttribute(twChunkReader& in, twPointSet& set, int id, uint32_t n)
   return true;
 }
 
-bool ReadNormals(twChunkReader& in, twPointSet& set, uint32_t n)
+bool ReadNormals(twChunkReader& in, twPointSet& set, uint32_t n, bool swapFile)
 {
+  // A swap file holds the set's own array, deleted indices included; the
+  // model-file path below would pack the normals and skip deleted elements.
+  if (swapFile)
+    return ReadIntoAttribute(in, set, 58, n);
   if (!in.Fits(n, sizeof(twVec3f)))
     return false;
   std::vector<twVec3f> normals(n);
@@ -173,12 +177,47 @@ void MapSurfacePoints(twPointSet& set, uint32_t n)
     database->MapSurfacePointObject(set.GetAttr32Value(static_cast<int>(i)));
 }
 
+// The element structure of a swap file.  A set whose structure still is the
+// one written (the usual case: paging releases arrays, not elements) is
+// left alone, so that its other element flags and the order of its free
+// list survive; any other set is rebuilt to the stored structure.  n
+// becomes the stored count for the chunks that follow.
+bool ReadFreeListSection(twChunkReader& in, twPointSet& set, uint32_t& n)
+{
+  uint32_t capacity = 0, count = 0, d = 0;
+  if (!in.U32(capacity) || !in.U32(count) || !in.U32(d) || count > capacity ||
+      capacity > twIndexedSetRecords::kMaxElements || d > count || !in.Fits(d, 4))
+    return false;
+  std::vector<uint32_t> freeIndices(d);
+  std::vector<bool> isFree(count, false);
+  for (uint32_t& index : freeIndices) {
+    if (!in.U32(index) || index >= count || isFree[index])
+      return false;
+    isFree[index] = true;
+  }
+
+  bool same = static_cast<uint32_t>(set.GetNumElements()) == count;
+  for (uint32_t i = 0; same && i < count; ++i)
+    same = set.IsElementUsed(static_cast<int>(i)) != isFree[i];
+  if (!same) {
+    set.RemoveAllElements();
+    set.SetNumElements(count);
+    set.SetCapacityScaled(capacity, 1.0f);
+    for (uint32_t i = 0; i < count; ++i)
+      set.SetElementFlagBit(static_cast<int>(i), 0);
+    for (uint32_t index : freeIndices)
+      set.DeleteElement(static_cast<int>(index));
+  }
+  n = count;
+  return true;
+}
+
 // The body of one indexed-set chunk; the reader stands inside the chunk.
-bool ReadSetChunkBody(twChunkReader& in, twPointSet& set, const twChunkHead& head, uint32_t n)
+bool ReadSetChunkBody(twChunkReader& in, twPointSet& set, const twChunkHead& head, uint32_t n, bool swapFile)
 {
   switch (head.tag) {
   case twIndexedSetRecords::kTagGridSection: return ReadGridSection(in, set);
-  case twIndexedSetRecords::kTagNormals: return ReadNormals(in, set, n);
+  case twIndexedSetRecords::kTagNormals: return ReadNormals(in, set, n, swapFile);
   case twIndexedSetRecords::kTagOldUShorts:
     // An attribute of older files that nothing uses any more.
     return in.Fits(n, 2) && in.Skip(uint64_t(n) * 2);
@@ -212,7 +251,8 @@ bool ReadSetChunkBody(twChunkReader& in, twPointSet& set, const twChunkHead& hea
 
 bool IsSetTag(uint32_t tag)
 {
-  return tag == twIndexedSetRecords::kTagGridSection || tag == twIndexedSetRecords::kTagOldUShorts ||
+  return tag == twIndexedSetRecords::kTagGridSection || tag == twIndexedSetRecords::kTagFreeListSection ||
+         tag == twIndexedSetRecords::kTagOldUShorts ||
          tag == twIndexedSetRecords::kTagOldGrid || FindByTag(tag) != nullptr;
 }
 
@@ -254,6 +294,18 @@ bool twIndexedSetRecords::WriteAttributeChunk(twChunkWriter& out, twPointSet& se
   if (chunkCount)
     *chunkCount += 1;
   return true;
+}
+
+bool twIndexedSetRecords::WriteFreeListSection(twChunkWriter& out, uint32_t capacity, uint32_t count,
+                                               const std::vector<uint32_t>& freeIndices)
+{
+  const uint64_t start = out.BeginChunk(kTagFreeListSection);
+  out.U32(capacity);
+  out.U32(count);
+  out.U32(static_cast<uint32_t>(freeIndices.size()));
+  for (uint32_t index : freeIndices)
+    out.U32(index);
+  return out.EndChunk(start) && out.Ok();
 }
 
 bool twIndexedSetRecords::WriteBuiltInAttributeChunks(twChunkWriter& out, twPointSet& set, int* byteTotal,
@@ -303,6 +355,7 @@ bool twIndexedSetRecords::ReadChunks(twChunkReader& in, twPointSet& set, uint32_
   // capacity; the set must already hold the n elements they carry.
   if (n > static_cast<uint32_t>(set.GetNumElements()))
     return false;
+  bool swapFile = false;
   for (;;) {
     const uint64_t start = in.Position();
     twChunkHead head;
@@ -319,8 +372,13 @@ bool twIndexedSetRecords::ReadChunks(twChunkReader& in, twPointSet& set, uint32_
     if (got == twChunkReader::Head::Bad)
       return false;
 
-    if (IsSetTag(head.tag)) {
-      if (!in.Enter(head) || !ReadSetChunkBody(in, set, head, n) || !in.Leave())
+    if (head.tag == kTagFreeListSection) {
+      if (!in.Enter(head) || !ReadFreeListSection(in, set, n) || !in.Leave())
+        return false;
+      swapFile = true;
+    }
+    else if (IsSetTag(head.tag)) {
+      if (!in.Enter(head) || !ReadSetChunkBody(in, set, head, n, swapFile) || !in.Leave())
         return false;
     }
     else {

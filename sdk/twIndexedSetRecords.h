@@ -9,16 +9,23 @@
 // elements; the reader takes n from the record head, checks that the chunk
 // holds them, and never derives a count from a chunk size.
 //
-// Not handled yet: the free-list section of swap files, the UV-layer,
-// texture, plane-list and second-UV chunks of mesh vertex sets.  The reader
-// treats them as foreign tags: it stops before them, as before any tag it
-// does not know.
+// Swap files (a point set paging its large attributes out) use the same
+// chunks in backup mode, after a free-list section that carries the
+// element structure: every handed-out index, deleted ones included, so
+// that paging in restores each array byte for byte.  After that section
+// normals are read back as they were written (attribute 58), not through
+// the packing path a model file takes.
+//
+// Not handled yet: the UV-layer, texture, plane-list and second-UV chunks
+// of mesh vertex sets.  The reader treats them as foreign tags: it stops
+// before them, as before any tag it does not know.
 
 #include "twChunkReader.h"
 #include "twChunkWriter.h"
 #include "twObjectRecords.h"
 
 #include <cstdint>
+#include <vector>
 
 class twPointSet;
 
@@ -54,6 +61,11 @@ public:
   static bool WriteBuiltInAttributeChunks(twChunkWriter& out, twPointSet& set, int* byteTotal, int* chunkCount);
   // Every existing id of the blocks 108-168, 169-229, 230-290, 291-351.
   static bool WriteAttributeBlockChunks(twChunkWriter& out, twPointSet& set, int* byteTotal, int* chunkCount);
+
+  // The swap file's free-list section: capacity, element count and the
+  // deleted indices below that count.
+  static bool WriteFreeListSection(twChunkWriter& out, uint32_t capacity, uint32_t count,
+                                   const std::vector<uint32_t>& freeIndices);
 
   // Reads chunks into a set that already holds at least n elements, until a
   // tag it does not know (left unread) or the end of the data.  Also takes

@@ -11,16 +11,22 @@
 #include "twApp.h"
 #include "twAttributeFactory.h"
 #include "twDataBaseMgr.h"
+#include "twChunkReader.h"
+#include "twChunkWriter.h"
 #include "twFileUtil.h"
+#include "twIndexedSetRecords.h"
 #include "twObjectMgr.h"
 #include "twPackedNormal.h"
+#include "twStringConv.h"
 #include "twSubsample.h"
 #include "twXformf.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -86,6 +92,63 @@ constexpr BlendRange kBlendOrder[] = {
     {474, 534, Blend::Vec2},  {535, 595, Blend::Int8},
 };
 
+// What each paging level writes, in this order: the large arrays (level 0
+// only), then the grid positions and UV layer 0 (levels 0 and 1).
+struct SwapChunk {
+  int id;
+  uint32_t tag;
+};
+constexpr SwapChunk kLargeChunks[] = {{27, 0x10010}, {58, 0x10020}, {35, 0x10021}, {86, 0x10085}, {33, 0x10030}};
+constexpr SwapChunk kGridChunks[] = {{39, 0x10081}, {40, 0x10084}, {352, 0x10040}};
+
+// FNV-1a: enough to tell the file we wrote from one that was cut short,
+// overwritten or swapped for another; it guards against accidents, not
+// against an attacker who owns our temporary folder.
+constexpr uint64_t kDigestStart = 0xcbf29ce484222325ull;
+uint64_t Digest(uint64_t h, const uint8_t* data, size_t n)
+{
+  for (size_t i = 0; i < n; ++i)
+    h = (h ^ data[i]) * 0x100000001b3ull;
+  return h;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& bytes)
+{
+  FILE* file = twOpenFileRead(path.c_str());
+  if (!file)
+    return false;
+  bytes.clear();
+  uint8_t block[1 << 16];
+  size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+    bytes.insert(bytes.end(), block, block + got);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+// Length and digest of a file, read back in blocks so that checking a
+// fresh swap file does not hold a second copy of the data in memory.
+bool DigestFile(const std::wstring& path, uint64_t& bytes, uint64_t& digest)
+{
+  FILE* file = twOpenFileRead(path.c_str());
+  if (!file)
+    return false;
+  bytes = 0;
+  digest = kDigestStart;
+  uint8_t block[1 << 16];
+  size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+    digest = Digest(digest, block, got);
+    bytes += got;
+  }
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+void RemoveFile(const std::wstring& path) { std::remove(twWideToUtf8(path).c_str()); }
+
 }  // namespace
 
 // --- Life cycle ------------------------------------------------------------------
@@ -94,8 +157,9 @@ twPointSetImpl::twPointSetImpl(twApp* app, uint32_t typeCode, uint32_t kind)
     : twIndexedSetImpl(app, kAttributeSlots, typeCode, kind)
 {
   twAlignmentFieldAdaptor::Reset();
-  // Only the name: the file is made when the set first pages out.  The index
-  // is still -1 here; the owner assigns it after construction.
+  // Only a name, and nothing is removed: a file of that name belongs to
+  // whoever made it.  The swap file itself is created exclusively, under a
+  // freshly drawn name, when the set first pages out.
   wchar_t path[kTempPathUnits];
   twMakeTempFileName(path, kTempPathUnits, GetIndex());
   tempPath_ = path;
@@ -103,6 +167,7 @@ twPointSetImpl::twPointSetImpl(twApp* app, uint32_t typeCode, uint32_t kind)
 
 twPointSetImpl::~twPointSetImpl()
 {
+  RemoveSwapFile();
   // Qualified: the partners must learn that this set is gone.
   twPointSetImpl::Clear();
 }
@@ -113,6 +178,9 @@ void twPointSetImpl::Clear()
   ReleaseKdTree();
   DeleteAttribute(kLists);
   twIndexedSetImpl::Clear();
+  // What the swap file holds belongs to the elements just dropped; reading
+  // it later would bring them back into an emptied set.
+  RemoveSwapFile();
 
   // No partner may keep the index of a cleared set.  The ids are copied
   // first: a set listed in its own id set would otherwise erase the entry
@@ -133,6 +201,123 @@ void twPointSetImpl::Clear()
   sliceLevels_.clear();
   slicePoints_.clear();
   twAlignmentFieldAdaptor::Reset();
+}
+
+// --- Paging ------------------------------------------------------------------------
+
+void twPointSetImpl::RemoveSwapFile()
+{
+  if (ownsSwapFile_)
+    RemoveFile(tempPath_);
+  ownsSwapFile_ = false;
+  pagedOut_ = false;
+}
+
+bool twPointSetImpl::PageOut(int level, bool release)
+{
+  if (level != 0 && level != 1)
+    return false;
+  // The new file replaces the old one, so whatever only the old one holds
+  // must come back first.
+  if (pagedOut_ && !PageIn())
+    return false;
+
+  std::vector<SwapChunk> chunks;
+  if (level == 0)
+    for (const SwapChunk& c : kLargeChunks)
+      if (HasAttribute(c.id))
+        chunks.push_back(c);
+  for (const SwapChunk& c : kGridChunks)
+    if (HasAttribute(c.id))
+      chunks.push_back(c);
+
+  wchar_t path[kTempPathUnits];
+  FILE* file = twCreateTempFile(path, kTempPathUnits, GetIndex());
+  if (!file)
+    return false;
+  const int count = GetNumElements();
+  std::vector<uint32_t> freeIndices;
+  for (int i = 0; i < count; ++i)
+    if (!IsElementUsed(i))
+      freeIndices.push_back(static_cast<uint32_t>(i));
+  bool ok;
+  {
+    twChunkWriter out(file);
+    ok = twIndexedSetRecords::WriteFreeListSection(out, Capacity(), static_cast<uint32_t>(count), freeIndices);
+    for (const SwapChunk& c : chunks)
+      ok = ok && twIndexedSetRecords::WriteAttributeChunk(out, *this, c.id, c.tag, true, nullptr, nullptr);
+    ok = ok && out.Ok();
+  }
+  ok = std::fflush(file) == 0 && ok;
+  ok = !std::ferror(file) && ok;
+  ok = std::fclose(file) == 0 && ok;
+  // Read back before anything is released: a full disk may only show when
+  // the data is flushed, and the arrays are the only other copy.
+  uint64_t bytes = 0, digest = 0;
+  ok = ok && DigestFile(path, bytes, digest);
+  if (!ok) {
+    RemoveFile(path);
+    return false;
+  }
+
+  // Only now is the previous file (a snapshot kept without release, or the
+  // one just read back) superseded.
+  RemoveSwapFile();
+  tempPath_ = path;
+  ownsSwapFile_ = true;
+  swapFileBytes_ = bytes;
+  swapFileDigest_ = digest;
+  if (release) {
+    for (const SwapChunk& c : chunks)
+      DeleteAttribute(c.id);
+    pagedOut_ = true;
+    memoryState_ = level;
+  }
+  return true;
+}
+
+bool twPointSetImpl::PageIn()
+{
+  if (!ownsSwapFile_)
+    return !pagedOut_;
+  // The whole file is checked before the set is touched: the reader writes
+  // into the set as it goes and cannot undo a chunk it has read.
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(tempPath_, bytes) || bytes.size() != swapFileBytes_ ||
+      Digest(kDigestStart, bytes.data(), bytes.size()) != swapFileDigest_)
+    return false;
+  twChunkReader in(bytes.data(), bytes.size());
+  twModelReadContext context;
+  context.assignTextures = false;
+  if (!twIndexedSetRecords::ReadChunks(in, *this, static_cast<uint32_t>(GetNumLiveElements()), context, false))
+    return false;
+  // Back for good: a file left behind would later be read over newer data.
+  RemoveSwapFile();
+  if (memoryState_ == 0 || memoryState_ == 1)
+    memoryState_ = 4;
+  return true;
+}
+
+void twPointSetImpl::SetMemoryState(int state)
+{
+  if (state == memoryState_)
+    return;
+  const bool fromKnown = memoryState_ >= 0 && memoryState_ <= 4;
+  if (state == 0 || state == 1) {
+    // From a paged-out state PageOut first brings the arrays back.
+    if (!fromKnown || PageOut(state, true))
+      memoryState_ = state;
+    return;
+  }
+  if (state >= 2 && state <= 4) {
+    // Whatever is paged out comes back, whichever state the set was in; a
+    // set with nothing paged out does not touch its file.
+    if (pagedOut_ && !PageIn())
+      return;
+    memoryState_ = state;
+    return;
+  }
+  memoryState_ = state;
 }
 
 // --- Attributes and elements ----------------------------------------------------------

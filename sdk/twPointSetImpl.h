@@ -10,8 +10,14 @@
 // changed, whatever changed them (growth, compaction, restores).  The
 // position hash keeps only indices and reads values at lookup time.
 //
-// Paging is not implemented yet: the set is always resident (memory state
-// 4) and no temporary file is created or removed.
+// Paging: large attributes go to a swap file of the set's own, created
+// exclusively in the temporary folder when the set first pages out (never
+// a file of that name someone else made), and removed when the set pages
+// back in or is destroyed.  An array is released only after the file
+// holding it was written, closed and read back whole; a swap-in touches
+// the set only after the file was read whole and matched what was written.
+// So a write that fails leaves the set resident, and a file that is gone or
+// damaged leaves the set as it was.
 
 #include "twAlignmentFieldAdaptor.h"
 #include "twBlockPool.h"
@@ -72,9 +78,17 @@ public:
   bool GetScanFlag() override { return scanFlag_; }
   void SetAuxFlag(bool on) override { auxFlag_ = on; }
   bool GetAuxFlag() override { return auxFlag_; }
-  void SwapOut(int, bool) override {}
-  void SwapIn() override {}
-  void SetMemoryState(int) override {}
+  // Level 0: positions, normals, packed normals, 16-bit values, colours and
+  // then the level-1 set; level 1: grid positions and UV layer 0.  Other
+  // levels do nothing.  With release the written arrays are dropped and the
+  // memory state becomes the level.
+  void SwapOut(int level, bool release) override { PageOut(level, release); }
+  // Reads the swap file back; a set that was paged out is resident (state
+  // 4) afterwards.
+  void SwapIn() override { PageIn(); }
+  // 0 and 1 page out at that level, 2-4 are resident, above 4 only stores
+  // the number.  A move whose paging fails keeps the state that is true.
+  void SetMemoryState(int state) override;
   int GetMemoryState() override { return memoryState_; }
   void SetReferencePointA(const twVec3f* p) override { referencePoints_[0] = *p; }
   void SetReferencePointB(const twVec3f* p) override { referencePoints_[1] = *p; }
@@ -228,6 +242,9 @@ private:
   void StorePoint(int i, const twVec3f& p);
   void BuildListStore();
   void ReleaseListStore();
+  bool PageOut(int level, bool release);
+  bool PageIn();
+  void RemoveSwapFile();
 
   bool auxFlag_ = false;
   std::vector<int> listChunkSizes_;
@@ -257,6 +274,13 @@ private:
   twVec3f referencePoints_[3] = {};
   std::wstring tempPath_;
   int memoryState_ = 4;
+  // The file at tempPath_ was created by this set (only such a file is
+  // ever read or removed); its length and digest as written.
+  bool ownsSwapFile_ = false;
+  uint64_t swapFileBytes_ = 0;
+  uint64_t swapFileDigest_ = 0;
+  // Arrays were released and live only in the swap file.
+  bool pagedOut_ = false;
   // Subsampling draws from the set's own generator, seeded like rand().
   twRandom15 random_{1};
 };
