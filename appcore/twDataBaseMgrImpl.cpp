@@ -41,6 +41,11 @@ constexpr float kDefaultColors[27][4] = {
 // The types the kernel reads and writes itself (TWM arrives as TWF).
 bool IsNativeType(int fileType) { return (fileType >= 1 && fileType <= 7) || fileType == 11; }
 
+// The types an import merges through the model-file reader.  The mesh-only
+// type 11 is a save format only: an import of it goes to the file-format
+// modules like any foreign type.
+bool IsMergedNatively(int fileType) { return fileType >= twModelFile::kTypeTWF && fileType <= twModelFile::kTypeTWT; }
+
 // Hosts name files with '\\' as often as '/'.
 void NormalisePath(twImportExportData& request)
 {
@@ -417,15 +422,36 @@ bool twDataBaseMgrImpl::ImportFile(twImportExportData* request, int flag)
 
 void twDataBaseMgrImpl::RunImport(const std::vector<twImportExportData>& requests)
 {
-  for (const twImportExportData& request : requests)
+  bool merged = false;
+  for (const twImportExportData& request : requests) {
+    merged = merged || IsMergedNatively(request.fileType);
     ImportOne(request);
+  }
+  // The merged objects may lie outside every view's camera.
+  if (twDisplayMgr* display = merged ? app_->GetDisplayMgr() : nullptr)
+    display->InvalidateCameras(-1);
 }
 
 void twDataBaseMgrImpl::ImportOne(const twImportExportData& request)
 {
-  // Native files are merged by the model-file reader.
-  if (IsNativeType(request.fileType))
+  if (IsMergedNatively(request.fileType)) {
+    // Merged into the scene by the model-file reader; the managers get the
+    // request's own word, as the file-format modules get the request.
+    twImportExportData copy = request;
+    const std::wstring path = PathOf(copy);
+    twModelFile::ReadOptions options;
+    options.merge = true;
+    options.word = &copy.textureMode;
+    app_->SetProgressRange(100);
+    app_->SetProgress(10);
+    // A file that cannot be opened is skipped without a word (a queued
+    // batch goes on with the next file); a damaged one is reported, its
+    // records before the damage kept.
+    if (twModelFile::Read(app_, object_mgrs_, path, copy.fileType, options) == twModelFile::Status::Malformed)
+      twModelFile::PostError(app_, twModelFile::kErrorMalformed, path);
+    app_->EndProgress();
     return;
+  }
   twFileIO* handler = FindImportFileIO(request.fileType);
   if (!handler) {
     const twMsg missing = twMsg::Ints(1, 56, kErrorFileIOMissing);

@@ -67,6 +67,21 @@ twObjectMgr* Find(const std::map<int, twObjectMgr*>& managers, int typeCode)
   return it == managers.end() ? nullptr : it->second;
 }
 
+// The newest layout, shared by the mesh files: every record kind, user
+// chunks and user sections.
+bool ReadsEverything(int fileType)
+{
+  return fileType == twModelFile::kTypeTWF || fileType == twModelFile::kTypeTWS || fileType == twModelFile::kTypeTWT;
+}
+
+// Managers whose objects refer to others by index and so must know that
+// they join a scene rather than start one.
+bool TakesMergeArguments(int owner)
+{
+  return owner == kMeshMgr || owner == kMarkerMgr || owner == kCurveMgr || owner == kPatchMgr ||
+         owner == kCompSurfaceMgr;
+}
+
 // The manager that reads a record tag in a file of `fileType`; 0 when the
 // tag is not a record of that file type.
 int OwnerOf(uint32_t tag, int fileType)
@@ -79,7 +94,7 @@ int OwnerOf(uint32_t tag, int fileType)
     case kTagAnalyticSurfaces: return kAnalyticSurfaceMgr;
     default: break;
   }
-  const bool newest = fileType == twModelFile::kTypeTWF;
+  const bool newest = ReadsEverything(fileType);
   if (tag == kTagCurve && fileType != twModelFile::kTypeTWA)
     return kCurveMgr;
   if (!newest)
@@ -103,9 +118,13 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // Walks the records of an open file; false when the file is malformed.
 bool ReadRecords(twApp* app, const std::map<int, twObjectMgr*>& managers, const std::wstring& path, int fileType,
-                 twChunkReader& in, const twObjectRecords::FileHeader& header)
+                 twChunkReader& in, const twObjectRecords::FileHeader& header, const twModelFile::ReadOptions& options)
 {
-  int word = 0;
+  int ownWord = 0;
+  int* word = options.word ? options.word : &ownWord;
+  // Merging a document keeps the scene's unit and tells the managers of
+  // linked objects; a mesh file merges like an open.
+  const bool merging = options.merge && fileType == twModelFile::kTypeTWF;
   for (;;) {
     const uint64_t start = in.Position();
     twChunkHead head;
@@ -123,7 +142,7 @@ bool ReadRecords(twApp* app, const std::map<int, twObjectMgr*>& managers, const 
       uint32_t unit = 0;
       if (head.size < 16 || !in.U32(unit) || !in.Seek(head.End()))
         return false;
-      if (app)
+      if (app && !merging)
         app->SetLongFlag(kUnitFlag, static_cast<int32_t>(unit), true);
       continue;
     }
@@ -135,20 +154,21 @@ bool ReadRecords(twApp* app, const std::map<int, twObjectMgr*>& managers, const 
     }
     if (head.tag == twObjectRecords::kTagBegin)
       continue;
-    if (fileType == twModelFile::kTypeTWF && head.tag == twObjectRecords::kTagUser) {
+    if (ReadsEverything(fileType) && head.tag == twObjectRecords::kTagUser) {
       if (!in.Seek(head.End()))
         return false;
       continue;
     }
 
     twObjectMgr* manager = nullptr;
-    if (fileType == twModelFile::kTypeTWF && head.tag >= kTagUserSectionFirst && head.tag <= kTagUserSectionLast) {
+    int owner = 0;
+    if (ReadsEverything(fileType) && head.tag >= kTagUserSectionFirst && head.tag <= kTagUserSectionLast) {
       // The section head is ours; the user manager reads what follows it.
       manager = Find(managers, kUserMgrBase + static_cast<int>(head.tag - kTagUserSectionFirst));
       if (!manager || !in.Seek(start + 12))
         return true;
     } else {
-      const int owner = OwnerOf(head.tag, fileType);
+      owner = OwnerOf(head.tag, fileType);
       manager = owner ? Find(managers, owner) : nullptr;
       // A tag we do not own (or whose manager is absent) ends the reading.
       if (!manager) {
@@ -160,9 +180,13 @@ bool ReadRecords(twApp* app, const std::map<int, twObjectMgr*>& managers, const 
     if (app)
       app->SetProgress(100);
     const uint64_t before = in.Position();
+    const bool mergeArguments = merging && TakesMergeArguments(owner);
+    const int typeArgument = mergeArguments ? twModelFile::kMergeFileType : fileType;
+    const int modeArgument = mergeArguments ? twModelFile::kMergeMode : 0;
     bool loaded = false;
     try {
-      loaded = manager->Load(path.c_str(), &in, fileType, &word, header.version, header.MagicOk(), 0, 100);
+      loaded = manager->Load(path.c_str(), &in, typeArgument, word, header.version, header.MagicOk(), modeArgument,
+                             100);
     } catch (...) {
       loaded = false;
     }
@@ -293,30 +317,30 @@ void twModelFile::PostError(twApp* app, int number, const std::wstring& path)
   app->SendMsg(&msg);
 }
 
-twModelFile::Status twModelFile::Read(twApp* app, const std::map<int, twObjectMgr*>& managers,
-                                      const std::wstring& path, int fileType)
+namespace {
+
+// A type the reader accepts after TWM became TWF; false for the others.
+bool Readable(int& fileType)
 {
-  if (fileType == kTypeTWM)
-    fileType = kTypeTWF;
-  if (fileType < kTypeTWF || fileType > kTypeTWD)
-    return Status::CannotOpen;
-  if (fileType == kTypeTWC)
-    return Status::Ok;
-  FilePtr file(std::fopen(twWideToUtf8(path).c_str(), "rb"));
-  if (!file)
-    return Status::CannotOpen;
-  twChunkReader in(file.get());
+  if (fileType == twModelFile::kTypeTWM)
+    fileType = twModelFile::kTypeTWF;
+  return fileType >= twModelFile::kTypeTWF && fileType <= twModelFile::kTypeTWT;
+}
+
+twModelFile::Status ReadDocument(twApp* app, const std::map<int, twObjectMgr*>& managers, const std::wstring& path,
+                                 int fileType, twChunkReader& in, const twModelFile::ReadOptions& options)
+{
   twObjectRecords::FileHeader header;
   if (!twObjectRecords::ReadFileHeader(in, header))
-    return Status::Malformed;
+    return twModelFile::Status::Malformed;
   // Curves would be rebuilt here once a curve manager exists; no module
   // registers one yet and its interface has no operations.
-  const bool ok = ReadRecords(app, managers, path, fileType, in, header);
-  if (fileType == kTypeTWA || fileType == kTypeTWB) {
+  const bool ok = ReadRecords(app, managers, path, fileType, in, header, options);
+  if (fileType == twModelFile::kTypeTWA || fileType == twModelFile::kTypeTWB) {
     // The older files hold no patches or composite surfaces, and TWA no
     // curves: whatever such objects the scene held are stale.
     std::vector<int> stale = {kPatchMgr, kCompSurfaceMgr};
-    if (fileType == kTypeTWA)
+    if (fileType == twModelFile::kTypeTWA)
       stale.push_back(kCurveMgr);
     for (int code : stale)
       if (twObjectMgr* manager = Find(managers, code))
@@ -324,7 +348,41 @@ twModelFile::Status twModelFile::Read(twApp* app, const std::map<int, twObjectMg
   }
   if (app)
     app->SetProgress(100);
-  return ok ? Status::Ok : Status::Malformed;
+  return ok ? twModelFile::Status::Ok : twModelFile::Status::Malformed;
+}
+
+}  // namespace
+
+twModelFile::Status twModelFile::Read(twApp* app, const std::map<int, twObjectMgr*>& managers,
+                                      const std::wstring& path, int fileType, const ReadOptions& options)
+{
+  if (!Readable(fileType))
+    return Status::CannotOpen;
+  if (fileType == kTypeTWC)
+    return Status::Ok;
+  FilePtr file(std::fopen(twWideToUtf8(path).c_str(), "rb"));
+  if (!file)
+    return Status::CannotOpen;
+  twChunkReader in(file.get());
+  return ReadDocument(app, managers, path, fileType, in, options);
+}
+
+twModelFile::Status twModelFile::Read(twApp* app, const std::map<int, twObjectMgr*>& managers,
+                                      const std::wstring& path, int fileType)
+{
+  return Read(app, managers, path, fileType, ReadOptions());
+}
+
+twModelFile::Status twModelFile::ReadMemory(twApp* app, const std::map<int, twObjectMgr*>& managers,
+                                            const void* data, size_t size, const std::wstring& path, int fileType,
+                                            const ReadOptions& options)
+{
+  if (!Readable(fileType))
+    return Status::CannotOpen;
+  if (fileType == kTypeTWC)
+    return Status::Ok;
+  twChunkReader in(data, size);
+  return ReadDocument(app, managers, path, fileType, in, options);
 }
 
 twModelFile::Status twModelFile::Write(twApp* app, twDataBaseMgr* database,

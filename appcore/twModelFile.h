@@ -15,6 +15,7 @@
 // and flushed.  The previous file survives as "<path>.bak"; a save that
 // fails anywhere leaves the target as it was.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -56,12 +57,35 @@ public:
   // Case-insensitive; "TWM" answers kTypeTWM.
   static int NativeFileType(const std::wstring& path);
 
+  // How a read meets the scene.  A merge adds the file's objects to what
+  // is there: the unit stays the scene's, and the managers of meshes,
+  // constrained meshes, markers, curves, patches and composite surfaces
+  // are told so by kMergeFileType and kMergeMode in place of the file type
+  // and 0.  Point sets, analytic surfaces and user sections read a merge
+  // as an open (their records carry nothing the scene could clash with:
+  // a taken index moves to a free one).
+  static constexpr int kMergeFileType = 25;
+  static constexpr int kMergeMode = -1;
+  struct ReadOptions {
+    bool merge = false;
+    // The request's word handed to every manager (null: a private one).
+    int* word = nullptr;
+  };
+
   // Reads the file into the registered managers (keyed by type code).
-  // Types 1 and 24 read every record kind, 2 and 3 the older subsets; 4
-  // reads nothing and 5 walks its chunks without reading them.  The unit
-  // chunk sets the long flag 0x26000.
+  // Types 1 and 24, and the mesh files 6 and 7, read every record kind; 2
+  // and 3 the older subsets; 4 reads nothing and 5 walks its chunks without
+  // reading them.  The unit chunk sets the long flag 0x26000 unless merging
+  // a type-1 file.
+  static Status Read(twApp* app, const std::map<int, twObjectMgr*>& managers, const std::wstring& path,
+                     int fileType, const ReadOptions& options);
+  // An open (no merge).
   static Status Read(twApp* app, const std::map<int, twObjectMgr*>& managers, const std::wstring& path,
                      int fileType);
+  // The same over a file image in memory; `path` only names the model (its
+  // folder is where side files are looked up).
+  static Status ReadMemory(twApp* app, const std::map<int, twObjectMgr*>& managers, const void* data, size_t size,
+                           const std::wstring& path, int fileType, const ReadOptions& options);
 
   // Writes the sections of fileType (1, 2, 6, 7 or 11) and replaces `path`
   // with the result, keeping the previous file as "<path>.bak".

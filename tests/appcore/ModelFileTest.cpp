@@ -2,20 +2,26 @@
 // whose Plugins folder holds the built twKernel module, so the records are
 // read and written by the real point-set manager.
 
+#include "FakeKernel.h"
 #include "twAppImpl.h"
+#include "twChunkReader.h"
 #include "twDataBaseMgr.h"
+#include "twImportExportData.h"
+#include "twModelFile.h"
 #include "twObjectMgr.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +102,27 @@ protected:
   }
 
   bool Save(const fs::path& path) { return app_->SaveUnicodeFile(path.wstring().c_str()); }
+  // Merges the file into the scene as a host does: through the import
+  // record, on the worker thread, waiting for it.
+  bool Import(const fs::path& path, int fileType = 0)
+  {
+    twImportExportData request;
+    const std::u16string units = path.u16string();
+    std::copy(units.begin(), units.end(), request.path);
+    request.fileType = fileType;
+    const bool started = app_->ImportFile(&request, true);
+    app_->OnTimer(0);
+    return started;
+  }
+  // The names of the point clouds by index.
+  std::map<int, std::wstring> Clouds()
+  {
+    std::map<int, std::wstring> clouds;
+    int index = -1;
+    for (bool more = manager_->GetFirstObjectIndex(&index); more; more = manager_->GetNextObjectIndex(&index))
+      clouds[index] = points_->GetPointSet(index)->GetName();
+    return clouds;
+  }
   bool Load(const fs::path& path) { return app_->LoadUnicodeFile(path.wstring().c_str()); }
 
   // Drains the queue, answering the model-file errors {1, 56, number, path}.
@@ -348,6 +375,229 @@ TEST_F(ModelFileTest, OpeningAMissingFileReportsItAndChangesNothing)
 
   // An extension that is no model file is refused before any work.
   EXPECT_FALSE(Load(Model("picture.jpg")));
+}
+
+// Merging keeps every object of the scene and adds the file's clouds: an
+// index the scene already uses moves to a free one, a free one is kept.
+// The scene keeps its unit.
+TEST_F(ModelFileTest, ImportingASavedSceneAddsItsCloudsAndKeepsTheScene)
+{
+  app_->SetLongFlag(0x26000, 3, false);
+  AddCloud(1, L"A", 5, 0.0f);
+  AddCloud(4, L"B", 3, 100.0f);
+  const fs::path path = Model("scene.twf");
+  ASSERT_TRUE(Save(path));
+  app_->ClearAll();
+  app_->SetLongFlag(0x26000, 7, false);
+  AddCloud(1, L"kept", 2, -9.0f);
+  TakeErrors();
+
+  ASSERT_TRUE(Import(path));
+  std::map<int, std::wstring> clouds = Clouds();
+  ASSERT_EQ(clouds.size(), 3u);
+  ExpectCloud(1, L"kept", Line(2, -9.0f));
+  ExpectCloud(4, L"B", Line(3, 100.0f));
+  int movedA = -1;
+  for (const auto& [index, name] : clouds)
+    if (name == L"A")
+      movedA = index;
+  ASSERT_NE(movedA, -1);
+  EXPECT_NE(movedA, 1);
+  ExpectCloud(movedA, L"A", Line(5, 0.0f));
+  EXPECT_EQ(app_->GetLongFlag(0x26000), 7);
+  EXPECT_TRUE(TakeErrors().empty());
+  EXPECT_FALSE(app_->IsBusy());
+
+  // A second merge of the same file collides with both and adds both again.
+  ASSERT_TRUE(Import(path));
+  clouds = Clouds();
+  ASSERT_EQ(clouds.size(), 5u);
+  std::map<std::wstring, int> names;
+  for (const auto& [index, name] : clouds)
+    ++names[name];
+  EXPECT_EQ(names, (std::map<std::wstring, int>{{L"A", 2}, {L"B", 2}, {L"kept", 1}}));
+  ExpectCloud(1, L"kept", Line(2, -9.0f));
+}
+
+// The same document bytes under every native extension, opened into an
+// empty scene and merged into one: which are read, which refused, and
+// whether the file's unit replaces the scene's.
+TEST_F(ModelFileTest, EachNativeExtensionOpensAndMergesAsItsTypeSays)
+{
+  app_->SetLongFlag(0x26000, 3, false);
+  AddCloud(2, L"A", 4, 0.0f);
+  AddCloud(6, L"B", 2, 50.0f);
+  const fs::path saved = Model("saved.twf");
+  ASSERT_TRUE(Save(saved));
+  const Bytes bytes = ReadBytes(saved);
+
+  struct Case {
+    const char* extension;
+    bool opens;           // LoadUnicodeFile accepts it
+    bool openReads;       // and the clouds come in
+    bool mergeReads;      // ImportFile brings the clouds in
+    bool mergeTakesUnit;  // and applies the file's unit
+  };
+  const Case cases[] = {
+      {"twf", true, true, true, false},  {"twm", true, true, true, false},  {"TWM", true, true, true, false},
+      {"tws", false, false, true, true}, {"twt", false, false, true, true}, {"twa", true, true, true, true},
+      {"twb", true, true, true, true},   {"twd", true, false, false, false}, {"twc", true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const fs::path path = Model((std::string("model.") + c.extension).c_str());
+    WriteBytes(path, bytes);
+
+    app_->ClearAll();
+    app_->SetLongFlag(0x26000, 0, false);
+    EXPECT_EQ(Load(path), c.opens);
+    app_->OnTimer(0);
+    EXPECT_EQ(manager_->GetNumObjects(), c.openReads ? 2 : 0);
+    if (c.openReads) {
+      ExpectCloud(2, L"A", Line(4, 0.0f));
+      EXPECT_EQ(app_->GetLongFlag(0x26000), 3);
+    }
+
+    app_->ClearAll();
+    app_->SetLongFlag(0x26000, 9, false);
+    AddCloud(2, L"kept", 1, -1.0f);
+    TakeErrors();
+    ASSERT_TRUE(Import(path));
+    EXPECT_EQ(manager_->GetNumObjects(), c.mergeReads ? 3 : 1);
+    ExpectCloud(2, L"kept", Line(1, -1.0f));
+    if (c.mergeReads)
+      ExpectCloud(6, L"B", Line(2, 50.0f));
+    EXPECT_EQ(app_->GetLongFlag(0x26000), c.mergeTakesUnit ? 3 : 9);
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_FALSE(app_->IsBusy());
+  }
+}
+
+// A merge skips a file it cannot open without a word; a damaged file is
+// reported and keeps the records before the damage.
+TEST_F(ModelFileTest, AMergeSkipsAMissingFileAndReportsADamagedOne)
+{
+  AddCloud(1, L"A", 3, 0.0f);
+  ASSERT_TRUE(Save(Model("a.twf")));
+  Bytes damaged = ReadBytes(Model("a.twf"));
+  AppendWords(damaged, {0x10002, 20, 0, 2, 0x7FFFFFF});
+  WriteBytes(Model("damaged.twf"), damaged);
+  app_->ClearAll();
+  AddCloud(5, L"kept", 2, 0.0f);
+
+  struct Case {
+    const char* name;
+    int error;
+    size_t clouds;
+  };
+  for (const Case& c : {Case{"absent.twf", 0, 1}, Case{"damaged.twf", 1019, 2}}) {
+    SCOPED_TRACE(c.name);
+    TakeErrors();
+    const fs::path path = Model(c.name);
+    ASSERT_TRUE(Import(path));
+    const std::vector<ModelError> errors = TakeErrors();
+    ASSERT_EQ(errors.size(), c.error ? 1u : 0u);
+    if (c.error) {
+      EXPECT_EQ(errors[0].number, c.error);
+      EXPECT_EQ(errors[0].path, path.wstring());
+    }
+    EXPECT_EQ(Clouds().size(), c.clouds);
+    ExpectCloud(5, L"kept", Line(2, 0.0f));
+    EXPECT_FALSE(app_->IsBusy());
+  }
+}
+
+// The mesh-only type is written by the kernel but never read by it: an
+// import of it goes to the file-format modules, of which none is here.
+TEST_F(ModelFileTest, ImportingTheMeshOnlyTypeAsksTheFileFormatModules)
+{
+  AddCloud(1, L"A", 3, 0.0f);
+  ASSERT_TRUE(Save(Model("a.twf")));
+  app_->ClearAll();
+  TakeErrors();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(Import(Model("a.twf"), 11));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(manager_->GetNumObjects(), 0);
+  bool missingModule = false;
+  twMsg msg;
+  while (app_->GetMsg(&msg))
+    missingModule = missingModule || (msg.msgClass == 1 && msg.code == 56 && msg.GetInt(0) == 1017);
+  EXPECT_TRUE(missingModule);
+}
+
+// Records the arguments each Load gets and consumes the record.
+class RecordingMgr : public FakeObjectMgr {
+public:
+  struct Call {
+    int fileType;
+    int* word;
+    int mode;
+  };
+  using FakeObjectMgr::FakeObjectMgr;
+  std::vector<Call> calls;
+  bool Load(const wchar_t*, twChunkReader* in, int fileType, int* word, uint32_t, bool, int mode, int) override
+  {
+    calls.push_back({fileType, word, mode});
+    twChunkHead head;
+    return in->ReadHead(head) == twChunkReader::Head::Ok && in->Seek(head.End());
+  }
+};
+
+// A merge tells the managers of linked objects (meshes here) by file type
+// 25 and mode -1; point sets read it as an open, and a mesh file merges
+// like an open.  Every manager gets the caller's word.
+TEST(ModelFileMergeArguments, OnlyLinkedObjectsOfAMergedDocumentGetTheMergeArguments)
+{
+  FakeKernel kernel;
+  RecordingMgr points(0x11000000, L"Point");
+  RecordingMgr meshes(0x12000000, L"Mesh");
+  const std::map<int, twObjectMgr*> managers = {{0x11000000, &points}, {0x12000000, &meshes}};
+  Bytes file;
+  AppendWords(file, {0x1234ABCD, 0x20000, 0x10, 12, 0, 2, 16, 0, 3});
+  AppendWords(file, {0x10002, 16, 0, 0});
+  // A top-level user chunk: skipped by the newest layout, the end of an
+  // older one.
+  AppendWords(file, {0xff000000, 16, 0, 0});
+  AppendWords(file, {0x20000, 16, 0, 0});
+
+  struct Case {
+    const char* name;
+    int fileType;
+    bool merge;
+    int meshType;  // 0: the mesh is not read
+    int meshMode;
+  };
+  const Case cases[] = {
+      {"open TWF", 1, false, 1, 0},
+      {"merge TWA", 2, true, 0, 0},
+      {"merge TWF", 1, true, 25, -1},
+      {"merge TWM", 24, true, 25, -1},
+      {"merge TWS", 6, true, 6, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    points.calls.clear();
+    meshes.calls.clear();
+    int word = 0;
+    twModelFile::ReadOptions options;
+    options.merge = c.merge;
+    options.word = &word;
+    ASSERT_EQ(twModelFile::ReadMemory(&kernel.app, managers, file.data(), file.size(), L"/m/a.twf", c.fileType,
+                                      options),
+              twModelFile::Status::Ok);
+    ASSERT_EQ(points.calls.size(), 1u);
+    const int plainType = c.fileType == 24 ? 1 : c.fileType;
+    EXPECT_EQ(points.calls[0].fileType, plainType);
+    EXPECT_EQ(points.calls[0].mode, 0);
+    EXPECT_EQ(points.calls[0].word, &word);
+    ASSERT_EQ(meshes.calls.size(), c.meshType ? 1u : 0u);
+    if (c.meshType) {
+      EXPECT_EQ(meshes.calls[0].fileType, c.meshType);
+      EXPECT_EQ(meshes.calls[0].mode, c.meshMode);
+      EXPECT_EQ(meshes.calls[0].word, &word);
+    }
+  }
 }
 
 }  // namespace
