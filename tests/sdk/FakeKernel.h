@@ -13,6 +13,7 @@
 #include "ConstrainedPoint.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twNeutralObjectMgr.h"
 #include "twObjectMgr.h"
 
 #include <deque>
@@ -22,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-class FakeObjectMgr : public twObjectMgr {
+class FakeObjectMgr : public twNeutralObjectMgr {
 public:
   struct DeleteCall {
     int index;
@@ -39,57 +40,17 @@ public:
   void SetTypeCode(int typeCode) override { type_code_ = typeCode; }
   int GetTypeCode() override { return type_code_; }
   const wchar_t* GetTypeName() override { return type_name_.c_str(); }
-  void Clear() override {}
-  bool Load(const wchar_t*, twChunkReader*, int, int*, uint32_t, bool, int, int) override { return false; }
-  bool Save(const wchar_t*, twChunkWriter*, int, int, int*, int*, int*, int, int, bool) override { return false; }
-  twBox3f GetBoundingBox(int, int) override { return {}; }
-  twVec3f GetActiveVector(int) override { return {}; }
-  twMat4f GetActiveMatrix(int) override { return {}; }
-  twXformf GetActiveTransform(int) override { return {}; }
-  twBasicObject* GetObject(int) override { return nullptr; }
-  twBasicObject* GetConstObject(int) override { return nullptr; }
   bool DeleteObject(int index, bool keepInTrash) override
   {
     deleteCalls.push_back({index, keepInTrash});
     return true;
   }
-  bool RestoreDeletedObjects() override { return false; }
-  bool PurgeDeletedObjects() override { return false; }
-  int GetNewObjectIndex() override { return 1; }
-  bool HasObject(int) override { return false; }
-  int GetNumObjects() override { return 0; }
   bool GetFirstObjectIndex(int* index) override { return End(index); }
   bool GetNextObjectIndex(int* index) override { return End(index); }
-  void SwapObjects(int, int) override {}
-  int GetObjectKind(int) override { return 0; }
-  void SetObjectKind(int, int) override {}
-  void SetObjectName(int, const wchar_t*) override {}
   const wchar_t* GetObjectName(int) override { return L""; }
-  void SetObjectDescription(int, const wchar_t*) override {}
   const wchar_t* GetObjectDescription(int) override { return L""; }
-  void SetObjectAnnotation(int, const wchar_t*) override {}
-  void Hook1(int, int) override {}
   const wchar_t* GetObjectAnnotation(int) override { return L""; }
   std::list<int>* GetSelectionList() override { return &selection_; }
-  void SelectObjectList(const std::list<int>&, bool) override {}
-  void SelectObjectSet(const std::set<int>&, bool) override {}
-  void SelectObject(int, bool) override {}
-  void UnselectObject(int, bool) override {}
-  bool IsObjectSelected(int) override { return false; }
-  void SelectAllObjects(int, bool) override {}
-  void InvertSelection(int, bool) override {}
-  void ClearSelection() override {}
-  bool IsActiveObject(int) override { return false; }
-  int GetActiveObjectIndex() override { return -1; }
-  void Update() override {}
-  void SetTraversalFilter(bool, bool, bool) override {}
-  void SetProgressRange(bool, int, int) override {}
-  void SetUserValue(int) override {}
-  int GetUserValue() override { return 0; }
-  void SaveSelectionState(int) override {}
-  void RestoreSelectionState(int) override {}
-  void DeleteSelectionState(int) override {}
-  void SetUserChunkCallbacks(twUserChunkReader, twUserChunkWriter) override {}
 
 private:
   static bool End(int* index)

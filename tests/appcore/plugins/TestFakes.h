@@ -14,6 +14,8 @@
 #include "twTaskData.h"
 #include "twTool.h"
 #include "twWidget.h"
+#include "twNeutralObjectMgr.h"
+#include "twNeutralWidget.h"
 
 #include <set>
 #include <stdexcept>
@@ -40,60 +42,13 @@ struct twTestCallLog {
   }
 };
 
-class twTestObjectMgr : public twObjectMgr, public twTestCallLog {
+class twTestObjectMgr : public twNeutralObjectMgr, public twTestCallLog {
 public:
   void SetApp(twApp* a) override { NoteApp(a); }
   twApp* GetApp() override { return app; }
   void SetTypeCode(int typeCode) override { NoteId(typeCode); }
   int GetTypeCode() override { return id; }
   const wchar_t* GetTypeName() override { return L"Test"; }
-  void Clear() override {}
-  bool Load(const wchar_t*, twChunkReader*, int, int*, uint32_t, bool, int, int) override { return false; }
-  bool Save(const wchar_t*, twChunkWriter*, int, int, int*, int*, int*, int, int, bool) override { return false; }
-  twBox3f GetBoundingBox(int, int) override { return {}; }
-  twVec3f GetActiveVector(int) override { return {}; }
-  twMat4f GetActiveMatrix(int) override { return {}; }
-  twXformf GetActiveTransform(int) override { return {}; }
-  twBasicObject* GetObject(int) override { return nullptr; }
-  twBasicObject* GetConstObject(int) override { return nullptr; }
-  bool DeleteObject(int, bool) override { return false; }
-  bool RestoreDeletedObjects() override { return false; }
-  bool PurgeDeletedObjects() override { return false; }
-  int GetNewObjectIndex() override { return 1; }
-  bool HasObject(int) override { return false; }
-  int GetNumObjects() override { return 0; }
-  bool GetFirstObjectIndex(int*) override { return false; }
-  bool GetNextObjectIndex(int*) override { return false; }
-  void SwapObjects(int, int) override {}
-  int GetObjectKind(int) override { return 0; }
-  void SetObjectKind(int, int) override {}
-  void SetObjectName(int, const wchar_t*) override {}
-  const wchar_t* GetObjectName(int) override { return nullptr; }
-  void SetObjectDescription(int, const wchar_t*) override {}
-  const wchar_t* GetObjectDescription(int) override { return nullptr; }
-  void SetObjectAnnotation(int, const wchar_t*) override {}
-  void Hook1(int, int) override {}
-  const wchar_t* GetObjectAnnotation(int) override { return nullptr; }
-  std::list<int>* GetSelectionList() override { return nullptr; }
-  void SelectObjectList(const std::list<int>&, bool) override {}
-  void SelectObjectSet(const std::set<int>&, bool) override {}
-  void SelectObject(int, bool) override {}
-  void UnselectObject(int, bool) override {}
-  bool IsObjectSelected(int) override { return false; }
-  void SelectAllObjects(int, bool) override {}
-  void InvertSelection(int, bool) override {}
-  void ClearSelection() override {}
-  bool IsActiveObject(int) override { return false; }
-  int GetActiveObjectIndex() override { return -1; }
-  void Update() override {}
-  void SetTraversalFilter(bool, bool, bool) override {}
-  void SetProgressRange(bool, int, int) override {}
-  void SetUserValue(int) override {}
-  int GetUserValue() override { return 0; }
-  void SaveSelectionState(int) override {}
-  void RestoreSelectionState(int) override {}
-  void DeleteSelectionState(int) override {}
-  void SetUserChunkCallbacks(twUserChunkReader, twUserChunkWriter) override {}
 };
 
 class twTestFileIO : public twFileIO, public twTestCallLog {
@@ -261,51 +216,12 @@ public:
   void SetKeyBinding(int, char) override {}
 };
 
-class twTestWidget : public twWidget, public twTestCallLog {
+class twTestWidget : public twNeutralWidget, public twTestCallLog {
 public:
   void SetApp(twApp* a) override { NoteApp(a); }
   twApp* GetApp() override { return app; }
   void SetID(int widgetId) override { NoteId(widgetId); }
   int GetID() override { return id; }
-  int Reserved1() override { return 0; }
-  int Reserved2() override { return -1; }
-  void SetPosition(double, double, double) override {}
-  twVec3d* GetPosition(twVec3d* out) override { return out; }
-  void SetDragPosition(double, double, double) override {}
-  twVec3d* GetDragPosition(twVec3d* out) override { return out; }
-  float* GetMatrix(float out[16]) override { return out; }
-  void SetMatrix(const float[16]) override {}
-  void ResetMatrix() override {}
-  void SetMode(int) override {}
-  int GetMode() override { return 0; }
-  int GetActivePart() override { return 12; }
-  bool SetActivePart(int) override { return false; }
-  int StepActivePart(bool) override { return 12; }
-  int EnablePart(int) override { return 0; }
-  void DisablePart(int) override {}
-  bool IsPartEnabled(int) override { return false; }
-  int GetSubPart() override { return 7; }
-  bool SetSubPart(int) override { return false; }
-  int QuerySubPart(int) override { return 7; }
-  int EnableSubPart(int) override { return 0; }
-  void DisableSubPart(int) override {}
-  bool IsSubPartEnabled(int) override { return false; }
-  bool Pick(float, float, int*) override { return false; }
-  bool BeginDrag(float, float) override { return false; }
-  bool Drag(float, float) override { return false; }
-  bool EndDrag() override { return false; }
-  twVec3f* GetDragOffset(twVec3f* out, float) override { return out; }
-  void SetVisible(bool) override {}
-  bool IsVisible() override { return false; }
-  bool IsDragging() override { return false; }
-  void SetHighlight(bool) override {}
-  bool IsHighlighted() override { return false; }
-  bool StepOrientation(bool) override { return false; }
-  int AllocateSlot() override { return 0; }
-  void SetUserValue(int) override {}
-  int GetUserValue() override { return 0; }
-  twWidgetData* GetWidgetData() override { return nullptr; }
-  const twWidgetData* GetWidgetData() const override { return nullptr; }
 };
 
 // A tool that writes every call the tool manager makes on it into a journal
