@@ -15,6 +15,7 @@
 #include "twPluginLoader.h"
 #include "twPluginMaps.h"
 #include "twStringConv.h"
+#include "twNeutralToolMgr.h"
 #include "twTaskMgrImpl.h"
 #include "twTaskTreeUpdate.h"
 #include "twToolMgr.h"
@@ -65,7 +66,7 @@ using Posts = std::vector<Posted>;
 
 // Stands in for the tool manager: keeps the completions posted to it and
 // counts its timer turns, from whatever thread they come.
-class RecordingToolMgr : public twToolMgr {
+class RecordingToolMgr : public twNeutralToolMgr {
 public:
   Posts TakePosts()
   {
@@ -91,41 +92,6 @@ public:
     changed_.notify_all();
     return true;
   }
-
-  void Start(int) override {}
-  bool HasPendingWork() override { return true; }
-  void Clear() override {}
-  bool SetTool(int, bool, int) override { return false; }
-  twTool* GetCurrentTool() override { return nullptr; }
-  int GetCurrentToolID() override { return -1; }
-  bool Commit() override { return false; }
-  bool Undo(bool) override { return false; }
-  bool OnMouseButton(int, int, twVec2f) override { return false; }
-  bool OnMouseDrag(twVec2f) override { return false; }
-  bool OnMouseMotion(twVec2f) override { return false; }
-  bool OnMouseWheel(int) override { return false; }
-  bool OnMouseLeave() override { return false; }
-  bool On3DMouseButton(int, int, twVec3f) override { return false; }
-  bool On3DMouseDrag(twVec3f) override { return false; }
-  bool On3DMouseMotion(twVec3f) override { return false; }
-  bool OnDevice(int, int, int) override { return false; }
-  bool OnKey(int, int) override { return false; }
-  bool OnTaskRequest(int, twTaskData*, bool) override { return false; }
-  bool SyncWidget() override { return false; }
-  bool BeforeFlagChange(int, int) override { return true; }
-  bool AfterFlagChange(int, int) override { return true; }
-  void OnViewChanged() override {}
-  int GetMouseButtonState(int) override { return 1; }
-  int GetModifierKeyState(int) override { return 2; }
-  void ResetModifierKeyStates() override {}
-  twWidget* GetWidget(int) override { return nullptr; }
-  void PushFileLoadingTool() override {}
-  void PopFileLoadingTool() override {}
-  bool BeginSave() override { return true; }
-  bool EndSave() override { return true; }
-  int SaveState(int stateId) override { return stateId; }
-  void SetState(int) override {}
-  void DeleteState(int) override {}
 
 private:
   std::mutex mutex_;

@@ -25,6 +25,7 @@
 #include "twTaskMgr.h"
 #include "twToolMgr.h"
 #include "twWidget.h"
+#include "twNeutralToolMgr.h"
 #include "twNeutralWidget.h"
 
 #include <map>
@@ -144,7 +145,7 @@ private:
   }
 };
 
-class FakeToolMgr : public twToolMgr {
+class FakeToolMgr : public twNeutralToolMgr {
 public:
   // 0 held, 1 released, as the real manager answers.
   int modifierStates[4] = {1, 1, 1, 1};
@@ -155,47 +156,17 @@ public:
   void Hold(int modifier) { modifierStates[modifier] = 0; }
   void Press(int button) { buttonStates[button] = 0; }
 
-  void Start(int) override {}
-  bool HasPendingWork() override { return true; }
-  void Clear() override {}
-  bool SetTool(int, bool, int) override { return false; }
-  twTool* GetCurrentTool() override { return nullptr; }
-  int GetCurrentToolID() override { return -1; }
   bool Commit() override { return true; }
   bool Undo(bool) override { return true; }
-  bool OnMouseButton(int, int, twVec2f) override { return false; }
-  bool OnMouseDrag(twVec2f) override { return false; }
-  bool OnMouseMotion(twVec2f) override { return false; }
-  bool OnMouseWheel(int) override { return false; }
-  bool OnMouseLeave() override { return false; }
-  bool On3DMouseButton(int, int, twVec3f) override { return false; }
-  bool On3DMouseDrag(twVec3f) override { return false; }
-  bool On3DMouseMotion(twVec3f) override { return false; }
-  bool OnDevice(int, int, int) override { return false; }
-  bool OnKey(int, int) override { return false; }
-  bool OnTaskRequest(int, twTaskData*, bool) override { return false; }
-  bool PostEvent(int, twTaskData*, int) override { return true; }
   bool SyncWidget() override { return true; }
-  bool BeforeFlagChange(int, int) override { return true; }
-  bool AfterFlagChange(int, int) override { return true; }
-  bool Update() override { return true; }
-  void OnViewChanged() override {}
   int GetMouseButtonState(int button) override { return button >= 0 && button < 3 ? buttonStates[button] : -1; }
   int GetModifierKeyState(int modifier) override { return modifierStates[modifier]; }
-  void ResetModifierKeyStates() override {}
   twWidget* GetWidget(int widgetId) override
   {
     ++widgetLookups;
     const auto it = widgets.find(widgetId);
     return it == widgets.end() ? nullptr : it->second;
   }
-  void PushFileLoadingTool() override {}
-  void PopFileLoadingTool() override {}
-  bool BeginSave() override { return true; }
-  bool EndSave() override { return true; }
-  int SaveState(int stateId) override { return stateId; }
-  void SetState(int) override {}
-  void DeleteState(int) override {}
 };
 
 class FakeDisplayMgr : public twDisplayMgr {
