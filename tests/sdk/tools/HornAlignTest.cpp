@@ -65,6 +65,20 @@ double WorstResidual(const double out[7], const std::vector<twVec3f>& a, const s
   return worst;
 }
 
+// Aligns a onto b and checks that the rotation q is recovered and every
+// point lands on its target; false when the fit was refused.
+bool ExpectRecovered(const std::vector<twVec3f>& a, const std::vector<twVec3f>& b, const Quat& q,
+                     double quat_tol, double residual_tol, double out[7])
+{
+  const bool ok = horn_align(a, b, out);
+  EXPECT_TRUE(ok);
+  if (!ok)
+    return false;
+  EXPECT_LT(QuatDistance(out, q), quat_tol);
+  EXPECT_LT(WorstResidual(out, a, b), residual_tol);
+  return true;
+}
+
 const std::vector<twVec3f> kMarkers = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {1, 1, 1}};
 
 }  // namespace
@@ -137,12 +151,7 @@ TEST(HornAlign, SymmetricMarkerLayoutsAlign)
     const Quat q = FromAxisAngle(row.axis, row.angle);
     const std::vector<twVec3f> b = Move(octahedron, q, {4, 5, 6});
     double out[7];
-    const bool ok = horn_align(octahedron, b, out);
-    EXPECT_TRUE(ok);
-    if (!ok)
-      continue;
-    EXPECT_LT(QuatDistance(out, q), 1e-5);
-    EXPECT_LT(WorstResidual(out, octahedron, b), 1e-5);
+    ExpectRecovered(octahedron, b, q, 1e-5, 1e-5, out);
   }
 }
 
@@ -170,13 +179,9 @@ TEST(HornAlign, RecoversRandomRigidMotionsOfFiftyPoints)
     const twVec3d t(10 * coord(rng), 10 * coord(rng), 10 * coord(rng));
     const std::vector<twVec3f> b = Move(a, q, t);
     double out[7];
-    const bool ok = horn_align(a, b, out);
-    EXPECT_TRUE(ok);
-    if (!ok)
-      continue;
-    EXPECT_LT(QuatDistance(out, q), 1e-6);
-    EXPECT_LT((twVec3d(out[4], out[5], out[6]) - t).Length(), 1e-5);
-    EXPECT_LT(WorstResidual(out, a, b), 2e-5);
+    if (ExpectRecovered(a, b, q, 1e-6, 2e-5, out)) {
+      EXPECT_LT((twVec3d(out[4], out[5], out[6]) - t).Length(), 1e-5);
+    }
   }
 }
 
@@ -194,15 +199,10 @@ TEST(HornAlign, LongThinStripFarFromTheOriginAligns)
     const Quat q = FromAxisAngle({unit(rng), unit(rng), unit(rng)}, angle(rng));
     const twVec3d t(50 * unit(rng), 50 * unit(rng), 50 * unit(rng));
     const std::vector<twVec3f> b = Move(a, q, t);
-    double out[7];
-    const bool ok = horn_align(a, b, out);
-    EXPECT_TRUE(ok);
-    if (!ok)
-      continue;
     // The float targets near 700 carry ~3e-5 of rounding; the turn about
     // the strip's own axis is fixed by the thin spread alone.
-    EXPECT_LT(QuatDistance(out, q), 1e-4);
-    EXPECT_LT(WorstResidual(out, a, b), 1e-4);
+    double out[7];
+    ExpectRecovered(a, b, q, 1e-4, 1e-4, out);
   }
 }
 
