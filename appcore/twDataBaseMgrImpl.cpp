@@ -2,7 +2,9 @@
 
 #include "ConstrainedPoint.h"
 #include "tw2DImageMgr.h"
+#include "twAlignmentField.h"
 #include "twAnalyticSurfaceMgr.h"
+#include "twComplexObject.h"
 #include "twAppImpl.h"
 #include "twDisplayMgr.h"
 #include "twFileIO.h"
@@ -14,6 +16,7 @@
 #include "twPluginLoader.h"
 #include "twPluginMaps.h"
 #include "twStringConv.h"
+#include "twXformf.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -213,18 +216,58 @@ twBox3f twDataBaseMgrImpl::GetBoundingBox(int mode, int boxKind)
 twBox3f twDataBaseMgrImpl::GetBoundingBoxEx(int mode, int typeCode, int managerMode, int boxKind)
 {
   twBox3f box;
-  if (mode != 0)
-    return box;
-  twObjectMgr* manager = nullptr;
-  switch (typeCode) {
-    case 0x11000000: manager = GetPointMgr(); break;
-    case 0x16000000: manager = GetMarkerMgr(); break;
-    case 0x1b000000: manager = GetAnalyticSurfaceMgr(); break;
-    default: break;
+  twDisplayMgr* display = app_->GetDisplayMgr();
+  const int activeView = display ? display->GetActiveView() : -1;
+  const long view0 = app_->GetLongFlag(0x20078);
+  const long view1 = app_->GetLongFlag(0x20077);
+  if (mode == 0) {
+    twObjectMgr* manager = nullptr;
+    switch (typeCode) {
+      case 0x11000000: manager = GetPointMgr(); break;
+      case 0x16000000: manager = GetMarkerMgr(); break;
+      case 0x1b000000: manager = GetAnalyticSurfaceMgr(); break;
+      // Surfaces, curves and composite surfaces have no manager interface
+      // in this kernel yet; they contribute nothing.
+      default: break;
+    }
+    if (manager)
+      box.AddBox(manager->GetBoundingBox(managerMode, boxKind));
+  } else if (mode == 1) {
+    // The objects of the alignment view on screen: tag 0 belongs to view0,
+    // tag 1 to view1.  Both kinds of scan (meshes, then point clouds) count.
+    for (int kind : {0x12000000, 0x11000000}) {
+      twObjectMgr* manager = GetObjectMgr(kind);
+      if (!manager)
+        continue;
+      int index = 0;
+      for (bool more = manager->GetFirstObjectIndex(&index); more; more = manager->GetNextObjectIndex(&index)) {
+        auto* object = dynamic_cast<twComplexObject*>(manager->GetObject(index));
+        auto* field = dynamic_cast<twAlignmentField*>(object);
+        if (!field)
+          continue;
+        const int tag = field->GetTag();
+        if (!((tag == 0 && activeView == view0) || (tag == 1 && activeView == view1)))
+          continue;
+        AddTransformedCorners(box, object, boxKind);
+      }
+    }
   }
-  if (manager)
-    box.AddBox(manager->GetBoundingBox(managerMode, boxKind));
   return box;
+}
+
+void twDataBaseMgrImpl::AddTransformedCorners(twBox3f& box, twComplexObject* object, int boxKind)
+{
+  twBox3f local;
+  object->GetBoundingBox(local, boxKind);
+  if (local.IsEmpty())
+    return;
+  twXformf m;
+  object->GetTransform(m.m, boxKind);
+  for (int corner = 0; corner < 8; ++corner) {
+    const twVec3f p((corner & 1) ? local.max.x : local.min.x, (corner & 2) ? local.max.y : local.min.y,
+                    (corner & 4) ? local.max.z : local.min.z);
+    box.AddPoint(m.TransformPoint(p));
+  }
 }
 
 int twDataBaseMgrImpl::NewGroupId()
@@ -269,7 +312,17 @@ void twDataBaseMgrImpl::UpdateManagers(int)
     markers->Update();
 }
 
-void twDataBaseMgrImpl::PrepareTopologyChange(int) {}
+void twDataBaseMgrImpl::PrepareTopologyChange(int objectIndex)
+{
+  // Markers stand on the surface that is about to change.  Curves, patches,
+  // composite surfaces and constrained meshes have no manager here.
+  if (twMarkerMgr* markers = GetMarkerMgr()) {
+    if (objectIndex == -1)
+      markers->ReleaseAllObjects();
+    else
+      markers->ReleaseObject(objectIndex);
+  }
+}
 void twDataBaseMgrImpl::PackMeshes(int) {}
 void twDataBaseMgrImpl::UpdatePatchItems(int) {}
 int twDataBaseMgrImpl::PatchCommand1(int, int, int) { return 0; }

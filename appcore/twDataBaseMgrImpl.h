@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+class twComplexObject;
 class twFileIO;
 
 // The surface-point services and the passes over managers whose interfaces
@@ -125,6 +126,9 @@ private:
   void RegisterObjectMgrs(const std::wstring& folder);
   void RegisterFileFormats(const std::wstring& folder);
   void RegisterExtension(const char* text, int fileType);
+  // Grows box by the eight corners of the object's box of that kind, each
+  // moved by the object's transform of the same kind.
+  static void AddTransformedCorners(twBox3f& box, twComplexObject* object, int boxKind);
 
   // Looks the type code up once it is registered and keeps the answer.
   template <class Manager>

@@ -3,8 +3,8 @@
 // under type code 0x16000000.  No module of this system registers one, so
 // twDataBaseMgr::GetMarkerMgr answers null and every marker step of the
 // tools does nothing; an implementation in its place keeps the calls
-// declared here.  Only the operations the tool base calls are declared so
-// far, in the manager's order.
+// declared here.  Only the operations the tool base and the database
+// manager call are declared so far, in the manager's order.
 
 #include "twObjectMgr.h"
 
@@ -14,4 +14,9 @@ public:
   // time.
   virtual void StepPrevious(int count) = 0;
   virtual void StepNext(int count) = 0;
+
+  // Markers stand on an object's surface: they go before its topology
+  // changes.
+  virtual void ReleaseObject(int objectIndex) = 0;
+  virtual void ReleaseAllObjects() = 0;
 };

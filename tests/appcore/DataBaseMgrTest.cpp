@@ -222,11 +222,17 @@ TEST_F(DataBaseMgrTest, ClearSurvivesAFailingManagerAndSendsOneNotice)
   EXPECT_EQ(notices, 1);
 }
 
-TEST_F(DataBaseMgrTest, NumberingReachesThePointManager)
+TEST_F(DataBaseMgrTest, NumberingAndTopologyPreparationReachTheManagersThatExist)
 {
   db_->NumberAllElements();
   db_->ClearElementNumbers();
-  EXPECT_EQ(state_->calls, "point:number:0 point:unnumber:0 ");
+  db_->PrepareTopologyChange(5);
+  db_->PrepareTopologyChange(-1);
+  db_->UpdateManagers(0);
+  EXPECT_EQ(state_->calls,
+            "point:number:0 point:unnumber:0 marker:release:5 marker:releaseall:0 marker:update:0 ");
+  // Without a patch manager the patch commands answer 0.
+  EXPECT_EQ(db_->PatchCommand2(7), 0);
 }
 
 TEST_F(DataBaseMgrTest, DefaultColoursWrapAroundTheTable)

@@ -3,12 +3,15 @@
 // manager of a real application object.
 
 #include "twAppImpl.h"
+#include "twComplexObject.h"
 #include "twDataBaseMgr.h"
+#include "twDisplayMgr.h"
 #include "twObjectMgr.h"
 #include "twPluginLoader.h"
 #include "twPluginMaps.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
+#include "twXformf.h"
 
 #include <gtest/gtest.h>
 
@@ -86,3 +89,47 @@ TEST_F(KernelPluginTest, EveryRequestOfTheMapCreatesAFreshManager)
 }
 
 }  // namespace
+
+TEST_F(KernelPluginTest, AlignmentViewBoxTakesTheObjectsTaggedForTheActiveView)
+{
+  testing::internal::CaptureStdout();
+  twAppImpl app(999, fs::path(root_).wstring().c_str());
+  ASSERT_TRUE(app.Initialize());
+  testing::internal::GetCapturedStdout();
+  twDataBaseMgr* database = app.GetDataBaseMgr();
+  auto* points = dynamic_cast<twPointMgr*>(database->GetObjectMgr(0x11000000));
+  ASSERT_NE(points, nullptr);
+
+  // Two clouds, each a unit box; the second is moved by 10 in x and tagged
+  // for the other alignment view.
+  twPointSet* sets[2];
+  for (int i = 0; i < 2; ++i) {
+    sets[i] = points->CreatePointSet({i + 1, 0x11000000, nullptr, nullptr});
+    ASSERT_NE(sets[i], nullptr);
+    twComplexObject* object = sets[i];
+    object->SetBoundingBox(twBox3f(twVec3f(0, 0, 0), twVec3f(1, 1, 1)));
+    twXformf m;
+    m.m[12] = 10.0f * i;
+    object->SetTransform(0, m.m);
+    sets[i]->SetTag(i);
+  }
+  const int active = app.GetDisplayMgr()->GetActiveView();
+  const struct {
+    int view0, view1;
+    twBox3f expected;
+  } cases[] = {
+      {active, active + 1, twBox3f(twVec3f(0, 0, 0), twVec3f(1, 1, 1))},
+      {active + 1, active, twBox3f(twVec3f(10, 0, 0), twVec3f(11, 1, 1))},
+      {active, active, twBox3f(twVec3f(0, 0, 0), twVec3f(11, 1, 1))},
+      {active + 1, active + 1, twBox3f()},
+  };
+  for (const auto& c : cases) {
+    app.SetLongFlag(0x20078, c.view0, false);
+    app.SetLongFlag(0x20077, c.view1, false);
+    // Meshes and clouds are both walked whatever type code is asked for.
+    EXPECT_EQ(database->GetBoundingBoxEx(1, 0x12000000, 0, 0), c.expected);
+    EXPECT_EQ(database->GetBoundingBoxEx(1, 0x11000000, 0, 0), c.expected);
+  }
+  EXPECT_EQ(database->GetBoundingBoxEx(3, 0x11000000, 0, 0), twBox3f());
+  points->Clear();
+}

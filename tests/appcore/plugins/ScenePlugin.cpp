@@ -73,6 +73,8 @@ public:
   MarkerMgr() : SceneMgr("marker", &twTestSceneState::markerBox) {}
   void StepPrevious(int) override {}
   void StepNext(int) override {}
+  void ReleaseObject(int index) override { Note("release", index); }
+  void ReleaseAllObjects() override { Note("releaseall", 0); }
 };
 
 class AnalyticMgr : public SceneMgr, public twAnalyticSurfaceMgr {

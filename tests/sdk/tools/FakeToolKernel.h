@@ -250,6 +250,8 @@ public:
   std::vector<std::pair<std::string, int>> steps;
   void StepPrevious(int count) override { steps.emplace_back("previous", count); }
   void StepNext(int count) override { steps.emplace_back("next", count); }
+  void ReleaseObject(int) override {}
+  void ReleaseAllObjects() override {}
 };
 
 class FakeAnalyticPlane : public twAnalyticPlane {
