@@ -4,20 +4,31 @@
 // shaders: a later module's shader replaces an earlier one under the same
 // id.
 
+#include "twCameraState.h"
 #include "twDisplayMgr.h"
+#include "twShaderDataContext.h"
 
+#include <array>
+#include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class twApp;
+class twTool;
 
-// Besides discovery and the shader lookups, the operations answer neutrally
-// until their work is built.
+// Four views at most, each with its camera, its view record and its queue
+// of redraw requests.  Views draw only with the application lock taken
+// without waiting; a draw that cannot take it is queued for the timer.
 class twDisplayMgrImpl : public twDisplayMgr {
 public:
   // An empty plug-in folder (no root found) registers nothing.
   twDisplayMgrImpl(twApp* app, const std::wstring& pluginFolder);
+  twDisplayMgrImpl(const twDisplayMgrImpl&) = delete;
+  twDisplayMgrImpl& operator=(const twDisplayMgrImpl&) = delete;
+
+  static constexpr int kMaxViews = 4;
 
   void BuildPipeline(int unused) override;
   bool HasPendingWork() override;
@@ -69,11 +80,41 @@ public:
   const std::vector<twCamera*>& Cameras() const { return cameras_; }
   const std::map<int, twShader*>& Shaders() const { return shaders_; }
 
+  // Whether viewId names one of the view records.
+  static bool IsViewId(int viewId) { return viewId >= 0 && viewId < kMaxViews; }
+
 private:
+  // A queued redraw: the pass to draw and 0, or -5 for a request that also
+  // refreshes the camera and the current tool.
+  using Request = std::pair<int, int>;
+
   void FindCameras(const std::wstring& folder, const std::vector<std::wstring>& modules);
   void RegisterShaders(const std::wstring& folder, const std::vector<std::wstring>& modules);
+  bool MakeCurrent(int viewId);
+  void Queue(int viewId, int passId, int argument);
+  // The current pass on the active view, with the tool's and the status
+  // text's drawing; false when nothing could be drawn.
+  bool DrawView();
+  // A given pass on the active view.
+  bool DrawPass(int passId);
+  bool Draw(int passId, bool asView);
+  void DrawStatusText();
+  bool IsLightDrawing() const;
+  twTool* CurrentTool();
+  void InvalidateImages();
 
   twApp* app_;
-  std::vector<twCamera*> cameras_;
+  bool opened_ = false;
+  int singleView_ = -1;
+  std::map<int, twPassList> passes_;
   std::map<int, twShader*> shaders_;
+  int currentPass_ = -1;
+  int activeView_ = -1;
+  std::array<twShaderDataContext, kMaxViews> views_;
+  std::vector<twCamera*> cameras_;
+  std::vector<std::map<int, twCameraState>> cameraStates_;
+  std::map<int, std::vector<uint32_t>> texturesToDelete_;
+  std::array<bool, kMaxViews> needsRedraw_{};
+  std::array<bool, kMaxViews> shown_{};
+  std::array<std::deque<Request>, 10> requests_;
 };

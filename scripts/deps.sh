@@ -7,6 +7,11 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libglu1-mesa-dev libegl-dev
+  libx11-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
+  # Mesa's EGL and software rasteriser: contexts need no GPU and no X server.
+  libegl-mesa0 libgl1-mesa-dri libglx-mesa0
+  # A virtual X server for the tests that open a real window.
+  xvfb xauth
   "$@"
 )
 

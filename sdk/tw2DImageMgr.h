@@ -3,7 +3,9 @@
 // by the image module and reached through twDataBaseMgr::Get2DImageMgr,
 // which answers null when that module is absent (every caller then skips
 // the call).  Only the operations that the tool base and the kernel's object
-// managers call are declared so far, in the manager's order.
+// managers and the display manager call are declared so far, in the
+// manager's order; the neutral bodies are what a manager without images
+// would answer.
 
 #include "twObjectMgr.h"
 
@@ -20,4 +22,10 @@ public:
   // height 32-bit values), made on demand.  A manager that keeps no such
   // images answers null, the neutral answer given here.
   virtual twImage* GetMeshImage(int /*mesh*/, int /*layer*/) { return nullptr; }
+  // The active mesh's textures of a layer (8: all) made stale.
+  virtual void InvalidateActiveMeshTextures(int /*layer*/) {}
+  // Every image lets go of what it holds for a view that closed.
+  virtual void ReleaseViewTextures(int /*viewId*/) {}
+  // The cached textures of a view and layer deleted, after a resize.
+  virtual void DropCachedTexture(int /*viewId*/, int /*layer*/) {}
 };

@@ -101,4 +101,13 @@ public:
   // While set, the next frame set-up makes the viewport the whole view.
   virtual void SetViewportReset(bool on) = 0;
   virtual bool IsViewportReset() = 0;
+
+  // Other names some callers know the operations by.
+  void Update() { ResetView(); }
+  void SetViewportSize(int width, int height) { OnResize(width, height); }
+  void SetFitPending(bool on) { SetFitRequest(on); }
+  twMat4d GetScreenMatrix(twMat4d* viewport, twMat4d* projection, twMat4d* modelView)
+  {
+    return GetWindowMatrices(viewport, projection, modelView);
+  }
 };

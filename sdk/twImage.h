@@ -11,6 +11,11 @@ public:
   // The mask that turns a pick image's pixel value into a pick number.
   virtual void SetPickMask(int mask) = 0;
   virtual int GetPickMask() = 0;
+  // What twDisplayMgr::CreateTexture reads besides the pixels: the channel
+  // count is 3 (RGB) or 4 (RGBA).
+  virtual int GetWidth() = 0;
+  virtual int GetHeight() = 0;
+  virtual int GetNumChannels() = 0;
 
   virtual ~twImage() = default;
 };

@@ -144,4 +144,23 @@ TEST(Api, PointerEventsAreDroppedWhileAnotherThreadIsInside)
   twApi_RegistCallBack(nullptr);
 }
 
+// The offscreen convention: no device and no window open a view whose size
+// the host sets with OnResize.
+TEST(Api, AnOffscreenViewOpensResizesAndRedraws)
+{
+  twApi_SetUnicodePluginPath(Root());
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(twApi_Initialize(999), 1);
+  EXPECT_EQ(twApi_OpenDisplay(0, nullptr, 0, -3), 1);
+  EXPECT_EQ(twApi_OpenDisplay(9, nullptr, 0, -3), 0) << "no such view";
+  EXPECT_EQ(twApi_OnResize(0, 320, 240), 1);
+  EXPECT_EQ(twApi_ActivateContext(0, nullptr), 1);
+  EXPECT_EQ(twApi_OnRedraw(0), 1);
+  EXPECT_EQ(twApi_OnTimer(0), 1);
+  EXPECT_EQ(twApi_CloseDisplay(0), 1);
+  EXPECT_EQ(twApi_CloseDisplay(7), 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("OpenGL Render\n"), std::string::npos) << out;
+}
+
 }  // namespace

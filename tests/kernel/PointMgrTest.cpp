@@ -51,6 +51,9 @@ public:
   unsigned char* GetPixels() override { return reinterpret_cast<unsigned char*>(values.data()); }
   void SetPickMask(int m) override { mask = m; }
   int GetPickMask() override { return mask; }
+  int GetWidth() override { return 0; }
+  int GetHeight() override { return 0; }
+  int GetNumChannels() override { return 4; }
 };
 
 class PickImages : public tool_fakes::FakeImageMgr {

@@ -1,0 +1,51 @@
+#include "twPluginMaps.h"
+#include "twShader.h"
+#include "twShaderDataContext.h"
+#include "twSharedLibrary.h"
+#include "twVersion.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(BasicPlugin, ExportsTheContextPassOnly)
+{
+  twSharedLibrary module;
+  ASSERT_TRUE(module.Open(TW_BASIC_PLUGIN)) << module.Error();
+  auto version = module.Function<twGetTWVersionFn>("GetTWVersion");
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(version(0), twKernelVersion);
+
+  auto managers = module.Function<twGetObjectMgrMapFn>("GetObjectMgrMap");
+  ASSERT_NE(managers, nullptr);
+  EXPECT_TRUE(managers()->empty());
+  for (const char* absent : {"GetCamera", "GetToolMap", "GetTaskMap", "GetWidgetMap", "GetFileIOMap"})
+    EXPECT_EQ(module.Symbol(absent), nullptr) << absent;
+
+  auto shaders = module.Function<twGetShaderMapFn>("GetShaderMap");
+  ASSERT_NE(shaders, nullptr);
+  twShader* first = shaders()->at(0);
+  twShaderMap* map = shaders();
+  ASSERT_EQ(map->size(), 1u);
+  twShader* second = map->at(0);
+  EXPECT_NE(first, second) << "a fresh shader on every call";
+
+  // The pass of the module creates an offscreen context for a record made
+  // here: the record class is recognised across the module boundary.
+  twShaderDataContext view;
+  view.initialised = 0;
+  view.contextMode = -2;
+  view.width = 32;
+  view.height = 24;
+  testing::internal::CaptureStdout();
+  second->Draw(&view, 0);
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(view.renderContext, nullptr);
+  EXPECT_EQ(view.width, 32);
+  EXPECT_EQ(view.height, 24);
+  EXPECT_EQ(view.redBits, 8);
+  // The module's objects stay alive for the process.
+  module.Detach();
+}
+
+}  // namespace
