@@ -81,10 +81,13 @@ void twDisplayMgrImpl::FindCameras(const std::wstring& folder, const std::vector
     if (!cameras)
       continue;
     std::printf("Get Camera: %s\n", twWideToUtf8(path).c_str());
-    // There are four view records; further cameras would have no view.
-    for (twCamera* camera : *cameras)
-      if (camera && cameras_.size() < kMaxViews)
-        cameras_.push_back(camera);
+    // There are four view records; further cameras would have no view, and
+    // a gap ends the list so that no camera moves to another view.
+    for (twCamera* camera : *cameras) {
+      if (!camera || cameras_.size() == kMaxViews)
+        break;
+      cameras_.push_back(camera);
+    }
     for (size_t i = 0; i < cameras_.size(); ++i) {
       cameras_[i]->SetApp(app_);
       cameras_[i]->Update();
@@ -260,7 +263,7 @@ void twDisplayMgrImpl::ActivateContext(int viewId, void* deviceContext)
   }
   if (offscreen)
     deviceContext = view.deviceContext;
-  if (activeView_ == viewId && view.deviceContext == deviceContext)
+  if (activeView_ == viewId && view.deviceContext == deviceContext && twGLIsCurrent(ContextOf(view)))
     return;
   activeView_ = viewId;
   view.deviceContext = deviceContext;
@@ -444,7 +447,8 @@ bool twDisplayMgrImpl::Draw(int passId, bool asView)
 
 void twDisplayMgrImpl::Queue(int viewId, int passId, int argument)
 {
-  if (viewId >= 0 && viewId < static_cast<int>(requests_.size()))
+  // Only a view's own timer call serves its queue.
+  if (IsViewId(viewId))
     requests_[viewId].push_back({passId, argument});
 }
 
@@ -503,7 +507,7 @@ void twDisplayMgrImpl::ResetRedraw(int viewId)
       if (IsViewVisible(i))
         Queue(i, currentPass_, 0);
     }
-  } else if (viewId >= 0 && viewId < static_cast<int>(requests_.size())) {
+  } else if (IsViewId(viewId)) {
     requests_[viewId].clear();
     Queue(viewId, currentPass_, 0);
   }
@@ -560,11 +564,21 @@ void twDisplayMgrImpl::OnTimer(int viewId)
   twTool* tool = CurrentTool();
   if (tool)
     tool->Suspend();
+  // The tool comes back even when a shader of the pass throws.
+  struct ResumeOnExit {
+    twTool* tool;
+    ~ResumeOnExit()
+    {
+      try {
+        if (tool)
+          tool->Resume();
+      } catch (...) {
+      }
+    }
+  } resume{tool};
   if (twCamera* camera = GetCamera(viewId))
     camera->SetChanged(true);
   DrawPass(request.first);
-  if (tool)
-    tool->Resume();
 }
 
 bool twDisplayMgrImpl::PrintDisplay(int, int printArg1, int printArg2, int width, int height)
@@ -670,7 +684,7 @@ bool twDisplayMgrImpl::DeleteTexture(int viewId, uint32_t textureName)
   if (viewId < 0) {
     for (int i = 0; i < kMaxViews; ++i)
       texturesToDelete_[i].push_back(textureName);
-  } else {
+  } else if (IsViewId(viewId)) {
     texturesToDelete_[viewId].push_back(textureName);
   }
   return true;

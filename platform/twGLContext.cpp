@@ -227,13 +227,6 @@ EGLSurface CreatePbuffer(EGLDisplay display, EGLConfig config, int width, int he
   return eglCreatePbufferSurface(display, config, size);
 }
 
-// The context last made current through this copy of the layer, with the
-// EGL handle it had, so that it is never dereferenced to validate it.
-struct CurrentRecord {
-  twGLContext* context = nullptr;
-  EGLContext egl = EGL_NO_CONTEXT;
-};
-thread_local CurrentRecord t_current;
 
 }  // namespace
 
@@ -339,16 +332,13 @@ bool twGLMakeCurrent(twGLContext* context)
     std::printf("wglMakeCurrent failed %d\n", eglGetError());
     return false;
   }
-  t_current = context ? CurrentRecord{context, context->context} : CurrentRecord{};
   return true;
 }
 
-twGLContext* twGLGetCurrentContext()
+bool twGLIsCurrent(const twGLContext* context)
 {
   const EGLContext current = eglGetCurrentContext();
-  if (current == EGL_NO_CONTEXT || current != t_current.egl)
-    return nullptr;
-  return t_current.context;
+  return context ? current == context->context : current == EGL_NO_CONTEXT;
 }
 
 void twGLDeleteContext(twGLContext* context)
@@ -357,8 +347,6 @@ void twGLDeleteContext(twGLContext* context)
     return;
   if (eglGetCurrentContext() == context->context)
     eglMakeCurrent(context->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  if (t_current.context == context)
-    t_current = CurrentRecord{};
   eglDestroySurface(context->display, context->surface);
   eglDestroyContext(context->display, context->context);
   delete context;

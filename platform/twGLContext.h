@@ -63,10 +63,9 @@ twGLContext* twGLCreateContext(void* device, uintptr_t window, int formatIndex, 
 // failure prints "wglMakeCurrent failed %d\n" with the EGL error code and
 // returns false.
 bool twGLMakeCurrent(twGLContext* context);
-// Each module links its own copy of this layer: the answer covers the
-// contexts made current through this module's copy (null otherwise, and
-// null whenever EGL reports another context or none as current).
-twGLContext* twGLGetCurrentContext();
+// Whether the context is the one current on this thread (null: whether
+// none is).  Asked of EGL, so every module's copy of this layer agrees.
+bool twGLIsCurrent(const twGLContext* context);
 // Releases the context first when it is current on this thread.
 void twGLDeleteContext(twGLContext* context);
 

@@ -88,7 +88,12 @@ TEST(RenderPipeline, FourteenPassesWithTheirRecordsInDrawingOrder)
   }
   EXPECT_EQ(records, 134u);
   EXPECT_EQ(distinct.size(), records) << "no record is shared between passes";
-  EXPECT_FALSE(display.HasPass(0x1000000a));
+  std::set<int> standard;
+  for (const auto& p : passes)
+    standard.insert(p.pass);
+  for (int id = 0x10000000; id <= 0x10000020; ++id)
+    EXPECT_EQ(display.HasPass(id), standard.count(id) == 1) << std::hex << id;
+  EXPECT_FALSE(display.HasPass(0));
   EXPECT_FALSE(display.HasPass(-1));
   EXPECT_EQ(display.NewPassId(), 0x10000012);
 

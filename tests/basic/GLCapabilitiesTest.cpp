@@ -95,7 +95,7 @@ TEST(GLProbe, FillsTheRecordOnATemporaryContext)
   ASSERT_EQ(twProbeGLCapabilities(caps.get(), nullptr, 0), 1);
   EXPECT_EQ(g_steps, std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
 
-  EXPECT_EQ(twGLGetCurrentContext(), nullptr) << "the probe leaves no context current";
+  EXPECT_TRUE(twGLIsCurrent(nullptr)) << "the probe leaves no context current";
   context.reset();
   EXPECT_EQ(twHasGLExtension("GL_ARB_multitexture"), 0) << "the probe drops the cached string";
 

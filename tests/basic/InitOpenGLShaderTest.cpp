@@ -65,7 +65,7 @@ TEST(InitOpenGLShader, OffscreenViewGetsAReadyContext)
   View view;
   const std::string printed = Open(view, -3);
   ASSERT_NE(view.Context(), nullptr) << printed;
-  EXPECT_EQ(twGLGetCurrentContext(), view.Context()) << "left current";
+  EXPECT_TRUE(twGLIsCurrent(view.Context())) << "left current";
   EXPECT_EQ(view.width, 640);
   EXPECT_EQ(view.height, 480);
   EXPECT_EQ(view.redBits, 8);
@@ -127,7 +127,7 @@ TEST(InitOpenGLShader, RecordsThatAskForNothingAreLeftAlone)
   EXPECT_EQ(view.renderContext, nullptr);
   EXPECT_EQ(view.width, 100);
   EXPECT_FALSE(view.capabilityFlag);
-  EXPECT_EQ(twGLGetCurrentContext(), nullptr);
+  EXPECT_TRUE(twGLIsCurrent(nullptr));
 
   twInitOpenGLShader shader;
   twShaderData other(5);

@@ -28,6 +28,7 @@ DisplayHost::DisplayHost()
   if (module_) {
     journal_ = reinterpret_cast<const char* (*)(bool)>(dlsym(module_, "DisplayJournal"));
     resets_ = reinterpret_cast<int (*)(int)>(dlsym(module_, "StubCameraResets"));
+    setupThrows_ = reinterpret_cast<void (*)(bool)>(dlsym(module_, "SetFrameSetupThrows"));
   }
   // The idle tool chose its pass when the kernel started; the tests start
   // from no pass, as a kernel before any tool, so that the first view
@@ -61,3 +62,9 @@ bool DisplayHost::Open(int view, void* device, uintptr_t window, int contextMode
 std::string DisplayHost::Journal() { return journal_ ? journal_(true) : "no journal"; }
 
 int DisplayHost::CameraResets(int index) { return resets_ ? resets_(index) : -2; }
+
+void DisplayHost::SetFrameSetupThrows(bool throws)
+{
+  if (setupThrows_)
+    setupThrows_(throws);
+}

@@ -22,6 +22,7 @@ public:
   // What the test shaders noted since the last call.
   std::string Journal();
   int CameraResets(int index);
+  void SetFrameSetupThrows(bool throws);
 
   const std::string& root() const { return root_; }
   twAppImpl& app() { return *app_; }
@@ -39,4 +40,5 @@ private:
   void* module_ = nullptr;
   const char* (*journal_)(bool) = nullptr;
   int (*resets_)(int) = nullptr;
+  void (*setupThrows_)(bool) = nullptr;
 };

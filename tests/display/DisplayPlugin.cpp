@@ -1,8 +1,9 @@
 // A stand-in for the camera module and the drawing shaders, for tests of
 // the display path: five stub cameras (one more than there are views), a
-// flat clear shader under 9, a fixed triangle under the default mesh id, a
-// swap under 8 and a shader that throws.  Every shader notes its id in a
-// journal the tests read through DisplayJournal.
+// frame set-up under 1 that speaks only when printing, a status text under
+// 3, a flat clear shader under 9, a fixed triangle under the default mesh
+// id, a swap under 8 and a shader that throws.  The shaders note what they
+// did in a journal the tests read through DisplayJournal.
 
 #include "twApp.h"
 #include "twCamera.h"
@@ -12,6 +13,7 @@
 #include "twShaderAdaptor.h"
 #include "twShaderDataClearColor.h"
 #include "twShaderDataContext.h"
+#include "twShaderDataFrameSetup.h"
 #include "twVersion.h"
 
 #include <GL/gl.h>
@@ -160,6 +162,30 @@ public:
   }
 };
 
+bool g_frameSetupThrows = false;
+
+// Notes a print set-up with its values and the view size it meets.
+class FrameSetupShader : public twShaderAdaptor {
+public:
+  void Draw(twShaderData* data, int) override
+  {
+    auto* record = dynamic_cast<twShaderDataFrameSetup*>(data);
+    if (!record || !record->printing)
+      return;
+    Note("print:" + std::to_string(record->printWidth) + "x" + std::to_string(record->printHeight) + "," +
+         std::to_string(record->printArg1) + "," + std::to_string(record->printArg2) + ",view " +
+         std::to_string(GetDisplayMgr()->GetActiveViewWidth()) + "x" +
+         std::to_string(GetDisplayMgr()->GetActiveViewHeight()));
+    if (g_frameSetupThrows)
+      throw std::runtime_error("no printer");
+  }
+};
+
+class StatusShader : public twShaderAdaptor {
+public:
+  void Draw(twShaderData* data, int) override { Note(data ? "status?" : "status"); }
+};
+
 class ThrowingShader : public twShaderAdaptor {
 public:
   void Draw(twShaderData*, int) override
@@ -183,6 +209,8 @@ TW_EXPORT twCameraList* GetCamera()
 TW_EXPORT twShaderMap* GetShaderMap()
 {
   static twShaderMap shaders;
+  shaders[1] = new FrameSetupShader;
+  shaders[3] = new StatusShader;
   shaders[8] = new SwapShader;
   shaders[9] = new ClearShader;
   shaders[0x30001] = new TriangleShader;
@@ -199,6 +227,8 @@ TW_EXPORT const char* DisplayJournal(bool clear)
     Journal().clear();
   return copy.c_str();
 }
+
+TW_EXPORT void SetFrameSetupThrows(bool throws) { g_frameSetupThrows = throws; }
 
 // How often a camera was reset, or -1 for an index past the list.
 TW_EXPORT int StubCameraResets(int index)

@@ -22,6 +22,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -151,11 +152,11 @@ TEST_F(DisplayTest, QueuedRedrawsAreServedOnePerTimerCall)
   ASSERT_TRUE(display_->Redraw(0));
   Journal();
 
+  EXPECT_FALSE(display_->HasPendingRedraw(0));
   EXPECT_TRUE(display_->Redraw(-2));
   EXPECT_TRUE(display_->Redraw(-2));
   EXPECT_EQ(Journal(), "") << "-2 only queues";
   EXPECT_TRUE(display_->HasPendingRedraw(0));
-  EXPECT_TRUE(display_->HasPendingRedraw(1));
 
   display_->OnTimer(0);
   EXPECT_EQ(Journal(), "9:51,102,153 mesh swap ");
@@ -165,24 +166,70 @@ TEST_F(DisplayTest, QueuedRedrawsAreServedOnePerTimerCall)
   display_->OnTimer(0);
   EXPECT_EQ(Journal(), "") << "nothing left to draw";
 
+  // -1 draws the active view at once and queues the other visible views.
+  EXPECT_TRUE(display_->Redraw(-1));
+  EXPECT_EQ(Journal(), "9:51,102,153 mesh swap ");
+  EXPECT_FALSE(display_->HasPendingRedraw(0));
+  display_->ActivateContext(1, nullptr);
+  display_->OnTimer(1);
+  EXPECT_EQ(Journal(), "9:51,102,153 mesh swap ");
+  display_->ActivateContext(0, nullptr);
+
   // -5 refits every camera and marks the served view's camera changed.
+  for (int view = 0; view < 4; ++view)
+    display_->GetCamera(view)->SetFitRequest(false);
   EXPECT_TRUE(display_->Redraw(-5));
+  for (int view = 0; view < 4; ++view)
+    EXPECT_TRUE(display_->GetCamera(view)->IsFitRequested()) << view;
   twCamera* camera = display_->GetCamera(0);
-  EXPECT_TRUE(camera->IsFitRequested());
   camera->SetChanged(false);
   display_->OnTimer(0);
   EXPECT_TRUE(camera->IsChanged());
   EXPECT_EQ(Journal(), "9:51,102,153 mesh swap ");
+  // Resuming the idle tool after that draw took its own pass back (the
+  // whole scene, three mesh records) and queued a redraw of it.
+  EXPECT_EQ(display_->GetRedrawMode(), 0x10000);
+  display_->OnTimer(0);
+  EXPECT_EQ(Journal(), "9:51,102,153 mesh mesh mesh swap ");
 
-  // A held application lock makes the timer skip, and the request waits.
-  display_->RequestRedraw(0);
+  // A lock held by another thread makes the timer skip; the request waits.
+  display_->ResetRedraw(0);
+  std::promise<void> locked, done;
   std::thread holder([&] {
     app_->LockBlock();
-    display_->OnTimer(0);
+    locked.set_value();
+    done.get_future().wait();
     app_->Unlock();
   });
-  holder.join();
+  locked.get_future().wait();
+  display_->OnTimer(0);
+  EXPECT_EQ(Journal(), "");
   EXPECT_TRUE(display_->HasPendingRedraw(0));
+  done.set_value();
+  holder.join();
+  display_->OnTimer(0);
+  EXPECT_EQ(Journal(), "9:51,102,153 mesh mesh mesh swap ");
+  EXPECT_FALSE(display_->HasPendingRedraw(0));
+}
+
+TEST_F(DisplayTest, TheStatusTextAndTheEmptyScenePass)
+{
+  ASSERT_TRUE(Open(0));
+  Journal();
+  // The status text follows every frame while its flag is set.
+  app_->SetBooleanFlag(0x1014C, true, false);
+  display_->Redraw(0);
+  EXPECT_EQ(Journal(), "9:51,102,153 mesh swap status ");
+  // With nothing to draw the timer still refreshes the status text.
+  display_->OnTimer(0);
+  EXPECT_EQ(Journal(), "status ");
+  app_->SetBooleanFlag(0x1014C, false, false);
+
+  // Pass -1 is drawn as a copy of the empty-scene pass.
+  display_->SetRedrawMode(-1);
+  display_->Redraw(0);
+  EXPECT_EQ(Journal(), "9:51,102,153 swap ");
+  EXPECT_EQ(display_->GetPassList(-1)->size(), display_->GetPassList(0x10000001)->size());
 }
 
 TEST_F(DisplayTest, ClosingOneViewLeavesTheOtherDrawing)
@@ -208,19 +255,30 @@ TEST_F(DisplayTest, PrintingRestoresTheBackgroundFlagsAndTheViewSize)
   EXPECT_FALSE(display_->PrintDisplay(0, 1, 2, 300, 200)) << "no active view";
   ASSERT_TRUE(Open(0));
   app_->SetBooleanFlag(0x1011F, true, false);
+  app_->SetLongFlag(0x20073, 1, false);
   Journal();
 
-  EXPECT_TRUE(display_->PrintDisplay(0, 1, 2, 300, 200));
-  // White paper; the print pass has no swap, and a throwing shader does not
-  // end it early.
-  EXPECT_EQ(Journal(), "9:255,255,255 throw ");
-  EXPECT_TRUE(app_->GetBooleanFlag(0x1011F));
-  EXPECT_EQ(app_->GetLongFlag(0x20073), 0);
-  const twVec3f background = app_->GetVec3fFlag(0x60000);
-  EXPECT_FLOAT_EQ(background.x, 0.2f);
-  EXPECT_FLOAT_EQ(background.z, 0.6f);
-  EXPECT_EQ(display_->GetActiveViewWidth(), 640);
-  EXPECT_EQ(display_->GetActiveViewHeight(), 480);
+  for (const bool setupFails : {false, true}) {
+    host_->SetFrameSetupThrows(setupFails);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(display_->PrintDisplay(0, 1, 2, 300, 200), !setupFails);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (setupFails) {
+      EXPECT_EQ(out, "Frame Setup Draw() for printer setup failed\n");
+      EXPECT_EQ(Journal(), "print:300x200,1,2,view 300x200 ");
+    } else {
+      // White paper; the print pass has no swap, and a throwing shader does
+      // not end it early.
+      EXPECT_EQ(Journal(), "print:300x200,1,2,view 300x200 9:255,255,255 throw ");
+    }
+    EXPECT_TRUE(app_->GetBooleanFlag(0x1011F));
+    EXPECT_EQ(app_->GetLongFlag(0x20073), 1);
+    const twVec3f background = app_->GetVec3fFlag(0x60000);
+    EXPECT_FLOAT_EQ(background.x, 0.2f);
+    EXPECT_FLOAT_EQ(background.z, 0.6f);
+    EXPECT_EQ(display_->GetActiveViewWidth(), 640);
+    EXPECT_EQ(display_->GetActiveViewHeight(), 480);
+  }
 }
 
 TEST_F(DisplayTest, TexturesForThreeAndFourChannelsAndTheirDeferredDeletion)

@@ -82,8 +82,13 @@ TEST_F(X11DisplayTest, AFrameSwappedToTheWindowShowsInAScreenShot)
   EXPECT_EQ(ScreenPixel(2, 2), (std::array<int, 3>{51, 102, 153}));
   EXPECT_EQ(ScreenPixel(kWidth / 2, kHeight / 2), (std::array<int, 3>{0, 255, 0}));
 
-  // A null device makes no context current on a window view.
+  // A null device makes no context current on a window view; the host's
+  // device makes it current again.
   display->ActivateContext(0, nullptr);
+  display->ActivateContext(0, x_);
+  host_->app().SetVec3fFlag(0x60000, twVec3f(1.0f, 0.0f, 0.0f), false);
+  ASSERT_TRUE(display->Redraw(0));
+  EXPECT_EQ(ScreenPixel(2, 2), (std::array<int, 3>{255, 0, 0}));
   EXPECT_TRUE(display->CloseDisplay(0));
 }
 

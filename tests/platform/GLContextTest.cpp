@@ -92,10 +92,10 @@ TEST(GLContext, OffscreenContextClearsAndReadsBackExactBytes)
   ASSERT_TRUE(context);
   EXPECT_TRUE(twGLIsOffscreen(context.get()));
   EXPECT_EQ(twGLGetFormatIndex(context.get()), twGLChooseFormat(nullptr, 0, 24));
-  EXPECT_EQ(twGLGetCurrentContext(), nullptr) << "creation does not make current";
+  EXPECT_TRUE(twGLIsCurrent(nullptr)) << "creation does not make current";
 
   ASSERT_TRUE(twGLMakeCurrent(context.get()));
-  EXPECT_EQ(twGLGetCurrentContext(), context.get());
+  EXPECT_TRUE(twGLIsCurrent(context.get()));
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 64);
@@ -109,7 +109,7 @@ TEST(GLContext, OffscreenContextClearsAndReadsBackExactBytes)
   EXPECT_EQ(PixelAt(0, 0), (Rgba{255, 128, 0, 255})) << "a swap leaves the pbuffer alone";
 
   ASSERT_TRUE(twGLMakeCurrent(nullptr));
-  EXPECT_EQ(twGLGetCurrentContext(), nullptr);
+  EXPECT_TRUE(twGLIsCurrent(nullptr));
   EXPECT_FALSE(twGLSwapBuffers(nullptr)) << "nothing current";
   EXPECT_TRUE(twGLMakeCurrent(nullptr)) << "releasing twice is harmless";
 }
@@ -132,13 +132,13 @@ TEST(GLContext, DeletingTheCurrentContextLeavesNoneCurrent)
   ASSERT_TRUE(other && context);
   ASSERT_TRUE(twGLMakeCurrent(context));
   twGLDeleteContext(context);
-  EXPECT_EQ(twGLGetCurrentContext(), nullptr);
+  EXPECT_TRUE(twGLIsCurrent(nullptr));
   EXPECT_EQ(glGetString(GL_VERSION), nullptr) << "GL calls must have no context to reach";
 
   // Deleting a context that is not current leaves the current one alone.
   ASSERT_TRUE(twGLMakeCurrent(other.get()));
   twGLDeleteContext(MakeOffscreen(8, 8).release());
-  EXPECT_EQ(twGLGetCurrentContext(), other.get());
+  EXPECT_TRUE(twGLIsCurrent(other.get()));
   twGLDeleteContext(nullptr);
 }
 
@@ -152,7 +152,7 @@ TEST(GLContext, ResizeGivesANewPbufferAndKeepsTheContextCurrent)
   glEndList();
 
   ASSERT_TRUE(twGLResizeOffscreen(context.get(), 300, 200));
-  EXPECT_EQ(twGLGetCurrentContext(), context.get());
+  EXPECT_TRUE(twGLIsCurrent(context.get()));
   EXPECT_TRUE(glIsList(list));
   glViewport(0, 0, 300, 200);
   ClearTo(0.0f, 1.0f, 0.0f);
@@ -162,7 +162,7 @@ TEST(GLContext, ResizeGivesANewPbufferAndKeepsTheContextCurrent)
   // is made current again.
   ASSERT_TRUE(twGLMakeCurrent(nullptr));
   ASSERT_TRUE(twGLResizeOffscreen(context.get(), 20, 10));
-  EXPECT_EQ(twGLGetCurrentContext(), nullptr);
+  EXPECT_TRUE(twGLIsCurrent(nullptr));
   ASSERT_TRUE(twGLMakeCurrent(context.get()));
   glViewport(0, 0, 20, 10);
   ClearTo(0.0f, 0.0f, 1.0f);
@@ -184,7 +184,7 @@ TEST(GLContext, MakeCurrentFailureIsPrintedWithTheEGLError)
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(made);
   EXPECT_EQ(printed, "wglMakeCurrent failed 12290\n") << "EGL_BAD_ACCESS";
-  EXPECT_EQ(twGLGetCurrentContext(), context.get());
+  EXPECT_TRUE(twGLIsCurrent(context.get()));
 }
 
 TEST(GLContext, ProcAddressAndWindowSystemExtensions)
