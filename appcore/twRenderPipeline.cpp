@@ -21,56 +21,126 @@
 #include "twShaderDataTriMeshMotion.h"
 #include "twShaderDataTriMeshVisible.h"
 
+#include <initializer_list>
+
 namespace {
 
-// Appends a new record of class T with its defaults.
-template <class T>
-void Add(twPassList& pass)
-{
-  pass.push_back(new T);
-}
+// The records of the standard passes: a class with its defaults, or with
+// the one value a pass changes.
+enum class Record {
+  FrameSetup, Light, Clear, ClearColour, ClearWhite, ClearWhiteAndDepth, Grid, Axis, Swap, MeshPick, PointPick,
+  CurvePick, Points, PointMotion, Meshes, ConstrainedMeshes, Kind18Meshes, MeshMotion, Composites,
+  CompositesFlagD, Curves, CurvesFlagA, PolyLinesFlag, PlaneWidget, Analytics, CrystalBox, Markers,
+};
 
-void AddClear(twPassList& pass, int clearMode)
+twShaderData* ClearRecord(int clearMode)
 {
   auto* clear = new twShaderDataClearColor;
   clear->clearMode = clearMode;
-  pass.push_back(clear);
+  return clear;
 }
 
-void AddMesh(twPassList& pass, int targetKind)
+twShaderData* MeshRecord(int targetKind)
 {
   auto* mesh = new twShaderDataTriMeshVisible;
   mesh->targetKind = targetKind;
-  pass.push_back(mesh);
+  return mesh;
 }
+
+twShaderData* Make(Record record)
+{
+  switch (record) {
+    case Record::FrameSetup: return new twShaderDataFrameSetup;
+    case Record::Light: return new twShaderDataDefaultLight;
+    case Record::Clear: return new twShaderDataClearColor;
+    case Record::ClearColour: return ClearRecord(1);
+    case Record::ClearWhite: return ClearRecord(4);
+    case Record::ClearWhiteAndDepth: return ClearRecord(5);
+    case Record::Grid: return new twShaderDataBasicGrid;
+    case Record::Axis: return new twShaderDataScreenAxis;
+    case Record::Swap: return new twShaderDataFrameSwap;
+    case Record::MeshPick: return new twShaderDataTriMeshIndex;
+    case Record::PointPick: return new twShaderDataPointCloudIndex;
+    case Record::CurvePick: return new twShaderDataCurveIndex;
+    case Record::Points: return new twShaderDataPointCloud;
+    case Record::PointMotion: return new twShaderDataPointCloudMotion;
+    case Record::Meshes: return MeshRecord(0);
+    case Record::ConstrainedMeshes: return MeshRecord(1);
+    case Record::Kind18Meshes: return MeshRecord(3);
+    case Record::MeshMotion: return new twShaderDataTriMeshMotion;
+    case Record::Composites: return new twShaderDataCompSurfaceDefault;
+    case Record::CompositesFlagD: {
+      auto* composites = new twShaderDataCompSurfaceDefault;
+      composites->flagD = true;
+      return composites;
+    }
+    case Record::Curves: return new twShaderDataCurveDefault;
+    case Record::CurvesFlagA: {
+      auto* curves = new twShaderDataCurveDefault;
+      curves->flagA = true;
+      return curves;
+    }
+    case Record::PolyLinesFlag: {
+      auto* lines = new twShaderDataPlanarPolyLineDefault;
+      lines->flag = true;
+      return lines;
+    }
+    case Record::PlaneWidget: return new twShaderDataPlaneWidget;
+    case Record::Analytics: return new twShaderDataAnalytics;
+    case Record::CrystalBox: return new twShaderDataCrystalBox;
+    case Record::Markers: return new twShaderDataMarker;
+  }
+  return nullptr;
+}
+
+using enum Record;
 
 // Frame set-up, mesh picking, light, colour clear, grid, axis, meshes,
 // markers and the swap: the pass of ordinary work on meshes.
-void MeshWorkPass(twPassList& p)
-{
-  Add<twShaderDataFrameSetup>(p);
-  Add<twShaderDataTriMeshIndex>(p);
-  Add<twShaderDataDefaultLight>(p);
-  AddClear(p, 1);
-  Add<twShaderDataBasicGrid>(p);
-  Add<twShaderDataScreenAxis>(p);
-  Add<twShaderDataTriMeshVisible>(p);
-  Add<twShaderDataMarker>(p);
-  Add<twShaderDataFrameSwap>(p);
-}
+constexpr std::initializer_list<Record> kMeshWork = {FrameSetup, MeshPick, Light,  ClearColour, Grid,
+                                                     Axis,       Meshes,   Markers, Swap};
+// The same without markers.
+constexpr std::initializer_list<Record> kPlainMeshes = {FrameSetup, MeshPick, Light,  ClearColour,
+                                                        Grid,       Axis,     Meshes, Swap};
 
-// As the mesh work pass, without markers.
-void PlainMeshPass(twPassList& p)
-{
-  Add<twShaderDataFrameSetup>(p);
-  Add<twShaderDataTriMeshIndex>(p);
-  Add<twShaderDataDefaultLight>(p);
-  AddClear(p, 1);
-  Add<twShaderDataBasicGrid>(p);
-  Add<twShaderDataScreenAxis>(p);
-  Add<twShaderDataTriMeshVisible>(p);
-  Add<twShaderDataFrameSwap>(p);
-}
+struct Pass {
+  int id;
+  std::initializer_list<Record> records;
+};
+
+// In the order they are built.  The passes with a picking record draw
+// element numbers as colours first, then clear the colour (keeping the
+// depth) before the visible records; the curve passes clear to white first.
+const Pass kPasses[] = {
+    // The empty scene.
+    {0x10000001, {FrameSetup, Light, Clear, Grid, Axis, Swap}},
+    // Meshes and point clouds, both pickable.
+    {0x10000003, {FrameSetup, MeshPick, PointPick, Light, Clear, Grid, Axis, Points, Meshes, Markers, Swap}},
+    // Everything the scene can hold.
+    {0x10000,
+     {FrameSetup, MeshPick, Light, ClearColour, Grid, Axis, Points, Meshes, ConstrainedMeshes, Kind18Meshes,
+      Composites, Curves, Markers, Swap}},
+    {0x10000004, kMeshWork},
+    // Clears before the light.
+    {0x10000005, {FrameSetup, MeshPick, ClearColour, Light, Grid, Axis, Meshes, Swap}},
+    {0x10000006, kMeshWork},
+    {0x10000007, kMeshWork},
+    {0x10000008, kPlainMeshes},
+    {0x10000009, kPlainMeshes},
+    // While the camera moves.
+    {0x10000002,
+     {FrameSetup, Light, Clear, Grid, PointMotion, MeshMotion, CompositesFlagD, CurvesFlagA, PlaneWidget, Analytics,
+      PolyLinesFlag, Axis, CrystalBox, Swap}},
+    // Curve picking.
+    {0x1000000b,
+     {FrameSetup, MeshPick, ClearWhiteAndDepth, CurvePick, Light, ClearColour, Grid, Axis, Meshes, Curves, Swap}},
+    {0x1000000d,
+     {FrameSetup, MeshPick, ClearWhite, CurvePick, Light, ClearColour, Grid, Meshes, Curves, Markers, Axis, Swap}},
+    {0x1000000f,
+     {FrameSetup, MeshPick, ClearWhite, CurvePick, ClearColour, Light, Grid, Meshes, Curves, Axis, Swap}},
+    // Printing: the display manager sets the frame up itself and swaps nothing.
+    {0x10000011, {Clear, Light, Grid, MeshMotion}},
+};
 
 }  // namespace
 
@@ -78,139 +148,10 @@ void twRenderPipeline::Build(std::map<int, twPassList>& passes)
 {
   if (!passes.empty())
     return;
-  auto pass = [&](int id) -> twPassList& {
-    twPassList& list = passes[id];
+  for (const Pass& pass : kPasses) {
+    twPassList& list = passes[pass.id];
     list.clear();
-    return list;
-  };
-
-  {  // The empty scene.
-    twPassList& p = pass(0x10000001);
-    Add<twShaderDataFrameSetup>(p);
-    Add<twShaderDataDefaultLight>(p);
-    Add<twShaderDataClearColor>(p);
-    Add<twShaderDataBasicGrid>(p);
-    Add<twShaderDataScreenAxis>(p);
-    Add<twShaderDataFrameSwap>(p);
-  }
-  {  // Meshes and point clouds, both pickable.
-    twPassList& p = pass(0x10000003);
-    Add<twShaderDataFrameSetup>(p);
-    Add<twShaderDataTriMeshIndex>(p);
-    Add<twShaderDataPointCloudIndex>(p);
-    Add<twShaderDataDefaultLight>(p);
-    Add<twShaderDataClearColor>(p);
-    Add<twShaderDataBasicGrid>(p);
-    Add<twShaderDataScreenAxis>(p);
-    Add<twShaderDataPointCloud>(p);
-    Add<twShaderDataTriMeshVisible>(p);
-    Add<twShaderDataMarker>(p);
-    Add<twShaderDataFrameSwap>(p);
-  }
-  {  // Everything the scene can hold.
-    twPassList& p = pass(0x10000);
-    Add<twShaderDataFrameSetup>(p);
-    Add<twShaderDataTriMeshIndex>(p);
-    Add<twShaderDataDefaultLight>(p);
-    AddClear(p, 1);
-    Add<twShaderDataBasicGrid>(p);
-    Add<twShaderDataScreenAxis>(p);
-    Add<twShaderDataPointCloud>(p);
-    AddMesh(p, 0);
-    AddMesh(p, 1);
-    AddMesh(p, 3);
-    Add<twShaderDataCompSurfaceDefault>(p);
-    Add<twShaderDataCurveDefault>(p);
-    Add<twShaderDataMarker>(p);
-    Add<twShaderDataFrameSwap>(p);
-  }
-  MeshWorkPass(pass(0x10000004));
-  {  // Clears before the light.
-    twPassList& p = pass(0x10000005);
-    Add<twShaderDataFrameSetup>(p);
-    Add<twShaderDataTriMeshIndex>(p);
-    AddClear(p, 1);
-    Add<twShaderDataDefaultLight>(p);
-    Add<twShaderDataBasicGrid>(p);
-    Add<twShaderDataScreenAxis>(p);
-    Add<twShaderDataTriMeshVisible>(p);
-    Add<twShaderDataFrameSwap>(p);
-  }
-  MeshWorkPass(pass(0x10000006));
-  MeshWorkPass(pass(0x10000007));
-  PlainMeshPass(pass(0x10000008));
-  PlainMeshPass(pass(0x10000009));
-  {  // While the camera moves.
-    twPassList& p = pass(0x10000002);
-    Add<twShaderDataFrameSetup>(p);
-    Add<twShaderDataDefaultLight>(p);
-    Add<twShaderDataClearColor>(p);
-    Add<twShaderDataBasicGrid>(p);
-    Add<twShaderDataPointCloudMotion>(p);
-    Add<twShaderDataTriMeshMotion>(p);
-    auto* surfaces = new twShaderDataCompSurfaceDefault;
-    surfaces->flagD = true;
-    p.push_back(surfaces);
-    auto* curves = new twShaderDataCurveDefault;
-    curves->flagA = true;
-    p.push_back(curves);
-    Add<twShaderDataPlaneWidget>(p);
-    Add<twShaderDataAnalytics>(p);
-    auto* polyLines = new twShaderDataPlanarPolyLineDefault;
-    polyLines->flag = true;
-    p.push_back(polyLines);
-    Add<twShaderDataScreenAxis>(p);
-    Add<twShaderDataCrystalBox>(p);
-    Add<twShaderDataFrameSwap>(p);
-  }
-  {  // Curve picking on a white background.
-    twPassList& p = pass(0x1000000b);
-    Add<twShaderDataFrameSetup>(p);
-    Add<twShaderDataTriMeshIndex>(p);
-    AddClear(p, 5);
-    Add<twShaderDataCurveIndex>(p);
-    Add<twShaderDataDefaultLight>(p);
-    AddClear(p, 1);
-    Add<twShaderDataBasicGrid>(p);
-    Add<twShaderDataScreenAxis>(p);
-    Add<twShaderDataTriMeshVisible>(p);
-    Add<twShaderDataCurveDefault>(p);
-    Add<twShaderDataFrameSwap>(p);
-  }
-  {
-    twPassList& p = pass(0x1000000d);
-    Add<twShaderDataFrameSetup>(p);
-    Add<twShaderDataTriMeshIndex>(p);
-    AddClear(p, 4);
-    Add<twShaderDataCurveIndex>(p);
-    Add<twShaderDataDefaultLight>(p);
-    AddClear(p, 1);
-    Add<twShaderDataBasicGrid>(p);
-    Add<twShaderDataTriMeshVisible>(p);
-    Add<twShaderDataCurveDefault>(p);
-    Add<twShaderDataMarker>(p);
-    Add<twShaderDataScreenAxis>(p);
-    Add<twShaderDataFrameSwap>(p);
-  }
-  {
-    twPassList& p = pass(0x1000000f);
-    Add<twShaderDataFrameSetup>(p);
-    Add<twShaderDataTriMeshIndex>(p);
-    AddClear(p, 4);
-    Add<twShaderDataCurveIndex>(p);
-    AddClear(p, 1);
-    Add<twShaderDataDefaultLight>(p);
-    Add<twShaderDataBasicGrid>(p);
-    Add<twShaderDataTriMeshVisible>(p);
-    Add<twShaderDataCurveDefault>(p);
-    Add<twShaderDataScreenAxis>(p);
-    Add<twShaderDataFrameSwap>(p);
-  }
-  {  // Printing: the display manager sets the frame up itself and swaps nothing.
-    twPassList& p = pass(0x10000011);
-    Add<twShaderDataClearColor>(p);
-    Add<twShaderDataDefaultLight>(p);
-    Add<twShaderDataBasicGrid>(p);
-    Add<twShaderDataTriMeshMotion>(p);
+    for (Record record : pass.records)
+      list.push_back(Make(record));
   }
 }

@@ -92,6 +92,16 @@ void twGLContextFactory::PrintBanner(void* device, uintptr_t window)
   std::printf("Extensions %s\n", caps.extensions);
 }
 
+std::vector<twGLFormat> twGLContextFactory::PrintBannerAndFormats(void* device, uintptr_t window)
+{
+  PrintBanner(device, window);
+  std::vector<twGLFormat> formats = twGLListFormats(device, window);
+  for (const twGLFormat& format : formats)
+    if (format.supportOpenGL)
+      PrintFormat(format);
+  return formats;
+}
+
 void twGLContextFactory::PrintFormat(const twGLFormat& format)
 {
   namespace flag = twGLFormatFlag;
@@ -183,11 +193,7 @@ twGLContext* twGLContextFactory::CreateWithFormat(void* device, uintptr_t window
   FlushOnReturn flush;
   if (first_scan_) {
     std::printf("Special OpenGL Render %d\n", formatIndex);
-    PrintBanner(device, window);
-    const auto formats = twGLListFormats(device, window);
-    for (const twGLFormat& format : formats)
-      if (format.supportOpenGL)
-        PrintFormat(format);
+    const auto formats = PrintBannerAndFormats(device, window);
     twGLFormat fixed = Describe(formats, formatIndex);
     fixed.index = formatIndex;
     chooser_.Choose(fixed);
@@ -209,11 +215,7 @@ twGLContext* twGLContextFactory::CreateHardware(void* device, uintptr_t window, 
   FlushOnReturn flush;
   if (first_scan_) {
     std::printf("Hardware OpenGL Render\n");
-    PrintBanner(device, window);
-    const auto formats = twGLListFormats(device, window);
-    for (const twGLFormat& format : formats)
-      if (format.supportOpenGL)
-        PrintFormat(format);
+    const auto formats = PrintBannerAndFormats(device, window);
     chooser_.ScanHardware(formats, IsOffscreen(device, window));
     std::printf("Total PixelFormat %d\n", static_cast<int>(formats.size()));
     std::printf("PixelFormat select: %d (Color %d, Z %d)\n", chooser_.ChosenIndex(), chooser_.ChosenColorBits(),
@@ -228,11 +230,7 @@ twGLContext* twGLContextFactory::CreateSoftware(void* device, uintptr_t window, 
   FlushOnReturn flush;
   if (first_scan_) {
     std::printf("Software OpenGL Render\n");
-    PrintBanner(device, window);
-    const auto formats = twGLListFormats(device, window);
-    for (const twGLFormat& format : formats)
-      if (format.supportOpenGL)
-        PrintFormat(format);
+    const auto formats = PrintBannerAndFormats(device, window);
     chooser_.ScanSoftware(formats, IsOffscreen(device, window));
     first_scan_ = false;
   }

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // The flag word of a format in the listing, bit for bit the pixel-format
 // flags the listing has always printed.
@@ -74,6 +75,9 @@ public:
 private:
   void PrintBanner(void* device, uintptr_t window);
   static void PrintFormat(const twGLFormat& format);
+  // The banner, then the listing of every OpenGL format of the target: the
+  // first run of a scanning creator.
+  std::vector<twGLFormat> PrintBannerAndFormats(void* device, uintptr_t window);
   twGLContext* ApplyChosenFormat(void* device, uintptr_t window, int width, int height);
   twGLContext* CreateContextAndFonts(void* device, uintptr_t window, int width, int height, int formatIndex);
 
