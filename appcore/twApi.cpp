@@ -113,7 +113,9 @@ R Free(R fail, Fn&& fn)
   return Run(fail, nullptr, std::forward<Fn>(fn));
 }
 
-// Window y grows downwards, the kernel's upwards.
+// Window y grows downwards, the kernel's upwards.  With no view open the
+// display answers height 0 rather than read a view that does not exist, so
+// y arrives negated; the event still reaches the tool.
 twVec2f ToKernel(twApp& app, float x, float y)
 {
   const float h = static_cast<float>(Display(app).GetActiveViewHeight());

@@ -100,16 +100,54 @@ private:
   // the call fails (reported with the source line `line`).
   template <class Call>
   bool AskCurrent(int line, Call&& call);
+  // Where an input handler tests for a running background task: before the
+  // lock (a busy kernel drops the event untouched) or after it (the event
+  // still ends, but reaches no tool).
+  enum class BusyTest { BeforeLock, AfterLock };
+  // How a handler reports a failing tool call: `operation` null reports
+  // nothing, `source` null prints the short "failed" form.
+  struct InputFailure {
+    const char* operation;
+    const char* source;
+    int line;
+  };
   // An input event for the current tool under the application lock (`wait`:
   // LockBlock, else the 1 ms try), closed by EndInputEvent.  True when the
   // event reached a tool and its call succeeded.
   template <class Call>
-  bool ForwardInput(bool wait, const char* operation, int line, Call&& call);
+  bool ForwardInput(bool wait, BusyTest busyTest, const InputFailure& failure, Call&& call);
+
+  // A navigation tool on or off the stack; a failure is reported naming the
+  // handler's `source` and answers false.
+  bool PushNavigationTool(int toolId, const char* source);
+  bool PopNavigationTool(const char* source);
+
+  // Pointer: the button record, the right button's navigation tool.
+  bool OnMouseButtonDesktop(int button, int action, twVec2f pos);
+  bool OnMouseButtonHost(int button, int action, twVec2f pos);
+  bool DispatchMouseButton(bool cadHost, int button, int action, twVec2f pos);
+
+  // Keys: modifier states, commands, and the keys the manager serves itself.
+  bool OnKeyDesktop(int key, int action);
+  bool OnKeyHost(int key, int action);
+  bool DispatchKey(bool cadHost, int key, int action);
+  bool SendModifierKey(int modifier, int action);
+  bool SendCommand(int command, int action);
+  bool PushPopCamera(int action);
+  bool FitViewCommand(int action);
+  bool FlipViewCommand(int action);
+  bool EmulateMiddleButton(int action);
+  bool PlainKey(bool cadHost, int key, int action);
+  // Undo by key: the steps of Undo with refresh, inside the caller's lock.
+  void UndoNow();
 
   // The tree update of task 6 runs here before the request reaches the tool.
   bool HandleTreeUpdate(int taskId, twTaskData* data);
 
   // The undo backup of the current tool's edits.
+  // One operation of the field-backup task with the tool manager's record;
+  // its answer is not used.
+  void RunBackupOperation(int operation, int scope);
   bool BeginBackup();
   bool CommitBackup();
   bool RestoreBackup();
@@ -123,6 +161,8 @@ private:
   std::vector<twTool*> tool_stack_;
   std::map<int, twTool*> tools_;
   std::map<int, twWidget*> widgets_;
+  std::map<int, int> modifier_keys_;  // virtual key -> modifier index
+  std::map<int, int> command_keys_;   // virtual key -> tool command
   int modifier_states_[4] = {2, 2, 2, 2};
   std::map<int, int> saved_states_;
   int mouse_buttons_ = 0;

@@ -3,6 +3,8 @@
 // ToolsPlugin.cpp):
 //   0x3000 A (group 0)   0x3001 B, 0x3002 C (group 7)   0x3005 Editor (backup mode 9)
 //   0x3004 and 0x3006 the same tool Twice   0 Zero (must lose to the idle tool)
+//   0x1001, 0x100f, 0x1003 navigation tools; two cameras and camera task 0
+//   (the input tests use them)
 // The manager under test is built around a journal idle tool, so that the
 // calls tool 0 gets land in the same journal as the module's; the
 // application's own manager, with the kernel's idle tool, is used where a
@@ -71,6 +73,7 @@ protected:
     testing::internal::CaptureStdout();
     app_ = std::make_unique<twAppImpl>(999, twUtf8ToWide(root_).c_str());
     app_->Initialize();
+    Take();  // the display manager setting up the module's cameras
     auto idle = std::make_unique<twTestJournalTool>("Idle", journal_);
     idle_ = idle.get();
     manager_ = std::make_unique<twToolMgrImpl>(app_.get(), twUtf8ToWide(root_), std::move(idle));
@@ -527,20 +530,21 @@ TEST_F(ToolMgrTest, InputEventsReachTheCurrentTool)
   EXPECT_TRUE(manager_->OnKey(0x41, 0));
   EXPECT_EQ(Take(), (Journal{"A.OnMouseButton(0,0)", "A.OnMouseDrag", "A.OnMouseWheel(120,30,40)",
                              "A.OnMouseButton(0,1)", "A.OnMouseMotion", "A.OnMouseLeave", "A.On3DMouseButton(1,0)",
-                             "A.On3DMouseDrag", "A.On3DMouseMotion", "A.OnDevice(4,5,6)", "A.OnKey(65,0)"}))
-      << "the wheel comes with the position of the last drag";
+                             "A.On3DMouseDrag", "A.On3DMouseMotion", "A.OnDevice(4,5,6)", "A.OnKey(97,0)"}))
+      << "the wheel comes with the position of the last drag; a letter arrives lower-case";
 
   EXPECT_EQ(manager_->GetMouseButtonState(3), -1);
   for (int modifier = 0; modifier < 4; ++modifier)
     EXPECT_EQ(manager_->GetModifierKeyState(modifier), 2) << "unknown until a key is seen";
   EXPECT_EQ(manager_->GetModifierKeyState(4), -1);
 
+  manager_->OnMouseButton(0, 0, {1, 1});  // a drag needs a held button
   Tool(kA).failing = {"OnMouseDrag"};
   bool answer = true;
   const std::string printed = Printed([&] { answer = manager_->OnMouseDrag({1, 1}); });
   Tool(kA).failing.clear();
   EXPECT_FALSE(answer);
-  EXPECT_EQ(printed.rfind("ToolMgr 12288 OnMouseDrag failes twToolMgrImpl.cpp, line ", 0), 0u) << printed;
+  EXPECT_EQ(printed.rfind("ToolMgr 12288 OnMouseDrag failes twToolMgrMouseImpl, line ", 0), 0u) << printed;
   EXPECT_TRUE(AppLockIsFree());
 }
 

@@ -12,6 +12,7 @@
 #include "twShader.h"
 #include "twTaskAdaptor.h"
 #include "twTaskData.h"
+#include "twTaskDataCameraOp.h"
 #include "twTool.h"
 #include "twWidget.h"
 #include "twNeutralObjectMgr.h"
@@ -224,15 +225,42 @@ public:
   int GetID() override { return id; }
 };
 
-// A tool that writes every call the tool manager makes on it into a journal
-// shared with the other tools of its module, as "<name>.<Operation>" with
-// its arguments in brackets, so a test sees the order of calls across
-// tools.  Queries (id, group, backup mode) are not written.  A call whose
+// Writes the calls an object gets into a journal shared with the other
+// objects of its module, as "<name>.<Operation>" with its arguments in
+// brackets, so a test sees the order of calls across objects.  A call whose
 // operation name is in `failing` is written, then throws.
-class twTestJournalTool : public twTestTool {
+class twTestJournalWriter {
+public:
+  twTestJournalWriter(std::string name, std::vector<std::string>* journal) : name(std::move(name)), journal(journal)
+  {
+  }
+
+  std::string name;
+  std::vector<std::string>* journal;
+  std::set<std::string> failing;
+
+protected:
+  template <class... Args>
+  void Note(const char* operation, Args... args)
+  {
+    std::string entry = name + "." + operation;
+    if constexpr (sizeof...(args) > 0) {
+      std::string list;
+      ((list += (list.empty() ? "" : ",") + std::to_string(static_cast<int>(args))), ...);
+      entry += "(" + list + ")";
+    }
+    journal->push_back(entry);
+    if (failing.count(operation))
+      throw std::runtime_error(entry + " failed");
+  }
+};
+
+// A tool that journals every call the tool manager makes on it.  Queries
+// (id, group, backup mode) are not written.
+class twTestJournalTool : public twTestTool, public twTestJournalWriter {
 public:
   twTestJournalTool(std::string name, std::vector<std::string>* journal, int group = 0, int backup_mode = -1)
-      : name(std::move(name)), journal(journal), group(group), backup_mode(backup_mode)
+      : twTestJournalWriter(std::move(name), journal), group(group), backup_mode(backup_mode)
   {
   }
 
@@ -247,8 +275,9 @@ public:
   void Activate(int backup_mode_held) override { Note("Activate", backup_mode_held); }
   int GetToolGroup() override { return group; }
   int GetBackupMode() override { return backup_mode; }
-  int OnMouseButton(int button, int action, twVec2f) override
+  int OnMouseButton(int button, int action, twVec2f pos) override
   {
+    last_button_pos = pos;
     Note("OnMouseButton", button, action);
     return 1;
   }
@@ -270,6 +299,12 @@ public:
   void On3DMouseButton(int button, int action, twVec3f) override { Note("On3DMouseButton", button, action); }
   void On3DMouseDrag(twVec3f) override { Note("On3DMouseDrag"); }
   void On3DMouseMotion(twVec3f) override { Note("On3DMouseMotion"); }
+  void OnModifierKey(int modifier, int action) override { Note("OnModifierKey", modifier, action); }
+  int OnCommand(int command, int action) override
+  {
+    Note("OnCommand", command, action);
+    return 1;
+  }
   void OnKey(int key, int action) override { Note("OnKey", key, action); }
   void OnDevice(int a, int b, int c) override { Note("OnDevice", a, b, c); }
   bool OnTaskRequest(int task_id, twTaskData* data, bool redraw) override
@@ -318,26 +353,49 @@ public:
   void BeginSave() override { Note("BeginSave"); }
   void EndSave() override { Note("EndSave"); }
 
-  std::string name;
-  std::vector<std::string>* journal;
   int group;
   int backup_mode;
   bool answer = true;  // of the operations that answer a bool
   twTaskData* last_request = nullptr;
-  std::set<std::string> failing;
+  twVec2f last_button_pos{};  // where the last button event happened
+};
 
-private:
-  template <class... Args>
-  void Note(const char* operation, Args... args)
+// A camera that journals the calls that change its view: the view type, its
+// home view (ResetView, which Update also runs) and the fit request.
+class twTestJournalCamera : public twTestCamera, public twTestJournalWriter {
+public:
+  using twTestJournalWriter::twTestJournalWriter;
+
+  void ResetView() override { Note("ResetView"); }
+  void SetViewType(int view_type) override
   {
-    std::string entry = name + "." + operation;
-    if constexpr (sizeof...(args) > 0) {
-      std::string list;
-      ((list += (list.empty() ? "" : ",") + std::to_string(static_cast<int>(args))), ...);
-      entry += "(" + list + ")";
-    }
-    journal->push_back(entry);
-    if (failing.count(operation))
-      throw std::runtime_error(entry + " failed");
+    Note("SetViewType", view_type);
+    base_view_type = view_type;
   }
+  int GetViewType() override { return base_view_type; }
+  int GetBaseViewType() override { return base_view_type; }
+  void SetFitRequest(bool on) override { Note("SetFitRequest", on); }
+
+  int base_view_type = 0;
+};
+
+// The camera-operation task (task 0) as far as the tool manager uses it:
+// each run journals the operation code of its record.
+class twTestCameraOpTask : public twTaskAdaptor, public twTestJournalWriter {
+public:
+  using twTestJournalWriter::twTestJournalWriter;
+
+  twTaskData* CreateTaskData() override { return new twTaskDataCameraOp(defaults); }
+  twTaskData* GetDefaultTaskData() override { return &defaults; }
+  void CopyTaskData(const twTaskData* source, twTaskData* destination) override
+  {
+    *static_cast<twTaskDataCameraOp*>(destination) = *static_cast<const twTaskDataCameraOp*>(source);
+  }
+  bool Execute(twTaskData* data) override
+  {
+    Note("Execute", data->opCode);
+    return true;
+  }
+
+  twTaskDataCameraOp defaults;
 };

@@ -1,0 +1,144 @@
+// A test module for the undo backup and the tree edits: the field-backup
+// task (1) and the delete tasks of point clouds (0x1002) and meshes
+// (0x200B) with their records, a task that holds its run until released
+// (0x710), journal tools with backup modes 9, 9, 1 and none plus one that
+// reports the delete records it is handed (0x3104), and an image manager.
+// Everything writes into one journal, EditsJournal.
+
+#include "TestFakes.h"
+#include "TestTasks.h"
+#include "tw2DImageMgr.h"
+#include "twNeutralObjectMgr.h"
+#include "twPluginMaps.h"
+#include "twTaskAdaptor.h"
+#include "twTaskDataBackupField.h"
+#include "twTaskDataDeleteMesh.h"
+#include "twTaskDataPointCloudDelete.h"
+#include "twVersion.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>& Journal()
+{
+  static std::vector<std::string> journal;
+  return journal;
+}
+
+class BackupTask : public twTaskAdaptor {
+public:
+  twTaskData* CreateTaskData() override { return new twTaskDataBackupField; }
+  twTaskData* GetDefaultTaskData() override { return &defaults_; }
+  void CopyTaskData(const twTaskData* source, twTaskData* destination) override
+  {
+    auto* from = dynamic_cast<const twTaskDataBackupField*>(source);
+    auto* to = dynamic_cast<twTaskDataBackupField*>(destination);
+    if (from && to)
+      *to = *from;
+  }
+  bool Execute(twTaskData* data) override
+  {
+    auto* record = dynamic_cast<twTaskDataBackupField*>(data);
+    Journal().push_back(record ? "backup(" + std::to_string(record->opCode) + "," +
+                                     std::to_string(record->objectSelection) + "," +
+                                     std::to_string(record->report) + ")"
+                               : "backup(?)");
+    return true;
+  }
+
+private:
+  twTaskDataBackupField defaults_;
+};
+
+// A delete task of another module: only its record matters here.
+template <class Record>
+class DeleteTask : public twTaskAdaptor {
+public:
+  twTaskData* CreateTaskData() override { return new Record; }
+  twTaskData* GetDefaultTaskData() override { return &defaults_; }
+  void CopyTaskData(const twTaskData*, twTaskData*) override {}
+  bool Execute(twTaskData*) override { return true; }
+
+private:
+  Record defaults_;
+};
+
+// Reports what a delete request carries.
+class DeleteReportingTool : public twTestJournalTool {
+public:
+  DeleteReportingTool() : twTestJournalTool("Del", &Journal()) {}
+  bool OnTaskRequest(int taskId, twTaskData* data, bool wait) override
+  {
+    int index = -1;
+    if (auto* points = dynamic_cast<twTaskDataPointCloudDelete*>(data))
+      index = points->objectIndex;
+    if (auto* meshes = dynamic_cast<twTaskDataDeleteMesh*>(data))
+      index = meshes->meshIndex;
+    Journal().push_back("Del.OnTaskRequest(" + std::to_string(taskId) + "," + std::to_string(index) + "," +
+                        std::to_string(data->targetKind) + "," + std::to_string(data->opCode) + "," +
+                        std::to_string(data->refCount) + "," + std::to_string(wait) + ")");
+    return answer;
+  }
+};
+
+class ImageMgr : public twNeutralObjectMgr, public tw2DImageMgr {
+public:
+  int GetTypeCode() override { return 0x1C000000; }
+  const wchar_t* GetTypeName() override { return L"Image"; }
+  void InvalidateMeshTextures(int layer) override { Journal().push_back("textures(" + std::to_string(layer) + ")"); }
+  bool DeleteObject(int index, bool keep) override
+  {
+    Journal().push_back("image.Delete(" + std::to_string(index) + "," + std::to_string(keep) + ")");
+    return true;
+  }
+};
+
+struct Offers {
+  BackupTask backup;
+  DeleteTask<twTaskDataPointCloudDelete> deletePoints;
+  DeleteTask<twTaskDataDeleteMesh> deleteMeshes;
+  twTestScriptedTask holding;
+  twTestJournalTool a9{"A9", &Journal(), 0, 9};
+  twTestJournalTool b9{"B9", &Journal(), 0, 9};
+  twTestJournalTool c1{"C1", &Journal(), 0, 1};
+  twTestJournalTool d{"D", &Journal(), 0, -1};
+  twTestJournalTool wide{"W", &Journal(), 0, 30};
+  DeleteReportingTool del;
+};
+
+Offers& Objects()
+{
+  static Offers offers;
+  return offers;
+}
+
+}  // namespace
+
+TW_EXPORT twTaskMap* GetTaskMap()
+{
+  static twTaskMap map{{1, &Objects().backup},
+                       {0x1002, &Objects().deletePoints},
+                       {0x200B, &Objects().deleteMeshes},
+                       {0x710, &Objects().holding}};
+  return &map;
+}
+
+TW_EXPORT twToolMap* GetToolMap()
+{
+  static twToolMap map{{0x3100, &Objects().a9}, {0x3101, &Objects().b9}, {0x3102, &Objects().c1},
+                       {0x3103, &Objects().d},  {0x3104, &Objects().del}, {0x3105, &Objects().wide}};
+  return &map;
+}
+
+TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
+{
+  static twObjectMgrMap map;
+  map[0x1C000000] = new ImageMgr;
+  return &map;
+}
+
+TW_EXPORT std::vector<std::string>* EditsJournal() { return &Journal(); }
+
+TW_EXPORT twTestScriptedTask* HoldingTask() { return &Objects().holding; }
