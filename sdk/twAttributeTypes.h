@@ -28,10 +28,14 @@ union TData32 {
 };
 static_assert(sizeof(TData32) == 4);
 
-// A surface point with three more integers of its owner's choosing.
+// A surface point with three more words: integers of its owner's choosing,
+// or the point's position (the surface-point searches take candidates so).
 struct ConstrainedPointEx {
   ConstrainedPoint point;
-  int32_t extra[3] = {0, 0, 0};
+  union {
+    int32_t extra[3] = {0, 0, 0};
+    float position[3];
+  };
 };
 static_assert(sizeof(ConstrainedPointEx) == 32);
 

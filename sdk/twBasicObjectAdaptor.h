@@ -70,6 +70,8 @@ public:
 protected:
   // The module's application pointer (set by any object of the module).
   static twApp*& ModuleApp();
+  // For objects whose manager kind follows their own kind.
+  void SetOwnerTypeCode(uint32_t code) { owner_type_code_ = code; }
 
 private:
   void SetBit(uint8_t bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }

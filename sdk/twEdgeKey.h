@@ -11,6 +11,15 @@ struct twEdgeKey {
 
   constexpr twEdgeKey() = default;
   constexpr twEdgeKey(int32_t a, int32_t b) : lo(a < b ? a : b), hi(a < b ? b : a) {}
+  // The pair as the caller gives it, not sorted: edge selections and edge
+  // tags keep (a, b) and (b, a) apart, ordered by b, then a.
+  static constexpr twEdgeKey AsGiven(int32_t first, int32_t second)
+  {
+    twEdgeKey key;
+    key.lo = first;
+    key.hi = second;
+    return key;
+  }
 
   constexpr bool operator==(const twEdgeKey& o) const = default;
   constexpr bool operator<(const twEdgeKey& o) const

@@ -21,6 +21,7 @@
 
 #include "twAlignmentFieldAdaptor.h"
 #include "twBlockPool.h"
+#include "twListStore.h"
 #include "twIndexedSetImpl.h"
 #include "twKdTree.h"
 #include "twPlane3d.h"
@@ -40,9 +41,9 @@ public:
   static constexpr unsigned kAttributeSlots = 596;
   static constexpr uint32_t kPointSetTypeCode = 0x11000000;
   // Per-point list store: pool blocks and the room of a new list.
-  static constexpr uint32_t kListBlockBytes = 400000;
-  static constexpr int32_t kListInitialCapacity = 10;
-  static constexpr int kListMinChunk = 10000;
+  static constexpr uint32_t kListBlockBytes = twListStore::kBlockBytes;
+  static constexpr int32_t kListInitialCapacity = twListStore::kInitialCapacity;
+  static constexpr int kListMinChunk = twListStore::kMinChunk;
 
   twPointSetImpl(twApp* app, uint32_t typeCode, uint32_t kind);
   ~twPointSetImpl() override;
@@ -247,9 +248,7 @@ private:
   void RemoveSwapFile();
 
   bool auxFlag_ = false;
-  std::vector<int> listChunkSizes_;
-  std::vector<std::unique_ptr<twPointListRecord[]>> listChunks_;
-  std::unique_ptr<twBlockPool> listPool_;
+  twListStore lists_;
   int activeChannel_ = 0;
   twKdTree kdTree_;
   const void* kdPositions_ = nullptr;  // attribute-27 array the tree was built over

@@ -1,66 +1,17 @@
-// Side tables of a point set: the per-point integer lists (attribute 72),
-// point groups, slices, the tables kept per UV layer and the clip planes.
-//
-// The list store is a sequence of record arrays (chunks); the record of
-// point i is found by walking the chunk sizes.  It is made with one chunk
-// covering the capacity at the time; a point added after the capacity grew
-// falls past the last chunk and gets a further chunk made on demand, so the
-// store never has to move records that callers may hold pointers to.  Every
-// list starts in a 40-byte piece of one block pool and the pool is freed as
-// a whole.
+// Side tables of a point set: the per-point integer lists (attribute 72, a
+// twListStore), point groups, slices, the tables kept per UV layer and the
+// clip planes.
 
 #include "twPointSetImpl.h"
 
-#include <algorithm>
-
-namespace {
-
-constexpr uint32_t kListPieceBytes = twPointSetImpl::kListInitialCapacity * sizeof(int32_t);
-
-// Each record starts empty with room for 10 integers taken from the pool.
-std::unique_ptr<twPointListRecord[]> MakeListChunk(int n, twBlockPool& pool)
-{
-  auto chunk = std::make_unique<twPointListRecord[]>(static_cast<size_t>(n));
-  for (int k = 0; k < n; ++k)
-    chunk[k] = {static_cast<int32_t*>(pool.Take(kListPieceBytes)), twPointSetImpl::kListInitialCapacity, 0, &pool};
-  return chunk;
-}
-
-}  // namespace
 
 // --- Per-point lists ------------------------------------------------------------------
 
-void twPointSetImpl::BuildListStore()
-{
-  ReleaseListStore();
-  listPool_ = std::make_unique<twBlockPool>(kListBlockBytes);
-  const int n = static_cast<int>(Capacity());
-  listChunkSizes_.push_back(n);
-  listChunks_.push_back(MakeListChunk(n, *listPool_));
-}
+void twPointSetImpl::BuildListStore() { lists_.Build(static_cast<int>(Capacity())); }
 
-void twPointSetImpl::ReleaseListStore()
-{
-  listChunks_.clear();
-  listChunkSizes_.clear();
-  listPool_.reset();
-}
+void twPointSetImpl::ReleaseListStore() { lists_.Release(); }
 
-twPointListRecord* twPointSetImpl::GetListRecord(int i)
-{
-  if (listChunks_.empty())
-    return nullptr;
-  for (size_t c = 0; c < listChunks_.size(); ++c) {
-    if (i < listChunkSizes_[c])
-      return &listChunks_[c][i];
-    i -= listChunkSizes_[c];
-  }
-  // Past the last chunk: the capacity grew since the store was made.
-  const int n = std::max(kListMinChunk, static_cast<int>(Capacity()) - listChunkSizes_.back());
-  listChunkSizes_.push_back(n);
-  listChunks_.push_back(MakeListChunk(n, *listPool_));
-  return &listChunks_.back()[i];
-}
+twPointListRecord* twPointSetImpl::GetListRecord(int i) { return lists_.Record(i, static_cast<int>(Capacity())); }
 
 // --- Point groups -------------------------------------------------------------------------
 

@@ -1,0 +1,59 @@
+#pragma once
+// Neighbourhood queries of a mesh: the faces and vertices around a vertex,
+// edges and their faces, surface-point adjacency, and the growth of vertex
+// sets by rings.  The mesh forwards the operations of its interface here.
+//
+// Every walk around a vertex follows the persistent topology: it starts at
+// the vertex's first face and steps across neighbour entries, a hole acting
+// as one large virtual face.  A walk that cannot close (a -1 entry, a face
+// that does not hold the vertex, too many steps) is a broken fan: the query
+// answers its empty result and asks the mesh for a repair, which runs only
+// when the outermost operation of the interface returns, so a caller's
+// indices stay valid for as long as it is inside the mesh.
+
+#include "ConstrainedPoint.h"
+#include "twTriMesh.h"
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <utility>
+#include <vector>
+
+class twTriMeshImpl;
+
+class twMeshNeighbourhood {
+public:
+  explicit twMeshNeighbourhood(twTriMeshImpl& mesh) : mesh_(mesh) {}
+  twMeshNeighbourhood(const twMeshNeighbourhood&) = delete;
+  twMeshNeighbourhood& operator=(const twMeshNeighbourhood&) = delete;
+
+  bool FindEdgeFaces(int p, int q, int out[2]);
+  int GetThirdVertex(int face, int a, int b);
+  bool AreSurfacePointsAdjacent(const ConstrainedPoint& a, const ConstrainedPoint& b);
+  int GetCommonFace(const ConstrainedPoint& a, const ConstrainedPoint& b);
+  std::vector<int> ChainEdges(const std::deque<std::pair<int, int>>& edges);
+  const std::vector<int>& GetVertexNeighbours(int vertex);
+  const std::set<int>& GetVertexNeighbours2(int vertex);
+  const std::set<int>& CollectFacesOfVertices(const std::set<int>& vertices);
+  const std::vector<int>& GetVertexFaces(int vertex);
+  std::vector<std::pair<int, int>> GetVertexEdges(int vertex);
+  const std::set<int>& CollectFaceVertices(const std::set<int>& faces);
+  const std::set<int>& CollectSurfacePointFaces(const ConstrainedPoint& p);
+  std::vector<int> GrowVertexRegion(const std::set<int>& seeds);
+  void GrowVertexSetExcluding(const std::set<int>& excluded, std::set<int>& vertices, int rings);
+  void GrowVertexSet(std::set<int>& vertices, int rings);
+
+private:
+  // Growth by more rings than the ordered sets handle well: byte marks and
+  // plain vectors.  A negative count grows over the whole connected piece.
+  void GrowVertexSetMarked(std::set<int>& vertices, int rings);
+
+  twTriMeshImpl& mesh_;
+  // Visited marks of the marked growth, one byte per vertex; every byte is
+  // zero between calls, so a call clears only what it marked.
+  std::vector<uint8_t> marks_;
+  std::vector<int> front_;
+  std::vector<int> nextFront_;
+  std::vector<int> reached_;
+};

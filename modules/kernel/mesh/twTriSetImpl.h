@@ -1,0 +1,121 @@
+#pragma once
+// The face set of a triangle mesh (see twTriSet): an indexed set of 42
+// attribute slots whose elements are triangles, with the hole records, the
+// selected holes and a chunked per-face list store (attribute 39).  Owned by
+// its mesh.
+
+#include "twIndexedSetImpl.h"
+#include "twListStore.h"
+#include "twTriSet.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class twTriSetImpl : public twIndexedSetImpl, public virtual twTriSet {
+public:
+  static constexpr unsigned kAttributeSlots = 42;
+  // Face attributes.
+  static constexpr int kVertices = 27;
+  static constexpr int kNeighbours = 28;
+  static constexpr int kNormals = 29;
+  static constexpr int kQuadLinks = 36;
+  static constexpr int kLists = 39;
+  static constexpr int kCornerUVsA = 40;
+  static constexpr int kCornerUVsB = 41;
+
+  twTriSetImpl(twApp* app, uint32_t ownerTypeCode, uint32_t kind);
+  ~twTriSetImpl() override;
+  twTriSetImpl(const twTriSetImpl&) = delete;
+  twTriSetImpl& operator=(const twTriSetImpl&) = delete;
+
+  // --- twTriSet --------------------------------------------------------------------------------
+  void SetOwnerValue(int value) override { ownerValue_ = value; }
+  int GetOwnerValue() override { return ownerValue_; }
+  void SetFaceVertices(int face, const int v[3]) override;
+  const int* GetFaceVertices(int face) override;
+  void SetFaceNeighbour(int face, int corner, int value) override;
+  int* GetFaceNeighbours(int face) override;
+  bool GetQuadInfo(int face, bool* isFirst) override;
+  int* GetQuadOppositeEdge(int out[2], int face, int x, int y) override;
+  int* GetQuadDiagonal(int out[2], int face) override;
+  int* GetQuadVertices(int out[4], int face) override;
+  int* QuadUnused(int out[4], int face) override;
+  void SetQuadPartners(int first, int second) override;
+  int GetQuadPartner(int face) override;
+  void ClearQuadLink(int face) override;
+  void SetQuadLink(int face, int value) override;
+  int GetQuadLink(int face) override;
+  int GetCornerIndex(int face, int vertex) override;
+  int* GetFaceEdge(int out[2], int face, int corner) override;
+  const int* GetAdjacentVertices(int element, int vertex) override;
+  int GetOppositeVertex(int face, int vertex) override;
+  int GetOppositeNeighbour(int face, int vertex) override;
+  void SetFaceAttr32(int face, const int* value) override;
+  int* GetFaceAttr32(int* out, int face) override;
+  void* GetFaceAttr32Data() override;
+  int NewHoleId() override;
+  void EraseHole(int hole) override;
+  void AddHole(int hole, const std::deque<int>& vertices, const std::deque<int>& faces) override;
+  int GetNumHoles() override;
+  int GetFirstHoleId(int* out) override;
+  int GetNextHoleId(int* inout) override;
+  int GetHoleEndId() override { return -1; }
+  twHoleSignature GetHoleSignature(int hole) override;
+  twHole* GetHole(int hole) override;
+  int GetNumSelectedHoles() override;
+  const std::set<int>& GetSelectedHoles() override { return selectedHoles_; }
+  void ClearHoleSelection() override;
+  bool IsHoleSelected(int hole) override;
+  void SelectHoles(const std::set<int>& holes) override;
+  void SelectHole(int hole) override;
+  void DeselectHoles(const std::set<int>& holes) override;
+  int DeselectHole(int hole) override;
+  bool IsVertexOnHole(int vertex, int element) override;
+  twPointListRecord* GetChunkedRecord(int face) override;
+
+  // --- Stepping around a vertex, for faces and holes alike ------------------------------------
+  // The neighbour across the edge that starts at the vertex (clockwise step).
+  virtual int GetNeighbourFromVertex(int element, int vertex);
+  // The neighbour across the edge that ends at the vertex (counter-clockwise).
+  virtual int GetNeighbourToVertex(int element, int vertex);
+
+  // --- Base overrides -----------------------------------------------------------------------------
+  void Clear() override;
+  void GetBoundingBox(twBox3f& out, int mode) override;
+  void SelectElement(int face, bool skipHidden) override;
+  void DeselectElement(int face) override;
+  void ValidateElementSelection() override;
+  bool CreateAttribute(int id) override;
+  bool DeleteAttribute(int id) override;
+  int AddElement() override;
+
+  // --- Topology helpers ----------------------------------------------------------------------------
+  int NextVertexInFace(int face, int vertex);
+  int PrevVertexInFace(int face, int vertex);
+  // When two entries hold oldValue, the earlier one in cyclic order (Earlier)
+  // or the later one (Later) becomes newValue; a single match is replaced by
+  // both.
+  void ReplaceNeighbourEarlier(int element, int oldValue, int newValue);
+  void ReplaceNeighbourLater(int element, int oldValue, int newValue);
+  // A face's triple or a hole's face list becomes -1 throughout.
+  void ClearNeighbourEntries(int element);
+  void PrependHoleVertex(int hole, int vertex);
+  void PrependHoleFace(int hole, int face);
+  void AppendHoleVertex(int hole, int vertex);
+  void AppendHoleFace(int hole, int face);
+
+  // The hole records in id order (unsigned), for the mesh's own walks.
+  using HoleMap = std::map<uint32_t, twHole>;
+  HoleMap& Holes() { return holes_; }
+
+private:
+  HoleMap holes_;
+  twListStore lists_;
+  std::set<int> selectedHoles_;
+  int pair_[2] = {-1, -1};
+  int ownerValue_ = 0;
+};

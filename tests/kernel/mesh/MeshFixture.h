@@ -1,0 +1,56 @@
+#pragma once
+// Meshes for tests: a stand-in kernel (application and database manager)
+// with a real point-set manager for the vertex sets, and meshes built from
+// positions and vertex triples.
+//
+//   MeshKernel kernel;
+//   auto mesh = kernel.Make(MeshShapes::Cube());            // topology built, mode 1
+//   auto raw = kernel.Make(shape, MeshKernel::kNoTopology);  // triples only
+
+#include "FakeKernel.h"
+#include "twPointMgrImpl.h"
+#include "twTriMeshImpl.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+struct MeshShape {
+  std::vector<twVec3f> points;
+  std::vector<std::array<int, 3>> faces;
+};
+
+// Small shapes every mesh test uses; faces counter-clockwise seen from
+// outside.
+struct MeshShapes {
+  static MeshShape Triangle();
+  // Unit cube [0,1]^3, twelve faces.
+  static MeshShape Cube();
+  // The cube without its top two faces: one hole of four edges.
+  static MeshShape OpenBox();
+  // Two closed cones (tetrahedra) sharing their apex vertex 0.
+  static MeshShape ConesTouchingAtApex();
+  // A flat n x n grid of quads in z = 0, split into two triangles each.
+  static MeshShape Grid(int n);
+};
+
+class MeshKernel {
+public:
+  static constexpr int kNoTopology = 100;
+
+  MeshKernel();
+  ~MeshKernel();
+  MeshKernel(const MeshKernel&) = delete;
+  MeshKernel& operator=(const MeshKernel&) = delete;
+
+  // A mesh with its vertex set in the point-set manager; BuildTopology(mode,
+  // 0, 100) unless mode is kNoTopology.
+  std::unique_ptr<twTriMeshImpl> Make(const MeshShape& shape, int mode = 1);
+
+  FakeApp app;
+  FakeDataBaseMgr database;
+  twPointMgrImpl points;
+
+private:
+  int nextIndex_ = 1;
+};
