@@ -163,4 +163,31 @@ TEST(Api, AnOffscreenViewOpensResizesAndRedraws)
   EXPECT_NE(out.find("OpenGL Render\n"), std::string::npos) << out;
 }
 
+// A host with an offscreen view drives the input functions; the kernel
+// keeps its own button and modifier state from them.
+TEST(Api, InputOnAnOffscreenViewKeepsTheKernelsButtonAndModifierState)
+{
+  twApi_SetUnicodePluginPath(Root());
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(twApi_Initialize(999), 1);
+  ASSERT_EQ(twApi_OpenDisplay(0, nullptr, 0, -3), 1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(twApi_GetMouseButtonState(0), 1);
+  EXPECT_EQ(twApi_OnMouseButton(0, 0, 10.0f, 20.0f), 1);
+  EXPECT_EQ(twApi_GetMouseButtonState(0), 0) << "held";
+  EXPECT_EQ(twApi_OnMouseDrag(12.0f, 22.0f), 1);
+  EXPECT_EQ(twApi_OnMouseButton(0, 1, 12.0f, 22.0f), 1);
+  EXPECT_EQ(twApi_GetMouseButtonState(0), 1);
+  EXPECT_EQ(twApi_OnMouseDrag(13.0f, 23.0f), 0) << "no button held";
+  EXPECT_EQ(twApi_OnMouseMove(14.0f, 24.0f), 1);
+  EXPECT_EQ(twApi_OnMouseWheel(120), 1);
+
+  EXPECT_EQ(twApi_OnKey(0x11, 0, 0, 1), 1);  // Ctrl down
+  EXPECT_EQ(twApi_GetModifierKeyState(0x11), 0);
+  EXPECT_EQ(twApi_OnKey(0x11, 0, 0, 0), 1);  // Ctrl up
+  EXPECT_EQ(twApi_GetModifierKeyState(0x11), 1);
+  EXPECT_EQ(twApi_GetModifierKeyState(0x10), 2) << "Shift never seen";
+  EXPECT_EQ(twApi_CloseDisplay(0), 1);
+}
+
 }  // namespace
