@@ -5,13 +5,9 @@
 // store; UseQuadInfo, asked once per walk, drops quad diagonals when true.
 // The walk's answer is its own, never End's.
 
-class twApp;
-class twPointSet;
-class twSurfaceMgr;
-class twTriMesh;
-class twTriSet;
+#include "twMeshFunctorFields.h"
 
-class twEdgeFunc {
+class twEdgeFunc : public twMeshFunctorFields {
 public:
   virtual void Begin() {}
   virtual void Apply(int first, int second, float value) = 0;

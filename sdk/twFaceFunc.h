@@ -5,13 +5,9 @@
 // Apply for every element its mode chooses and calls End.  The walk's answer
 // is its own (false only for a mode outside its table), never End's.
 
-class twApp;
-class twPointSet;
-class twSurfaceMgr;
-class twTriMesh;
-class twTriSet;
+#include "twMeshFunctorFields.h"
 
-class twFaceFunc {
+class twFaceFunc : public twMeshFunctorFields {
 public:
   virtual void Begin() {}
   virtual void Apply(int element) = 0;
@@ -20,11 +16,4 @@ public:
   virtual bool ProcessAll(int /*value*/) { return false; }
   virtual void End() {}
   virtual ~twFaceFunc() = default;
-
-  // Written by the walk before the first pass.
-  twApp* app = nullptr;
-  twSurfaceMgr* manager = nullptr;
-  twTriMesh* mesh = nullptr;
-  twPointSet* vertexSet = nullptr;
-  twTriSet* faceSet = nullptr;
 };

@@ -2,13 +2,9 @@
 // A functor applied to whole meshes by the mesh manager's walk, after it has
 // written the fields (application, manager and the current mesh).
 
-class twApp;
-class twPointSet;
-class twSurfaceMgr;
-class twTriMesh;
-class twTriSet;
+#include "twMeshFunctorFields.h"
 
-class twMeshFunc {
+class twMeshFunc : public twMeshFunctorFields {
 public:
   virtual void Apply(int objectIndex) = 0;
   virtual ~twMeshFunc() = default;

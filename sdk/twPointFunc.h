@@ -4,13 +4,9 @@
 // End, per pass.  Apply answering false ends the current pass; the next
 // pass still runs.  The walk's answer is its own, never End's.
 
-class twApp;
-class twPointSet;
-class twSurfaceMgr;
-class twTriMesh;
-class twTriSet;
+#include "twMeshFunctorFields.h"
 
-class twPointFunc {
+class twPointFunc : public twMeshFunctorFields {
 public:
   virtual void Begin() {}
   virtual bool Apply(int vertex) = 0;
@@ -18,11 +14,4 @@ public:
   virtual bool ProcessAll(int /*value*/) { return false; }
   virtual void End() {}
   virtual ~twPointFunc() = default;
-
-  // Written by the walk; vertexSet is the set actually walked.
-  twApp* app = nullptr;
-  twSurfaceMgr* manager = nullptr;
-  twTriMesh* mesh = nullptr;
-  twPointSet* vertexSet = nullptr;
-  twTriSet* faceSet = nullptr;
 };

@@ -337,36 +337,30 @@ bool FindReplaced(int n, At at, int oldValue, bool later, int* position)
 
 }  // namespace
 
-void twTriSetImpl::ReplaceNeighbourEarlier(int element, int oldValue, int newValue)
+void twTriSetImpl::ReplaceNeighbour(int element, int oldValue, int newValue, bool later)
 {
   int position = -1;
   if (element >= 0) {
     int* e = GetFaceNeighbours(element);
-    if (FindReplaced(3, [&](int k) { return e[k]; }, oldValue, false, &position))
+    if (FindReplaced(3, [&](int k) { return e[k]; }, oldValue, later, &position))
       e[position] = newValue;
     return;
   }
   if (twHole* hole = GetHole(element)) {
     const int n = static_cast<int>(hole->faces.size());
-    if (FindReplaced(n, [&](int k) { return hole->faces[k]; }, oldValue, false, &position))
+    if (FindReplaced(n, [&](int k) { return hole->faces[k]; }, oldValue, later, &position))
       hole->faces[position] = newValue;
   }
 }
 
+void twTriSetImpl::ReplaceNeighbourEarlier(int element, int oldValue, int newValue)
+{
+  ReplaceNeighbour(element, oldValue, newValue, false);
+}
+
 void twTriSetImpl::ReplaceNeighbourLater(int element, int oldValue, int newValue)
 {
-  int position = -1;
-  if (element >= 0) {
-    int* e = GetFaceNeighbours(element);
-    if (FindReplaced(3, [&](int k) { return e[k]; }, oldValue, true, &position))
-      e[position] = newValue;
-    return;
-  }
-  if (twHole* hole = GetHole(element)) {
-    const int n = static_cast<int>(hole->faces.size());
-    if (FindReplaced(n, [&](int k) { return hole->faces[k]; }, oldValue, true, &position))
-      hole->faces[position] = newValue;
-  }
+  ReplaceNeighbour(element, oldValue, newValue, true);
 }
 
 void twTriSetImpl::ClearNeighbourEntries(int element)

@@ -113,6 +113,8 @@ public:
   HoleMap& Holes() { return holes_; }
 
 private:
+  void ReplaceNeighbour(int element, int oldValue, int newValue, bool later);
+
   HoleMap holes_;
   twListStore lists_;
   std::set<int> selectedHoles_;
