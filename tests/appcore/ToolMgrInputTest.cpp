@@ -12,6 +12,7 @@
 // lock, which the worker holds to its very end.
 
 #include "TestFakes.h"
+#include "twTestOutput.h"
 #include "TestTasks.h"
 #include "twAppImpl.h"
 #include "twDisplayMgrImpl.h"
@@ -150,24 +151,9 @@ protected:
 
   bool Key(int key, int action) { return manager_->OnKey(key, action); }
 
-  std::string Printed(const std::function<void()>& action)
-  {
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-  }
+  std::string Printed(const std::function<void()>& action) { return twPrinted(action); }
 
-  bool AppLockIsFree()
-  {
-    bool free = false;
-    std::thread other([&] {
-      free = kernel_->LockNoBlock();
-      if (free)
-        kernel_->Unlock();
-    });
-    other.join();
-    return free;
-  }
+  bool AppLockIsFree() { return twAppLockIsFree(*kernel_); }
 
   // Starts the worker in the background and returns while it is inside its
   // run, so that the kernel is busy until FinishTask.

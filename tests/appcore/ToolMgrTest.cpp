@@ -12,6 +12,7 @@
 // tools and an empty journal.
 
 #include "TestFakes.h"
+#include "twTestOutput.h"
 #include "twAppImpl.h"
 #include "twPluginLoader.h"
 #include "twPluginMaps.h"
@@ -105,27 +106,9 @@ protected:
     Take();
   }
 
-  // Runs `action` and answers what it printed.
-  std::string Printed(const std::function<void()>& action)
-  {
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-  }
+  std::string Printed(const std::function<void()>& action) { return twPrinted(action); }
 
-  // True when another thread can take the application lock, i.e. this
-  // thread does not still hold it.
-  bool AppLockIsFree()
-  {
-    bool free = false;
-    std::thread other([&] {
-      free = app_->LockNoBlock();
-      if (free)
-        app_->Unlock();
-    });
-    other.join();
-    return free;
-  }
+  bool AppLockIsFree() { return twAppLockIsFree(*app_); }
 
   std::string root_;
   twToolMap offered_;
