@@ -109,6 +109,7 @@ void twIndexedSetImpl::Clear()
     capacity_ = kInitialCapacity;
   count_ = 0;
   attributes_[0].reset(twCreateBaseAttribute(0, capacity_));
+  presentStale_ = true;
 }
 
 // --- Element lock, hide and selection ----------------------------------------
@@ -281,6 +282,7 @@ bool twIndexedSetImpl::InstallAttribute(int id, twAttribute* made)
   // found them they would be drawn, compared and written to files.
   owned->Fill(capacity_, 0);
   attributes_[id] = std::move(owned);
+  presentStale_ = true;
   return true;
 }
 
@@ -298,6 +300,7 @@ bool twIndexedSetImpl::DeleteAttribute(int id)
   if (!Attribute(id))
     return false;
   attributes_[id].reset();
+  presentStale_ = true;
   backups_[id] = Backup();
   return true;
 }
@@ -341,6 +344,7 @@ int twIndexedSetImpl::AppendAttribute(twAttribute* made)
   const int id = static_cast<int>(attributes_.size());
   made->Fill(capacity_, 0);  // defined values for the elements that exist already
   attributes_.emplace_back(made);
+  presentStale_ = true;
   backups_.emplace_back();
   if (state_words_.size() < attributes_.size())
     state_words_.resize(attributes_.size(), kNewStateWord);
@@ -512,9 +516,17 @@ int twIndexedSetImpl::GetNextElement(int& i)
 
 void twIndexedSetImpl::ZeroElement(int i)
 {
-  for (auto& a : attributes_)
-    if (a)
-      a->FillElement(static_cast<uint32_t>(i), 0);
+  // Sets have hundreds of slots and a handful of arrays: adding millions of
+  // elements must not scan the empty slots each time.
+  if (presentStale_) {
+    present_.clear();
+    for (auto& a : attributes_)
+      if (a)
+        present_.push_back(a.get());
+    presentStale_ = false;
+  }
+  for (twAttribute* a : present_)
+    a->FillElement(static_cast<uint32_t>(i), 0);
   // Erased directly, not recorded as a deselection: the element listed
   // there was deleted, the new one was never selected.
   if (twComplexObjectAdaptor::IsElementSelected(i)) {

@@ -334,6 +334,10 @@ private:
   uint32_t backup_count_ = UINT32_MAX;
   std::vector<int> backup_deleted_;
   std::vector<std::unique_ptr<twAttribute>> attributes_;
+  // The arrays of attributes_ that exist, rebuilt after every change of the
+  // slots.
+  std::vector<twAttribute*> present_;
+  bool presentStale_ = true;
   std::vector<Backup> backups_;
   std::vector<uint32_t> state_words_;
   std::unique_ptr<int[]> index_map_;
