@@ -1,35 +1,175 @@
 #include "twMeshMeasures.h"
 
+#include "twPointSet.h"
 #include "twTriMeshImpl.h"
+#include "twTriSetImpl.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace {
+
+constexpr uint8_t kUsed = 0x01;
+// Triangles at least this elongated are slivers: a point test on them
+// answers by rounding noise.
+constexpr float kMaxInsideAspect = 1e10f;
+constexpr double kFlatDot = 0.99999999;
+
+bool IsValidTriple(const int* t, int vertexCount)
+{
+  const auto n = static_cast<uint32_t>(vertexCount);
+  return static_cast<uint32_t>(t[0]) < n && static_cast<uint32_t>(t[1]) < n && static_cast<uint32_t>(t[2]) < n;
+}
+
+// The arrays of a face walk over the raw arrays: nothing of it is usable
+// when `valid` is false.
+struct FaceArrays {
+  int faceCount = 0;
+  int vertexCount = 0;
+  const uint8_t* faceFlags = nullptr;
+  const int* triples = nullptr;
+  const twVec3f* positions = nullptr;
+  bool valid = false;
+};
+
+FaceArrays ReadFaceArrays(twTriMeshImpl& mesh)
+{
+  FaceArrays a;
+  twPointSet* vertices = mesh.VertexSet();
+  twTriSetImpl* faces = mesh.FaceSet();
+  if (!vertices || !faces)
+    return a;
+  a.faceCount = faces->GetNumElements();
+  a.vertexCount = vertices->GetNumElements();
+  a.faceFlags = faces->GetAttributeArrayUChar(0);
+  a.triples = static_cast<const int*>(faces->GetAttributeData(twTriSetImpl::kVertices));
+  a.positions = vertices->GetAttributeArrayVec3f(twTriMeshImpl::kPositions);
+  a.valid = a.faceFlags && a.triples && a.positions;
+  return a;
+}
+
+}  // namespace
 
 double twMeshMeasures::GetVolume()
 {
-  return 0.0;
+  const FaceArrays a = ReadFaceArrays(mesh_);
+  if (!a.valid)
+    return 0.0;
+  double sum = 0.0;
+  for (int f = 0; f < a.faceCount; ++f) {
+    const int* t = a.triples + 3 * f;
+    if (!(a.faceFlags[f] & kUsed) || !IsValidTriple(t, a.vertexCount))
+      continue;
+    const twVec3f& pa = a.positions[t[0]];
+    const twVec3f& pb = a.positions[t[1]];
+    const twVec3f& pc = a.positions[t[2]];
+    const twVec3f n = (pb - pa).Cross(pc - pa);
+    const twVec3f c = (pa + pb + pc) * 0.33333334f;
+    sum += double(c.x) * n.x + double(c.y) * n.y + double(c.z) * n.z;
+  }
+  return sum / 6.0;
 }
 
 double twMeshMeasures::GetSurfaceArea()
 {
-  return 0.0;
+  const FaceArrays a = ReadFaceArrays(mesh_);
+  if (!a.valid)
+    return 0.0;
+  double sum = 0.0;
+  for (int f = 0; f < a.faceCount; ++f) {
+    const int* t = a.triples + 3 * f;
+    if (!(a.faceFlags[f] & kUsed) || !IsValidTriple(t, a.vertexCount))
+      continue;
+    sum += twTriangle3f(a.positions[t[0]], a.positions[t[1]], a.positions[t[2]]).GetArea();
+  }
+  return sum;
 }
 
-bool twMeshMeasures::GetFaceTriangle(int /*face*/, twTriangle3f& /*out*/, int /*positionAttribute*/)
+bool twMeshMeasures::ReadTriangle(int face, twTriangle3f& out, int positionAttribute)
 {
-  return false;
+  twPointSet* vertices = mesh_.VertexSet();
+  twTriSetImpl* faces = mesh_.FaceSet();
+  if (!vertices || !faces || static_cast<uint32_t>(face) >= static_cast<uint32_t>(faces->GetNumElements()) ||
+      !faces->HasAttribute(twTriSetImpl::kVertices))
+    return false;
+  const twVec3f* positions = vertices->GetAttributeArrayVec3f(positionAttribute);
+  const int* t = faces->GetFaceVertices(face);
+  if (!positions || !IsValidTriple(t, vertices->GetNumElements()))
+    return false;
+  out = twTriangle3f(positions[t[0]], positions[t[1]], positions[t[2]]);
+  return true;
 }
 
-bool twMeshMeasures::IsPointInFace(int /*face*/, const twVec3f& /*p*/, int /*positionAttribute*/)
+bool twMeshMeasures::GetFaceTriangle(int face, twTriangle3f& out, int positionAttribute)
 {
-  return false;
+  twTriSetImpl* faces = mesh_.FaceSet();
+  if (!faces || !faces->IsElementUsed(face))
+    return false;
+  return ReadTriangle(face, out, positionAttribute);
 }
 
-void twMeshMeasures::ScaleVertices(double /*factor*/, const twVec3f& /*centre*/) {}
-
-double twMeshMeasures::GetDihedralAngle(int /*va*/, int /*vb*/)
+bool twMeshMeasures::IsPointInFace(int face, const twVec3f& p, int positionAttribute)
 {
-  return 0.0;
+  twTriangle3f t;
+  if (!ReadTriangle(face, t, positionAttribute))
+    return false;
+  return t.GetAspectRatio() < kMaxInsideAspect && t.Contains(p);
+}
+
+double twMeshMeasures::GetDihedralAngle(int va, int vb)
+{
+  int f[2];
+  if (!mesh_.FindEdgeFaces(va, vb, f) || f[0] < 0 || f[1] < 0)
+    return 0.0;
+  const twVec3f n0 = mesh_.GetFaceNormal(f[0]);
+  const twVec3f n1 = mesh_.GetFaceNormal(f[1]);
+  const double d = double(n0.x) * n1.x + double(n0.y) * n1.y + double(n0.z) * n1.z;
+  if (d > kFlatDot)
+    return 0.0;
+  if (d < -kFlatDot)
+    return std::numbers::pi;
+  return std::acos(d);
+}
+
+void twMeshMeasures::ScaleVertices(double factor, const twVec3f& centre)
+{
+  twPointSet* vertices = mesh_.VertexSet();
+  if (!vertices || !vertices->HasAttribute(twTriMeshImpl::kPositions))
+    return;
+  const auto f = static_cast<float>(factor);
+  const int count = vertices->GetNumElements();
+  for (int v = 0; v < count; ++v) {
+    if (!vertices->IsElementUsed(v))
+      continue;
+    const twVec3f p = *vertices->GetPoint(v);
+    const twVec3f scaled(centre.x + f * (p.x - centre.x), centre.y + f * (p.y - centre.y),
+                         centre.z + f * (p.z - centre.z));
+    vertices->SetPointV(v, &scaled);
+  }
 }
 
 double twMeshMeasures::MeanEdgeLength()
 {
-  return 0.0;
+  const FaceArrays a = ReadFaceArrays(mesh_);
+  if (!a.valid)
+    return 0.0;
+  double total = 0.0;
+  int64_t count = 0;
+  for (int f = 0; f < a.faceCount; ++f) {
+    const int* t = a.triples + 3 * f;
+    if (!(a.faceFlags[f] & kUsed) || !IsValidTriple(t, a.vertexCount))
+      continue;
+    // An interior edge runs one way in each of its faces: measured only
+    // from the face where it runs from the higher index down, it counts once.
+    for (int k = 0; k < 3; ++k) {
+      const int from = t[k];
+      const int to = t[(k + 1) % 3];
+      if (from <= to)
+        continue;
+      total += (a.positions[from] - a.positions[to]).Length();
+      ++count;
+    }
+  }
+  return count > 0 ? total / static_cast<double>(count) : 0.0;
 }

@@ -2,9 +2,14 @@
 // Measures of a mesh: volume, surface area, face triangles, point-in-face
 // tests, dihedral angles, scaling and the mean edge length.
 // The mesh forwards the operations of its interface here.
+//
+// The sums run straight over the face and position arrays and accumulate in
+// double: a scan has millions of faces, and float sums of that length lose
+// the small terms.  The volume is the signed sum of the tetrahedra from the
+// origin, so it is exact for closed meshes and still defined for open ones.
 
 #include "ConstrainedPoint.h"
-#include "twAttributeTypes.h"
+#include "ConstrainedPointEx.h"
 #include "twTriMesh.h"
 
 class twTriMeshImpl;
@@ -21,10 +26,15 @@ public:
   bool IsPointInFace(int face, const twVec3f& p, int positionAttribute);
   void ScaleVertices(double factor, const twVec3f& centre);
   double GetDihedralAngle(int va, int vb);
-  // The mean length of the mesh's edges, from a face walk; the alignment
-  // tolerance of a mesh that was given none.
+  // The mean length of the mesh's edges over every live face, hidden ones
+  // included; the alignment tolerance of a mesh that was given none.  0 for
+  // a mesh without edges.
   double MeanEdgeLength();
 
 private:
+  // The triangle of any face slot below the count with valid corners, the
+  // use flag not consulted.
+  bool ReadTriangle(int face, twTriangle3f& out, int positionAttribute);
+
   twTriMeshImpl& mesh_;
 };

@@ -1,84 +1,621 @@
+// Walks around a vertex.  Around v, the face across the edge that starts at
+// v is the clockwise neighbour, the face across the edge that ends at v the
+// counter-clockwise one; a hole id in a neighbour entry stands for the
+// whole hole, whose records give the same two steps.  These queries run
+// once per vertex over whole meshes, so the face arrays are read directly
+// (one lookup per query, none per step) and only hole steps go through the
+// face set's stepping operations.  Results go into the mesh's buffers,
+// which are reused from call to call.
+
 #include "twMeshNeighbourhood.h"
 
+#include "twPointSet.h"
 #include "twTriMeshImpl.h"
+#include "twTriSetImpl.h"
 
-bool twMeshNeighbourhood::FindEdgeFaces(int /*p*/, int /*q*/, int /*out*/[2])
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+// A fan that has not closed after this many steps is broken.
+constexpr int kMaxFanSteps = 100000;
+// Up to this many rings the growth keeps its fronts in ordered sets.
+constexpr int kMaxOrderedRings = 20;
+
+constexpr uint8_t kUsed = 0x01;
+// Any of the top four bits marks the second face of a pair.
+constexpr uint32_t kQuadPartnerMask = 0x0FFFFFFFu;
+
+// The face set's vertex and neighbour triples and element flags, read once
+// per query.  Every face id is tested before it indexes an array: neighbour
+// entries of a broken topology may name anything.
+class FaceArrays {
+public:
+  explicit FaceArrays(twTriSetImpl* set)
+      : set_(set),
+        vertices_(set ? set->GetAttributeArrayLong(twTriSetImpl::kVertices) : nullptr),
+        neighbours_(set ? set->GetAttributeArrayLong(twTriSetImpl::kNeighbours) : nullptr),
+        flags_(set ? set->GetAttributeArrayUChar(0) : nullptr),
+        count_(set ? set->GetNumElements() : 0)
+  {
+  }
+
+  bool HasVertices() const { return vertices_ && flags_; }
+  bool HasTopology() const { return vertices_ && neighbours_ && flags_; }
+  twTriSetImpl* Set() const { return set_; }
+
+  bool IsLiveFace(int f) const { return f >= 0 && f < count_ && (flags_[f] & kUsed); }
+  const int32_t* Vertices(int f) const { return vertices_ + 3 * static_cast<size_t>(f); }
+  const int32_t* Neighbours(int f) const { return neighbours_ + 3 * static_cast<size_t>(f); }
+
+  // The corner of v in a live face, -1 when the face is dead or lacks v.
+  int Corner(int f, int v) const
+  {
+    if (!IsLiveFace(f))
+      return -1;
+    const int32_t* t = Vertices(f);
+    return t[0] == v ? 0 : t[1] == v ? 1 : t[2] == v ? 2 : -1;
+  }
+
+  // Clockwise step around v: the element across the edge starting at v.
+  int StepFrom(int element, int v) const
+  {
+    if (element == -1)
+      return -1;
+    if (element < 0)
+      return set_->GetNeighbourFromVertex(element, v);
+    const int k = Corner(element, v);
+    return k < 0 ? -1 : Neighbours(element)[k];
+  }
+
+  // Counter-clockwise step around v: the element across the edge ending at v.
+  int StepTo(int element, int v) const
+  {
+    if (element == -1)
+      return -1;
+    if (element < 0)
+      return set_->GetNeighbourToVertex(element, v);
+    const int k = Corner(element, v);
+    return k < 0 ? -1 : Neighbours(element)[(k + 2) % 3];
+  }
+
+  // The vertices after and before v in a face or on a hole; false when v
+  // is not there.
+  bool AdjacentVertices(int element, int v, int& next, int& prev) const
+  {
+    if (element == -1)
+      return false;
+    if (element < 0) {
+      const int* pair = set_->GetAdjacentVertices(element, v);
+      if (!pair)
+        return false;
+      next = pair[0];
+      prev = pair[1];
+      return true;
+    }
+    const int k = Corner(element, v);
+    if (k < 0)
+      return false;
+    const int32_t* t = Vertices(element);
+    next = t[(k + 1) % 3];
+    prev = t[(k + 2) % 3];
+    return true;
+  }
+
+private:
+  twTriSetImpl* set_;
+  const int32_t* vertices_;
+  const int32_t* neighbours_;
+  const uint8_t* flags_;
+  int count_;
+};
+
+// Where the walks around a vertex begin.
+enum class FanStart {
+  kNoSuchVertex,  // no vertex set, or an index outside it: nothing to repair
+  kBroken,        // the fan cannot be walked: the topology needs a repair
+  kReady,
+};
+
+bool IsEdgePoint(const ConstrainedPoint& p) { return p.kind == 2; }
+
+}  // namespace
+
+class twMeshNeighbourhood::Walker : public FaceArrays {
+public:
+  explicit Walker(twTriMeshImpl& mesh) : FaceArrays(mesh.FaceSet()), vertices_(mesh.VertexSet())
+  {
+    if (!vertices_)
+      return;
+    vertexCount_ = vertices_->GetNumElements();
+    vertexFlags_ = vertices_->GetAttributeArrayUChar(0);
+    // The first faces live in vertex attribute 97, read through the active
+    // channel as everywhere else.
+    const int channel = twTriMeshImpl::kFirstFaces + vertices_->GetActiveChannel();
+    if (vertices_->HasAttribute(channel))
+      firstFaces_ = vertices_->GetAttributeArrayULong(channel);
+  }
+
+  twPointSet* VertexSet() const { return vertices_; }
+  int VertexCount() const { return vertexCount_; }
+  bool IsVertex(int v) const { return v >= 0 && v < vertexCount_; }
+
+  // The vertex's first face when it is a live face holding the live vertex.
+  FanStart Start(int vertex, int& start) const
+  {
+    start = -1;
+    if (!IsVertex(vertex))
+      return FanStart::kNoSuchVertex;
+    if (!HasTopology() || !firstFaces_ || !vertexFlags_ || !(vertexFlags_[vertex] & kUsed))
+      return FanStart::kBroken;
+    start = static_cast<int>(firstFaces_[vertex]);
+    return Corner(start, vertex) < 0 ? FanStart::kBroken : FanStart::kReady;
+  }
+
+private:
+  twPointSet* vertices_;
+  int vertexCount_ = 0;
+  const uint8_t* vertexFlags_ = nullptr;
+  const uint32_t* firstFaces_ = nullptr;
+};
+
+// --- Walks around a vertex ----------------------------------------------------------------------
+
+const std::vector<int>& twMeshNeighbourhood::FacesAround(const Walker& walker, int vertex)
 {
+  std::vector<int>& result = mesh_.FaceBuffer();
+  result.clear();
+  int start = -1;
+  const FanStart state = walker.Start(vertex, start);
+  if (state == FanStart::kNoSuchVertex)
+    return result;
+  if (state == FanStart::kReady) {
+    int element = start;
+    for (int step = 0; step < kMaxFanSteps; ++step) {
+      result.push_back(element);
+      element = walker.StepFrom(element, vertex);
+      if (element == start)
+        return result;
+      if (element == -1)
+        break;
+    }
+  }
+  result.clear();
+  mesh_.RequestRepair();
+  return result;
+}
+
+const std::vector<int>& twMeshNeighbourhood::NeighboursAround(const Walker& walker, int vertex)
+{
+  std::vector<int>& result = mesh_.NeighbourBuffer();
+  result.clear();
+  int start = -1;
+  const FanStart state = walker.Start(vertex, start);
+  if (state == FanStart::kNoSuchVertex)
+    return result;
+  if (state == FanStart::kReady) {
+    int first = -1;
+    int second = -1;
+    walker.AdjacentVertices(start, vertex, first, second);
+    result.push_back(first);
+    result.push_back(second);
+    int element = start;
+    for (int step = 0; step < kMaxFanSteps; ++step) {
+      element = walker.StepTo(element, vertex);
+      // Back at the start without closing the ring: the walk would only
+      // go round again until the step limit.
+      if (element == -1 || element == start)
+        break;
+      int next = -1;
+      int prev = -1;
+      if (!walker.AdjacentVertices(element, vertex, next, prev))
+        break;
+      if (prev == first)
+        return result;
+      result.push_back(prev);
+    }
+  }
+  result.clear();
+  mesh_.RequestRepair();
+  return result;
+}
+
+const std::vector<int>& twMeshNeighbourhood::GetVertexFaces(int vertex)
+{
+  return FacesAround(Walker(mesh_), vertex);
+}
+
+const std::vector<int>& twMeshNeighbourhood::GetVertexNeighbours(int vertex)
+{
+  return NeighboursAround(Walker(mesh_), vertex);
+}
+
+const std::set<int>& twMeshNeighbourhood::GetVertexNeighbours2(int vertex)
+{
+  std::set<int>& result = mesh_.VertexResultSet();
+  result.clear();
+  const Walker walker(mesh_);
+  int start = -1;
+  const FanStart state = walker.Start(vertex, start);
+  if (state == FanStart::kNoSuchVertex)
+    return result;
+  if (state == FanStart::kReady) {
+    twTriSetImpl* set = walker.Set();
+    const int32_t* links =
+        set->HasAttribute(twTriSetImpl::kQuadLinks) ? set->GetAttributeArrayLong(twTriSetImpl::kQuadLinks) : nullptr;
+    int element = start;
+    for (int step = 0; step < kMaxFanSteps; ++step) {
+      int next = -1;
+      int prev = -1;
+      if (!walker.AdjacentVertices(element, vertex, next, prev))
+        break;
+      result.insert(next);
+      result.insert(prev);
+      if (links && element >= 0 && links[element] != -1) {
+        // The far corner of the quad is a neighbour across the diagonal.
+        const int partner = static_cast<int>(static_cast<uint32_t>(links[element]) & kQuadPartnerMask);
+        if (walker.IsLiveFace(partner))
+          for (int k = 0; k < 3; ++k)
+            if (const int w = walker.Vertices(partner)[k]; w != vertex)
+              result.insert(w);
+      }
+      element = walker.StepTo(element, vertex);
+      if (element == start)
+        return result;
+      if (element == -1)
+        break;
+    }
+  }
+  result.clear();
+  mesh_.RequestRepair();
+  return result;
+}
+
+std::vector<std::pair<int, int>> twMeshNeighbourhood::GetVertexEdges(int vertex)
+{
+  const std::vector<int>& ring = GetVertexNeighbours(vertex);
+  std::vector<std::pair<int, int>> edges;
+  edges.reserve(ring.size());
+  for (int n : ring)
+    edges.emplace_back(std::min(vertex, n), std::max(vertex, n));
+  return edges;
+}
+
+// --- Edges and surface points -------------------------------------------------------------------
+
+bool twMeshNeighbourhood::EdgeFaces(const Walker& walker, int p, int q, int out[2])
+{
+  out[0] = -1;
+  out[1] = -1;
+  for (int f : FacesAround(walker, p)) {
+    const int k = walker.Corner(f, p);
+    if (k < 0)
+      continue;
+    const int32_t* t = walker.Vertices(f);
+    if (t[(k + 1) % 3] == q) {
+      out[0] = f;
+      out[1] = walker.Neighbours(f)[k];
+      break;
+    }
+    if (t[(k + 2) % 3] == q) {
+      out[0] = walker.Neighbours(f)[(k + 2) % 3];
+      out[1] = f;
+      break;
+    }
+  }
+  if (out[0] != -1 && out[1] != -1)
+    return true;
+  out[0] = -1;
+  out[1] = -1;
   return false;
 }
 
-int twMeshNeighbourhood::GetThirdVertex(int /*face*/, int /*a*/, int /*b*/)
+bool twMeshNeighbourhood::FindEdgeFaces(int p, int q, int out[2])
 {
+  return EdgeFaces(Walker(mesh_), p, q, out);
+}
+
+int twMeshNeighbourhood::GetThirdVertex(int face, int a, int b)
+{
+  const FaceArrays faces(mesh_.FaceSet());
+  if (!faces.HasVertices() || !faces.IsLiveFace(face))
+    return -1;
+  for (int k = 0; k < 3; ++k)
+    if (const int w = faces.Vertices(face)[k]; w != a && w != b)
+      return w;
   return -1;
 }
 
-bool twMeshNeighbourhood::AreSurfacePointsAdjacent(const ConstrainedPoint& /*a*/, const ConstrainedPoint& /*b*/)
+int twMeshNeighbourhood::GetCommonFace(const ConstrainedPoint& a, const ConstrainedPoint& b)
 {
+  if (!IsEdgePoint(a) || !IsEdgePoint(b))
+    return -1;
+  const Walker walker(mesh_);
+  int fa[2];
+  int fb[2];
+  EdgeFaces(walker, a.element, a.edge.vertex, fa);
+  EdgeFaces(walker, b.element, b.edge.vertex, fb);
+  // A failed search leaves (-1, -1), which a found pair never contains.
+  for (int f : fa)
+    if (f != -1 && (f == fb[0] || f == fb[1]))
+      return f;
+  return -1;
+}
+
+bool twMeshNeighbourhood::AreSurfacePointsAdjacent(const ConstrainedPoint& a, const ConstrainedPoint& b)
+{
+  constexpr int kVertexPoint = 1;
+  constexpr int kEdgePoint = 2;
+  constexpr int kFacePoint = 3;
+  // The relation is symmetric: order the pair by type.
+  const ConstrainedPoint& x = a.kind <= b.kind ? a : b;
+  const ConstrainedPoint& y = a.kind <= b.kind ? b : a;
+  if (x.kind < kVertexPoint || y.kind > kFacePoint)
+    return false;
+  if (x.kind == kVertexPoint && y.kind == kVertexPoint)
+    return false;
+  if (x.kind == kVertexPoint && y.kind == kEdgePoint)
+    return x.element == y.element || x.element == y.edge.vertex;
+  if (x.kind == kFacePoint)
+    return x.element == y.element;
+  const Walker walker(mesh_);
+  if (x.kind == kVertexPoint)  // and a face point
+    return walker.HasVertices() && walker.Corner(y.element, x.element) >= 0;
+  int fx[2];
+  EdgeFaces(walker, x.element, x.edge.vertex, fx);
+  if (y.kind == kFacePoint)
+    return y.element >= 0 && (y.element == fx[0] || y.element == fx[1]);
+  int fy[2];
+  EdgeFaces(walker, y.element, y.edge.vertex, fy);
+  for (int f : fx)
+    if (f >= 0 && (f == fy[0] || f == fy[1]))
+      return true;
   return false;
 }
 
-int twMeshNeighbourhood::GetCommonFace(const ConstrainedPoint& /*a*/, const ConstrainedPoint& /*b*/)
+std::vector<int> twMeshNeighbourhood::ChainEdges(const std::deque<std::pair<int, int>>& edges)
 {
-  return -1;
+  std::vector<int> chain;
+  if (edges.empty())
+    return chain;
+  chain.reserve(edges.size() + 1);
+  for (size_t i = 0; i < edges.size(); ++i)
+    std::printf("Edge %d (%d %d)\n", static_cast<int>(i), edges[i].first, edges[i].second);
+  // Each edge gives the vertex it does not share with the next one.
+  for (size_t i = 0; i + 1 < edges.size(); ++i) {
+    const auto& [a, b] = edges[i];
+    const auto& next = edges[i + 1];
+    chain.push_back(next.first == a || next.second == a ? b : a);
+  }
+  const auto& [a, b] = edges.back();
+  // A single edge has no edge before it: it runs as given.
+  const bool forward =
+      edges.size() == 1 || a == edges[edges.size() - 2].first || a == edges[edges.size() - 2].second;
+  chain.push_back(forward ? a : b);
+  chain.push_back(forward ? b : a);
+  return chain;
 }
 
-std::vector<int> twMeshNeighbourhood::ChainEdges(const std::deque<std::pair<int, int>>& /*edges*/)
-{
-  return {};
-}
+// --- Collections ----------------------------------------------------------------------------------
 
-const std::vector<int>& twMeshNeighbourhood::GetVertexNeighbours(int /*vertex*/)
+const std::set<int>& twMeshNeighbourhood::CollectFaceVertices(const std::set<int>& faces)
 {
-  auto& result = mesh_.NeighbourBuffer();
+  std::set<int>& result = mesh_.VertexResultSet();
+  // The caller may hand back the very set this query fills.
+  const std::set<int> aliased = &faces == &result ? faces : std::set<int>();
+  const std::set<int>& input = &faces == &result ? aliased : faces;
   result.clear();
+  const FaceArrays arrays(mesh_.FaceSet());
+  if (!arrays.HasVertices())
+    return result;
+  for (int f : input)
+    if (arrays.IsLiveFace(f))
+      result.insert(arrays.Vertices(f), arrays.Vertices(f) + 3);
   return result;
 }
 
-const std::set<int>& twMeshNeighbourhood::GetVertexNeighbours2(int /*vertex*/)
+const std::set<int>& twMeshNeighbourhood::CollectFacesOfVertices(const std::set<int>& vertices)
 {
-  auto& result = mesh_.VertexResultSet();
+  std::set<int>& result = mesh_.FaceResultSet();
+  const std::set<int> aliased = &vertices == &result ? vertices : std::set<int>();
+  const std::set<int>& input = &vertices == &result ? aliased : vertices;
   result.clear();
+  const Walker walker(mesh_);
+  for (int v : input)
+    for (int element : FacesAround(walker, v))
+      result.insert(element);
   return result;
 }
 
-const std::set<int>& twMeshNeighbourhood::CollectFacesOfVertices(const std::set<int>& /*vertices*/)
+const std::set<int>& twMeshNeighbourhood::CollectSurfacePointFaces(const ConstrainedPoint& p)
 {
-  auto& result = mesh_.FaceResultSet();
+  std::set<int>& result = mesh_.FaceResultSet();
   result.clear();
+  if (p.kind == 1) {
+    for (int element : FacesAround(Walker(mesh_), p.element))
+      result.insert(element);
+  } else if (p.kind == 2) {
+    // A missing edge has no faces; its (-1, -1) is not an element.
+    int pair[2];
+    if (EdgeFaces(Walker(mesh_), p.element, p.edge.vertex, pair))
+      result.insert(pair, pair + 2);
+  } else if (p.kind == 3 && p.element >= 0) {
+    result.insert(p.element);
+  }
   return result;
 }
 
-const std::vector<int>& twMeshNeighbourhood::GetVertexFaces(int /*vertex*/)
+// --- Growth -----------------------------------------------------------------------------------------
+
+void twMeshNeighbourhood::GrowVertexSet(std::set<int>& vertices, int rings)
 {
-  auto& result = mesh_.FaceBuffer();
-  result.clear();
-  return result;
+  if (rings == 0 || vertices.empty())
+    return;
+  const Walker walker(mesh_);
+  if (rings < 0 || rings > kMaxOrderedRings) {
+    GrowVertexSetMarked(walker, vertices, rings);
+    return;
+  }
+  std::set<int> front = vertices;
+  std::set<int> next;
+  for (int ring = 0; ring < rings && !front.empty(); ++ring) {
+    next.clear();
+    for (int v : front) {
+      const std::vector<int>& around = NeighboursAround(walker, v);
+      if (around.empty()) {
+        vertices.clear();
+        return;
+      }
+      for (int n : around)
+        if (vertices.insert(n).second)
+          next.insert(n);
+    }
+    front.swap(next);
+  }
 }
 
-std::vector<std::pair<int, int>> twMeshNeighbourhood::GetVertexEdges(int /*vertex*/)
+void twMeshNeighbourhood::GrowVertexSetMarked(const Walker& walker, std::set<int>& vertices, int rings)
 {
-  return {};
+  const int count = walker.VertexCount();
+  if (marks_.size() < static_cast<size_t>(count))
+    marks_.resize(static_cast<size_t>(count), 0);
+  // Whatever ends the growth (done, given up, an exception), exactly the
+  // vertices this call marked are unmarked again.
+  struct Unmark {
+    std::vector<uint8_t>& marks;
+    std::vector<int>& marked;
+    ~Unmark()
+    {
+      for (int v : marked)
+        marks[v] = 0;
+      marked.clear();
+    }
+  } unmark{marks_, marked_};
+
+  front_.clear();
+  marked_.clear();
+  for (int v : vertices) {
+    // An index outside the mesh stays in the front: it has no neighbours,
+    // which gives up below as in the ordered growth.
+    front_.push_back(v);
+    if (walker.IsVertex(v)) {
+      marks_[v] = 1;
+      marked_.push_back(v);
+    }
+  }
+  const size_t seeds = marked_.size();
+
+  for (int ring = 0; (rings < 0 || ring < rings) && !front_.empty(); ++ring) {
+    nextFront_.clear();
+    nextFront_.reserve(1000);
+    for (int v : front_) {
+      const std::vector<int>& around = NeighboursAround(walker, v);
+      if (around.empty()) {
+        vertices.clear();
+        return;
+      }
+      for (int n : around)
+        if (walker.IsVertex(n) && !marks_[n]) {
+          marks_[n] = 1;
+          marked_.push_back(n);
+          nextFront_.push_back(n);
+        }
+    }
+    front_.swap(nextFront_);
+  }
+
+  // Sorted, each new vertex goes in at a hint instead of after a search.
+  std::sort(marked_.begin() + static_cast<std::ptrdiff_t>(seeds), marked_.end());
+  auto hint = vertices.begin();
+  for (size_t i = seeds; i < marked_.size(); ++i)
+    hint = std::next(vertices.insert(hint, marked_[i]));
 }
 
-const std::set<int>& twMeshNeighbourhood::CollectFaceVertices(const std::set<int>& /*faces*/)
+void twMeshNeighbourhood::GrowVertexSetExcluding(const std::set<int>& excluded, std::set<int>& vertices, int rings)
 {
-  auto& result = mesh_.VertexResultSet();
-  result.clear();
-  return result;
+  // `rings` counts the seed ring too: n grows n - 1 rings, n <= 0 grows
+  // until nothing new is found.
+  if (rings == 1 || vertices.empty())
+    return;
+  const Walker walker(mesh_);
+  const bool unlimited = rings <= 0;
+  std::set<int> front = vertices;
+  std::set<int> next;
+  for (int ring = 1; unlimited || ring < rings; ++ring) {
+    next.clear();
+    for (int v : front) {
+      const std::vector<int>& around = NeighboursAround(walker, v);
+      if (around.empty()) {
+        vertices.clear();
+        return;
+      }
+      for (int n : around)
+        if (!excluded.count(n) && vertices.insert(n).second)
+          next.insert(n);
+    }
+    if (next.empty())
+      return;
+    front.swap(next);
+  }
 }
 
-const std::set<int>& twMeshNeighbourhood::CollectSurfacePointFaces(const ConstrainedPoint& /*p*/)
+std::vector<int> twMeshNeighbourhood::GrowVertexRegion(const std::set<int>& seeds)
 {
-  auto& result = mesh_.FaceResultSet();
-  result.clear();
-  return result;
+  // Face user bit 0 marks a barrier (set by the caller), face user bit 1 a
+  // face the flood has crossed; vertex user bit 1 a vertex met, bit 0 a seed.
+  constexpr int kBarrier = 0;
+  constexpr int kCrossed = 1;
+  constexpr int kSeed = 0;
+  constexpr int kMet = 1;
+  std::vector<int> region;
+  const Walker walker(mesh_);
+  twPointSet* points = walker.VertexSet();
+  twTriSetImpl* faces = walker.Set();
+  if (!points || !faces)
+    return region;
+
+  std::vector<int> front;
+  for (int v : seeds) {
+    if (!walker.IsVertex(v))
+      continue;
+    region.push_back(v);
+    points->SetUserFlagBit(v, kSeed);
+    points->SetUserFlagBit(v, kMet);
+    front.push_back(v);
+  }
+
+  std::vector<int> next;
+  while (!front.empty()) {
+    next.clear();
+    for (int v : front) {
+      for (int f : FacesAround(walker, v))
+        if (f >= 0 && !faces->TestUserFlagBit(f, kBarrier))
+          faces->SetUserFlagBit(f, kCrossed);
+      // The faces of each neighbour go to the face buffer, not to the
+      // neighbour buffer this loop reads.
+      for (int q : NeighboursAround(walker, v)) {
+        if (!walker.IsVertex(q) || points->TestUserFlagBit(q, kMet))
+          continue;
+        points->SetUserFlagBit(q, kMet);
+        // A vertex reached only through barriers stays behind them.
+        bool crossed = false;
+        bool barrier = false;
+        for (int f : FacesAround(walker, q)) {
+          if (f < 0)
+            continue;
+          crossed = crossed || faces->TestUserFlagBit(f, kCrossed);
+          barrier = barrier || faces->TestUserFlagBit(f, kBarrier);
+        }
+        if (!crossed && barrier)
+          continue;
+        next.push_back(q);
+        region.push_back(q);
+      }
+    }
+    front.swap(next);
+  }
+  return region;
 }
-
-std::vector<int> twMeshNeighbourhood::GrowVertexRegion(const std::set<int>& /*seeds*/)
-{
-  return {};
-}
-
-void twMeshNeighbourhood::GrowVertexSetExcluding(const std::set<int>& /*excluded*/, std::set<int>& /*vertices*/, int /*rings*/) {}
-
-void twMeshNeighbourhood::GrowVertexSet(std::set<int>& /*vertices*/, int /*rings*/) {}

@@ -45,15 +45,24 @@ public:
   void GrowVertexSet(std::set<int>& vertices, int rings);
 
 private:
+  // What the walks read (the vertex set, the face arrays), looked up once
+  // per operation: finding the vertex set goes through the point-set
+  // manager, which costs more than a whole walk.
+  class Walker;
+
+  // The walks of GetVertexFaces and GetVertexNeighbours into their buffers.
+  const std::vector<int>& FacesAround(const Walker& walker, int vertex);
+  const std::vector<int>& NeighboursAround(const Walker& walker, int vertex);
+  bool EdgeFaces(const Walker& walker, int p, int q, int out[2]);
   // Growth by more rings than the ordered sets handle well: byte marks and
   // plain vectors.  A negative count grows over the whole connected piece.
-  void GrowVertexSetMarked(std::set<int>& vertices, int rings);
+  void GrowVertexSetMarked(const Walker& walker, std::set<int>& vertices, int rings);
 
   twTriMeshImpl& mesh_;
   // Visited marks of the marked growth, one byte per vertex; every byte is
   // zero between calls, so a call clears only what it marked.
   std::vector<uint8_t> marks_;
+  std::vector<int> marked_;
   std::vector<int> front_;
   std::vector<int> nextFront_;
-  std::vector<int> reached_;
 };

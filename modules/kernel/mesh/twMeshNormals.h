@@ -63,6 +63,8 @@ private:
   bool GetQuadSides(int quad, QuadSides& out);
   // Writes the slots A, B, C, D of `direction` around reference side k.
   void WriteQuadSlots(const QuadSides& sides, int k, unsigned direction, twEdgeKey* edges[4], int* quads[4]);
+  // The side equal to the reference, S3 when none of S0 to S2 is.
+  static int ReferenceSide(const QuadSides& sides, const twEdgeKey& reference);
   // StepQuadGrid that tells whether it found the side towards fromQuad.
   bool StepQuad(int quad, int fromQuad, unsigned direction, twEdgeKey* edges[4], int* quads[4]);
   // The quad id of a face: its partner when it is the first of a pair.
@@ -76,5 +78,7 @@ private:
   void AddElementVertices(int element, std::vector<int>& vertices);
 
   twTriMeshImpl& mesh_;
-  std::vector<int> ring_;
+  // Scratch of the single-fan queries, which never nest.
+  std::vector<int> scratch_;
+  bool buildingTopology_ = false;
 };

@@ -1,10 +1,14 @@
 #pragma once
-// Texture coordinates of a mesh: the per-vertex UV layers, the two UV point sets
-// of per-corner coordinates and the face corner indices into them.
+// Texture coordinates of a mesh: the per-vertex UV layers, the two UV point
+// sets of per-corner coordinates and the face corner indices into them.
 // The mesh forwards the operations of its interface here.
+//
+// Family A is UV point set A (coordinates in its attribute 352) with the
+// corner indices of face attribute 40; family B is set B (attribute 474)
+// with face attribute 41.  Each operation and its twin share one body.
+// Nothing is created on demand: a missing set, attribute or corner table
+// answers -1, an empty set or null outputs.
 
-#include "ConstrainedPoint.h"
-#include "twAttributeTypes.h"
 #include "twTriMesh.h"
 
 class twTriMeshImpl;
@@ -31,5 +35,15 @@ public:
   void SetVertexUV2(int vertex, const twVec2f* uv);
 
 private:
+  enum class Family { kA, kB };
+
+  int VertexUVLayer(Family family, int layer, twVec2f** uv, void** aux);
+  int CornerUVSetOf(Family family, twPointSet** set, twVec2f** uv, int** corners);
+  twUVSet VertexCornerUVsOf(Family family, twUVSet& out, int vertex);
+  int CornerUVOf(Family family, int face, int vertex, twVec2f* out);
+  int VertexUVIndexOf(Family family, int vertex, int cornerVertex, twVec2f* out);
+  void SetCornerUVOf(Family family, int face, int vertex, const twVec2f* uv);
+  void SetVertexUVOf(Family family, int vertex, const twVec2f* uv);
+
   twTriMeshImpl& mesh_;
 };

@@ -1,29 +1,948 @@
+// Building the topology of a triangle mesh from bare vertex triples.
+//
+// The method, stage by stage: every vertex gets the list of its faces
+// (vertex attribute 72); the lists are put into fan order, counter-clockwise
+// around the vertex, and a vertex carrying more than one fan (a bow-tie, two
+// surfaces touching at a point) is split into one vertex per fan, so that
+// afterwards every vertex has exactly one fan, closed or open.  Linking then
+// writes, for each vertex, only the neighbour entries of the edges that start
+// at it; an edge is written from its start vertex alone, so the entries left
+// at -1 are exactly the boundary edges, the first edge of every open fan.
+// Those are traced into hole records.
+//
+// Invariants after a build: no live face has a -1 entry; an entry is a face
+// whose entry for the same edge names this face back, or the id of a hole
+// whose lists hold this face at that edge; the first face of a vertex holds
+// it (the one whose edge starting at the vertex lies on the hole when the
+// vertex is on a boundary) and is -1 for a vertex without faces.
+//
+// Cost: one pass per stage over faces or vertices; the fan ordering rescans
+// the pending faces of one vertex, quadratic only in its valence.  Nothing
+// is allocated per vertex beyond the list store: the stages keep their
+// scratch vectors between vertices.
+
 #include "twMeshTopology.h"
 
+#include "twApp.h"
+#include "twBlockPool.h"
+#include "twDataBaseMgr.h"
+#include "twObjectMgr.h"
+#include "twPlane3f.h"
+#include "twPointSetImpl.h"
 #include "twTriMeshImpl.h"
+#include "twTriSetImpl.h"
 
-void twMeshTopology::CollectFaceHoles(const std::set<int>& /*faces*/, std::set<int>& /*out*/) {}
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
 
-int twMeshTopology::GetVertexFanState(int /*vertex*/)
+namespace {
+
+constexpr uint32_t kFirstHoleId = 0x80000000u;
+constexpr int kCurveObjects = 0x13000000;
+constexpr int kStepLimit = 1000000;
+
+// The vertex after / before v in a face; neither tests that v is there.
+inline int NextIn(const int* t, int v) { return t[0] == v ? t[1] : (t[1] == v ? t[2] : t[0]); }
+inline int PrevIn(const int* t, int v) { return t[0] == v ? t[2] : (t[1] == v ? t[0] : t[1]); }
+inline int CornerOf(const int* t, int v) { return t[0] == v ? 0 : (t[1] == v ? 1 : (t[2] == v ? 2 : -1)); }
+
+inline uint64_t PairKey(uint32_t high, uint32_t low) { return (static_cast<uint64_t>(high) << 32) | low; }
+
+// The vertex face lists go whatever way a build leaves, exceptions included:
+// they must not outlive the operation that made them.
+class ListStoreGuard {
+public:
+  explicit ListStoreGuard(twMeshTopology& topology) : topology_(topology) {}
+  ~ListStoreGuard()
+  {
+    if (armed_)
+      topology_.DeleteVertexFaceLists();
+  }
+  ListStoreGuard(const ListStoreGuard&) = delete;
+  ListStoreGuard& operator=(const ListStoreGuard&) = delete;
+  void Release() { armed_ = false; }
+
+private:
+  twMeshTopology& topology_;
+  bool armed_ = true;
+};
+
+}  // namespace
+
+// --- Context and list store -------------------------------------------------------------------
+
+twMeshTopology::Context twMeshTopology::MakeContext()
 {
+  Context c;
+  c.vertices = mesh_.VertexSet();
+  c.store = dynamic_cast<twPointSetImpl*>(c.vertices);
+  c.faces = mesh_.FaceSet();
+  if (!c.faces)
+    return c;
+  c.tri = static_cast<int*>(c.faces->GetAttributeData(twTriSetImpl::kVertices));
+  c.nbr = static_cast<int*>(c.faces->GetAttributeData(twTriSetImpl::kNeighbours));
+  c.faceFlags = c.faces->GetAttributeArrayUChar(0);
+  c.faceCount = c.tri && c.faceFlags ? c.faces->GetNumElements() : 0;
+  return c;
+}
+
+twPointListRecord* twMeshTopology::List(const Context& c, int vertex)
+{
+  return c.store && vertex >= 0 ? c.store->GetListRecord(vertex) : nullptr;
+}
+
+void twMeshTopology::CreateVertexFaceLists()
+{
+  longLists_.clear();
+  if (twPointSet* vertices = mesh_.VertexSet())
+    vertices->CreateAttribute(twTriMeshImpl::kFaceLists);
+}
+
+void twMeshTopology::DeleteVertexFaceLists()
+{
+  if (twPointSet* vertices = mesh_.VertexSet())
+    vertices->DeleteAttribute(twTriMeshImpl::kFaceLists);
+  longLists_.clear();
+}
+
+twPointListRecord* twMeshTopology::GetVertexFaceList(int vertex)
+{
+  const Context c = MakeContext();
+  if (!c.vertices || vertex < 0 || vertex >= c.vertices->GetNumElements())
+    return nullptr;
+  return List(c, vertex);
+}
+
+void twMeshTopology::Grow(twPointListRecord& list, int needed)
+{
+  const int capacity = std::max(needed, std::max(list.capacity, 5) * 2);
+  const uint32_t bytes = static_cast<uint32_t>(capacity) * sizeof(int32_t);
+  int32_t* data = nullptr;
+  if (list.pool && bytes <= list.pool->GetBlockSize())
+    data = static_cast<int32_t*>(list.pool->Take(bytes));
+  if (!data) {
+    longLists_.push_back(std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(capacity)));
+    data = longLists_.back().get();
+  }
+  if (list.count > 0)
+    std::memcpy(data, list.data, static_cast<size_t>(list.count) * sizeof(int32_t));
+  list.data = data;
+  list.capacity = capacity;
+}
+
+void twMeshTopology::Push(twPointListRecord& list, int face)
+{
+  if (list.count >= list.capacity || !list.data)
+    Grow(list, list.count + 1);
+  list.data[list.count++] = face;
+}
+
+void twMeshTopology::PushFront(twPointListRecord& list, int face)
+{
+  if (list.count >= list.capacity || !list.data)
+    Grow(list, list.count + 1);
+  std::memmove(list.data + 1, list.data, static_cast<size_t>(list.count) * sizeof(int32_t));
+  list.data[0] = face;
+  ++list.count;
+}
+
+void twMeshTopology::Assign(twPointListRecord& list, const std::vector<int>& faces)
+{
+  const int n = static_cast<int>(faces.size());
+  if (n > list.capacity || !list.data) {
+    list.count = 0;
+    Grow(list, n);
+  }
+  if (n > 0)
+    std::memcpy(list.data, faces.data(), static_cast<size_t>(n) * sizeof(int32_t));
+  list.count = n;
+}
+
+// --- Face lists -----------------------------------------------------------------------------------
+
+void twMeshTopology::AddFace(const Context& c, int vertex, int face)
+{
+  twPointListRecord* list = List(c, vertex);
+  if (!list)
+    return;
+  for (int i = 0; i < list->count; ++i)
+    if (list->data[i] == face)
+      return;
+  // Kept roughly in fan order from the start, so that ordering a regular
+  // vertex later attaches every face on the first scan.
+  if (list->count > 0 && NextIn(c.Tri(list->data[0]), vertex) == PrevIn(c.Tri(face), vertex))
+    PushFront(*list, face);
+  else
+    Push(*list, face);
+}
+
+void twMeshTopology::AddVertexFace(int vertex, int face)
+{
+  const Context c = MakeContext();
+  if (c.tri && face >= 0 && face < c.faceCount)
+    AddFace(c, vertex, face);
+}
+
+void twMeshTopology::RemoveVertexFace(int vertex, int face)
+{
+  const Context c = MakeContext();
+  twPointListRecord* list = List(c, vertex);
+  if (!list)
+    return;
+  for (int i = 0; i < list->count; ++i)
+    if (list->data[i] == face) {
+      std::memmove(list->data + i, list->data + i + 1, static_cast<size_t>(list->count - i - 1) * sizeof(int32_t));
+      --list->count;
+      return;
+    }
+}
+
+void twMeshTopology::RebuildVertexFaceLists()
+{
+  const Context c = MakeContext();
+  if (!c.store || !c.tri)
+    return;
+  for (int f = 0; f < c.faceCount; ++f) {
+    if (!(c.faceFlags[f] & 0x01))
+      continue;
+    const int* t = c.Tri(f);
+    if (t[0] == -1 || t[1] == -1 || t[2] == -1)
+      continue;
+    AddFace(c, t[0], f);
+    AddFace(c, t[1], f);
+    AddFace(c, t[2], f);
+  }
+}
+
+// --- Invalid faces ----------------------------------------------------------------------------------
+
+int twMeshTopology::DeleteInvalidFaces()
+{
+  const Context c = MakeContext();
+  if (!c.faces)
+    return 0;
+  const int faceCount = c.faces->GetNumElements();
+  const uint8_t* vertexFlags = c.vertices ? c.vertices->GetAttributeArrayUChar(0) : nullptr;
+  const int vertexCount = vertexFlags ? c.vertices->GetNumElements() : 0;
+  const auto live = [&](int v) { return v >= 0 && v < vertexCount && (vertexFlags[v] & 0x01); };
+  faces_.clear();
+  for (int f = 0; f < faceCount; ++f) {
+    if (!c.faces->IsElementUsed(f))
+      continue;
+    const int* t = c.tri ? c.Tri(f) : nullptr;
+    if (!t || !live(t[0]) || !live(t[1]) || !live(t[2]) || t[0] == t[1] || t[1] == t[2] || t[0] == t[2])
+      faces_.push_back(f);
+  }
+  for (int f : faces_)
+    c.faces->DeleteElement(f);
+  return static_cast<int>(faces_.size());
+}
+
+int twMeshTopology::DeleteFacesWithMissingVertex()
+{
+  const Context c = MakeContext();
+  if (!c.tri)
+    return 0;
+  faces_.clear();
+  for (int f = 0; f < c.faceCount; ++f) {
+    if (!(c.faceFlags[f] & 0x01))
+      continue;
+    const int* t = c.Tri(f);
+    if (t[0] == -1 || t[1] == -1 || t[2] == -1)
+      faces_.push_back(f);
+  }
+  for (int f : faces_)
+    c.faces->DeleteElement(f);
+  return static_cast<int>(faces_.size());
+}
+
+// --- Repair of repeated faces and edges ----------------------------------------------------------
+
+bool twMeshTopology::MarkRepeatedKeys()
+{
+  std::sort(keyed_.begin(), keyed_.end());
+  dup_.assign(keyed_.size(), 0);
+  bool any = false;
+  // Sorted by (key, position): of equal keys the earliest comes first and stays.
+  for (size_t i = 1; i < keyed_.size(); ++i)
+    if (keyed_[i].first == keyed_[i - 1].first) {
+      dup_[static_cast<size_t>(keyed_[i].second)] = 1;
+      any = true;
+    }
+  return any;
+}
+
+void twMeshTopology::RemoveDuplicateFacesAt(const Context& c, int vertex)
+{
+  twPointListRecord* list = List(c, vertex);
+  faces_.assign(list->data, list->data + list->count);
+  keyed_.clear();
+  for (size_t i = 0; i < faces_.size(); ++i) {
+    const int* t = c.Tri(faces_[i]);
+    keyed_.emplace_back(PairKey(static_cast<uint32_t>(NextIn(t, vertex)), static_cast<uint32_t>(PrevIn(t, vertex))),
+                        static_cast<int>(i));
+  }
+  MarkRepeatedKeys();
+  list->count = 0;
+  for (size_t i = 0; i < faces_.size(); ++i) {
+    const int f = faces_[i];
+    if (!dup_[i]) {
+      Push(*list, f);
+      continue;
+    }
+    const int* t = c.Tri(f);
+    for (int k = 0; k < 3; ++k)
+      if (t[k] != vertex)
+        RemoveVertexFace(t[k], f);
+    c.faces->DeleteElement(f);
+  }
+}
+
+void twMeshTopology::RemoveRepeatedEdgesAt(const Context& c, int vertex)
+{
+  twPointListRecord* list = List(c, vertex);
+  faces_.assign(list->data, list->data + list->count);
+  keyed_.clear();
+  for (size_t i = 0; i < faces_.size(); ++i)
+    keyed_.emplace_back(static_cast<uint32_t>(NextIn(c.Tri(faces_[i]), vertex)), static_cast<int>(i));
+  MarkRepeatedKeys();
+  for (size_t i = 0; i < faces_.size(); ++i) {
+    if (!dup_[i])
+      continue;
+    const int f = faces_[i];
+    const int* t = c.Tri(f);
+    for (int k = 0; k < 3; ++k)
+      RemoveVertexFace(t[k], f);
+    c.faces->DeleteElement(f);
+  }
+}
+
+void twMeshTopology::RepairVertexFans()
+{
+  const Context c = MakeContext();
+  if (!c.store || !c.tri)
+    return;
+  const int vertexCount = c.vertices->GetNumElements();
+  for (int v = 0; v < vertexCount; ++v) {
+    if (!c.vertices->IsElementUsed(v))
+      continue;
+    twPointListRecord* list = List(c, v);
+    if (list->count == 0) {
+      c.vertices->DeleteElement(v);
+      continue;
+    }
+    if (list->count < 2)
+      continue;
+    keyed_.clear();
+    for (int i = 0; i < list->count; ++i) {
+      const int* t = c.Tri(list->data[i]);
+      keyed_.emplace_back(PairKey(static_cast<uint32_t>(NextIn(t, v)), static_cast<uint32_t>(PrevIn(t, v))), i);
+    }
+    if (MarkRepeatedKeys()) {
+      RemoveDuplicateFacesAt(c, v);
+      continue;
+    }
+    keyed_.clear();
+    for (int i = 0; i < list->count; ++i)
+      keyed_.emplace_back(static_cast<uint32_t>(NextIn(c.Tri(list->data[i]), v)), i);
+    if (MarkRepeatedKeys())
+      RemoveRepeatedEdgesAt(c, v);
+  }
+  // Vertices whose last face went in the repair of a later vertex.
+  for (int v = 0; v < vertexCount; ++v)
+    if (c.vertices->IsElementUsed(v) && List(c, v)->count == 0)
+      c.vertices->DeleteElement(v);
+}
+
+// --- Fan ordering and splitting ---------------------------------------------------------------------
+
+int twMeshTopology::SplitFan(const Context& c, int vertex, const std::vector<int>& faces)
+{
+  const int copy = c.vertices->DuplicateElement(vertex);
+  madeVertices_.push_back(copy);
+  twPointListRecord* list = List(c, copy);
+  // The index may be one handed out again after a deletion: its old list
+  // is no list of the copy.
+  if (list)
+    list->count = 0;
+  for (int f : faces) {
+    int* t = c.Tri(f);
+    const int k = CornerOf(t, vertex);
+    if (k >= 0)
+      t[k] = copy;
+    if (list)
+      Push(*list, f);
+  }
+  return copy;
+}
+
+int twMeshTopology::SplitFanToNewVertex(int vertex, const std::vector<int>& faces)
+{
+  const Context c = MakeContext();
+  if (!c.vertices || !c.tri || !c.vertices->IsElementUsed(vertex))
+    return -1;
+  return SplitFan(c, vertex, faces);
+}
+
+int twMeshTopology::OrderFanOnce(const Context& c, int vertex)
+{
+  twPointListRecord* list = List(c, vertex);
+  if (!list || list->count == 0)
+    return -1;
+  twPointSet* vertices = c.vertices;
+  pending_.assign(list->data, list->data + list->count);
+  list->count = 0;
+  vertices->ClearElementFlagBit(vertex, twTriMeshImpl::kInteriorBit);
+
+  // The chain is chainFront_ reversed, then chainBack_: both ends grow
+  // without moving the faces between them.
+  chainFront_.clear();
+  chainBack_.clear();
+  setAside_.clear();
+  const auto front = [this] { return chainFront_.empty() ? chainBack_.front() : chainFront_.back(); };
+  const auto back = [this] { return chainBack_.empty() ? chainFront_.front() : chainBack_.back(); };
+  const auto chainEmpty = [this] { return chainFront_.empty() && chainBack_.empty(); };
+  const auto startChain = [this] {
+    chainBack_.push_back(pending_.front());
+    pending_.erase(pending_.begin());
+  };
+  const auto takeChain = [this] {
+    chain_.assign(chainFront_.rbegin(), chainFront_.rend());
+    chain_.insert(chain_.end(), chainBack_.begin(), chainBack_.end());
+    chainFront_.clear();
+    chainBack_.clear();
+  };
+
+  startChain();
+  while (!pending_.empty()) {
+    bool attached = false;
+    for (size_t i = 0; i < pending_.size() && !attached; ++i) {
+      const int* r = c.Tri(pending_[i]);
+      if (PrevIn(r, vertex) == NextIn(c.Tri(front()), vertex)) {
+        chainFront_.push_back(pending_[i]);
+        attached = true;
+      } else if (NextIn(r, vertex) == PrevIn(c.Tri(back()), vertex)) {
+        chainBack_.push_back(pending_[i]);
+        attached = true;
+      }
+      if (attached)
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (!attached) {
+      // An open fan with nothing left to attach: it waits while the rest
+      // of the faces form their fans.
+      takeChain();
+      setAside_.insert(setAside_.end(), chain_.begin(), chain_.end());
+      startChain();
+      continue;
+    }
+    if (PrevIn(c.Tri(back()), vertex) != NextIn(c.Tri(front()), vertex))
+      continue;
+    if (pending_.empty() && setAside_.empty()) {
+      takeChain();
+      vertices->SetElementFlagBit(vertex, twTriMeshImpl::kInteriorBit);
+      vertices->SetChannelValue(vertex, static_cast<uint32_t>(chain_.front()));
+      Assign(*list, chain_);
+      return -1;
+    }
+    // A closed fan among other faces: it becomes a vertex of its own.
+    takeChain();
+    const int copy = SplitFan(c, vertex, chain_);
+    vertices->SetElementFlagBit(copy, twTriMeshImpl::kInteriorBit);
+    vertices->SetChannelValue(copy, static_cast<uint32_t>(chain_.front()));
+    if (!pending_.empty())
+      startChain();
+  }
+
+  if (!chainEmpty()) {
+    // The last open fan stays with the vertex; the fans set aside move to a
+    // copy, which is ordered next (and split further if need be).
+    takeChain();
+    Assign(*list, chain_);
+    vertices->SetChannelValue(vertex, static_cast<uint32_t>(chain_.front()));
+    if (setAside_.empty())
+      return -1;
+    return SplitFan(c, vertex, setAside_);
+  }
+  if (setAside_.empty())
+    return -1;
+  Assign(*list, setAside_);
+  return vertex;
+}
+
+void twMeshTopology::OrderVertexFan(int vertex)
+{
+  const Context c = MakeContext();
+  if (!c.store || !c.tri)
+    return;
+  while (vertex >= 0)
+    vertex = OrderFanOnce(c, vertex);
+}
+
+void twMeshTopology::OrderVertexFans(const std::set<int>& vertices)
+{
+  for (int v : vertices)
+    OrderVertexFan(v);
+}
+
+void twMeshTopology::OrderVertexFans(const std::vector<int>& vertices)
+{
+  for (int v : vertices)
+    OrderVertexFan(v);
+}
+
+void twMeshTopology::OrderAllVertexFans()
+{
+  const Context c = MakeContext();
+  if (!c.store || !c.tri)
+    return;
+  vertices_.clear();
+  const int vertexCount = c.vertices->GetNumElements();
+  for (int v = 0; v < vertexCount; ++v)
+    if (c.vertices->IsElementUsed(v))
+      vertices_.push_back(v);
+  for (int v : vertices_) {
+    if (List(c, v)->count == 0) {
+      // A vertex without faces (kept by mode 1) must not keep a first face
+      // from before, or a fan-state query would walk a fan it is not in.
+      c.vertices->SetChannelValue(v, 0xFFFFFFFFu);
+      c.vertices->ClearElementFlagBit(v, twTriMeshImpl::kInteriorBit);
+      continue;
+    }
+    for (int next = v; next >= 0;)
+      next = OrderFanOnce(c, next);
+  }
+}
+
+// --- Linking ------------------------------------------------------------------------------------------
+
+void twMeshTopology::LinkFan(const Context& c, int vertex, bool closed)
+{
+  const twPointListRecord* list = List(c, vertex);
+  if (!list || list->count == 0)
+    return;
+  const int n = list->count;
+  const int* fan = list->data;
+  for (int i = 1; i < n; ++i) {
+    const int k = CornerOf(c.Tri(fan[i]), vertex);
+    if (k >= 0)
+      c.Nbr(fan[i])[k] = fan[i - 1];
+  }
+  if (closed) {
+    const int k = CornerOf(c.Tri(fan[0]), vertex);
+    if (k >= 0)
+      c.Nbr(fan[0])[k] = fan[n - 1];
+  }
+}
+
+void twMeshTopology::LinkVertexFan(int vertex, bool closed)
+{
+  const Context c = MakeContext();
+  if (c.nbr)
+    LinkFan(c, vertex, closed);
+}
+
+void twMeshTopology::LinkVertexFans(const std::set<int>& vertices)
+{
+  const Context c = MakeContext();
+  if (!c.nbr || !c.vertices)
+    return;
+  for (int v : vertices)
+    LinkFan(c, v, c.vertices->TestElementFlagBit(v, twTriMeshImpl::kInteriorBit));
+}
+
+void twMeshTopology::LinkVertexFans(const std::vector<int>& vertices)
+{
+  const Context c = MakeContext();
+  if (!c.nbr || !c.vertices)
+    return;
+  for (int v : vertices)
+    LinkFan(c, v, c.vertices->TestElementFlagBit(v, twTriMeshImpl::kInteriorBit));
+}
+
+void twMeshTopology::LinkAllVertexFans()
+{
+  const Context c = MakeContext();
+  if (!c.nbr || !c.store)
+    return;
+  for (int f = 0; f < c.faceCount; ++f)
+    if (c.faceFlags[f] & 0x01) {
+      int* e = c.Nbr(f);
+      e[0] = e[1] = e[2] = -1;
+    }
+  const int vertexCount = c.vertices->GetNumElements();
+  for (int v = 0; v < vertexCount; ++v)
+    if (c.vertices->IsElementUsed(v))
+      LinkFan(c, v, c.vertices->TestElementFlagBit(v, twTriMeshImpl::kInteriorBit));
+}
+
+// --- Holes ----------------------------------------------------------------------------------------------
+
+int twMeshTopology::NextHoleId(uint32_t& cursor)
+{
+  // The face set's rule (the first id from the smallest up without a
+  // record), found in one step: every id below the cursor is taken, because
+  // the cursor sits just past the id handed out last.
+  const twTriSetImpl::HoleMap& holes = mesh_.FaceSet()->Holes();
+  auto it = holes.lower_bound(cursor);
+  while (it != holes.end() && it->first == cursor) {
+    ++cursor;
+    ++it;
+  }
+  return static_cast<int>(cursor++);
+}
+
+bool twMeshTopology::NextBoundaryEdge(const Context& c, int vertex, int fromFace, int& face, int& corner)
+{
+  if (const twPointListRecord* list = List(c, vertex)) {
+    for (int i = 0; i < list->count; ++i) {
+      const int d = list->data[i];
+      if (!c.FaceLive(d))
+        continue;
+      const int j = CornerOf(c.Tri(d), vertex);
+      if (j >= 0 && c.Nbr(d)[j] == -1) {
+        face = d;
+        corner = j;
+        return true;
+      }
+    }
+    return false;
+  }
+  // Without the lists: step back through the fan from the face whose edge
+  // ends at the vertex to the first face, whose edge starting there is open.
+  int current = fromFace;
+  for (int steps = 0; steps <= c.faceCount; ++steps) {
+    const int j = CornerOf(c.Tri(current), vertex);
+    if (j < 0)
+      return false;
+    const int across = c.Nbr(current)[j];
+    if (across == -1) {
+      face = current;
+      corner = j;
+      return true;
+    }
+    if (across < 0 || across == fromFace || !c.FaceLive(across))
+      return false;
+    current = across;
+  }
+  return false;
+}
+
+void twMeshTopology::TraceHoleFrom(const Context& c, int hole, int face, int corner)
+{
+  twHole& record = c.faces->Holes()[static_cast<uint32_t>(hole)];
+  // Every step turns one -1 entry into the hole id and only -1 entries are
+  // followed, so the walk ends.
+  for (;;) {
+    const int* t = c.Tri(face);
+    c.Nbr(face)[corner] = hole;
+    record.vertices.push_front(t[corner]);
+    record.faces.push_front(face);
+    const int q = t[(corner + 1) % 3];
+    if (!NextBoundaryEdge(c, q, face, face, corner))
+      return;
+  }
+}
+
+void twMeshTopology::TraceHole(int hole, int face, int corner)
+{
+  const Context c = MakeContext();
+  if (!c.nbr || !c.FaceLive(face) || corner < 0 || corner > 2 || hole >= 0)
+    return;
+  TraceHoleFrom(c, hole, face, corner);
+}
+
+void twMeshTopology::FindHolesIn(const Context& c, const std::vector<int>& faces, bool all)
+{
+  std::vector<int>& found = mesh_.FaceBuffer();
+  found.clear();
+  if (!c.nbr)
+    return;
+  uint32_t cursor = kFirstHoleId;
+  const auto search = [&](int f) {
+    for (int k = 0; k < 3; ++k) {
+      if (c.Nbr(f)[k] != -1)
+        continue;
+      const int id = NextHoleId(cursor);
+      found.push_back(id);
+      TraceHoleFrom(c, id, f, k);
+      // The trace put the face of its last edge first; the list starts with
+      // the face along the edge from vertex 0 to vertex 1.
+      twHole& record = c.faces->Holes()[static_cast<uint32_t>(id)];
+      record.faces.push_back(record.faces.front());
+      record.faces.pop_front();
+    }
+  };
+  if (all) {
+    for (int f = 0; f < c.faceCount; ++f)
+      if (c.faceFlags[f] & 0x01)
+        search(f);
+  } else {
+    for (int f : faces)
+      if (c.FaceLive(f))
+        search(f);
+  }
+}
+
+const std::vector<int>& twMeshTopology::FindHoles()
+{
+  const Context c = MakeContext();
+  FindHolesIn(c, {}, true);
+  return mesh_.FaceBuffer();
+}
+
+const std::vector<int>& twMeshTopology::FindHolesAmong(const std::set<int>& faces)
+{
+  const Context c = MakeContext();
+  const std::vector<int> ascending(faces.begin(), faces.end());
+  FindHolesIn(c, ascending, false);
+  return mesh_.FaceBuffer();
+}
+
+void twMeshTopology::CollectFaceHoles(const std::set<int>& faces, std::set<int>& out)
+{
+  twTriSetImpl* set = mesh_.FaceSet();
+  if (!set || !set->HasAttribute(twTriSetImpl::kNeighbours))
+    return;
+  const int count = set->GetNumElements();
+  for (int f : faces) {
+    if (f < 0 || f >= count)
+      continue;
+    const int* e = set->GetFaceNeighbours(f);
+    for (int k = 0; k < 3; ++k)
+      if (e[k] < 0)
+        out.insert(e[k]);
+  }
+}
+
+int twMeshTopology::GetVertexFanState(int vertex)
+{
+  twPointSet* vertices = mesh_.VertexSet();
+  twTriSetImpl* faces = mesh_.FaceSet();
+  if (!vertices || !faces || !vertices->IsElementUsed(vertex) ||
+      !vertices->HasAttribute(twTriMeshImpl::kFirstFaces))
+    return -1;
+  const int start = static_cast<int>(vertices->GetChannelValue(vertex));
+  if (start < 0)
+    return start;
+  const auto broken = [this] {
+    mesh_.RequestRepair();
+    return -1;
+  };
+  if (!faces->HasAttribute(twTriSetImpl::kNeighbours) || !faces->IsElementUsed(start))
+    return broken();
+  int current = start;
+  for (int steps = 0; steps < kStepLimit; ++steps) {
+    const int next = faces->GetNeighbourFromVertex(current, vertex);
+    if (next == -1)
+      return broken();
+    if (next < 0)
+      return next;
+    if (next == start)
+      return 0;
+    // An entry naming a face that is gone would send the walk through
+    // memory that belongs to no face.
+    if (!faces->IsElementUsed(next))
+      return broken();
+    current = next;
+  }
   return -1;
 }
 
-double twMeshTopology::GetHolePerimeter(int /*hole*/)
+double twMeshTopology::GetHolePerimeter(int hole)
 {
-  return 0.0;
+  twPointSet* vertices = mesh_.VertexSet();
+  twTriSetImpl* faces = mesh_.FaceSet();
+  const twHole* record = faces ? faces->GetHole(hole) : nullptr;
+  if (!vertices || !record)
+    return 0.0;
+  const size_t n = std::min(record->faces.size(), record->vertices.size());
+  if (n == 0)
+    return 0.0;
+  const auto length = [&](int a, int b) {
+    const twVec3f& p = *vertices->GetPoint(a);
+    const twVec3f& q = *vertices->GetPoint(b);
+    const long double dx = static_cast<long double>(p.x) - q.x;
+    const long double dy = static_cast<long double>(p.y) - q.y;
+    const long double dz = static_cast<long double>(p.z) - q.z;
+    return static_cast<double>(std::sqrt(dx * dx + dy * dy + dz * dz));
+  };
+  double sum = 0.0;
+  for (size_t i = 1; i < n; ++i)
+    sum += length(record->vertices[i - 1], record->vertices[i]);
+  sum += length(record->vertices[0], record->vertices[n - 1]);
+  return sum;
 }
 
-double twMeshTopology::GetHoleCornerAngle(int /*hole*/, int /*index*/, bool /*useVertexNormal*/)
+double twMeshTopology::GetHoleCornerAngle(int hole, int index, bool useVertexNormal)
 {
-  return 0.0;
+  twPointSet* vertices = mesh_.VertexSet();
+  twTriSetImpl* faces = mesh_.FaceSet();
+  const twHole* record = faces ? faces->GetHole(hole) : nullptr;
+  if (!vertices || !record)
+    return 0.0;
+  const int n = static_cast<int>(record->vertices.size());
+  if (n < 2 || index < 0 || index >= n)
+    return 0.0;
+  int previous = index - 1;
+  int next = index + 1;
+  if (index == 0) {
+    previous = n - 1;
+    next = 1;
+  } else if (index == n - 1) {
+    previous = n - 2;
+    next = 0;
+  }
+  const int corner = record->vertices[static_cast<size_t>(index)];
+  const twVec3f p = *vertices->GetPoint(corner);
+  twVec3f u = *vertices->GetPoint(record->vertices[static_cast<size_t>(previous)]) - p;
+  twVec3f w = *vertices->GetPoint(record->vertices[static_cast<size_t>(next)]) - p;
+  if (u.Length() <= 1e-8f || w.Length() <= 1e-8f)
+    return 180.0;
+  u.Normalize();
+  w.Normalize();
+  const float d = u.Dot(w);
+  if (std::fabs(std::fabs(static_cast<double>(d)) - 1.0) < 1e-8)
+    return d >= 0.0f ? 0.0 : 180.0;
+  twPlane3f plane(twVec3f(0.0f, 0.0f, 0.0f), u, w);
+  if (useVertexNormal && vertices->GetNormal(corner, 0).Dot(plane.normal) > 0.0f)
+    plane.vAxis = -plane.vAxis;
+  const twVec2f c = plane.GetPlaneCoords(w);
+  const double angle = std::atan2(static_cast<double>(c.y), static_cast<double>(c.x)) * 57.29577951308232;
+  return angle > 0.0 ? angle : angle + 360.0;
 }
 
-void twMeshTopology::DeleteHole(int /*hole*/) {}
-
-void twMeshTopology::ClearHoles() {}
-
-bool twMeshTopology::BuildTopology(int /*mode*/, int /*progressFrom*/, int /*progressTo*/)
+void twMeshTopology::DeleteCurveObject(int id)
 {
-  return false;
+  // No module provides the curve manager; without it the id is only dropped.
+  twApp* app = mesh_.GetApp();
+  twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
+  twObjectMgr* curves = database ? database->GetObjectMgr(kCurveObjects) : nullptr;
+  if (curves)
+    curves->DeleteObject(id, false);
+}
+
+void twMeshTopology::DeleteHole(int hole)
+{
+  twTriSetImpl* faces = mesh_.FaceSet();
+  twHole* record = faces ? faces->GetHole(hole) : nullptr;
+  if (!record)
+    return;
+  if (record->curveObjectId != -1) {
+    DeleteCurveObject(record->curveObjectId);
+    record->curveObjectId = -1;
+  }
+  faces->EraseHole(hole);
+  faces->DeselectHole(hole);
+}
+
+void twMeshTopology::ClearHoles()
+{
+  twTriSetImpl* faces = mesh_.FaceSet();
+  if (!faces)
+    return;
+  for (auto& [id, record] : faces->Holes())
+    if (record.curveObjectId != -1) {
+      DeleteCurveObject(record.curveObjectId);
+      record.curveObjectId = -1;
+    }
+  faces->Holes().clear();
+  faces->ClearHoleSelection();
+}
+
+// --- The build ------------------------------------------------------------------------------------------
+
+bool twMeshTopology::BuildTopology(int mode, int progressFrom, int progressTo)
+{
+  twApp* app = mesh_.GetApp();
+  const auto report = [app](int position) {
+    if (app)
+      app->SetProgress(position);
+  };
+  report(progressFrom);
+  twPointSet* vertices = mesh_.VertexSet();
+  twTriSetImpl* faces = mesh_.FaceSet();
+  if (!vertices || !faces || !dynamic_cast<twPointSetImpl*>(vertices))
+    return true;
+  faces->CreateAttribute(twTriSetImpl::kVertices);
+  madeVertices_.clear();
+
+  if (DeleteInvalidFaces() > 0)
+    mode = 0;
+  vertices->CreateAttribute(twTriMeshImpl::kFirstFaces);
+  faces->CreateAttribute(twTriSetImpl::kNeighbours);
+  CreateVertexFaceLists();
+  ListStoreGuard guard(*this);
+
+  const int step = (progressTo - progressFrom) / 8;
+  const auto advance = [&] {
+    if (step != 0) {
+      progressFrom += step;
+      report(progressFrom);
+    }
+  };
+  advance();
+  RebuildVertexFaceLists();
+  advance();
+  if (mode == -1 || mode == 0)
+    RepairVertexFans();
+  advance();
+  OrderAllVertexFans();
+  advance();
+  LinkAllVertexFans();
+  DeleteFacesWithMissingVertex();
+  advance();
+
+  // Every hole gets a new id.  The selection follows a hole whose signature
+  // (count, smallest vertex) exactly one new hole has; vertex indices are
+  // the caller's until the compaction below, so old and new signatures are
+  // compared in one numbering.  A hole that cannot be told apart is
+  // deselected, never left naming an id that now means another hole.
+  std::vector<twHoleSignature> selected;
+  for (int id : faces->GetSelectedHoles())
+    if (faces->GetHole(id))
+      selected.push_back(faces->GetHoleSignature(id));
+  faces->ClearHoleSelection();
+  faces->Holes().clear();
+
+  FindHoles();
+
+  if (!selected.empty()) {
+    std::sort(madeVertices_.begin(), madeVertices_.end());
+    std::map<std::pair<int, uint32_t>, std::pair<int, int>> byKey;  // -> (hole, how many)
+    for (const auto& [key, record] : faces->Holes()) {
+      const int id = static_cast<int>(key);
+      const twHoleSignature s = faces->GetHoleSignature(id);
+      // A vertex made by splitting may carry the index of one deleted in
+      // this build: no old signature can mean it.
+      if (std::binary_search(madeVertices_.begin(), madeVertices_.end(), static_cast<int>(s.smallest)))
+        continue;
+      auto& entry = byKey[{s.count, s.smallest}];
+      entry.first = id;
+      ++entry.second;
+    }
+    for (const twHoleSignature& s : selected) {
+      const auto it = byKey.find({s.count, s.smallest});
+      if (it != byKey.end() && it->second.second == 1)
+        faces->SelectHole(it->second.first);
+    }
+  }
+
+  guard.Release();
+  DeleteVertexFaceLists();
+  if (step != 0)
+    report(progressFrom + step);
+
+  if (mode == -1 || mode == 0 || mode == 1) {
+    mesh_.Compact(false);
+    vertices->CreateAttribute(twTriMeshImpl::kNormals);
+    vertices->FillAttribute(twTriMeshImpl::kNormals, 0);
+    mesh_.UpdateNormals(true, true, true);
+  }
+  vertices->ResetBoundingBox();
+  if (step != 0)
+    report(progressTo);
+  return true;
 }

@@ -2,12 +2,42 @@
 // The traversal walks of a mesh: functors applied to faces, edges, vertices
 // and holes by traversal mode, with abort and progress.
 // The mesh forwards the operations of its interface here.
+//
+// Every walk fills the functor's fields, then runs `passes` passes of Begin,
+// ProcessAll, Apply per chosen element, End; the walk's answer is its own
+// (false for a mode outside its table), never End's.  Each walk picks, at
+// entry, one loop form for its combination of abort polling and progress
+// reporting, so an element costs a flag test, the functor call and nothing
+// for a feature that is off.
+//
+// Progress: pass p of n owns the share [from + p (to - from) / n, from +
+// (p + 1) (to - from) / n] of the mesh's range; the position grows with the
+// elements of the pass's loop, is reported each time its integer part
+// grows, never leaves the share, and ends the pass at the share's end, so
+// the last pass ends at `to`.
 
 #include "ConstrainedPoint.h"
 #include "twAttributeTypes.h"
 #include "twTriMesh.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
 class twTriMeshImpl;
+
+// One mesh's part of a pick channel's mask: one byte per face slot, bit b
+// set when the face was seen in view b by the last picking render.
+struct twPickMaskSlice {
+  // Null when the mesh is not in the channel.
+  const uint8_t* bytes = nullptr;
+  // Faces at or beyond it were not drawn by that render.
+  size_t count = 0;
+};
+
+// Answers the slice of the mesh with the given object index in a pick
+// channel (1 plain meshes, 2 constrained meshes, 3 composite-surface kinds).
+using twPickMaskSource = std::function<twPickMaskSlice(int channel, int meshIndex)>;
 
 class twMeshTraversal {
 public:
@@ -20,6 +50,24 @@ public:
   bool ForEachEdge(twEdgeFunc* f, int mode, unsigned selector, int typeCode, const twAbortFlag* abort, int passes);
   bool ForEachHole(twFaceFunc* f, int mode, int typeCode, const twAbortFlag* abort, int passes);
 
+  // Where the view modes read the pick mask; an empty source goes back to
+  // the mesh manager's channels.
+  void SetPickMaskSource(twPickMaskSource source) { pickMaskSource_ = std::move(source); }
+
+  // The pick channel of a manager kind: 3 for the composite-surface kinds,
+  // 2 for constrained meshes, 1 for everything else.
+  static int PickChannel(int typeCode);
+
+  // The faces that the view modes see in a pass (defined with the walks).
+  struct ViewFilter;
+
 private:
+
+  // The mesh's mask in the channel of typeCode, seen through the active
+  // view's bit; passes everything when there is no mask or no view bit.
+  ViewFilter FetchViewFilter(int typeCode);
+  twPickMaskSlice ManagerPickMask(int channel, int meshIndex);
+
   twTriMeshImpl& mesh_;
+  twPickMaskSource pickMaskSource_;
 };
