@@ -39,7 +39,8 @@ public:
         vertices_(set ? set->GetAttributeArrayLong(twTriSetImpl::kVertices) : nullptr),
         neighbours_(set ? set->GetAttributeArrayLong(twTriSetImpl::kNeighbours) : nullptr),
         flags_(set ? set->GetAttributeArrayUChar(0) : nullptr),
-        count_(set ? set->GetNumElements() : 0)
+        // Without triples or flags no id is a face, so nothing reads them.
+        count_(vertices_ && flags_ ? set->GetNumElements() : 0)
   {
   }
 

@@ -86,12 +86,6 @@ private:
   const Transform& m_;
 };
 
-}  // namespace
-
-// --- Normals --------------------------------------------------------------------------------------
-
-namespace {
-
 // The normalised sum of the region's vertex normals; while it vanishes the
 // region grows by `step` rings, and after the tenth growth the answer is
 // (1, 0, 0).  An empty region means a broken fan met by the growth: the
@@ -115,6 +109,8 @@ twVec3f RegionNormal(twTriMeshImpl& mesh, std::set<int>& region, int step, doubl
 }
 
 }  // namespace
+
+// --- Normals --------------------------------------------------------------------------------------
 
 void twMeshNormals::UpdateNormals(bool deleteIsolated, bool repairFaces, bool repairVertices)
 {

@@ -48,7 +48,8 @@ CornerTable LoadCorners(twTriMeshImpl& mesh, bool second)
   const int cornerAttribute = second ? twTriSetImpl::kCornerUVsB : twTriSetImpl::kCornerUVsA;
   if (!table.set || !table.set->HasAttribute(uvAttribute))
     return table;
-  const bool hasCorners = table.faces && table.faces->HasAttribute(cornerAttribute);
+  const bool hasCorners = table.faces && table.faces->HasAttribute(cornerAttribute) &&
+                          table.faces->HasAttribute(twTriSetImpl::kVertices);
   if (!hasCorners && !second)
     return table;
   table.uv = table.set->GetAttributeArrayVec2f(uvAttribute);

@@ -116,6 +116,15 @@ void twTriMeshImpl::SetKind(uint32_t kind)
       faces->SetKind(kind);
 }
 
+void twTriMeshImpl::SetPointSetSlot(int slot, int index)
+{
+  twPolySurfaceAdaptor::SetPointSetSlot(slot, index);
+  if (slot == 0) {
+    vertexSet_ = nullptr;
+    vertexSetCached_ = false;
+  }
+}
+
 // --- Boxes and transforms -------------------------------------------------------------------------
 
 void twTriMeshImpl::ResetBoundingBox()

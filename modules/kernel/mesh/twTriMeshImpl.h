@@ -189,6 +189,7 @@ public:
   void Clear() override;
   void Reset() override;
   void SetKind(uint32_t kind) override;
+  void SetPointSetSlot(int slot, int index) override;
   void ResetBoundingBox() override;
   void GetBoundingBox(twBox3f& out, int mode) override;
   void ResetTransforms() override;
@@ -208,7 +209,16 @@ public:
   virtual bool AreVerticesRingInterior(const std::set<int>& vertices);
 
   // --- For the collaborators ---------------------------------------------------------------------
-  twPointSet* VertexSet() { return GetPointSetSlot(0); }
+  // Cached: the slot changes only through SetPointSetSlot, and the mesh owns
+  // the set while the slot names it.
+  twPointSet* VertexSet()
+  {
+    if (!vertexSetCached_) {
+      vertexSet_ = GetPointSetSlot(0);
+      vertexSetCached_ = vertexSet_ != nullptr;
+    }
+    return vertexSet_;
+  }
   twTriSetImpl* FaceSet() { return faceSets_[currentFaceSet_]; }
   std::vector<int>& NeighbourBuffer() { return neighbourBuffer_; }
   // Shared by GetVertexFaces and the hole search.
@@ -279,6 +289,8 @@ private:
   int progressFrom_ = 0;
   int progressTo_ = 0;
   int userValue_ = 0;
+  twPointSet* vertexSet_ = nullptr;
+  bool vertexSetCached_ = false;
   int depth_ = 0;
   bool repairPending_ = false;
 

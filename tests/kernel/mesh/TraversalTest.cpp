@@ -896,13 +896,15 @@ TEST_F(WalkTest, EdgeValuesAreConsumedSmallestFirst)
     // Upward edges of faces 2 (1,2,5) and 5 (3,7,6): 1-2, 2-5, 3-7.
     fill.value = [](int a, int) { return a == 2 ? 1.0f : a == 1 ? 2.0f : 1.0f; };
     ASSERT_TRUE(mesh->ForEachEdge(&fill, 24, 0, kMeshes, nullptr, 1));
+    // Consumed without Apply: vertex 12 is deleted.
+    mesh->SetEdgeValue(12, 11, 0.5f);
 
     log.clear();
     script.applied = 0;
     script.processAllAfter = 2;
     EdgeRecorder consume(script);
     EXPECT_TRUE(mesh->ForEachEdge(&consume, 19, 0, kMeshes, nullptr, 1));
-    EXPECT_EQ(log, (Log{"B", "2-5@1", "P", "3-7@1", "P", "E"}));
+    EXPECT_EQ(log, (Log{"B", "P", "2-5@1", "P", "3-7@1", "P", "E"}));
 
     log.clear();
     script.processAllAfter = -1;
