@@ -1,6 +1,7 @@
 #include "twMeshTraversal.h"
 
 #include "twApp.h"
+#include "twAttributeTypes.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twEdgeFunc.h"
@@ -20,14 +21,6 @@
 #include <utility>
 #include <vector>
 
-// Element flags of the vertex and face sets.
-namespace {
-constexpr uint8_t kLive = 0x01;
-constexpr uint8_t kLocked = 0x02;
-constexpr uint8_t kHidden = 0x04;
-constexpr uint8_t kSelected = 0x08;
-}  // namespace
-
 struct twMeshTraversal::ViewFilter {
   // Null: every face passes.
   const uint8_t* bytes = nullptr;
@@ -43,6 +36,12 @@ struct twMeshTraversal::ViewFilter {
 namespace {
 
 using ViewFilter = twMeshTraversal::ViewFilter;
+
+// Element flags of the vertex and face sets.
+constexpr uint8_t kLive = 0x01;
+constexpr uint8_t kLocked = 0x02;
+constexpr uint8_t kHidden = 0x04;
+constexpr uint8_t kSelected = 0x08;
 
 bool Aborted(const twAbortFlag* abort) { return abort && abort->load(std::memory_order_relaxed); }
 
@@ -170,14 +169,19 @@ void WithPace(const twAbortFlag* abort, WalkProgress& progress, Body&& body)
 }
 
 // The flag bytes of a set.  A functor may add elements and so move the
-// arrays: the loops read them again after every call that may do so.
+// arrays; a set moves all its attribute arrays at once, each to a new
+// block, so one look at the flag array after a call into a functor tells
+// whether anything of the set must be read again.
 struct FlagArray {
-  explicit FlagArray(twIndexedSet* set) : set_(set) { Refresh(); }
+  explicit FlagArray(twIndexedSet* set) : set_(set) { Read(); }
 
-  void Refresh()
+  // True when the arrays moved; the flags and count are then read again.
+  bool Moved()
   {
-    flags = set_ ? set_->GetAttributeArrayUChar(0) : nullptr;
-    count = flags ? set_->GetNumElements() : 0;
+    if (!set_ || set_->GetAttributeArrayUChar(0) == flags)
+      return false;
+    Read();
+    return true;
   }
   bool Has(int i) const { return static_cast<unsigned>(i) < static_cast<unsigned>(count); }
 
@@ -185,6 +189,12 @@ struct FlagArray {
   int count = 0;
 
 private:
+  void Read()
+  {
+    flags = set_ ? set_->GetAttributeArrayUChar(0) : nullptr;
+    count = flags ? set_->GetNumElements() : 0;
+  }
+
   twIndexedSet* set_;
 };
 
@@ -264,8 +274,8 @@ void WalkFaceSlots(twFaceFunc* f, twTriSetImpl& faces, const FaceMode& mode, con
       return;
     if ((a.flags[i] & mode.mask) == mode.want && view.Passes(i)) {
       f->Apply(i);
-      a.Refresh();
-      end = std::min(end, a.count);
+      if (a.Moved())
+        end = std::min(end, a.count);
     }
     pace.Step();
   }
@@ -284,7 +294,7 @@ void WalkFaceList(twFaceFunc* f, twTriSetImpl& faces, const std::vector<int>& li
       return;
     if (a.Has(i) && (a.flags[i] & mask) == want && view.Passes(i)) {
       f->Apply(i);
-      a.Refresh();
+      a.Moved();
     }
     pace.Step();
   }
@@ -373,8 +383,8 @@ std::optional<EdgeMode> EdgeModeOf(int mode)
   }
 }
 
-// What the edge rules read of the face and vertex sets, re-read after
-// every face whose edges went to the functor.
+// What the edge rules read of the face and vertex sets, looked at again
+// after every face whose edges went to the functor.
 class EdgeArrays {
 public:
   EdgeArrays(twTriSetImpl& faces, twPointSet* vertices, bool dropDiagonals)
@@ -383,11 +393,12 @@ public:
     ReadTopology();
   }
 
-  void Refresh()
+  void Reread(bool withVertices)
   {
-    face.Refresh();
-    vertex.Refresh();
-    ReadTopology();
+    if (face.Moved())
+      ReadTopology();
+    if (withVertices)
+      vertex.Moved();
   }
 
   bool Selected(int f) const { return face.Has(f) && (face.flags[f] & kSelected) != 0; }
@@ -468,7 +479,7 @@ void VisitFaceEdges(int f, EdgeArrays& x, twEdgeFunc* func, twTriMesh& mesh)
     else
       func->Apply(lo[e], hi[e], 0.0f);
   }
-  x.Refresh();
+  x.Reread(kRule == EdgeRule::UpwardUnlocked);
 }
 
 template <EdgeRule kRule, bool kValue, class PaceT>
@@ -639,8 +650,8 @@ void WalkPointSlots(twPointFunc* f, twPointSet& points, const PointMode& mode, P
         return;
       if (!f->Apply(i))
         return;
-      a.Refresh();
-      end = std::min(end, a.count);
+      if (a.Moved())
+        end = std::min(end, a.count);
     }
     pace.Step();
   }
@@ -658,7 +669,7 @@ void WalkPointList(twPointFunc* f, twPointSet& points, const std::vector<int>& l
     if (a.Has(i) && (a.flags[i] & mask) == want) {
       if (!f->Apply(i))
         return;
-      a.Refresh();
+      a.Moved();
     }
     pace.Step();
   }
@@ -698,10 +709,9 @@ void WalkFaceCorners(twPointFunc* f, twPointSet& points, twTriSetImpl& faces, co
         if (!f->Apply(v))
           return;
         called = true;
-        vertex.Refresh();
+        vertex.Moved();
       }
-      if (called) {
-        face.Refresh();
+      if (called && face.Moved()) {
         triples = static_cast<const twLong3*>(faces.GetAttributeData(twTriSetImpl::kVertices));
         end = std::min(end, face.count);
       }
@@ -739,12 +749,9 @@ int twMeshTraversal::PickChannel(int typeCode)
 
 twPickMaskSlice twMeshTraversal::ManagerPickMask(int /*channel*/, int /*meshIndex*/)
 {
-  twApp* app = mesh_.GetApp();
-  twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
-  if (!database || !database->GetSurfaceMgr())
-    return {};
-  // The pick channels belong to the mesh manager's implementation; a
-  // manager without them has drawn no mesh into a channel.
+  // The pick channels belong to the mesh manager's implementation
+  // (twSurfaceMgrImpl::GetPickBase); no manager keeps them yet, so every
+  // mesh walks as if it were in no channel.
   return {};
 }
 

@@ -7,8 +7,8 @@
 // ProcessAll, Apply per chosen element, End; the walk's answer is its own
 // (false for a mode outside its table), never End's.  Each walk picks, at
 // entry, one loop form for its combination of abort polling and progress
-// reporting, so an element costs a flag test, the functor call and nothing
-// for a feature that is off.
+// reporting, so an element costs a flag test, the functor call, one look
+// whether the call moved the arrays, and nothing for a feature that is off.
 //
 // Progress: pass p of n owns the share [from + p (to - from) / n, from +
 // (p + 1) (to - from) / n] of the mesh's range; the position grows with the
@@ -16,8 +16,6 @@
 // grows, never leaves the share, and ends the pass at the share's end, so
 // the last pass ends at `to`.
 
-#include "ConstrainedPoint.h"
-#include "twAttributeTypes.h"
 #include "twTriMesh.h"
 
 #include <cstddef>
@@ -26,7 +24,7 @@
 
 class twTriMeshImpl;
 
-// One mesh's part of a pick channel's mask: one byte per face slot, bit b
+// One mesh's bytes of a pick channel's mask: one byte per face slot, bit b
 // set when the face was seen in view b by the last picking render.
 struct twPickMaskSlice {
   // Null when the mesh is not in the channel.

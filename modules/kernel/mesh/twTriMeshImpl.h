@@ -227,6 +227,15 @@ public:
   std::set<int>& VertexResultSet() { return vertexResults_; }
   // "Set B": face results of the set-valued queries.
   std::set<int>& FaceResultSet() { return faceResults_; }
+  // The edge values in ascending order (equal values in insertion order).
+  struct EdgeValue {
+    float value;
+    int va, vb;
+  };
+  struct EdgeValueLess {
+    bool operator()(const EdgeValue& a, const EdgeValue& b) const { return a.value < b.value; }
+  };
+  std::multiset<EdgeValue, EdgeValueLess>& EdgeValues() { return edgeValues_; }
   twMeshTopology& Topology() { return *topology_; }
   twMeshNormals& Normals() { return *normals_; }
   twMeshNeighbourhood& Neighbourhood() { return *neighbourhood_; }
@@ -255,13 +264,6 @@ public:
   };
 
 private:
-  struct EdgeValue {
-    float value;
-    int va, vb;
-  };
-  struct EdgeValueLess {
-    bool operator()(const EdgeValue& a, const EdgeValue& b) const { return a.value < b.value; }
-  };
 
   void DeleteTempFile();
   void EmptyCaches();

@@ -590,6 +590,21 @@ TEST_F(WalkTest, ProtocolOfPassesAndFunctorAnswers)
       {"hole mode 29 without selected holes calls nothing", hole(m, 29), {}, true},
       {"hole mode 32 without selected holes calls nothing", hole(m, 32), {}, true},
       {"a mesh without holes calls nothing", hole(empty.get(), 0), {}, true},
+      {"a face hidden by an earlier Apply is passed over",
+       [&](Script& s) {
+         s.onApply = [&](int f) { faces->SetElementHidden(2, f == 0); };
+         return face(m, 0, 1)(s);
+       },
+       {"B", "P", "0", "4", "5", "6", "7", "8", "E"},
+       true},
+      {"a collecting mode walks the faces chosen before the first Apply",
+       [&](Script& s) {
+         faces->SetElementHidden(2, false);
+         s.onApply = [&](int f) { faces->SetElementHidden(2, f == 0); };
+         return face(m, 4, 1)(s);
+       },
+       {"B", "P", "0", "2", "4", "5", "6", "7", "8", "E"},
+       true},
       // On a mesh of their own: they close holes.
       {"a hole closed by its own Apply leaves the walk going",
        [&](Script& s) {
@@ -627,6 +642,10 @@ TEST_F(WalkTest, WalksFillTheFunctorFields)
   setA->AddElement();
   setA->AddElement();
   mesh->SetExtraPointSetA(50);
+  twPointSet* setB = kernel.points.CreatePointSet({51, kMeshes, nullptr, nullptr});
+  for (int i = 0; i < 3; ++i)
+    setB->AddElement();
+  mesh->SetExtraPointSetB(51);
   // A new object takes the module's application over.
   mesh->SetApp(&app);
 
@@ -652,14 +671,17 @@ TEST_F(WalkTest, WalksFillTheFunctorFields)
   const struct {
     unsigned selector;
     twPointSet* walked;
-  } selectors[] = {{0, vertices}, {0xFF, vertices}, {0x1FF, setA}, {0x100, setA}, {0x300, vertices}};
+    size_t points;
+  } selectors[] = {{0, vertices, 12},   {0xFF, vertices, 12}, {0x1FF, setA, 2},
+                   {0x100, setA, 2},    {0x200, setB, 3},     {0x2FF, setB, 3},
+                   {0x300, vertices, 12}};
   for (const auto& row : selectors) {
     SCOPED_TRACE(row.selector);
     log.clear();
     PointRecorder f(script);
     EXPECT_TRUE(mesh->ForEachPoint(&f, 0, row.selector, kMeshes, nullptr, 1));
     expectFields(f, row.walked);
-    EXPECT_EQ(Elements(log).size(), row.walked == setA ? 2u : 12u);
+    EXPECT_EQ(Elements(log).size(), row.points);
   }
   {
     // The hole walk leaves application and manager to the mesh manager.
