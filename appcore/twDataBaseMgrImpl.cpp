@@ -11,11 +11,14 @@
 #include "twFileUtil.h"
 #include "twModelFile.h"
 #include "twMarkerMgr.h"
+#include "twMeshFunc.h"
 #include "twObjectMgr.h"
 #include "twPointMgr.h"
 #include "twPluginLoader.h"
 #include "twPluginMaps.h"
 #include "twStringConv.h"
+#include "twSurfaceMgr.h"
+#include "twTriMesh.h"
 #include "twXformf.h"
 
 #include <cstdint>
@@ -187,10 +190,10 @@ twPointMgr* twDataBaseMgrImpl::GetPointMgr() { return Typed(point_mgr_, 0x110000
 twMarkerMgr* twDataBaseMgrImpl::GetMarkerMgr() { return Typed(marker_mgr_, 0x16000000); }
 tw2DImageMgr* twDataBaseMgrImpl::Get2DImageMgr() { return Typed(image_mgr_, 0x1c000000); }
 twAnalyticSurfaceMgr* twDataBaseMgrImpl::GetAnalyticSurfaceMgr() { return Typed(analytic_mgr_, 0x1b000000); }
+twSurfaceMgr* twDataBaseMgrImpl::GetSurfaceMgr() { return Typed(surface_mgr_, 0x12000000); }
 // No module offers these interfaces yet, so whatever is registered under
 // their type codes cannot be one of them.
 twCurveMgr* twDataBaseMgrImpl::GetCurveMgr() { return nullptr; }
-twSurfaceMgr* twDataBaseMgrImpl::GetSurfaceMgr() { return nullptr; }
 twPatchMgr* twDataBaseMgrImpl::GetPatchMgr() { return nullptr; }
 twCompSurfaceMgr* twDataBaseMgrImpl::GetCompSurfaceMgr() { return nullptr; }
 twSolidMgr* twDataBaseMgrImpl::GetSolidMgr() { return nullptr; }
@@ -201,7 +204,8 @@ twBox3f twDataBaseMgrImpl::GetBoundingBox(int mode, int boxKind)
 {
   scene_box_.MakeEmpty();
   // Images, solids, volumes and the modules' own kinds never take part.
-  for (twObjectMgr* manager : {static_cast<twObjectMgr*>(GetMarkerMgr()), static_cast<twObjectMgr*>(GetPointMgr())}) {
+  for (twObjectMgr* manager : {static_cast<twObjectMgr*>(GetMarkerMgr()), static_cast<twObjectMgr*>(GetPointMgr()),
+                               static_cast<twObjectMgr*>(GetSurfaceMgr())}) {
     if (manager)
       scene_box_.AddBox(manager->GetBoundingBox(mode, boxKind));
   }
@@ -224,10 +228,11 @@ twBox3f twDataBaseMgrImpl::GetBoundingBoxEx(int mode, int typeCode, int managerM
     twObjectMgr* manager = nullptr;
     switch (typeCode) {
       case 0x11000000: manager = GetPointMgr(); break;
+      case 0x12000000: manager = GetSurfaceMgr(); break;
       case 0x16000000: manager = GetMarkerMgr(); break;
       case 0x1b000000: manager = GetAnalyticSurfaceMgr(); break;
-      // Surfaces, curves and composite surfaces have no manager interface
-      // in this kernel yet; they contribute nothing.
+      // Curves and composite surfaces have no manager interface in this
+      // kernel yet; they contribute nothing.
       default: break;
     }
     if (manager)
@@ -249,6 +254,17 @@ twBox3f twDataBaseMgrImpl::GetBoundingBoxEx(int mode, int typeCode, int managerM
         if (!((tag == 0 && activeView == view0) || (tag == 1 && activeView == view1)))
           continue;
         AddTransformedCorners(box, object, boxKind);
+      }
+    }
+  } else if (mode == 8) {
+    // The visible meshes where they are shown, whatever their selection.
+    if (twObjectMgr* manager = GetObjectMgr(0x12000000)) {
+      int index = 0;
+      for (bool more = manager->GetFirstObjectIndex(&index); more; more = manager->GetNextObjectIndex(&index)) {
+        twBasicObject* object = manager->GetObject(index);
+        auto* mesh = dynamic_cast<twTriMesh*>(object);
+        if (mesh && mesh->IsVisible())
+          AddTransformedCorners(box, mesh, boxKind);
       }
     }
   }
@@ -314,16 +330,48 @@ void twDataBaseMgrImpl::UpdateManagers(int)
 
 void twDataBaseMgrImpl::PrepareTopologyChange(int objectIndex)
 {
-  // Markers stand on the surface that is about to change.  Curves, patches,
-  // composite surfaces and constrained meshes have no manager here.
+  // Markers stand on the surface that is about to change.  Curves, patches
+  // and composite surfaces have no manager here.
   if (twMarkerMgr* markers = GetMarkerMgr()) {
     if (objectIndex == -1)
       markers->ReleaseAllObjects();
     else
       markers->ReleaseObject(objectIndex);
   }
+  // Constrained meshes tied to the object (-1: to any) become plain meshes
+  // before the surface they stand on changes under them.
+  if (twSurfaceMgr* meshes = GetSurfaceMgr())
+    meshes->DetachConstrainedMeshes(objectIndex);
 }
-void twDataBaseMgrImpl::PackMeshes(int) {}
+
+namespace {
+
+class PackMeshFunc : public twMeshFunc {
+public:
+  explicit PackMeshFunc(bool shrink) : shrink_(shrink) {}
+  void Apply(int) override
+  {
+    if (mesh)
+      mesh->Compact(shrink_);
+  }
+
+private:
+  bool shrink_;
+};
+
+}  // namespace
+
+void twDataBaseMgrImpl::PackMeshes(int arg)
+{
+  twSurfaceMgr* meshes = GetSurfaceMgr();
+  if (!meshes)
+    return;
+  meshes->PackHook(arg);
+  // Hidden and unselectable meshes are compacted too.
+  meshes->SetTraversalFilter(false, false, false);
+  PackMeshFunc pack(false);
+  meshes->ApplyMeshFunc(&pack, 0, 0x12000000, nullptr, 1);
+}
 void twDataBaseMgrImpl::UpdatePatchItems(int) {}
 int twDataBaseMgrImpl::PatchCommand1(int, int, int) { return 0; }
 int twDataBaseMgrImpl::PatchCommand2(int) { return 0; }
@@ -357,12 +405,16 @@ void twDataBaseMgrImpl::NumberAllElements()
 {
   if (twPointMgr* points = GetPointMgr())
     points->NumberAllPoints();
+  if (twSurfaceMgr* meshes = GetSurfaceMgr())
+    meshes->NumberAllFaces();
 }
 
 void twDataBaseMgrImpl::ClearElementNumbers()
 {
   if (twPointMgr* points = GetPointMgr())
     points->ClearPointNumbers();
+  if (twSurfaceMgr* meshes = GetSurfaceMgr())
+    meshes->ClearFaceNumbers();
 }
 
 void twDataBaseMgrImpl::NumberSurfacePoint(ConstrainedPoint*) {}
@@ -393,8 +445,10 @@ void twDataBaseMgrImpl::Clear()
   const twMsg cleared = twMsg::Ints(1, 0, 0);
   app_->SendMsg(&cleared);
   // The typed managers go first and one that fails must not keep the
-  // others' objects alive.
-  for (twObjectMgr* manager : {static_cast<twObjectMgr*>(GetMarkerMgr()), static_cast<twObjectMgr*>(GetPointMgr()),
+  // others' objects alive.  Meshes go before the point sets: a mesh lets go
+  // of its vertex set as it is destroyed and must find it still there.
+  for (twObjectMgr* manager : {static_cast<twObjectMgr*>(GetMarkerMgr()), static_cast<twObjectMgr*>(GetSurfaceMgr()),
+                               static_cast<twObjectMgr*>(GetPointMgr()),
                                static_cast<twObjectMgr*>(Get2DImageMgr()),
                                static_cast<twObjectMgr*>(GetAnalyticSurfaceMgr())}) {
     if (!manager)

@@ -4,10 +4,12 @@
 #include "twApp.h"
 #include "twBasicObject.h"
 #include "twDataBaseMgr.h"
+#include "twMeshFunc.h"
 #include "twObjectMgr.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twPointSetFunc.h"
+#include "twSurfaceMgr.h"
 #include "twTaskDataDeleteCurve.h"
 #include "twTaskDataDeleteMesh.h"
 #include "twTaskDataPatchDelete.h"
@@ -58,6 +60,20 @@ public:
   {
     if (pointSet)
       pointSet->SetVisible(!hide_, notify_);
+  }
+
+private:
+  bool hide_;
+  bool notify_;
+};
+
+class HideMeshFunc : public twMeshFunc {
+public:
+  HideMeshFunc(bool hide, bool notify) : hide_(hide), notify_(notify) {}
+  void Apply(int) override
+  {
+    if (mesh)
+      mesh->SetVisible(!hide_, notify_);
   }
 
 private:
@@ -186,7 +202,11 @@ private:
   {
     Hooked(kTreeVisibility, [&] {
       if (kinds & kWalkMeshes)
-        WalkObjects(database_->GetObjectMgr(static_cast<int>(kMeshes)), kMeshes, hide);
+        if (twSurfaceMgr* meshes = database_->GetSurfaceMgr()) {
+          meshes->SetTraversalFilter(true, false, false);
+          HideMeshFunc func(hide, true);
+          meshes->ApplyMeshFunc(&func, 0, static_cast<int>(kMeshes), nullptr, 1);
+        }
       if (kinds & kWalkPoints)
         if (twPointMgr* points = database_->GetPointMgr()) {
           points->SetTraversalFilter(true, false, false);

@@ -289,7 +289,11 @@ public:
   virtual bool ForEachHole(twFaceFunc* f, int mode, int typeCode, const twAbortFlag* abort, int passes) = 0;
 
   // --- Range grid, topology, facing weights --------------------------------------------------
-  // Radians for minAngle.
+  // Faces over the scan grid of the vertex set (grid positions 39 or 40):
+  // two triangles per cell, filtered by the view direction's cosine limit,
+  // the minimum angle (radians) and the aspect, judged before `reverse`
+  // flips them.  False, with the faces untouched, for a grid that cannot be
+  // indexed.
   virtual bool TriangulateRangeGrid(bool filter, const double viewDirection[3], double minDot, double minAngle,
                                     double maxAspect, bool reverse) = 0;
   // Mode -1 and 0 repair fans and drop isolated vertices, 1 keeps them; -1,

@@ -4,6 +4,7 @@
 
 #include "twInitOpenGLShader.h"
 #include "twPluginMaps.h"
+#include "twTaskBackupField.h"
 #include "twVersion.h"
 
 TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
@@ -17,4 +18,11 @@ TW_EXPORT twShaderMap* GetShaderMap()
   static twShaderMap shaders;
   shaders[0] = new twInitOpenGLShader;
   return &shaders;
+}
+
+TW_EXPORT twTaskMap* GetTaskMap()
+{
+  static twTaskMap tasks;
+  tasks[twTaskBackupField::kTaskId] = new twTaskBackupField;
+  return &tasks;
 }

@@ -6,11 +6,14 @@
 
 #include "twPluginMaps.h"
 #include "twPointMgrImpl.h"
+#include "twSurfaceMgrImpl.h"
 #include "twVersion.h"
 
 TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 {
   static twObjectMgrMap managers;
   managers[twPointMgrImpl::kTypeCode] = new twPointMgrImpl;
+  // Constrained meshes live in the same manager; it is registered once.
+  managers[twSurfaceMgrImpl::kTypeCode] = new twSurfaceMgrImpl;
   return &managers;
 }

@@ -218,7 +218,7 @@ TEST_F(EditsTest, TreeEditsOnPointSets)
     EXPECT_TRUE(Edit(operation, one)) << operation;
   EXPECT_TRUE(Edit(2, 0x11000077));
   EXPECT_TRUE(Edit(0, 0x33000001));
-  EXPECT_TRUE(Edit(9, 0x12000001)) << "no mesh manager: nothing to delete";
+  EXPECT_TRUE(Edit(9, 0x13000001)) << "no curve manager: nothing to delete";
   for (const std::string& entry : Take())
     EXPECT_EQ(entry, "D.OnTaskRequest(6,0)");
 }

@@ -79,13 +79,17 @@ TEST_F(KernelPluginTest, EveryRequestOfTheMapCreatesAFreshManager)
 {
   auto* map = static_cast<twObjectMgrMap*>(twLoadPluginEntry(fs::path(module_).wstring(), "GetObjectMgrMap"));
   ASSERT_NE(map, nullptr);
-  ASSERT_EQ(map->size(), 1u);
+  ASSERT_EQ(map->size(), 2u);
   twObjectMgr* first = map->at(0x11000000);
+  twObjectMgr* firstMeshes = map->at(0x12000000);
   ASSERT_NE(first, nullptr);
+  ASSERT_NE(firstMeshes, nullptr);
   map = static_cast<twObjectMgrMap*>(twLoadPluginEntry(fs::path(module_).wstring(), "GetObjectMgrMap"));
   ASSERT_NE(map, nullptr);
   EXPECT_NE(map->at(0x11000000), first);
+  EXPECT_NE(map->at(0x12000000), firstMeshes);
   EXPECT_STREQ(first->GetTypeName(), L"Point") << "the earlier manager stays alive";
+  EXPECT_STREQ(firstMeshes->GetTypeName(), L"Mesh");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(BasicPlugin, ExportsTheContextPassOnly)
+TEST(BasicPlugin, ExportsTheContextPassAndTheFieldBackupTask)
 {
   twSharedLibrary module;
   ASSERT_TRUE(module.Open(TW_BASIC_PLUGIN)) << module.Error();
@@ -19,8 +19,12 @@ TEST(BasicPlugin, ExportsTheContextPassOnly)
   auto managers = module.Function<twGetObjectMgrMapFn>("GetObjectMgrMap");
   ASSERT_NE(managers, nullptr);
   EXPECT_TRUE(managers()->empty());
-  for (const char* absent : {"GetCamera", "GetToolMap", "GetTaskMap", "GetWidgetMap", "GetFileIOMap"})
+  for (const char* absent : {"GetCamera", "GetToolMap", "GetWidgetMap", "GetFileIOMap"})
     EXPECT_EQ(module.Symbol(absent), nullptr) << absent;
+
+  auto tasks = module.Function<twGetTaskMapFn>("GetTaskMap");
+  ASSERT_NE(tasks, nullptr);
+  EXPECT_EQ(tasks()->count(1), 1u);
 
   auto shaders = module.Function<twGetShaderMapFn>("GetShaderMap");
   ASSERT_NE(shaders, nullptr);

@@ -4,15 +4,28 @@
 // type whose walk differs (the newest layout, its merge, the older subsets,
 // the mesh file and the skip-only walk); the scene is cleared after each
 // one so that nothing accumulates across runs.
+//
+// The same bytes then go to the mesh record reader directly (from the first
+// mesh record head on, else from the start as a paging file would), into a
+// fresh mesh and into a mesh that already has faces and a hole.  A record
+// that reads must write and read back: the reader accepts whatever the
+// writer writes.
 
 #include "FakeKernel.h"
 #include "twModelFile.h"
+#include "twChunkReader.h"
+#include "twChunkWriter.h"
 #include "twPointMgrImpl.h"
+#include "twPointSet.h"
+#include "twTriMeshImpl.h"
+#include "twTriSet.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -52,6 +65,60 @@ struct Scene {
   ~Scene() { points.Clear(); }
 };
 
+// A mesh with its vertex set in the point-set manager; with `faces`, two
+// triangles of a square with their topology (one hole).
+std::unique_ptr<twTriMeshImpl> MakeMesh(Scene& scene, int index, bool faces)
+{
+  auto mesh = std::make_unique<twTriMeshImpl>(&scene.app, index, 0x12000000);
+  mesh->SetApp(&scene.app);
+  twPointSet* vertices = scene.points.CreatePointSet({index, 0x12000000, nullptr, nullptr});
+  mesh->SetPointSetSlot(0, index);
+  if (!faces)
+    return mesh;
+  vertices->CreateAttribute(27);
+  for (int i = 0; i < 4; ++i)
+    vertices->SetPointXYZ(vertices->AddElement(), float(i & 1), float(i >> 1), 0.0f);
+  twTriSet* set = mesh->GetTriSet();
+  set->CreateAttribute(27);
+  const int triangles[2][3] = {{0, 1, 3}, {0, 3, 2}};
+  for (const auto& t : triangles)
+    set->SetFaceVertices(set->AddElement(), t);
+  mesh->BuildTopology(1, 0, 100);
+  return mesh;
+}
+
+size_t MeshRecordStart(const uint8_t* data, size_t size)
+{
+  for (size_t at = 0; at + 24 <= size; at += 4) {
+    uint32_t tag = 0, length = 0;
+    std::memcpy(&tag, data + at, 4);
+    std::memcpy(&length, data + at + 4, 4);
+    if ((tag == 0x20000 || tag == 0x3A000) && length == 24)
+      return at + 24;
+  }
+  return 0;
+}
+
+void ReadMeshRecords(Scene& scene, const uint8_t* data, size_t size)
+{
+  const size_t start = MeshRecordStart(data, size);
+  for (bool withFaces : {false, true}) {
+    auto mesh = MakeMesh(scene, scene.points.GetNewObjectIndex(), withFaces);
+    twChunkReader in(data + start, size - start);
+    if (!mesh->ReadMeshRecord(in, 0, 1, L"/nonexistent/fuzz.twf"))
+      continue;
+    twChunkWriter out;
+    if (!mesh->WriteMeshRecord(out, 0x20000))
+      __builtin_trap();
+    auto copy = MakeMesh(scene, scene.points.GetNewObjectIndex(), false);
+    twChunkReader back(out.Buffer().data() + 24, out.Buffer().size() - 24);
+    if (!copy->ReadMeshRecord(back, 0, 1) || back.Remaining() != 0)
+      __builtin_trap();
+  }
+  scene.points.Clear();
+  scene.app.Reset();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -77,5 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scene->points.Clear();
     scene->app.Reset();
   }
+  ReadMeshRecords(*scene, data, size);
   return 0;
 }

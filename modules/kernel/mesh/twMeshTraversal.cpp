@@ -8,6 +8,7 @@
 #include "twFaceFunc.h"
 #include "twPointFunc.h"
 #include "twPointSet.h"
+#include "twSurfaceMgrImpl.h"
 #include "twTriMeshImpl.h"
 #include "twTriSetImpl.h"
 
@@ -747,12 +748,21 @@ int twMeshTraversal::PickChannel(int typeCode)
   }
 }
 
-twPickMaskSlice twMeshTraversal::ManagerPickMask(int /*channel*/, int /*meshIndex*/)
+twPickMaskSlice twMeshTraversal::ManagerPickMask(int channel, int meshIndex)
 {
-  // The pick channels belong to the mesh manager's implementation
-  // (twSurfaceMgrImpl::GetPickBase); no manager keeps them yet, so every
-  // mesh walks as if it were in no channel.
-  return {};
+  // The pick channels belong to this module's mesh manager; a manager of
+  // another module under the mesh code keeps none, and the mesh then walks
+  // as if it were in no channel.
+  twApp* app = mesh_.GetApp();
+  twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
+  auto* meshes = database ? dynamic_cast<twSurfaceMgrImpl*>(database->GetObjectMgr(twSurfaceMgrImpl::kTypeCode))
+                          : nullptr;
+  if (!meshes)
+    return {};
+  const uint8_t* bytes = meshes->GetPickBase(channel, meshIndex);
+  if (!bytes)
+    return {};
+  return {bytes, static_cast<size_t>(meshes->GetPickLength(channel, meshIndex))};
 }
 
 twMeshTraversal::ViewFilter twMeshTraversal::FetchViewFilter(int typeCode)

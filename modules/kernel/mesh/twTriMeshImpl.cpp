@@ -6,6 +6,8 @@
 #include "twMeshMeasures.h"
 #include "twMeshNeighbourhood.h"
 #include "twMeshNormals.h"
+#include "twMeshRecords.h"
+#include "twMeshRangeGrid.h"
 #include "twMeshTexCoords.h"
 #include "twMeshTopology.h"
 #include "twMeshTraversal.h"
@@ -37,6 +39,7 @@ twTriMeshImpl::twTriMeshImpl(twApp* app, int index, int kind)
       traversal_(std::make_unique<twMeshTraversal>(*this))
 {
   SetIndex(index);
+  rangeGrid_ = std::make_unique<twMeshRangeGrid>(*this);
   faceSets_[0] = new twTriSetImpl(app, kMeshes, static_cast<uint32_t>(kind));
   faceSets_[0]->SetApp(app);
   if (static_cast<uint32_t>(kind) == kConstrainedMeshes)
@@ -46,6 +49,7 @@ twTriMeshImpl::twTriMeshImpl(twApp* app, int index, int kind)
   wchar_t name[1024] = {};
   twMakeTempFileName(name, 1024, index);
   tempFile_ = name;
+  records_ = std::make_unique<twMeshRecords>(*this);
 }
 
 twTriMeshImpl::~twTriMeshImpl()
@@ -76,7 +80,10 @@ twTriMeshImpl::OperationScope::~OperationScope()
 
 void twTriMeshImpl::DeleteTempFile()
 {
-  // Paging writes the file; until it does, nothing of this mesh is there.
+  // Only a file the mesh created goes, and not while it holds the only
+  // copy of released arrays.
+  if (records_)
+    records_->DeletePagingFile();
 }
 
 void twTriMeshImpl::EmptyCaches()
@@ -512,9 +519,36 @@ void twTriMeshImpl::SetTraversalProgress(bool report, int from, int to)
 }
 
 // --- Forwarded and not yet built ------------------------------------------------------------------
-void twTriMeshImpl::SwapOut(int /*level*/, bool /*release*/) {}
+void twTriMeshImpl::SwapOut(int level, bool release)
+{
+  // The state follows only a verified write: on failure the arrays are
+  // still resident, and the state says so.
+  if (records_->SwapOut(level, release) && release)
+    memoryState_ = 0;
+}
 
-void twTriMeshImpl::SwapIn() {}
+void twTriMeshImpl::SwapIn()
+{
+  // Without released arrays the data is resident whether or not a file
+  // could be read.
+  if ((records_->SwapIn() || !records_->IsPagedOut()) && memoryState_ == 0)
+    memoryState_ = 4;
+}
+
+bool twTriMeshImpl::WriteMeshRecord(twChunkWriter& out, int recordTag, const wchar_t* modelPath)
+{
+  return records_->WriteMeshRecord(out, static_cast<uint32_t>(recordTag), modelPath);
+}
+
+bool twTriMeshImpl::WriteReducedRecord(twChunkWriter& out, int which, const wchar_t* modelPath)
+{
+  return records_->WriteReducedRecord(out, which, modelPath);
+}
+
+bool twTriMeshImpl::ReadMeshRecord(twChunkReader& in, int a, int b, const wchar_t* modelPath)
+{
+  return records_->ReadMeshRecord(in, a, b, modelPath);
+}
 
 int twTriMeshImpl::GetVertexUVLayer(int layer, twVec2f** uv, void** aux)
 {
@@ -1018,9 +1052,10 @@ bool twTriMeshImpl::ForEachHole(twFaceFunc* f, int mode, int typeCode, const twA
   return traversal_->ForEachHole(f, mode, typeCode, abort, passes);
 }
 
-bool twTriMeshImpl::TriangulateRangeGrid(bool /*filter*/, const double /*viewDirection*/[3], double /*minDot*/, double /*minAngle*/, double /*maxAspect*/, bool /*reverse*/)
+bool twTriMeshImpl::TriangulateRangeGrid(bool filter, const double viewDirection[3], double minDot, double minAngle, double maxAspect, bool reverse)
 {
-  return false;
+  OperationScope scope(*this);
+  return rangeGrid_->Triangulate(filter, viewDirection, minDot, minAngle, maxAspect, reverse);
 }
 
 bool twTriMeshImpl::BuildTopology(int mode, int progressFrom, int progressTo)

@@ -25,11 +25,15 @@
 class twMeshMeasures;
 class twMeshNeighbourhood;
 class twMeshNormals;
+class twMeshRecords;
+class twMeshRangeGrid;
 class twMeshTexCoords;
 class twMeshTopology;
 class twMeshTraversal;
 class twPointSet;
 class twTriSetImpl;
+class twChunkReader;
+class twChunkWriter;
 
 class twTriMeshImpl : public twPolySurfaceAdaptor, public twAlignmentFieldAdaptor, public virtual twTriMesh {
 public:
@@ -207,6 +211,12 @@ public:
   // the vertex set too.
   virtual void ReadAlignmentTransform(FILE* file);
   virtual bool AreVerticesRingInterior(const std::set<int>& vertices);
+  // The mesh's record of the model file (head tag 0x20000 or 0x3A000), a
+  // reduced record (6 or 7), and the reader of the chunks after a record's
+  // head; see twMeshRecords.  The model path locates texture side files.
+  bool WriteMeshRecord(twChunkWriter& out, int recordTag, const wchar_t* modelPath = nullptr);
+  bool WriteReducedRecord(twChunkWriter& out, int which, const wchar_t* modelPath = nullptr);
+  bool ReadMeshRecord(twChunkReader& in, int a, int b, const wchar_t* modelPath = nullptr);
 
   // --- For the collaborators ---------------------------------------------------------------------
   // Cached: the slot changes only through SetPointSetSlot, and the mesh owns
@@ -302,4 +312,6 @@ private:
   std::unique_ptr<twMeshMeasures> measures_;
   std::unique_ptr<twMeshTexCoords> texCoords_;
   std::unique_ptr<twMeshTraversal> traversal_;
+  std::unique_ptr<twMeshRangeGrid> rangeGrid_;
+  std::unique_ptr<twMeshRecords> records_;
 };

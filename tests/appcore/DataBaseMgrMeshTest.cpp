@@ -1,0 +1,235 @@
+// The database manager's steps over meshes, with the built twKernel module
+// (point-set and mesh managers) found and registered by a real application
+// object: the mesh boxes, compaction, the release of constrained meshes
+// before a topology change, element numbers, clearing the scene, and the
+// show and hide walks of the tree-update task.
+
+#include "twAppImpl.h"
+#include "twDataBaseMgr.h"
+#include "twMeshFunc.h"
+#include "twObjectMgr.h"
+#include "twPointMgr.h"
+#include "twPointSet.h"
+#include "twSurfaceMgr.h"
+#include "twTaskDataTreeUpdate.h"
+#include "twTaskTreeUpdate.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+#include "twXformf.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMeshes = 0x12000000;
+constexpr int kConstrained = 0x1A000000;
+
+class DataBaseMgrMeshTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/twDataBaseMeshXXXXXX";
+    root_ = mkdtemp(pattern);
+    std::ofstream(root_ + "/libtwAppCore.so") << "x";
+    fs::create_directory(root_ + "/Plugins");
+    fs::copy_file(TW_KERNEL_PLUGIN, root_ + "/Plugins/twKernel.so");
+    testing::internal::CaptureStdout();
+    app_ = std::make_unique<twAppImpl>(999, fs::path(root_).wstring().c_str());
+    const bool started = app_->Initialize();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started);
+    db_ = app_->GetDataBaseMgr();
+    meshes_ = db_->GetSurfaceMgr();
+    points_ = db_->GetPointMgr();
+    ASSERT_NE(meshes_, nullptr);
+    ASSERT_NE(points_, nullptr);
+    Drain();
+  }
+
+  void TearDown() override
+  {
+    // Meshes first: each lets go of its vertex set in the point manager.
+    if (meshes_)
+      meshes_->Clear();
+    if (points_)
+      points_->Clear();
+    app_.reset();
+    fs::remove_all(root_);
+  }
+
+  // A unit cube under the index, topology built.
+  twTriMesh* Cube(int index, int kind = kMeshes)
+  {
+    twTriMesh* mesh = meshes_->CreateMesh(index, kind, nullptr, nullptr);
+    twPointSet* vertices = mesh->GetPointSetSlot(0);
+    vertices->CreateAttribute(27);
+    for (int i = 0; i < 8; ++i)
+      vertices->SetPointXYZ(vertices->AddElement(), float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1));
+    const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                              {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    twTriSet* set = mesh->GetTriSet();
+    set->CreateAttribute(27);
+    for (const auto& f : faces)
+      set->SetFaceVertices(set->AddElement(), f);
+    mesh->BuildTopology(1, 0, 100);
+    mesh->ResetBoundingBox();
+    return mesh;
+  }
+
+  // The lifecycle messages since the last look: code and object id.
+  std::vector<std::pair<int, int>> Drain()
+  {
+    std::vector<std::pair<int, int>> out;
+    twMsg msg;
+    while (app_->GetMsg(&msg))
+      if (msg.msgClass == 1 && (msg.code == 0xA000 || msg.code == 0xA001))
+        out.emplace_back(msg.code, msg.GetInt(1));
+    return out;
+  }
+
+  std::string root_;
+  std::unique_ptr<twAppImpl> app_;
+  twDataBaseMgr* db_ = nullptr;
+  twSurfaceMgr* meshes_ = nullptr;
+  twPointMgr* points_ = nullptr;
+};
+
+TEST_F(DataBaseMgrMeshTest, TheKernelModuleOffersTheMeshManager)
+{
+  EXPECT_EQ(meshes_, dynamic_cast<twSurfaceMgr*>(db_->GetObjectMgr(kMeshes)));
+  EXPECT_STREQ(db_->GetObjectMgrName(kMeshes), L"Mesh");
+  EXPECT_EQ(db_->GetObjectMgr(kConstrained), nullptr) << "registered once, under the plain code";
+}
+
+TEST_F(DataBaseMgrMeshTest, WorldBoxOfMeshesTakesTheVisibleOnesWhereTheyAreShown)
+{
+  twTriMesh* shown = Cube(1);
+  twXformf shift;
+  shift.m[12] = 10.0f;
+  shown->SetTransform(0, shift.m);
+  twTriMesh* hidden = Cube(2);
+  shift.m[12] = -50.0f;
+  hidden->SetTransform(0, shift.m);
+  hidden->SetVisible(false, false);
+
+  const twBox3f moved(twVec3f(10, 0, 0), twVec3f(11, 1, 1));
+  EXPECT_EQ(db_->GetBoundingBoxEx(8, 0, 0, 0), moved);
+  EXPECT_EQ(db_->GetBoundingBoxEx(8, 0x11000000, 1, 0), moved) << "type code and manager mode are not used";
+  EXPECT_EQ(db_->GetBoundingBoxEx(0, kMeshes, 0, 0), moved);
+  EXPECT_EQ(db_->GetBoundingBox(0, 0), moved) << "the vertex sets do not count as point clouds";
+
+  hidden->SetVisible(true, false);
+  EXPECT_EQ(db_->GetBoundingBoxEx(8, 0, 0, 0), twBox3f(twVec3f(-50, 0, 0), twVec3f(11, 1, 1)));
+  shown->SetVisible(false, false);
+  hidden->SetVisible(false, false);
+  EXPECT_EQ(db_->GetBoundingBoxEx(8, 0, 0, 0), twBox3f());
+}
+
+TEST_F(DataBaseMgrMeshTest, PackingCompactsHiddenAndUnselectableMeshesButNotConstrainedOnes)
+{
+  twTriMesh* hidden = Cube(1);
+  hidden->SetVisible(false, false);
+  twTriMesh* locked = Cube(2);
+  locked->SetSelectable(false, false);
+  twTriMesh* constrained = Cube(3, kConstrained);
+  for (twTriMesh* mesh : {hidden, locked, constrained})
+    mesh->GetTriSet()->DeleteElement(4);
+  meshes_->SetTraversalFilter(true, true, true);
+
+  db_->PackMeshes(0);
+  EXPECT_EQ(hidden->GetTriSet()->GetNumElements(), 11);
+  EXPECT_EQ(locked->GetTriSet()->GetNumElements(), 11);
+  EXPECT_EQ(constrained->GetTriSet()->GetNumElements(), 12);
+
+  // The filter stays cleared for the walks that follow.
+  class Count : public twMeshFunc {
+  public:
+    int meshes = 0;
+    void Apply(int) override { ++meshes; }
+  } count;
+  meshes_->ApplyMeshFunc(&count, 0, kMeshes, nullptr, 1);
+  EXPECT_EQ(count.meshes, 2);
+}
+
+TEST_F(DataBaseMgrMeshTest, TopologyPreparationDetachesTheConstrainedMeshesOnTheObject)
+{
+  Cube(4);
+  Cube(5);
+  twTriMesh* onFive = Cube(6, kConstrained);
+  twTriMesh* onFour = Cube(7, kConstrained);
+  for (auto [mesh, on] : {std::pair{onFive, 5}, std::pair{onFour, 4}}) {
+    twPointSet* vertices = mesh->GetPointSetSlot(0);
+    vertices->CreateAttribute(32);
+    ConstrainedPoint p;
+    p.kind = 1;
+    p.meshId = on;
+    for (int v = 0; v < vertices->GetNumElements(); ++v)
+      vertices->SetAttr32Value(v, &p);
+  }
+  Drain();
+
+  db_->PrepareTopologyChange(5);
+  EXPECT_EQ(Drain(), (std::vector<std::pair<int, int>>{{0xA001, kConstrained | 6}, {0xA000, kMeshes | 6}}));
+  EXPECT_EQ(onFive->GetTypeCode(), static_cast<uint32_t>(kMeshes));
+  EXPECT_EQ(onFour->GetTypeCode(), static_cast<uint32_t>(kConstrained));
+
+  db_->PrepareTopologyChange(-1);
+  EXPECT_EQ(Drain(), (std::vector<std::pair<int, int>>{{0xA001, kConstrained | 7}, {0xA000, kMeshes | 7}}));
+  EXPECT_EQ(onFour->GetTypeCode(), static_cast<uint32_t>(kMeshes));
+}
+
+TEST_F(DataBaseMgrMeshTest, ElementNumbersReachVerticesAndFaces)
+{
+  twTriMesh* mesh = Cube(1);
+  mesh->GetTriSet()->DeleteElement(0);
+  db_->NumberAllElements();
+  ASSERT_TRUE(mesh->GetTriSet()->HasAttribute(12));
+  EXPECT_EQ(mesh->GetTriSet()->GetAttr12Value(11), 10u);
+  ASSERT_TRUE(mesh->GetPointSetSlot(0)->HasAttribute(12));
+  EXPECT_EQ(mesh->GetPointSetSlot(0)->GetAttr12Value(7), 7u);
+  db_->ClearElementNumbers();
+  EXPECT_FALSE(mesh->GetTriSet()->HasAttribute(12));
+  EXPECT_FALSE(mesh->GetPointSetSlot(0)->HasAttribute(12));
+}
+
+TEST_F(DataBaseMgrMeshTest, ClearingTheSceneTakesTheMeshesBeforeTheirVertexSets)
+{
+  Cube(1);
+  Cube(2, kConstrained);
+  meshes_->DeleteObject(2, true);
+  Drain();
+  db_->Clear();
+  EXPECT_EQ(Drain(), (std::vector<std::pair<int, int>>{{0xA001, kMeshes | 1}}));
+  EXPECT_EQ(meshes_->GetNumObjects(), 0);
+  EXPECT_EQ(points_->GetNumObjects(), 0);
+}
+
+TEST_F(DataBaseMgrMeshTest, TreeEditsShowAndHideTheMeshesWithFlag0)
+{
+  twTriMesh* plain = Cube(1);
+  twTriMesh* unflagged = Cube(2);
+  unflagged->SetFlag0(false, false);
+  twTriMesh* constrained = Cube(3, kConstrained);
+  twTaskDataTreeUpdate record;
+  record.operation = 19;  // hide all meshes
+  EXPECT_TRUE(twTaskTreeUpdate::ApplyEdit(app_.get(), &record));
+  EXPECT_FALSE(plain->IsVisible());
+  EXPECT_TRUE(unflagged->IsVisible());
+  EXPECT_TRUE(constrained->IsVisible()) << "the walk is over plain meshes";
+
+  record.operation = 12;  // show all meshes
+  EXPECT_TRUE(twTaskTreeUpdate::ApplyEdit(app_.get(), &record));
+  EXPECT_TRUE(plain->IsVisible());
+}
+
+}  // namespace
