@@ -88,8 +88,10 @@ using twTriangleList = std::vector<std::array<int, 3>>;
 class twTriMesh : public virtual twPolySurface {
 public:
   // --- Paging --------------------------------------------------------------------------------
-  virtual void SwapOut(int level, bool release) = 0;
-  virtual void SwapIn() = 0;
+  // The mesh's paging file written (and verified), or read back; the
+  // answer says whether it was, so a backup never trusts a failed write.
+  virtual bool SwapOut(int level, bool release) = 0;
+  virtual bool SwapIn() = 0;
   // 4 resident, 0 swapped out.
   virtual void SetMemoryState(int state) = 0;
   virtual int GetMemoryState() = 0;

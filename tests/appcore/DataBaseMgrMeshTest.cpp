@@ -6,7 +6,9 @@
 
 #include "twAppImpl.h"
 #include "twDataBaseMgr.h"
+#include "twDataBaseMgrImpl.h"
 #include "twMeshFunc.h"
+#include "twModelFile.h"
 #include "twObjectMgr.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
@@ -212,6 +214,29 @@ TEST_F(DataBaseMgrMeshTest, ClearingTheSceneTakesTheMeshesBeforeTheirVertexSets)
   EXPECT_EQ(Drain(), (std::vector<std::pair<int, int>>{{0xA001, kMeshes | 1}}));
   EXPECT_EQ(meshes_->GetNumObjects(), 0);
   EXPECT_EQ(points_->GetNumObjects(), 0);
+}
+
+TEST_F(DataBaseMgrMeshTest, AMeshSceneComesBackFromItsModelFile)
+{
+  twTriMesh* cube = Cube(2);
+  cube->GetTriSet()->DeleteElement(3);
+  Cube(3, kConstrained);
+  const std::wstring path = fs::path(root_ + "/scene.twf").wstring();
+  const auto& managers = static_cast<twDataBaseMgrImpl*>(db_)->ObjectMgrs();
+  ASSERT_EQ(twModelFile::Write(app_.get(), db_, managers, path, twModelFile::kTypeTWF, false),
+            twModelFile::Status::Ok);
+  EXPECT_FALSE(cube->GetTriSet()->HasAttribute(12)) << "the numbers are dropped after writing";
+  db_->Clear();
+
+  ASSERT_EQ(twModelFile::Read(app_.get(), managers, path, twModelFile::kTypeTWF), twModelFile::Status::Ok);
+  twTriMesh* plain = meshes_->GetMesh(2);
+  twTriMesh* constrained = meshes_->GetMesh(3);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(constrained, nullptr);
+  EXPECT_EQ(plain->GetTriSet()->GetNumLiveElements(), 11);
+  EXPECT_EQ(plain->GetPointSetSlot(0)->GetNumLiveElements(), 8);
+  EXPECT_EQ(constrained->GetTypeCode(), static_cast<uint32_t>(kConstrained));
+  EXPECT_EQ(points_->GetNumObjects(), 2) << "the vertex sets, no point cloud";
 }
 
 TEST_F(DataBaseMgrMeshTest, TreeEditsShowAndHideTheMeshesWithFlag0)

@@ -346,7 +346,6 @@ struct twMeshRecords::Reading {
   twChunkReader& in;
   twTriMeshImpl& mesh;
   bool apply = false;
-  bool pagingFile = false;
   twPointSet* vertices = nullptr;
   twTriSetImpl* faces = nullptr;
   twComplexObject* object = nullptr;
@@ -354,6 +353,7 @@ struct twMeshRecords::Reading {
   twModelReadContext context;
 
   bool faceSectionRead = false;
+  bool vertexStructureRead = false;
   bool fullRecord = false;
   bool seamChunk = false;
   std::map<int, int> seams;
@@ -520,6 +520,7 @@ struct twMeshRecords::Reading {
       return false;
     sectionEnd = head.End();
     fullRecord = true;
+    vertexStructureRead = vertexStructureRead || !faceSection;
     twIndexedSet& set = faceSection ? static_cast<twIndexedSet&>(*faces) : static_cast<twIndexedSet&>(*vertices);
     // The selection may list indices of the elements being replaced.
     set.ClearElementSelection();
@@ -562,6 +563,7 @@ struct twMeshRecords::Reading {
         vertices->ClearElementSelection();
         vertices->ClearSelectionChanges();
       }
+      vertexStructureRead = true;
     }
     else {
       const VertexChunk* chunk = FindVertexChunk(head.tag);
@@ -962,7 +964,7 @@ struct twMeshRecords::Reading {
 
   // Every index of the result against the element counts: the check pass
   // looks at what the record read and, for what it left alone, at the mesh.
-  bool Validate(twTriSetImpl& realFaces)
+  bool Validate(twPointSet& realVertices, twTriSetImpl& realFaces)
   {
     const int64_t nv = vertices->GetNumElements();
     const int64_t nf = faces->GetNumElements();
@@ -980,8 +982,13 @@ struct twMeshRecords::Reading {
     const int32_t* corners = faceArray(twTriSetImpl::kVertices);
     const int32_t* neighbours = faceArray(twTriSetImpl::kNeighbours);
     const int32_t* links = faceArray(twTriSetImpl::kQuadLinks);
-    // Every query of a face reads its corners.
+    // Every query of a face reads its corners, and of a vertex its position.
     if (tooShort || (!corners && faces->GetNumLiveElements() > 0))
+      return false;
+    const bool positions = vertices->HasAttribute(twTriMeshImpl::kPositions) ||
+                           (!vertexStructureRead && realVertices.HasAttribute(twTriMeshImpl::kPositions) &&
+                            realVertices.GetNumElements() >= nv);
+    if (!positions && vertices->GetNumLiveElements() > 0)
       return false;
     const twTriSetImpl::HoleMap& holes = faces->Holes();
     for (int64_t f = 0; f < nf; ++f) {
@@ -1066,14 +1073,13 @@ bool twMeshRecords::Read(twChunkReader& in, const wchar_t* modelPath, bool pagin
     if (!pagingFile)
       scratchFaces.Holes() = faces->Holes();
     Reading check(in, mesh_);
-    check.pagingFile = pagingFile;
     check.vertices = &scratchVertices;
     check.faces = &scratchFaces;
     check.object = &scratchObject;
     check.field = &scratchObject;
     check.context = context;
     check.context.assignTextures = false;
-    const bool ok = check.Run() && check.Validate(*faces);
+    const bool ok = check.Run() && check.Validate(*vertices, *faces);
     // Alignment ids read into the scratch sets name real objects, which
     // must not hear of the scratch sets going.
     scratchObject.ClearIds();
@@ -1090,7 +1096,6 @@ bool twMeshRecords::Read(twChunkReader& in, const wchar_t* modelPath, bool pagin
     mesh_.ClearHoles();
   Reading reading(in, mesh_);
   reading.apply = true;
-  reading.pagingFile = pagingFile;
   reading.vertices = vertices;
   reading.faces = faces;
   reading.object = &mesh_;

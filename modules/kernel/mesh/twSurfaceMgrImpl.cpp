@@ -53,8 +53,9 @@ constexpr int kPointSets = 0x11000000;
 constexpr int kImages = 0x1C000000;
 constexpr uint32_t kMeshes = 0x12000000;
 constexpr uint32_t kConstrained = 0x1A000000;
+// The two kinds of the composite-surface manager.
 constexpr uint32_t kCompositeKind = 0x19000000;
-constexpr uint32_t kSolidKind = 0x18000000;
+constexpr uint32_t kCompositeKind2 = 0x18000000;
 
 constexpr uint32_t kTagMesh = 0x20000;
 constexpr uint32_t kTagConstrainedMesh = 0x3A000;
@@ -802,7 +803,7 @@ int twSurfaceMgrImpl::BuildPickIndex(int channel, int mode, int viewBit)
     case 0: wanted = kMeshes; break;
     case 1: wanted = kConstrained; break;
     case 2: wanted = kCompositeKind; break;
-    case 3: wanted = kSolidKind; break;
+    case 3: wanted = kCompositeKind2; break;
     default: break;
   }
   int total = 0;

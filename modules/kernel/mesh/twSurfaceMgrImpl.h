@@ -106,10 +106,11 @@ public:
 
   // --- Pick channels (called by the index shaders and the mesh walks) -------------------------
   // Gives every mesh with Flag0, visible, selectable and of the mode's type
-  // code (0 plain, 1 constrained, 2 kind 0x19000000, 3 kind 0x18000000) its
-  // range of pick numbers in ascending index order and clears the marks
-  // (only bit viewBit while several views are shown, so the other views'
-  // marks survive); answers the number of pick numbers.
+  // code (0 plain, 1 constrained, 2 and 3 the composite-surface kinds
+  // 0x19000000 and 0x18000000) its range of pick numbers in ascending index
+  // order and clears the marks (only bit viewBit while several views are
+  // shown, so the other views' marks survive); answers the number of pick
+  // numbers.
   int BuildPickIndex(int channel, int mode, int viewBit);
   // The mark byte of the mesh's face slot 0 (one byte per slot follows);
   // null when the mesh is not in the channel.

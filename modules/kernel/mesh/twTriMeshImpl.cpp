@@ -96,6 +96,8 @@ void twTriMeshImpl::EmptyCaches()
 
 void twTriMeshImpl::Clear()
 {
+  // Looked up afresh: a scene being cleared may have let the vertex set go.
+  vertexSetCached_ = false;
   EmptyCaches();
   for (twTriSetImpl* faces : faceSets_)
     if (faces)
@@ -519,20 +521,24 @@ void twTriMeshImpl::SetTraversalProgress(bool report, int from, int to)
 }
 
 // --- Forwarded and not yet built ------------------------------------------------------------------
-void twTriMeshImpl::SwapOut(int level, bool release)
+bool twTriMeshImpl::SwapOut(int level, bool release)
 {
   // The state follows only a verified write: on failure the arrays are
   // still resident, and the state says so.
-  if (records_->SwapOut(level, release) && release)
+  const bool written = records_->SwapOut(level, release);
+  if (written && release)
     memoryState_ = 0;
+  return written;
 }
 
-void twTriMeshImpl::SwapIn()
+bool twTriMeshImpl::SwapIn()
 {
   // Without released arrays the data is resident whether or not a file
   // could be read.
-  if ((records_->SwapIn() || !records_->IsPagedOut()) && memoryState_ == 0)
+  const bool read = records_->SwapIn();
+  if ((read || !records_->IsPagedOut()) && memoryState_ == 0)
     memoryState_ = 4;
+  return read;
 }
 
 bool twTriMeshImpl::WriteMeshRecord(twChunkWriter& out, int recordTag, const wchar_t* modelPath)

@@ -54,8 +54,8 @@ public:
   twTriMeshImpl& operator=(const twTriMeshImpl&) = delete;
 
   // --- twTriMesh and twPolySurface -------------------------------------------------------------
-  void SwapOut(int level, bool release) override;
-  void SwapIn() override;
+  bool SwapOut(int level, bool release) override;
+  bool SwapIn() override;
   void SetMemoryState(int state) override;
   int GetMemoryState() override;
   void Compact(bool shrink) override;
