@@ -125,6 +125,9 @@ bool ReadRecords(twApp* app, const std::map<int, twObjectMgr*>& managers, const 
   // Merging a document keeps the scene's unit and tells the managers of
   // linked objects; a mesh file merges like an open.
   const bool merging = options.merge && fileType == twModelFile::kTypeTWF;
+  // The unit the file was written in (-1 until its unit chunk): a mesh
+  // merged into a scene of another unit is scaled by its manager.
+  int fileUnit = -1;
   for (;;) {
     const uint64_t start = in.Position();
     twChunkHead head;
@@ -142,6 +145,7 @@ bool ReadRecords(twApp* app, const std::map<int, twObjectMgr*>& managers, const 
       uint32_t unit = 0;
       if (head.size < 16 || !in.U32(unit) || !in.Seek(head.End()))
         return false;
+      fileUnit = static_cast<int>(unit);
       if (app && !merging)
         app->SetLongFlag(kUnitFlag, static_cast<int32_t>(unit), true);
       continue;
@@ -182,7 +186,9 @@ bool ReadRecords(twApp* app, const std::map<int, twObjectMgr*>& managers, const 
     const uint64_t before = in.Position();
     const bool mergeArguments = merging && TakesMergeArguments(owner);
     const int typeArgument = mergeArguments ? twModelFile::kMergeFileType : fileType;
-    const int modeArgument = mergeArguments ? twModelFile::kMergeMode : 0;
+    // The mesh manager takes the file's unit where the others take the
+    // merge mode.
+    const int modeArgument = !mergeArguments ? 0 : owner == kMeshMgr ? fileUnit : twModelFile::kMergeMode;
     bool loaded = false;
     try {
       loaded = manager->Load(path.c_str(), &in, typeArgument, word, header.version, header.MagicOk(), modeArgument,

@@ -16,10 +16,4 @@ public:
   virtual bool UseQuadInfo() { return true; }
   virtual void End() {}
   virtual ~twEdgeFunc() = default;
-
-  twApp* app = nullptr;
-  twSurfaceMgr* manager = nullptr;
-  twTriMesh* mesh = nullptr;
-  twPointSet* vertexSet = nullptr;
-  twTriSet* faceSet = nullptr;
 };

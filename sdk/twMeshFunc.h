@@ -8,10 +8,4 @@ class twMeshFunc : public twMeshFunctorFields {
 public:
   virtual void Apply(int objectIndex) = 0;
   virtual ~twMeshFunc() = default;
-
-  twApp* app = nullptr;
-  twSurfaceMgr* manager = nullptr;
-  twTriMesh* mesh = nullptr;
-  twPointSet* vertexSet = nullptr;
-  twTriSet* faceSet = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "twAppImpl.h"
 #include "twDataBaseMgr.h"
 #include "twDataBaseMgrImpl.h"
+#include "twImportExportData.h"
 #include "twMeshFunc.h"
 #include "twModelFile.h"
 #include "twObjectMgr.h"
@@ -237,6 +238,42 @@ TEST_F(DataBaseMgrMeshTest, AMeshSceneComesBackFromItsModelFile)
   EXPECT_EQ(plain->GetPointSetSlot(0)->GetNumLiveElements(), 8);
   EXPECT_EQ(constrained->GetTypeCode(), static_cast<uint32_t>(kConstrained));
   EXPECT_EQ(points_->GetNumObjects(), 2) << "the vertex sets, no point cloud";
+}
+
+TEST_F(DataBaseMgrMeshTest, SavedAndLoadedThroughTheApplicationAndImportedIntoAnotherUnit)
+{
+  app_->SetLongFlag(0x26000, 3, false);  // millimetres
+  twTriMesh* cube = Cube(2);
+  cube->GetTriSet()->DeleteElement(5);
+  const std::wstring path = fs::path(root_ + "/cube.twf").wstring();
+  ASSERT_TRUE(app_->SaveUnicodeFile(path.c_str()));
+  db_->Clear();
+  ASSERT_TRUE(app_->LoadUnicodeFile(path.c_str()));
+  app_->OnTimer(0);
+  twTriMesh* loaded = meshes_->GetMesh(2);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetTriSet()->GetNumLiveElements(), 11);
+  EXPECT_EQ(app_->GetLongFlag(0x26000), 3) << "opening takes the file's unit";
+  twBox3f box;
+  loaded->GetBoundingBox(box, 0);
+  EXPECT_FLOAT_EQ(box.max.x, 1.0f) << "no scaling on open";
+
+  // Merged into an inch scene, the millimetre cube shrinks by 25.4.
+  db_->Clear();
+  app_->SetLongFlag(0x26000, 9, false);
+  twImportExportData request;
+  const std::u16string units = fs::path(path).u16string();
+  std::copy(units.begin(), units.end(), request.path);
+  ASSERT_TRUE(app_->ImportFile(&request, true));
+  app_->OnTimer(0);
+  int index = -1;
+  ASSERT_TRUE(meshes_->GetFirstObjectIndex(&index));
+  twTriMesh* imported = meshes_->GetMesh(index);
+  ASSERT_NE(imported, nullptr);
+  imported->GetPointSetSlot(0)->ResetBoundingBox();
+  imported->GetBoundingBox(box, 0);
+  EXPECT_NEAR(box.max.x, 1.0 / 25.4, 1e-6);
+  EXPECT_EQ(app_->GetLongFlag(0x26000), 9) << "a merge keeps the scene's unit";
 }
 
 TEST_F(DataBaseMgrMeshTest, TreeEditsShowAndHideTheMeshesWithFlag0)

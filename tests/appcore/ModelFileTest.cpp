@@ -566,13 +566,15 @@ TEST(ModelFileMergeArguments, OnlyLinkedObjectsOfAMergedDocumentGetTheMergeArgum
     int fileType;
     bool merge;
     int meshType;  // 0: the mesh is not read
-    int meshMode;
+    int meshMode;  // the mesh manager's seventh argument
   };
   const Case cases[] = {
       {"open TWF", 1, false, 1, 0},
       {"merge TWA", 2, true, 0, 0},
-      {"merge TWF", 1, true, 25, -1},
-      {"merge TWM", 24, true, 25, -1},
+      // A merged mesh is told the file's unit (3, from the unit chunk) in
+      // place of the merge mode, to scale itself into the scene.
+      {"merge TWF", 1, true, 25, 3},
+      {"merge TWM", 24, true, 25, 3},
       {"merge TWS", 6, true, 6, 0},
   };
   for (const Case& c : cases) {

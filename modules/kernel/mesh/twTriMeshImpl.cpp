@@ -123,6 +123,10 @@ void twTriMeshImpl::SetKind(uint32_t kind)
   for (twTriSetImpl* faces : faceSets_)
     if (faces)
       faces->SetKind(kind);
+  // The vertex set carries its mesh's kind (a detached constrained mesh's
+  // vertices become those of a plain mesh).
+  if (twPointSet* vertices = VertexSet())
+    vertices->SetKind(kind);
 }
 
 void twTriMeshImpl::SetPointSetSlot(int slot, int index)
