@@ -5,6 +5,7 @@
 #include "twObjectRecords.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -142,14 +143,92 @@ void twObjectMgrAdaptor::SetObjectKind(int index, int kind)
 
 void twObjectMgrAdaptor::PostTextChange(twBasicObject* object, int sub_code, const wchar_t* text)
 {
-  if (!app_ || static_cast<int>(object->GetTypeCode()) != type_code_)
+  if (static_cast<int>(object->GetTypeCode()) != type_code_)
+    return;
+  PostChanged(object->GetTypeCode(), object->GetIndex(), sub_code, text);
+}
+
+void twObjectMgrAdaptor::PostChanged(uint32_t type_code, int index, int sub_code, const wchar_t* text)
+{
+  if (!app_)
     return;
   twMsg msg(1, 0xA002);
   msg.SetPointer(0, app_->PoolString(GetTypeName()));
-  msg.SetInt(1, static_cast<int32_t>(object->GetTypeCode() | static_cast<uint32_t>(object->GetIndex())));
+  msg.SetInt(1, static_cast<int32_t>(type_code | static_cast<uint32_t>(index)));
   msg.SetInt(2, sub_code);
   msg.SetPointer(3, app_->PoolString(text));
   app_->SendMsg(&msg);
+}
+
+void twObjectMgrAdaptor::PostName(uint32_t type_code, twBasicObject* object)
+{
+  PostChanged(type_code, object->GetIndex(), 1003, object->GetName());
+}
+
+void twObjectMgrAdaptor::PostLifeCycle(int code, uint32_t type_code, int index)
+{
+  if (!app_)
+    return;
+  twMsg msg(1, static_cast<uint16_t>(code));
+  msg.SetPointer(0, app_->PoolString(GetTypeName()));
+  msg.SetInt(1, static_cast<int32_t>(type_code | static_cast<uint32_t>(index)));
+  app_->SendMsg(&msg);
+}
+
+void twObjectMgrAdaptor::Report(int position)
+{
+  if (app_)
+    app_->SetProgress(position);
+}
+
+void twObjectMgrAdaptor::ParkOrDestroy(int index, twBasicObject* object, bool keep_in_trash)
+{
+  if (keep_in_trash) {
+    auto& slot = trash_[index];
+    delete slot;
+    slot = object;
+  } else {
+    delete object;
+  }
+}
+
+bool twObjectMgrAdaptor::PassesTraversalFilter(twBasicObject* object, int type_code) const
+{
+  if (object->GetTypeCode() != static_cast<uint32_t>(type_code))
+    return false;
+  return !((filter_flag0_ && !object->GetFlag0()) || (filter_visible_ && !object->IsVisible()) ||
+           (filter_selectable_ && !object->IsSelectable()));
+}
+
+namespace {
+
+int Trunc(double value) { return static_cast<int>(std::trunc(value)); }
+
+}  // namespace
+
+twObjectMgrAdaptor::ProgressSteps::ProgressSteps(twObjectMgrAdaptor& owner, bool on, size_t objects, int passes)
+    : owner_(owner), on_(on), position_(owner.progress_from_)
+{
+  if (on_)
+    step_ = static_cast<double>(owner.progress_to_ - owner.progress_from_) / static_cast<double>(objects) / passes;
+}
+
+int twObjectMgrAdaptor::ProgressSteps::Here() const { return Trunc(position_); }
+
+int twObjectMgrAdaptor::ProgressSteps::Next() const { return Trunc(position_ + step_); }
+
+void twObjectMgrAdaptor::ProgressSteps::Advance()
+{
+  if (!on_)
+    return;
+  position_ += step_;
+  owner_.Report(Here());
+}
+
+void twObjectMgrAdaptor::ProgressSteps::Finish()
+{
+  if (on_)
+    owner_.Report(owner_.progress_to_);
 }
 
 void twObjectMgrAdaptor::SetObjectName(int index, const wchar_t* name)

@@ -90,7 +90,41 @@ protected:
   twBasicObject* Find(int index) const;
   // Posts ObjectChanged for a renamed or re-annotated object.
   void PostTextChange(twBasicObject* object, int sub_code, const wchar_t* text);
+  // The type code is the caller's: an object may be announced under a kind
+  // it is just leaving or entering.
+  void PostLifeCycle(int code, uint32_t type_code, int index);
+  void PostName(uint32_t type_code, twBasicObject* object);
+  void Report(int position);
+  // The trash holds one object per index: an earlier object parked under the
+  // same index could never come back and would only be lost memory.
+  void ParkOrDestroy(int index, twBasicObject* object, bool keep_in_trash);
+  // Walks admit only objects of the asked type code that pass the traversal
+  // filter.
+  bool PassesTraversalFilter(twBasicObject* object, int type_code) const;
+
+  // Equal progress steps over the manager's range for the objects of a
+  // walk; silent while progress is off.
+  class ProgressSteps {
+  public:
+    ProgressSteps(twObjectMgrAdaptor& owner, bool on, size_t objects, int passes);
+    bool On() const { return on_; }
+    int Here() const;
+    int Next() const;
+    void Advance();
+    void Finish();
+
+  private:
+    twObjectMgrAdaptor& owner_;
+    bool on_;
+    double step_ = 0.0;
+    double position_;
+  };
   bool Passes(twBasicObject* object, int type_filter, bool visible_only);
+
+private:
+  void PostChanged(uint32_t type_code, int index, int sub_code, const wchar_t* text);
+
+protected:
 
   std::list<int> unselected_list_;
   std::list<int> selected_list_;

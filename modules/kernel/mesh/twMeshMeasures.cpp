@@ -49,6 +49,18 @@ FaceArrays ReadFaceArrays(twTriMeshImpl& mesh)
   return a;
 }
 
+// Visits the corners of every used face whose vertices lie in the array.
+template <class Visit>
+void ForEachLiveTriangle(const FaceArrays& a, Visit visit)
+{
+  for (int f = 0; f < a.faceCount; ++f) {
+    const int* t = a.triples + 3 * f;
+    if (!(a.faceFlags[f] & kUsed) || !IsValidTriple(t, a.vertexCount))
+      continue;
+    visit(a.positions[t[0]], a.positions[t[1]], a.positions[t[2]]);
+  }
+}
+
 }  // namespace
 
 double twMeshMeasures::GetVolume()
@@ -57,17 +69,11 @@ double twMeshMeasures::GetVolume()
   if (!a.valid)
     return 0.0;
   double sum = 0.0;
-  for (int f = 0; f < a.faceCount; ++f) {
-    const int* t = a.triples + 3 * f;
-    if (!(a.faceFlags[f] & kUsed) || !IsValidTriple(t, a.vertexCount))
-      continue;
-    const twVec3f& pa = a.positions[t[0]];
-    const twVec3f& pb = a.positions[t[1]];
-    const twVec3f& pc = a.positions[t[2]];
+  ForEachLiveTriangle(a, [&sum](const twVec3f& pa, const twVec3f& pb, const twVec3f& pc) {
     const twVec3f n = (pb - pa).Cross(pc - pa);
     const twVec3f c = (pa + pb + pc) * 0.33333334f;
     sum += double(c.x) * n.x + double(c.y) * n.y + double(c.z) * n.z;
-  }
+  });
   return sum / 6.0;
 }
 
@@ -77,12 +83,9 @@ double twMeshMeasures::GetSurfaceArea()
   if (!a.valid)
     return 0.0;
   double sum = 0.0;
-  for (int f = 0; f < a.faceCount; ++f) {
-    const int* t = a.triples + 3 * f;
-    if (!(a.faceFlags[f] & kUsed) || !IsValidTriple(t, a.vertexCount))
-      continue;
-    sum += twTriangle3f(a.positions[t[0]], a.positions[t[1]], a.positions[t[2]]).GetArea();
-  }
+  ForEachLiveTriangle(a, [&sum](const twVec3f& pa, const twVec3f& pb, const twVec3f& pc) {
+    sum += twTriangle3f(pa, pb, pc).GetArea();
+  });
   return sum;
 }
 

@@ -123,6 +123,18 @@ enum class FanStart {
 
 bool IsEdgePoint(const ConstrainedPoint& p) { return p.kind == 2; }
 
+// The caller may hand back the very set a query fills: the input is then
+// read from a copy taken before the result is emptied.
+struct FreshResult {
+  FreshResult(const std::set<int>& in, std::set<int>& result)
+      : copy(&in == &result ? in : std::set<int>()), input(&in == &result ? copy : in)
+  {
+    result.clear();
+  }
+  const std::set<int> copy;
+  const std::set<int>& input;
+};
+
 }  // namespace
 
 class twMeshNeighbourhood::Walker : public FaceArrays {
@@ -405,14 +417,11 @@ std::vector<int> twMeshNeighbourhood::ChainEdges(const std::deque<std::pair<int,
 const std::set<int>& twMeshNeighbourhood::CollectFaceVertices(const std::set<int>& faces)
 {
   std::set<int>& result = mesh_.VertexResultSet();
-  // The caller may hand back the very set this query fills.
-  const std::set<int> aliased = &faces == &result ? faces : std::set<int>();
-  const std::set<int>& input = &faces == &result ? aliased : faces;
-  result.clear();
+  const FreshResult fresh(faces, result);
   const FaceArrays arrays(mesh_.FaceSet());
   if (!arrays.HasVertices())
     return result;
-  for (int f : input)
+  for (int f : fresh.input)
     if (arrays.IsLiveFace(f))
       result.insert(arrays.Vertices(f), arrays.Vertices(f) + 3);
   return result;
@@ -421,11 +430,9 @@ const std::set<int>& twMeshNeighbourhood::CollectFaceVertices(const std::set<int
 const std::set<int>& twMeshNeighbourhood::CollectFacesOfVertices(const std::set<int>& vertices)
 {
   std::set<int>& result = mesh_.FaceResultSet();
-  const std::set<int> aliased = &vertices == &result ? vertices : std::set<int>();
-  const std::set<int>& input = &vertices == &result ? aliased : vertices;
-  result.clear();
+  const FreshResult fresh(vertices, result);
   const Walker walker(mesh_);
-  for (int v : input)
+  for (int v : fresh.input)
     for (int element : FacesAround(walker, v))
       result.insert(element);
   return result;

@@ -333,12 +333,7 @@ void twMeshNormals::UpdateNormalsAt(const std::vector<int>& elements)
 
 void twMeshNormals::UpdateNormalsAt(const std::set<int>& elements)
 {
-  if (!mesh_.FaceSet())
-    return;
-  std::vector<int> list;
-  for (int e : elements)
-    AddElementVertices(e, list);
-  UpdateAroundVertices(list);
+  UpdateNormalsAt(std::vector<int>(elements.begin(), elements.end()));
 }
 
 void twMeshNormals::UpdateNormalsAtVertices(const std::vector<int>& vertices)

@@ -1370,21 +1370,29 @@ bool twMeshRecords::WriteFaceSection(twChunkWriter& out)
   return EndSection(out, start, bytes, chunks);
 }
 
-bool twMeshRecords::WriteMeshRecord(twChunkWriter& out, uint32_t headTag, const wchar_t* modelPath)
+bool twMeshRecords::BeginRecord(twChunkWriter& out, uint32_t headTag)
 {
-  if (headTag != kTagMesh && headTag != kTagConstrainedMesh)
-    return false;
-  if (!mesh_.VertexSet() || !mesh_.FaceSet())
-    return false;
   // The arrays of a paged-out mesh are in its paging file, not in memory.
   if (pagedOut_) {
     mesh_.SetMemoryState(4);
     if (pagedOut_)
       return false;
   }
+  // Full and reduced records alike, so that the counts of the chunks are
+  // the live counts a reader of the same mesh has after its own compaction.
   CompactKeepingSeams();
-
   WriteHead(out, headTag);
+  return true;
+}
+
+bool twMeshRecords::WriteMeshRecord(twChunkWriter& out, uint32_t headTag, const wchar_t* modelPath)
+{
+  if (headTag != kTagMesh && headTag != kTagConstrainedMesh)
+    return false;
+  if (!mesh_.VertexSet() || !mesh_.FaceSet())
+    return false;
+  if (!BeginRecord(out, headTag))
+    return false;
   WriteTextChunk(out, twObjectRecords::kTagName, mesh_.GetName());
   WriteTextChunk(out, twObjectRecords::kTagDescription, mesh_.GetDescription());
   WriteTextChunk(out, twObjectRecords::kTagAnnotation, mesh_.GetAnnotation());
@@ -1422,15 +1430,8 @@ bool twMeshRecords::WriteReducedRecord(twChunkWriter& out, int which, const wcha
   twTriSetImpl* faces = mesh_.FaceSet();
   if ((which != 6 && which != 7) || !vertices || !faces || mesh_.GetTypeCode() != kMeshTypeCode)
     return false;
-  if (pagedOut_) {
-    mesh_.SetMemoryState(4);
-    if (pagedOut_)
-      return false;
-  }
-  // Compacted like the full record, so that the counts of the chunks are
-  // the live counts a reader of the same mesh has after its own compaction.
-  CompactKeepingSeams();
-  WriteHead(out, kTagMesh);
+  if (!BeginRecord(out, kTagMesh))
+    return false;
   if (which == 6) {
     WriteLayerChunks(out, *vertices, nullptr, nullptr);
     WriteFaceAttributeChunk(out, *faces, 7, 0x20007, false, nullptr, nullptr);

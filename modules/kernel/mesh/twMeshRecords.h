@@ -100,6 +100,9 @@ private:
   bool WritePagingFile(twChunkWriter& out, bool& wroteFaces);
   // Compaction with the seams carried along (they name vertices by index).
   void CompactKeepingSeams();
+  // Pages the mesh in, compacts it and writes the record head; false while
+  // the mesh stays paged out.
+  bool BeginRecord(twChunkWriter& out, uint32_t headTag);
   // Reads the record (or paging file) twice as described above.
   bool Read(twChunkReader& in, const wchar_t* modelPath, bool pagingFile);
   void ReleasePagedArrays(bool facesWritten);

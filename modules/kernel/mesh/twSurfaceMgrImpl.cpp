@@ -46,8 +46,6 @@ namespace {
 
 constexpr uint16_t kObjectCreated = 0xA000;
 constexpr uint16_t kObjectDeleted = 0xA001;
-constexpr uint16_t kObjectChanged = 0xA002;
-constexpr int kNameChanged = 1003;
 
 constexpr int kPointSets = 0x11000000;
 constexpr int kImages = 0x1C000000;
@@ -74,8 +72,6 @@ constexpr int kCornerUVs = 40;
 constexpr int kConstraints = 32;
 constexpr int kFaceNumbers = 12;
 constexpr int kLayerMasks = 8;
-
-int Trunc(double value) { return static_cast<int>(std::trunc(value)); }
 
 bool Aborted(const twAbortFlag* abort) { return abort && abort->load(std::memory_order_relaxed); }
 
@@ -248,28 +244,6 @@ twDataBaseMgr* twSurfaceMgrImpl::Database() { return app_ ? app_->GetDataBaseMgr
 
 twTriMeshImpl* twSurfaceMgrImpl::MeshAt(int index) { return dynamic_cast<twTriMeshImpl*>(Find(index)); }
 
-void twSurfaceMgrImpl::PostLifeCycle(int code, uint32_t typeCode, int index)
-{
-  if (!app_)
-    return;
-  twMsg msg(1, static_cast<uint16_t>(code));
-  msg.SetPointer(0, app_->PoolString(GetTypeName()));
-  msg.SetInt(1, static_cast<int32_t>(typeCode | static_cast<uint32_t>(index)));
-  app_->SendMsg(&msg);
-}
-
-void twSurfaceMgrImpl::PostName(uint32_t typeCode, twBasicObject* object)
-{
-  if (!app_)
-    return;
-  twMsg msg(1, kObjectChanged);
-  msg.SetPointer(0, app_->PoolString(GetTypeName()));
-  msg.SetInt(1, static_cast<int32_t>(typeCode | static_cast<uint32_t>(object->GetIndex())));
-  msg.SetInt(2, kNameChanged);
-  msg.SetPointer(3, app_->PoolString(object->GetName()));
-  app_->SendMsg(&msg);
-}
-
 void twSurfaceMgrImpl::PostCreated(twBasicObject* object)
 {
   const uint32_t typeCode = object->GetTypeCode();
@@ -284,12 +258,6 @@ void twSurfaceMgrImpl::PostDeleted(twBasicObject* object)
   const uint32_t typeCode = object->GetTypeCode();
   if (IsAnnounced(typeCode))
     PostLifeCycle(kObjectDeleted, typeCode, object->GetIndex());
-}
-
-void twSurfaceMgrImpl::Report(int position)
-{
-  if (app_)
-    app_->SetProgress(position);
 }
 
 std::unique_ptr<twTriMeshImpl> twSurfaceMgrImpl::MakeMesh(int index, int kind)
@@ -362,15 +330,7 @@ bool twSurfaceMgrImpl::DeleteObject(int index, bool keepInTrash)
   // Out of the table before it is destroyed: a destroyed mesh looks its
   // aligned partners up here and must not find itself.
   objects_.erase(it);
-  if (keepInTrash) {
-    // The trash holds one object per index: an earlier mesh parked under the
-    // same index could never come back and would only be lost memory.
-    auto& slot = trash_[index];
-    delete slot;
-    slot = object;
-  } else {
-    delete object;
-  }
+  ParkOrDestroy(index, object, keepInTrash);
   return true;
 }
 
@@ -539,10 +499,7 @@ twSurfaceMgrImpl::Collected twSurfaceMgrImpl::Collect(int typeCode, Walk walk, i
   if (rule == Admit::None)
     return meshes;
   for (const auto& [index, object] : objects_) {
-    if (object->GetTypeCode() != static_cast<uint32_t>(typeCode))
-      continue;
-    if ((filter_flag0_ && !object->GetFlag0()) || (filter_visible_ && !object->IsVisible()) ||
-        (filter_selectable_ && !object->IsSelectable()))
+    if (!PassesTraversalFilter(object, typeCode))
       continue;
     auto* mesh = dynamic_cast<twTriMeshImpl*>(object);
     if (mesh && Admits(rule, index, *mesh))
@@ -561,13 +518,9 @@ bool twSurfaceMgrImpl::ApplyMeshFunc(twMeshFunc* f, int mode, int typeCode, cons
   f->app = app_;
   f->manager = this;
 
-  const bool progress = progress_on_ && passes > 0;
-  double step = 0.0;
-  double position = progress_from_;
-  if (progress) {
-    step = static_cast<double>(progress_to_ - progress_from_) / static_cast<double>(meshes.size()) / passes;
-    Report(Trunc(position));
-  }
+  ProgressSteps steps(*this, progress_on_ && passes > 0, meshes.size(), passes);
+  if (steps.On())
+    Report(steps.Here());
   for (int pass = 0; pass < passes && !Aborted(abort); ++pass) {
     for (const auto& [index, collected] : meshes) {
       if (Aborted(abort))
@@ -580,14 +533,10 @@ bool twSurfaceMgrImpl::ApplyMeshFunc(twMeshFunc* f, int mode, int typeCode, cons
       f->vertexSet = mesh->VertexSet();
       f->faceSet = mesh->GetTriSet();
       f->Apply(index);
-      if (progress) {
-        position += step;
-        Report(Trunc(position));
-      }
+      steps.Advance();
     }
   }
-  if (progress)
-    Report(progress_to_);
+  steps.Finish();
   return true;
 }
 
@@ -595,33 +544,32 @@ bool twSurfaceMgrImpl::ApplyMeshFunc(twMeshFunc* f, int mode, int typeCode, cons
 // among its own passes, so dividing it by the passes here as well would
 // leave the progress short of `to` whenever more than one pass is asked.
 template <class Func, class Visit>
-bool twSurfaceMgrImpl::WalkElements(const Collected& meshes, Func* f, const twAbortFlag* abort, Visit visit)
+bool twSurfaceMgrImpl::WalkElements(Walk walk, int mode, int typeCode, Func* f, const twAbortFlag* abort, Visit visit)
 {
+  if (mode == -1)
+    return true;
+  const Collected meshes = Collect(typeCode, walk, mode);
   if (meshes.empty() || !f)
     return false;
   f->app = app_;
   f->manager = this;
-  const bool progress = progress_on_;
-  const double step =
-      progress ? static_cast<double>(progress_to_ - progress_from_) / static_cast<double>(meshes.size()) : 0.0;
-  double position = progress_from_;
+  ProgressSteps steps(*this, progress_on_, meshes.size(), 1);
   for (const auto& [index, collected] : meshes) {
     if (Aborted(abort))
       break;
     twTriMeshImpl* mesh = MeshAt(index);
     if (!mesh)
       continue;
-    if (progress) {
-      Report(Trunc(position));
-      mesh->SetTraversalProgress(true, Trunc(position), Trunc(position + step));
+    if (steps.On()) {
+      Report(steps.Here());
+      mesh->SetTraversalProgress(true, steps.Here(), steps.Next());
     } else {
       mesh->SetTraversalProgress(false, 0, 0);
     }
     visit(*mesh);
-    if (progress) {
+    if (steps.On()) {
       mesh->SetTraversalProgress(false, 0, 0);
-      position += step;
-      Report(Trunc(position));
+      steps.Advance();
     }
   }
   return true;
@@ -630,9 +578,7 @@ bool twSurfaceMgrImpl::WalkElements(const Collected& meshes, Func* f, const twAb
 bool twSurfaceMgrImpl::ApplyPointFunc(twPointFunc* f, int mode, int pointSet, int typeCode, const twAbortFlag* abort,
                                       int passes)
 {
-  if (mode == -1)
-    return true;
-  return WalkElements(Collect(typeCode, Walk::Points, mode), f, abort, [&](twTriMeshImpl& mesh) {
+  return WalkElements(Walk::Points, mode, typeCode, f, abort, [&](twTriMeshImpl& mesh) {
     mesh.ForEachPoint(f, mode, static_cast<unsigned>(pointSet), typeCode, abort, passes);
   });
 }
@@ -640,9 +586,7 @@ bool twSurfaceMgrImpl::ApplyPointFunc(twPointFunc* f, int mode, int pointSet, in
 bool twSurfaceMgrImpl::ApplyFaceFunc(twFaceFunc* f, int mode, int arg, int typeCode, const twAbortFlag* abort,
                                      int passes)
 {
-  if (mode == -1)
-    return true;
-  return WalkElements(Collect(typeCode, Walk::Faces, mode), f, abort, [&](twTriMeshImpl& mesh) {
+  return WalkElements(Walk::Faces, mode, typeCode, f, abort, [&](twTriMeshImpl& mesh) {
     mesh.ForEachFace(f, mode, static_cast<unsigned>(arg), typeCode, abort, passes);
   });
 }
@@ -650,18 +594,14 @@ bool twSurfaceMgrImpl::ApplyFaceFunc(twFaceFunc* f, int mode, int arg, int typeC
 bool twSurfaceMgrImpl::ApplyEdgeFunc(twEdgeFunc* f, int mode, int arg, int typeCode, const twAbortFlag* abort,
                                      int passes)
 {
-  if (mode == -1)
-    return true;
-  return WalkElements(Collect(typeCode, Walk::Edges, mode), f, abort, [&](twTriMeshImpl& mesh) {
+  return WalkElements(Walk::Edges, mode, typeCode, f, abort, [&](twTriMeshImpl& mesh) {
     mesh.ForEachEdge(f, mode, static_cast<unsigned>(arg), typeCode, abort, passes);
   });
 }
 
 bool twSurfaceMgrImpl::ApplyHoleFunc(twFaceFunc* f, int mode, int typeCode, const twAbortFlag* abort, int passes)
 {
-  if (mode == -1)
-    return true;
-  return WalkElements(Collect(typeCode, Walk::Holes, mode), f, abort,
+  return WalkElements(Walk::Holes, mode, typeCode, f, abort,
                       [&](twTriMeshImpl& mesh) { mesh.ForEachHole(f, mode, typeCode, abort, passes); });
 }
 

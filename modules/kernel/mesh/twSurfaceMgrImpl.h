@@ -140,17 +140,14 @@ private:
   // rule, in ascending index order; none for a mode outside the table.
   Collected Collect(int typeCode, Walk walk, int mode);
   bool Admits(Admit rule, int index, twTriMeshImpl& mesh);
-  // The common frame of the four element walks: fields, abort, the
-  // progress share of each mesh.
+  // The common frame of the four element walks: mode -1 (nothing to do),
+  // fields, abort, the progress share of each mesh.
   template <class Func, class Visit>
-  bool WalkElements(const Collected& meshes, Func* f, const twAbortFlag* abort, Visit visit);
+  bool WalkElements(Walk walk, int mode, int typeCode, Func* f, const twAbortFlag* abort, Visit visit);
 
-  void PostLifeCycle(int code, uint32_t typeCode, int index);
-  void PostName(uint32_t typeCode, twBasicObject* object);
   // ObjectCreated and the name, for plain and constrained meshes only.
   void PostCreated(twBasicObject* object);
   void PostDeleted(twBasicObject* object);
-  void Report(int position);
 
   // A mesh with its vertex set in the point-set manager, not yet in the
   // object table and not announced.

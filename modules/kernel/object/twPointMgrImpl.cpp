@@ -33,41 +33,19 @@ namespace {
 
 constexpr uint16_t kObjectCreated = 0xA000;
 constexpr uint16_t kObjectDeleted = 0xA001;
-constexpr uint16_t kObjectChanged = 0xA002;
-constexpr int kNameChanged = 1003;
 constexpr uint8_t kElementUsed = 0x01;
-
-int Trunc(double value) { return static_cast<int>(std::trunc(value)); }
 
 }  // namespace
 
 void twPointMgrImpl::PostLifeCycle(twBasicObject* object, int code)
 {
-  if (!app_)
-    return;
-  twMsg msg(1, static_cast<uint16_t>(code));
-  msg.SetPointer(0, app_->PoolString(GetTypeName()));
-  msg.SetInt(1, static_cast<int32_t>(static_cast<uint32_t>(kTypeCode) | static_cast<uint32_t>(object->GetIndex())));
-  app_->SendMsg(&msg);
+  twObjectMgrAdaptor::PostLifeCycle(code, static_cast<uint32_t>(kTypeCode), object->GetIndex());
 }
 
 void twPointMgrImpl::PostCreated(twBasicObject* object)
 {
   PostLifeCycle(object, kObjectCreated);
-  if (!app_)
-    return;
-  twMsg msg(1, kObjectChanged);
-  msg.SetPointer(0, app_->PoolString(GetTypeName()));
-  msg.SetInt(1, static_cast<int32_t>(static_cast<uint32_t>(kTypeCode) | static_cast<uint32_t>(object->GetIndex())));
-  msg.SetInt(2, kNameChanged);
-  msg.SetPointer(3, app_->PoolString(object->GetName()));
-  app_->SendMsg(&msg);
-}
-
-void twPointMgrImpl::Report(int position)
-{
-  if (app_)
-    app_->SetProgress(position);
+  PostName(static_cast<uint32_t>(kTypeCode), object);
 }
 
 // --- Model file ---------------------------------------------------------------------
@@ -180,15 +158,7 @@ bool twPointMgrImpl::DeleteObject(int index, bool keepInTrash)
   if (object->GetTypeCode() == static_cast<uint32_t>(kTypeCode))
     PostLifeCycle(object, kObjectDeleted);
   objects_.erase(it);
-  if (keepInTrash) {
-    // The trash holds one object per index: an earlier set parked under the
-    // same index could never come back and would only be lost memory.
-    auto& slot = trash_[index];
-    delete slot;
-    slot = object;
-  } else {
-    delete object;
-  }
+  ParkOrDestroy(index, object, keepInTrash);
   return true;
 }
 
@@ -266,10 +236,7 @@ twPointMgrImpl::Collected twPointMgrImpl::Collect(int typeCode, Admit admit)
 {
   Collected sets;
   for (const auto& [index, object] : objects_) {
-    if (object->GetTypeCode() != static_cast<uint32_t>(typeCode))
-      continue;
-    if ((filter_flag0_ && !object->GetFlag0()) || (filter_visible_ && !object->IsVisible()) ||
-        (filter_selectable_ && !object->IsSelectable()))
+    if (!PassesTraversalFilter(object, typeCode))
       continue;
     auto* set = dynamic_cast<twPointSet*>(object);
     if (set && admit(set))
@@ -293,30 +260,24 @@ bool twPointMgrImpl::ApplyPointSetFunc(twPointSetFunc* f, int mode, int typeCode
   f->app = app_;
   f->manager = this;
 
-  const bool progress = progress_on_ && passes > 0;
-  double step = 0.0;
-  double pos = progress_from_;
-  if (progress) {
-    step = static_cast<double>(progress_to_ - progress_from_) / static_cast<double>(sets.size()) / passes;
-    Report(progress_from_);
-  }
+  ProgressSteps steps(*this, progress_on_ && passes > 0, sets.size(), passes);
+  if (steps.On())
+    Report(steps.Here());
   auto aborted = [abort] { return abort && *abort; };
   for (int pass = 0; pass < passes && !aborted(); ++pass) {
     for (const auto& [index, set] : sets) {
       if (aborted())
         break;
       f->pointSet = set;
-      if (progress) {
-        f->Apply(index, Trunc(pos), Trunc(pos + step));
-        pos += step;
-        Report(Trunc(pos));
+      if (steps.On()) {
+        f->Apply(index, steps.Here(), steps.Next());
+        steps.Advance();
       } else {
         f->Apply(index, 0, 0);
       }
     }
   }
-  if (progress)
-    Report(progress_to_);
+  steps.Finish();
   return true;
 }
 

@@ -92,7 +92,6 @@ private:
   Collected Collect(int typeCode, Admit admit);
   void PostLifeCycle(twBasicObject* object, int code);
   void PostCreated(twBasicObject* object);
-  void Report(int position);
 
   // Per channel: range end (exclusive) -> {object, base}; key 0 holds the
   // first admitted object with base 0.

@@ -388,7 +388,7 @@ TEST_F(MeshRecordsTest, HoleEntriesOfMinusOneAreWrittenAndReadAsMinusOne)
   twHole& hole = mesh->FaceSet()->Holes().begin()->second;
   hole.faces[1] = -1;
   const std::vector<uint8_t> record = Record(*mesh);
-  const ChunkAt& chunk = Find(ChunksOf(record), 0x20050);
+  const ChunkAt chunk = Find(ChunksOf(record), 0x20050);
   EXPECT_EQ(static_cast<int32_t>(WordAt(record, chunk.offset + 20 + 16 + 4)), -1);
   auto copy = MakeEmpty();
   ASSERT_TRUE(ReadInto(*copy, record));
