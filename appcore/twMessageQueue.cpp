@@ -2,17 +2,21 @@
 
 #include "twStringPool.h"
 
+#include <iterator>
+
+// The record is packed: its words are read by index, never bound to a
+// reference, which could be misaligned.
 void twMessageQueue::PinWords(const twMsg& msg)
 {
-  for (uint64_t word : msg.words)
-    if (word)
+  for (size_t i = 0; i < std::size(msg.words); ++i)
+    if (const uint64_t word = msg.words[i])
       pool_.Pin(reinterpret_cast<const void*>(static_cast<uintptr_t>(word)));
 }
 
 void twMessageQueue::UnpinWords(const twMsg& msg)
 {
-  for (uint64_t word : msg.words)
-    if (word)
+  for (size_t i = 0; i < std::size(msg.words); ++i)
+    if (const uint64_t word = msg.words[i])
       pool_.Unpin(reinterpret_cast<const void*>(static_cast<uintptr_t>(word)));
 }
 
