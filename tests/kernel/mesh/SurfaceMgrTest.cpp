@@ -46,33 +46,9 @@ public:
   void EndProgress() override { ++progressEnds; }
 };
 
-class PickDisplay : public tool_fakes::FakeDisplayMgr {
-public:
-  int activeView = 0;
-  int width = 0;
-  int height = 0;
-  int visibleViews = 1;
-  int GetActiveView() override { return activeView; }
-  int GetActiveViewWidth() override { return width; }
-  int GetActiveViewHeight() override { return height; }
-  int GetNumVisibleViews() override { return visibleViews; }
-};
+using PickDisplay = tool_fakes::FakePickDisplay;
 
-// One 32-bit value per pixel, as the index shaders draw them; the storage
-// may run on past the image's own width x height.
-class PickImage : public twImage {
-public:
-  std::vector<int32_t> values;
-  int width = 0;
-  int height = 0;
-  int mask = -1;
-  unsigned char* GetPixels() override { return reinterpret_cast<unsigned char*>(values.data()); }
-  void SetPickMask(int m) override { mask = m; }
-  int GetPickMask() override { return mask; }
-  int GetWidth() override { return width; }
-  int GetHeight() override { return height; }
-  int GetNumChannels() override { return 4; }
-};
+using PickImage = tool_fakes::FakePickImage;
 
 class PickImages : public tool_fakes::FakeImageMgr {
 public:

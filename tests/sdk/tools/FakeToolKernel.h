@@ -17,6 +17,7 @@
 #include "twAnalyticPlane.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twDisplayMgr.h"
+#include "twImage.h"
 #include "twMarkerMgr.h"
 #include "twMultiWidget.h"
 #include "twObjectMgrAdaptor.h"
@@ -242,6 +243,36 @@ class FakeImageMgr : public FakeManagerBase<tw2DImageMgr> {
 public:
   std::vector<int> invalidatedLayers;
   void InvalidateMeshTextures(int layer) override { invalidatedLayers.push_back(layer); }
+};
+
+// A display manager whose active view, size and number of visible views a
+// picking test sets.
+class FakePickDisplay : public FakeDisplayMgr {
+public:
+  int activeView = 0;
+  int width = 0;
+  int height = 0;
+  int visibleViews = 1;
+  int GetActiveView() override { return activeView; }
+  int GetActiveViewWidth() override { return width; }
+  int GetActiveViewHeight() override { return height; }
+  int GetNumVisibleViews() override { return visibleViews; }
+};
+
+// A pick image: one 32-bit value per pixel, as the index shaders and point
+// renderers draw them; the storage may run on past width x height.
+class FakePickImage : public twImage {
+public:
+  std::vector<int32_t> values;
+  int width = 0;
+  int height = 0;
+  int mask = -1;
+  unsigned char* GetPixels() override { return reinterpret_cast<unsigned char*>(values.data()); }
+  void SetPickMask(int m) override { mask = m; }
+  int GetPickMask() override { return mask; }
+  int GetWidth() override { return width; }
+  int GetHeight() override { return height; }
+  int GetNumChannels() override { return 4; }
 };
 
 class FakeMarkerMgr : public FakeManagerBase<twMarkerMgr> {
