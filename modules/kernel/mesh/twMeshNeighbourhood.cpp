@@ -177,27 +177,50 @@ private:
 
 // --- Walks around a vertex ----------------------------------------------------------------------
 
+namespace {
+
+enum class FanWalk { kClosed, kNoSuchVertex, kBroken };
+
+// Visits the elements (faces and holes) around the vertex from its first
+// face, clockwise or counter-clockwise, until the walk is back at the start.
+// A visit answering false, an unlinked step or a fan that never closes make
+// the walk broken.
+template <class Walker, class Visit>
+FanWalk WalkFan(const Walker& walker, int vertex, bool clockwise, Visit&& visit)
+{
+  int start = -1;
+  const auto state = walker.Start(vertex, start);
+  if (state == FanStart::kNoSuchVertex)
+    return FanWalk::kNoSuchVertex;
+  if (state != FanStart::kReady)
+    return FanWalk::kBroken;
+  int element = start;
+  for (int step = 0; step < kMaxFanSteps; ++step) {
+    if (!visit(element))
+      return FanWalk::kBroken;
+    element = clockwise ? walker.StepFrom(element, vertex) : walker.StepTo(element, vertex);
+    if (element == start)
+      return FanWalk::kClosed;
+    if (element == -1)
+      return FanWalk::kBroken;
+  }
+  return FanWalk::kBroken;
+}
+
+}  // namespace
+
 const std::vector<int>& twMeshNeighbourhood::FacesAround(const Walker& walker, int vertex)
 {
   std::vector<int>& result = mesh_.FaceBuffer();
   result.clear();
-  int start = -1;
-  const FanStart state = walker.Start(vertex, start);
-  if (state == FanStart::kNoSuchVertex)
-    return result;
-  if (state == FanStart::kReady) {
-    int element = start;
-    for (int step = 0; step < kMaxFanSteps; ++step) {
-      result.push_back(element);
-      element = walker.StepFrom(element, vertex);
-      if (element == start)
-        return result;
-      if (element == -1)
-        break;
-    }
+  const FanWalk walk = WalkFan(walker, vertex, true, [&](int element) {
+    result.push_back(element);
+    return true;
+  });
+  if (walk == FanWalk::kBroken) {
+    result.clear();
+    mesh_.RequestRepair();
   }
-  result.clear();
-  mesh_.RequestRepair();
   return result;
 }
 
@@ -251,39 +274,30 @@ const std::set<int>& twMeshNeighbourhood::GetVertexNeighbours2(int vertex)
   std::set<int>& result = mesh_.VertexResultSet();
   result.clear();
   const Walker walker(mesh_);
-  int start = -1;
-  const FanStart state = walker.Start(vertex, start);
-  if (state == FanStart::kNoSuchVertex)
-    return result;
-  if (state == FanStart::kReady) {
-    twTriSetImpl* set = walker.Set();
-    const int32_t* links =
-        set->HasAttribute(twTriSetImpl::kQuadLinks) ? set->GetAttributeArrayLong(twTriSetImpl::kQuadLinks) : nullptr;
-    int element = start;
-    for (int step = 0; step < kMaxFanSteps; ++step) {
-      int next = -1;
-      int prev = -1;
-      if (!walker.AdjacentVertices(element, vertex, next, prev))
-        break;
-      result.insert(next);
-      result.insert(prev);
-      if (links && element >= 0 && links[element] != -1) {
-        // The far corner of the quad is a neighbour across the diagonal.
-        const int partner = static_cast<int>(static_cast<uint32_t>(links[element]) & kQuadPartnerMask);
-        if (walker.IsLiveFace(partner))
-          for (int k = 0; k < 3; ++k)
-            if (const int w = walker.Vertices(partner)[k]; w != vertex)
-              result.insert(w);
-      }
-      element = walker.StepTo(element, vertex);
-      if (element == start)
-        return result;
-      if (element == -1)
-        break;
+  twTriSetImpl* set = walker.Set();
+  const int32_t* links =
+      set && set->HasAttribute(twTriSetImpl::kQuadLinks) ? set->GetAttributeArrayLong(twTriSetImpl::kQuadLinks) : nullptr;
+  const FanWalk walk = WalkFan(walker, vertex, false, [&](int element) {
+    int next = -1;
+    int prev = -1;
+    if (!walker.AdjacentVertices(element, vertex, next, prev))
+      return false;
+    result.insert(next);
+    result.insert(prev);
+    if (links && element >= 0 && links[element] != -1) {
+      // The far corner of the quad is a neighbour across the diagonal.
+      const int partner = static_cast<int>(static_cast<uint32_t>(links[element]) & kQuadPartnerMask);
+      if (walker.IsLiveFace(partner))
+        for (int k = 0; k < 3; ++k)
+          if (const int w = walker.Vertices(partner)[k]; w != vertex)
+            result.insert(w);
     }
+    return true;
+  });
+  if (walk == FanWalk::kBroken) {
+    result.clear();
+    mesh_.RequestRepair();
   }
-  result.clear();
-  mesh_.RequestRepair();
   return result;
 }
 
