@@ -1117,23 +1117,9 @@ bool twMeshRecords::ReadMeshRecord(twChunkReader& in, int /*a*/, int /*b*/, cons
 
 // --- Writing ----------------------------------------------------------------------------------------
 
-void twMeshRecords::CompactKeepingSeams()
-{
-  twPointSet* vertices = mesh_.VertexSet();
-  twTriSetImpl* faces = mesh_.FaceSet();
-  if (!vertices || !faces || (!vertices->HasDeletedElements(0) && !faces->HasDeletedElements(0)))
-    return;
-  // Seams name vertices by index; compaction renumbers the vertices.
-  const std::vector<int32_t> numbers = RunningNumbers(*vertices);
-  std::map<int, int> seams;
-  for (const auto& [a, b] : mesh_.GetTextureSeamEdges())
-    if (const int32_t na = NumberOf(numbers, a), nb = NumberOf(numbers, b); na >= 0 && nb >= 0)
-      seams.insert({na, nb});
-  const bool hadSeams = !mesh_.GetTextureSeamEdges().empty();
-  mesh_.Compact(false);
-  if (hadSeams)
-    mesh_.SetTextureSeamEdges(seams);
-}
+// Compaction renumbers the seams, edge tags and selected edges with the
+// vertices.
+void twMeshRecords::CompactKeepingSeams() { mesh_.Compact(false); }
 
 bool twMeshRecords::WriteHead(twChunkWriter& out, uint32_t tag)
 {

@@ -410,6 +410,23 @@ void twTriMeshImpl::Compact(bool shrink)
     for (int& f : hole.faces)
       f = mapFace(f);
   }
+  // Seams, edge tags and the edge selection name vertices by index: they
+  // follow the renumbering, and an edge that lost a vertex goes.
+  std::map<int, int> seams;
+  for (const auto& [a, b] : seams_)
+    if (const int na = mapVertex(a), nb = mapVertex(b); na >= 0 && nb >= 0)
+      seams.insert({na, nb});
+  seams_.swap(seams);
+  std::map<twEdgeKey, int> tags;
+  for (const auto& [edge, value] : edgeTags_)
+    if (const int na = mapVertex(edge.lo), nb = mapVertex(edge.hi); na >= 0 && nb >= 0)
+      tags.insert({twEdgeKey::AsGiven(na, nb), value});
+  edgeTags_.swap(tags);
+  std::set<twEdgeKey> selected;
+  for (const twEdgeKey& edge : selectedEdges_)
+    if (const int na = mapVertex(edge.lo), nb = mapVertex(edge.hi); na >= 0 && nb >= 0)
+      selected.insert(twEdgeKey::AsGiven(na, nb));
+  selectedEdges_.swap(selected);
   for (int v : vertexSelection)
     if (const int mapped = mapVertex(v); mapped >= 0 && vertices->IsElementUsed(mapped))
       vertices->SelectElement(mapped, true);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 
@@ -275,7 +276,7 @@ TEST(MeshObject, EdgeMarksKeepTheCallersOrder)
   EXPECT_EQ(tags[twEdgeKey::AsGiven(5, 2)], 12);
 }
 
-TEST(MeshObject, CompactionRenumbersVerticesFacesAndNeighbours)
+TEST(MeshObject, CompactionRenumbersVerticesFacesNeighboursAndEdgeMarks)
 {
   MeshKernel kernel;
   MeshShape shape{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 3, 2}}};
@@ -285,6 +286,10 @@ TEST(MeshObject, CompactionRenumbersVerticesFacesAndNeighbours)
   int* n = faces->GetFaceNeighbours(1);
   n[0] = -5, n[1] = -5, n[2] = 0;
   mesh->GetPointSetSlot(0)->SelectElement(3, true);
+  mesh->SetTextureSeamEdges({{1, 3}, {0, 2}});
+  mesh->SetEdgeTag(3, 2, 7);
+  mesh->AddSelectedEdge(0, 1);
+  mesh->AddSelectedEdge(2, 1);
   mesh->GetPointSetSlot(0)->DeleteElement(0);
   faces->DeleteElement(0);
   mesh->Compact(false);
@@ -295,6 +300,14 @@ TEST(MeshObject, CompactionRenumbersVerticesFacesAndNeighbours)
   n = faces->GetFaceNeighbours(0);
   EXPECT_EQ(std::vector<int>(n, n + 3), (std::vector<int>{-5, -5, -1})) << "holes stay, the deleted face maps to -1";
   EXPECT_EQ(*mesh->GetPointSetSlot(0)->GetSelectedElements(), (std::set<int>{2}));
+  // Edge marks follow the vertices; those on the deleted vertex go.
+  EXPECT_EQ(mesh->GetTextureSeamEdges(), (std::map<int, int>{{0, 2}}));
+  std::map<twEdgeKey, int> tags;
+  mesh->GetEdgeTags(tags);
+  EXPECT_EQ(tags, (std::map<twEdgeKey, int>{{twEdgeKey::AsGiven(2, 1), 7}}));
+  std::set<twEdgeKey> edges;
+  mesh->GetSelectedEdges(edges);
+  EXPECT_EQ(edges, (std::set<twEdgeKey>{twEdgeKey::AsGiven(1, 0)}));
 }
 
 }  // namespace
