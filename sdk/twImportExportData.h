@@ -20,7 +20,14 @@ struct twImportExportData {
   // The full file path, zero-terminated; the kernel turns every '\' into
   // '/' before use.
   char16_t path[kPathUnits] = {};
-  uint8_t options1[4] = {};
+  // Point-cloud export: write each slice as a nearest-neighbour chain.
+  uint8_t sliceChainOrder = 0;
+  // Point-cloud import: keep only points inside the clipping box flags.
+  uint8_t clipToBox = 0;
+  // Scan import into meshes: delete faces steeper than badFaceAngle, delete
+  // floating parts.
+  uint8_t deleteBadFaces = 0;
+  uint8_t deleteFloaters = 0;
   uint8_t reserved1[1020] = {};
   uint32_t options2[4] = {};
   uint8_t optionByte1 = 0;
@@ -33,12 +40,33 @@ struct twImportExportData {
   uint8_t formatFlags[6] = {};
   // Writers take only selected objects.
   uint8_t selectedOnly = 0;
-  uint8_t options3[11] = {0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0};
-  int32_t options4Ints[4] = {4, 0, 0, 3};
+  // Export constrained meshes (when asMesh is off).
+  uint8_t asConstrainedMesh = 0;
+  // STL export: binary, else ASCII.
+  uint8_t binaryFormat = 1;
+  // Point-cloud export: write point normals.
+  uint8_t withNormals = 1;
+  // Scan import: undo each scan's turntable rotation and link the scans of
+  // one file for alignment.
+  uint8_t useScanAxis = 1;
+  uint8_t options3[1] = {1};
+  // Point-cloud export: write point colours.
+  uint8_t withColors = 0;
+  // Point-cloud export: one file per object, named after the object.
+  uint8_t filePerObject = 0;
+  uint8_t options3b[3] = {1, 1, 1};
+  uint8_t fileNameFromObject = 0;
+  int32_t options4Int = 4;
+  // Column layout of point-cloud text.
+  int32_t columnLayout = 0;
+  int32_t options4IntsB[2] = {0, 3};
   float options4Floats[3] = {20.0f, 2.0f, 1.0f};
   uint8_t reserved2[4] = {};
   uint8_t options5[2] = {1, 0};
-  float options6[4] = {75.0f, 10.0f, 5.0f, 5.0f};
+  float options6[2] = {75.0f, 10.0f};
+  // Scan import: the steepness, in degrees, for deleteBadFaces.
+  float badFaceAngle = 5.0f;
+  float options6b = 5.0f;
   uint8_t options7[9] = {0, 1, 1, 0, 0, 1, 1, 0, 0};
   // Image to export (image file types).
   int32_t imageId = -1;
@@ -47,7 +75,10 @@ struct twImportExportData {
   // 0 texture coordinates per vertex, 1 per face corner.  The native
   // readers get its address.
   int32_t textureMode = 0;
-  int32_t options8[2] = {1, 0};
+  // Binary STL import: 4 or 5 read facet colours from the attribute word.
+  int32_t stlColorLayout = 1;
+  // Point-cloud import: keep every (skipLines + 1)-th line.
+  int32_t skipLines = 0;
   uint8_t options9[2] = {0, 0};
   float optionFloat = 1.0f;
   // Image import: make the image grey, stretch or equalise its grey range,
@@ -79,7 +110,10 @@ static_assert(sizeof(twImportExportData::path) == 4096);
 // layout that every module compiles against.
 static_assert(offsetof(twImportExportData, options2) == 5120);
 static_assert(offsetof(twImportExportData, asPointCloud) == 5137);
-static_assert(offsetof(twImportExportData, options4Ints) == 5160);
+static_assert(offsetof(twImportExportData, asConstrainedMesh) == 5146);
+static_assert(offsetof(twImportExportData, badFaceAngle) == 5204);
+static_assert(offsetof(twImportExportData, stlColorLayout) == 5236);
+static_assert(offsetof(twImportExportData, options4Int) == 5160);
 static_assert(offsetof(twImportExportData, imageId) == 5224);
 static_assert(offsetof(twImportExportData, fileType) == 5228);
 static_assert(offsetof(twImportExportData, textureMode) == 5232);

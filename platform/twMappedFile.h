@@ -1,0 +1,31 @@
+#pragma once
+// A whole file mapped read-only, for parsers that work on bytes: the file
+// is never copied, and a million-facet scan costs no more memory than the
+// pages it touches.  An empty file maps to an empty view.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class twMappedFile {
+public:
+  twMappedFile() = default;
+  ~twMappedFile();
+  twMappedFile(const twMappedFile&) = delete;
+  twMappedFile& operator=(const twMappedFile&) = delete;
+
+  // Maps the file at the UTF-8 path; false (and nothing mapped) when it
+  // cannot be opened, is not a regular file or cannot be mapped.
+  bool Open(const std::string& path);
+  void Close();
+
+  bool IsOpen() const { return open_; }
+  const char* Data() const { return static_cast<const char*>(data_); }
+  size_t Size() const { return size_; }
+  std::string_view Bytes() const { return {Data(), size_}; }
+
+private:
+  void* data_ = nullptr;
+  size_t size_ = 0;
+  bool open_ = false;
+};

@@ -1,0 +1,89 @@
+#include "FileIOHost.h"
+
+#include "twAppImpl.h"
+#include "twDataBaseMgr.h"
+#include "twMsg.h"
+#include "twPointMgr.h"
+#include "twSurfaceMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+FileIOHost::FileIOHost(const std::vector<std::string>& modules)
+{
+  char pattern[] = "/tmp/twFileIOHostXXXXXX";
+  root_ = mkdtemp(pattern);
+  folder_ = root_ / "files";
+  fs::create_directories(folder_);
+  // The kernel finds its plug-in root beside its own library.
+  std::ofstream(root_ / "libtwAppCore.so") << "x";
+  fs::create_directory(root_ / "Plugins");
+  fs::create_directory(root_ / "FileIO");
+  fs::copy_file(TW_KERNEL_PLUGIN, root_ / "Plugins" / "twKernel.so");
+  for (const std::string& module : modules)
+    fs::copy_file(module, root_ / "FileIO" / fs::path(module).filename());
+  testing::internal::CaptureStdout();
+  app_ = std::make_unique<twAppImpl>(999, root_.wstring().c_str());
+  started_ = app_->Initialize();
+  testing::internal::GetCapturedStdout();
+}
+
+FileIOHost::~FileIOHost()
+{
+  Clear();
+  app_.reset();
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+twDataBaseMgr* FileIOHost::Database() { return app_->GetDataBaseMgr(); }
+twPointMgr* FileIOHost::Points() { return Database()->GetPointMgr(); }
+twSurfaceMgr* FileIOHost::Meshes() { return Database()->GetSurfaceMgr(); }
+
+twImportExportData FileIOHost::Request(const fs::path& path, int fileType)
+{
+  twImportExportData request;
+  const std::u16string text = path.u16string();
+  const size_t units = std::min(text.size(), size_t(twImportExportData::kPathUnits - 1));
+  std::copy_n(text.data(), units, request.path);
+  request.path[units] = 0;
+  request.fileType = fileType;
+  return request;
+}
+
+bool FileIOHost::Import(twImportExportData request)
+{
+  testing::internal::CaptureStdout();
+  const bool queued = app_->ImportFile(&request, true);
+  printed_ = testing::internal::GetCapturedStdout();
+  return queued;
+}
+
+bool FileIOHost::Export(twImportExportData request)
+{
+  testing::internal::CaptureStdout();
+  const bool done = app_->ExportFile(&request, 0);
+  printed_ = testing::internal::GetCapturedStdout();
+  return done;
+}
+
+int FileIOHost::PointSetCount() { return Points() ? Points()->GetNumObjects() : 0; }
+int FileIOHost::MeshCount() { return Meshes() ? Meshes()->GetNumObjects() : 0; }
+
+void FileIOHost::Clear()
+{
+  if (!app_)
+    return;
+  if (twSurfaceMgr* meshes = Meshes())
+    meshes->Clear();
+  if (twPointMgr* points = Points())
+    points->Clear();
+  twMsg msg;
+  while (app_->GetMsg(&msg)) {
+  }
+}

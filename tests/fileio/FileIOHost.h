@@ -1,0 +1,56 @@
+#pragma once
+// A real application over a scratch plug-in root holding the twKernel
+// module (point-set and mesh managers) and the file-format modules a test
+// names; imports and exports go through the kernel's request path as the
+// desktop program's do.
+
+#include "twImportExportData.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class twAppImpl;
+class twDataBaseMgr;
+class twPointMgr;
+class twSurfaceMgr;
+
+class FileIOHost {
+public:
+  // modules: paths of built file-format modules, copied into FileIO/.
+  explicit FileIOHost(const std::vector<std::string>& modules);
+  ~FileIOHost();
+  FileIOHost(const FileIOHost&) = delete;
+  FileIOHost& operator=(const FileIOHost&) = delete;
+
+  bool Started() const { return started_; }
+  twAppImpl& App() { return *app_; }
+  twDataBaseMgr* Database();
+  twPointMgr* Points();
+  twSurfaceMgr* Meshes();
+  // A scratch folder removed with the host.
+  const std::filesystem::path& Folder() const { return folder_; }
+
+  // A request reset to its defaults with the path set; fileType 0 lets the
+  // kernel take the type from the extension.
+  static twImportExportData Request(const std::filesystem::path& path, int fileType = 0);
+  // Runs the import on the kernel's worker and waits for it.
+  bool Import(twImportExportData request);
+  // Runs the export in this thread.
+  bool Export(twImportExportData request);
+  // The standard output printed by the last Import/Export.
+  const std::string& Printed() const { return printed_; }
+  // Objects and faces now in the scene.
+  int PointSetCount();
+  int MeshCount();
+  // Removes every object (meshes first: they let go of their vertex sets).
+  void Clear();
+
+private:
+  std::filesystem::path root_;
+  std::filesystem::path folder_;
+  std::unique_ptr<twAppImpl> app_;
+  bool started_ = false;
+  std::string printed_;
+};
