@@ -3,6 +3,12 @@
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twFileUtil.h"
+#include "twMeshCut.h"
+#include "twMeshHoleEdits.h"
+#include "twMeshEdgeEdits.h"
+#include "twMeshVertexOps.h"
+#include "twMeshSurfacePoints.h"
+#include "twMeshConstraint.h"
 #include "twMeshMeasures.h"
 #include "twMeshNeighbourhood.h"
 #include "twMeshNormals.h"
@@ -18,17 +24,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-ConstrainedPoint NoSurfacePoint()
-{
-  ConstrainedPoint none{};
-  none.kind = 255;
-  return none;
-}
-
-}  // namespace
-
 twTriMeshImpl::twTriMeshImpl(twApp* app, int index, int kind)
     : twPolySurfaceAdaptor(app, kMeshes, static_cast<uint32_t>(kind)),
       topology_(std::make_unique<twMeshTopology>(*this)),
@@ -40,6 +35,12 @@ twTriMeshImpl::twTriMeshImpl(twApp* app, int index, int kind)
 {
   SetIndex(index);
   rangeGrid_ = std::make_unique<twMeshRangeGrid>(*this);
+  cut_ = std::make_unique<twMeshCut>(*this);
+  holeEdits_ = std::make_unique<twMeshHoleEdits>(*this);
+  edgeEdits_ = std::make_unique<twMeshEdgeEdits>(*this);
+  vertexOps_ = std::make_unique<twMeshVertexOps>(*this);
+  surfacePoints_ = std::make_unique<twMeshSurfacePoints>(*this);
+  constraint_ = std::make_unique<twMeshConstraint>(*this);
   faceSets_[0] = new twTriSetImpl(app, kMeshes, static_cast<uint32_t>(kind));
   faceSets_[0]->SetApp(app);
   if (static_cast<uint32_t>(kind) == kConstrainedMeshes)
@@ -661,19 +662,22 @@ void twTriMeshImpl::SetVertexUV2(int vertex, const twVec2f* uv)
   texCoords_->SetVertexUV2(vertex, uv);
 }
 
-bool twTriMeshImpl::ProjectVerticesToConstraint(const std::set<int>& /*vertices*/)
+bool twTriMeshImpl::ProjectVerticesToConstraint(const std::set<int>& vertices)
 {
-  return false;
+  OperationScope scope(*this);
+  return constraint_->ProjectVerticesToConstraint(vertices);
 }
 
-bool twTriMeshImpl::GetSurfacePointRawNormal(const ConstrainedPoint& /*p*/, twVec3f& out)
+bool twTriMeshImpl::GetSurfacePointRawNormal(const ConstrainedPoint& p, twVec3f& out)
 {
-  return (out = twVec3f(1.0f, 0.0f, 0.0f), false);
+  OperationScope scope(*this);
+  return surfacePoints_->GetSurfacePointRawNormal(p, out);
 }
 
 bool twTriMeshImpl::UpdateConstrainedNormals()
 {
-  return false;
+  OperationScope scope(*this);
+  return surfacePoints_->UpdateConstrainedNormals();
 }
 
 double twTriMeshImpl::GetVolume()
@@ -748,9 +752,17 @@ twVec3f twTriMeshImpl::GetFaceCrossProduct(int face)
   return normals_->GetFaceCrossProduct(face);
 }
 
-void twTriMeshImpl::ApplyVertexOperation(int /*unusedAttribute*/, const std::set<int>& /*vertices*/, float /*weight*/, unsigned /*mode*/) {}
+void twTriMeshImpl::ApplyVertexOperation(int unusedAttribute, const std::set<int>& vertices, float weight, unsigned mode)
+{
+  OperationScope scope(*this);
+  vertexOps_->ApplyVertexOperation(unusedAttribute, vertices, weight, mode);
+}
 
-void twTriMeshImpl::ApplyVertexOperationAt(int /*unusedAttribute*/, int /*vertex*/, float /*weight*/, unsigned /*mode*/, bool /*updateNormals*/) {}
+void twTriMeshImpl::ApplyVertexOperationAt(int unusedAttribute, int vertex, float weight, unsigned mode, bool updateNormals)
+{
+  OperationScope scope(*this);
+  vertexOps_->ApplyVertexOperationAt(unusedAttribute, vertex, weight, mode, updateNormals);
+}
 
 void twTriMeshImpl::ScaleVertices(double factor, const twVec3f& centre)
 {
@@ -836,29 +848,34 @@ int twTriMeshImpl::GetCommonFace(const ConstrainedPoint& a, const ConstrainedPoi
   return neighbourhood_->GetCommonFace(a, b);
 }
 
-bool twTriMeshImpl::RemoveVertex(int /*vertex*/)
+bool twTriMeshImpl::RemoveVertex(int vertex)
 {
-  return false;
+  OperationScope scope(*this);
+  return holeEdits_->RemoveVertex(vertex);
 }
 
-bool twTriMeshImpl::SwapEdge(const int /*edge*/[2])
+bool twTriMeshImpl::SwapEdge(const int edge[2])
 {
-  return false;
+  OperationScope scope(*this);
+  return edgeEdits_->SwapEdge(edge);
 }
 
-int twTriMeshImpl::BreakEdge(const int /*edge*/[2], float /*t*/)
+int twTriMeshImpl::BreakEdge(const int edge[2], float t)
 {
-  return -1;
+  OperationScope scope(*this);
+  return edgeEdits_->BreakEdge(edge, t);
 }
 
-int twTriMeshImpl::CollapseEdgeEx(int /*a*/, int /*b*/, const twVec3f& /*position*/, float /*minSpread*/, float /*minNormalDot*/)
+int twTriMeshImpl::CollapseEdgeEx(int a, int b, const twVec3f& position, float minSpread, float minNormalDot)
 {
-  return -1;
+  OperationScope scope(*this);
+  return edgeEdits_->CollapseEdgeEx(a, b, position, minSpread, minNormalDot);
 }
 
-int twTriMeshImpl::CollapseEdge(int /*a*/, int /*b*/, const twVec3f& /*position*/)
+int twTriMeshImpl::CollapseEdge(int a, int b, const twVec3f& position)
 {
-  return -1;
+  OperationScope scope(*this);
+  return edgeEdits_->CollapseEdge(a, b, position);
 }
 
 std::vector<int> twTriMeshImpl::ChainEdges(const std::deque<std::pair<int, int>>& edges)
@@ -963,9 +980,17 @@ void twTriMeshImpl::CollectFaceHoles(const std::set<int>& faces, std::set<int>& 
   topology_->CollectFaceHoles(faces, out);
 }
 
-void twTriMeshImpl::CollectFacesTouching(const std::set<int>& /*faces*/, const std::set<int>& /*holes*/, std::set<int>& /*out*/) {}
+void twTriMeshImpl::CollectFacesTouching(const std::set<int>& faces, const std::set<int>& holes, std::set<int>& out)
+{
+  OperationScope scope(*this);
+  cut_->CollectFacesTouching(faces, holes, out);
+}
 
-void twTriMeshImpl::ClassifyVerticesByFaces(const std::set<int>& /*vertices*/, const std::set<int>& /*faces*/, const std::set<int>& /*holes*/, std::vector<int>& /*inner*/, std::vector<int>& /*border*/) {}
+void twTriMeshImpl::ClassifyVerticesByFaces(const std::set<int>& vertices, const std::set<int>& faces, const std::set<int>& holes, std::vector<int>& inner, std::vector<int>& border)
+{
+  OperationScope scope(*this);
+  cut_->ClassifyVerticesByFaces(vertices, faces, holes, inner, border);
+}
 
 int twTriMeshImpl::GetVertexFanState(int vertex)
 {
@@ -991,32 +1016,59 @@ bool twTriMeshImpl::IsVertexRingInterior(int vertex)
   return normals_->IsVertexRingInterior(vertex);
 }
 
-int twTriMeshImpl::CutVertexToHole(int /*vertex*/)
+int twTriMeshImpl::CutVertexToHole(int vertex)
 {
-  return -1;
+  OperationScope scope(*this);
+  return holeEdits_->CutVertexToHole(vertex);
 }
 
-std::set<int> twTriMeshImpl::AddHoleEar(int /*hole*/, int /*index*/, bool /*updateNormals*/)
+std::set<int> twTriMeshImpl::AddHoleEar(int hole, int index, bool updateNormals)
 {
-  return std::set<int>();
+  OperationScope scope(*this);
+  return holeEdits_->AddHoleEar(hole, index, updateNormals);
 }
 
-void twTriMeshImpl::ZipHoleCorner(int /*hole*/, int /*index*/, int /*unused*/, bool /*updateNormals*/) {}
-
-void twTriMeshImpl::FillHoleWithCentreVertex(int /*hole*/) {}
-
-void twTriMeshImpl::FillHole(int /*hole*/, bool /*keepOrphanVertices*/) {}
-
-int twTriMeshImpl::DeleteFaces(const std::set<int>& /*faces*/, std::vector<twVec3f>* /*points*/, twTriangleList* /*triangles*/, bool /*keepOrphanVertices*/)
+void twTriMeshImpl::ZipHoleCorner(int hole, int index, int unused, bool updateNormals)
 {
-  return -1;
+  OperationScope scope(*this);
+  holeEdits_->ZipHoleCorner(hole, index, unused, updateNormals);
 }
 
-void twTriMeshImpl::ReplaceHoleWithPatch(int /*hole*/, const std::vector<twVec3f>& /*points*/, const twTriangleList& /*triangles*/) {}
+void twTriMeshImpl::FillHoleWithCentreVertex(int hole)
+{
+  OperationScope scope(*this);
+  holeEdits_->FillHoleWithCentreVertex(hole);
+}
 
-void twTriMeshImpl::CreateHoleCurve(int /*hole*/) {}
+void twTriMeshImpl::FillHole(int hole, bool keepOrphanVertices)
+{
+  OperationScope scope(*this);
+  holeEdits_->FillHole(hole, keepOrphanVertices);
+}
 
-void twTriMeshImpl::SmoothHoleBoundary(int /*hole*/) {}
+int twTriMeshImpl::DeleteFaces(const std::set<int>& faces, std::vector<twVec3f>* points, twTriangleList* triangles, bool keepOrphanVertices)
+{
+  OperationScope scope(*this);
+  return cut_->DeleteFaces(faces, points, triangles, keepOrphanVertices);
+}
+
+void twTriMeshImpl::ReplaceHoleWithPatch(int hole, const std::vector<twVec3f>& points, const twTriangleList& triangles)
+{
+  OperationScope scope(*this);
+  cut_->ReplaceHoleWithPatch(hole, points, triangles);
+}
+
+void twTriMeshImpl::CreateHoleCurve(int hole)
+{
+  OperationScope scope(*this);
+  constraint_->CreateHoleCurve(hole);
+}
+
+void twTriMeshImpl::SmoothHoleBoundary(int hole)
+{
+  OperationScope scope(*this);
+  constraint_->SmoothHoleBoundary(hole);
+}
 
 void twTriMeshImpl::DeleteHole(int hole)
 {
@@ -1030,29 +1082,34 @@ void twTriMeshImpl::ClearHoles()
   topology_->ClearHoles();
 }
 
-bool twTriMeshImpl::MoveSurfacePoint(ConstrainedPoint* /*p*/, const twVec3f* /*target*/, bool /*skipHidden*/)
+bool twTriMeshImpl::MoveSurfacePoint(ConstrainedPoint* p, const twVec3f* target, bool skipHidden)
 {
-  return false;
+  OperationScope scope(*this);
+  return surfacePoints_->MoveSurfacePoint(p, target, skipHidden);
 }
 
-bool twTriMeshImpl::FindSurfacePointOnLine(const std::vector<ConstrainedPointEx>& /*candidates*/, ConstrainedPoint* /*out*/, const twVec3f* /*point*/, const twVec3f* /*direction*/, bool /*fallback*/, bool /*skipHidden*/)
+bool twTriMeshImpl::FindSurfacePointOnLine(const std::vector<ConstrainedPointEx>& candidates, ConstrainedPoint* out, const twVec3f* point, const twVec3f* direction, bool fallback, bool skipHidden)
 {
-  return false;
+  OperationScope scope(*this);
+  return surfacePoints_->FindSurfacePointOnLine(candidates, out, point, direction, fallback, skipHidden);
 }
 
-bool twTriMeshImpl::FindSurfacePoint(const std::vector<ConstrainedPointEx>& /*candidates*/, ConstrainedPoint* /*out*/, const twVec3f* /*target*/, bool /*fallback*/, bool /*skipHidden*/)
+bool twTriMeshImpl::FindSurfacePoint(const std::vector<ConstrainedPointEx>& candidates, ConstrainedPoint* out, const twVec3f* target, bool fallback, bool skipHidden)
 {
-  return false;
+  OperationScope scope(*this);
+  return surfacePoints_->FindSurfacePoint(candidates, out, target, fallback, skipHidden);
 }
 
-ConstrainedPoint twTriMeshImpl::GetClosestSurfacePoint(const twVec3f* /*p*/, float /*maxDistance*/, bool /*skipHidden*/)
+ConstrainedPoint twTriMeshImpl::GetClosestSurfacePoint(const twVec3f* p, float maxDistance, bool skipHidden)
 {
-  return NoSurfacePoint();
+  OperationScope scope(*this);
+  return surfacePoints_->GetClosestSurfacePoint(p, maxDistance, skipHidden);
 }
 
-ConstrainedPoint twTriMeshImpl::GetClosestSurfacePointByNormal(const twVec3f* /*p*/, const twVec3f* /*normal*/, float /*maxDistance*/, bool /*skipHidden*/)
+ConstrainedPoint twTriMeshImpl::GetClosestSurfacePointByNormal(const twVec3f* p, const twVec3f* normal, float maxDistance, bool skipHidden)
 {
-  return NoSurfacePoint();
+  OperationScope scope(*this);
+  return surfacePoints_->GetClosestSurfacePointByNormal(p, normal, maxDistance, skipHidden);
 }
 
 bool twTriMeshImpl::ForEachPoint(twPointFunc* f, int mode, unsigned selector, int typeCode, const twAbortFlag* abort, int passes)
@@ -1097,22 +1154,26 @@ bool twTriMeshImpl::ComputeFacingWeights(const twVec3f* direction, float angleDe
   return normals_->ComputeFacingWeights(direction, angleDegrees, falloffRings);
 }
 
-bool twTriMeshImpl::IsSurfacePointValid(const ConstrainedPoint& /*p*/)
+bool twTriMeshImpl::IsSurfacePointValid(const ConstrainedPoint& p)
 {
-  return false;
+  OperationScope scope(*this);
+  return surfacePoints_->IsSurfacePointValid(p);
 }
 
-bool twTriMeshImpl::GetSurfacePointPosition(const ConstrainedPoint& /*p*/, twVec3f& out, int /*which*/)
+bool twTriMeshImpl::GetSurfacePointPosition(const ConstrainedPoint& p, twVec3f& out, int which)
 {
-  return (out = twVec3f(0.0f, 0.0f, 0.0f), false);
+  OperationScope scope(*this);
+  return surfacePoints_->GetSurfacePointPosition(p, out, which);
 }
 
-bool twTriMeshImpl::GetSurfacePointNormal(const ConstrainedPoint& /*p*/, twVec3f& out)
+bool twTriMeshImpl::GetSurfacePointNormal(const ConstrainedPoint& p, twVec3f& out)
 {
-  return (out = twVec3f(1.0f, 0.0f, 0.0f), false);
+  OperationScope scope(*this);
+  return surfacePoints_->GetSurfacePointNormal(p, out);
 }
 
-bool twTriMeshImpl::GetSurfacePointAverageNormal(const ConstrainedPoint& /*p*/, twVec3f& out, int /*rings*/)
+bool twTriMeshImpl::GetSurfacePointAverageNormal(const ConstrainedPoint& p, twVec3f& out, int rings)
 {
-  return (out = twVec3f(1.0f, 0.0f, 0.0f), false);
+  OperationScope scope(*this);
+  return constraint_->GetSurfacePointAverageNormal(p, out, rings);
 }

@@ -22,6 +22,12 @@
 #include <string>
 #include <vector>
 
+class twMeshCut;
+class twMeshHoleEdits;
+class twMeshEdgeEdits;
+class twMeshVertexOps;
+class twMeshSurfacePoints;
+class twMeshConstraint;
 class twMeshMeasures;
 class twMeshNeighbourhood;
 class twMeshNormals;
@@ -252,6 +258,12 @@ public:
   twMeshMeasures& Measures() { return *measures_; }
   twMeshTraversal& Traversal() { return *traversal_; }
   twMeshTexCoords& TexCoords() { return *texCoords_; }
+  twMeshCut& Cut() { return *cut_; }
+  twMeshHoleEdits& HoleEdits() { return *holeEdits_; }
+  twMeshEdgeEdits& EdgeEdits() { return *edgeEdits_; }
+  twMeshVertexOps& VertexOps() { return *vertexOps_; }
+  twMeshSurfacePoints& SurfacePoints() { return *surfacePoints_; }
+  twMeshConstraint& Constraint() { return *constraint_; }
   bool IsProgressReported() const { return progressReport_; }
   int ProgressFrom() const { return progressFrom_; }
   int ProgressTo() const { return progressTo_; }
@@ -314,4 +326,10 @@ private:
   std::unique_ptr<twMeshTraversal> traversal_;
   std::unique_ptr<twMeshRangeGrid> rangeGrid_;
   std::unique_ptr<twMeshRecords> records_;
+  std::unique_ptr<twMeshCut> cut_;
+  std::unique_ptr<twMeshHoleEdits> holeEdits_;
+  std::unique_ptr<twMeshEdgeEdits> edgeEdits_;
+  std::unique_ptr<twMeshVertexOps> vertexOps_;
+  std::unique_ptr<twMeshSurfacePoints> surfacePoints_;
+  std::unique_ptr<twMeshConstraint> constraint_;
 };
