@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Optional, never run by CI: builds the libFuzzer targets with clang into
-# $build/ and fuzzes one reader.
+# build-fuzz/ (or $TW_FUZZ_BUILD) and fuzzes one reader.
 # Usage: scripts/fuzz.sh [model|stl|pointcloud|vrd (default model)] [seconds (default 600)]
 #                        [extra libFuzzer options ...]
-# Crashing inputs land in $build/fuzz/artifacts/; copy each one, once the
+# Crashing inputs land in build-fuzz/fuzz/artifacts-<reader>/; copy each one, once the
 # reader is fixed, into the reader's regressions folder (tests/fuzz/regressions
 # for the model file, tests/fuzz/<reader>/regressions for the others) where
 # the tests replay it.
