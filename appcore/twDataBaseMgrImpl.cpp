@@ -319,7 +319,10 @@ bool twDataBaseMgrImpl::DeleteGroup(int groupId) { return groups_.erase(groupId)
 void twDataBaseMgrImpl::AddToGroup(int groupId, int member) { groups_[groupId].insert(member); }
 std::set<int>* twDataBaseMgrImpl::GetGroupEx(int groupId, int) { return GetGroup(groupId); }
 
-void twDataBaseMgrImpl::SetFaceFlagAtPoint(const ConstrainedPoint*, int) {}
+void twDataBaseMgrImpl::SetFaceFlagAtPoint(const ConstrainedPoint* p, int bit)
+{
+  surface_points_.SetFaceFlagAtPoint(p, bit);
+}
 
 void twDataBaseMgrImpl::UpdateManagers(int)
 {
@@ -378,22 +381,71 @@ int twDataBaseMgrImpl::PatchCommand2(int) { return 0; }
 int twDataBaseMgrImpl::PatchCommand3(int) { return 0; }
 void twDataBaseMgrImpl::UpdatePatchesOfCurves(int) {}
 
-bool twDataBaseMgrImpl::IsSurfacePointValid(const ConstrainedPoint*) { return false; }
-bool twDataBaseMgrImpl::MapSurfacePointObject(ConstrainedPoint*) { return false; }
-bool twDataBaseMgrImpl::MakeSurfacePointExplicit(ConstrainedPoint*, bool) { return false; }
-bool twDataBaseMgrImpl::GetPickPosition(const ConstrainedPoint*, float[3], int, bool) { return false; }
-bool twDataBaseMgrImpl::GetSurfacePointNormal(const ConstrainedPoint*, float[3], bool) { return false; }
-bool twDataBaseMgrImpl::GetSurfacePointNormalSum(const ConstrainedPoint*, float[3], bool) { return false; }
-bool twDataBaseMgrImpl::GetSurfacePointUV2(const ConstrainedPoint*, float[2], int) { return false; }
-bool twDataBaseMgrImpl::GetSurfacePointUV(const ConstrainedPoint*, float[2], bool, bool, int) { return false; }
-bool twDataBaseMgrImpl::GetTriangleUVs(const ConstrainedPoint*, float[6], bool, bool, int) { return false; }
-bool twDataBaseMgrImpl::GetSurfacePointColor(const ConstrainedPoint*, unsigned char[4], int, int) { return false; }
-bool twDataBaseMgrImpl::GetSurfacePointAreaNormal(const ConstrainedPoint*, int, float[3], bool) { return false; }
-ConstrainedPoint twDataBaseMgrImpl::InterpolateSurfacePoints(const ConstrainedPoint&, const ConstrainedPoint&, float)
+bool twDataBaseMgrImpl::IsSurfacePointValid(const ConstrainedPoint* p)
 {
-  return {};
+  return surface_points_.IsSurfacePointValid(p);
 }
-const std::set<int>* twDataBaseMgrImpl::GetFacesAtSurfacePoint(const ConstrainedPoint*) { return nullptr; }
+
+bool twDataBaseMgrImpl::MapSurfacePointObject(ConstrainedPoint* p) { return surface_points_.MapSurfacePointObject(p); }
+
+bool twDataBaseMgrImpl::MakeSurfacePointExplicit(ConstrainedPoint* p, bool applyTransform)
+{
+  return surface_points_.MakeSurfacePointExplicit(p, applyTransform);
+}
+
+bool twDataBaseMgrImpl::GetPickPosition(const ConstrainedPoint* p, float out[3], int posAttr, bool applyTransform)
+{
+  return surface_points_.GetPickPosition(p, out, posAttr, applyTransform);
+}
+
+bool twDataBaseMgrImpl::GetSurfacePointNormal(const ConstrainedPoint* p, float out[3], bool applyTransform)
+{
+  return surface_points_.GetSurfacePointNormal(p, out, applyTransform);
+}
+
+bool twDataBaseMgrImpl::GetSurfacePointNormalSum(const ConstrainedPoint* p, float out[3], bool applyTransform)
+{
+  return surface_points_.GetSurfacePointNormalSum(p, out, applyTransform);
+}
+
+bool twDataBaseMgrImpl::GetSurfacePointUV2(const ConstrainedPoint* p, float uv[2], int layer)
+{
+  return surface_points_.GetSurfacePointUV2(p, uv, layer);
+}
+
+bool twDataBaseMgrImpl::GetSurfacePointUV(const ConstrainedPoint* p, float uv[2], bool primary, bool checkLayerMask,
+                                          int layer)
+{
+  return surface_points_.GetSurfacePointUV(p, uv, primary, checkLayerMask, layer);
+}
+
+bool twDataBaseMgrImpl::GetTriangleUVs(const ConstrainedPoint* p, float uv[6], bool primary, bool checkLayerMask,
+                                       int layer)
+{
+  return surface_points_.GetTriangleUVs(p, uv, primary, checkLayerMask, layer);
+}
+
+bool twDataBaseMgrImpl::GetSurfacePointColor(const ConstrainedPoint* p, unsigned char rgba[4], int source, int layer)
+{
+  return surface_points_.GetSurfacePointColor(p, rgba, source, layer);
+}
+
+bool twDataBaseMgrImpl::GetSurfacePointAreaNormal(const ConstrainedPoint* p, int rings, float out[3],
+                                                  bool applyTransform)
+{
+  return surface_points_.GetSurfacePointAreaNormal(p, rings, out, applyTransform);
+}
+
+ConstrainedPoint twDataBaseMgrImpl::InterpolateSurfacePoints(const ConstrainedPoint& a, const ConstrainedPoint& b,
+                                                             float t)
+{
+  return surface_points_.InterpolateSurfacePoints(a, b, t);
+}
+
+const std::set<int>* twDataBaseMgrImpl::GetFacesAtSurfacePoint(const ConstrainedPoint* p)
+{
+  return surface_points_.GetFacesAtSurfacePoint(p);
+}
 
 const float* twDataBaseMgrImpl::GetDefaultColor(int i)
 {
@@ -417,7 +469,7 @@ void twDataBaseMgrImpl::ClearElementNumbers()
     meshes->ClearFaceNumbers();
 }
 
-void twDataBaseMgrImpl::NumberSurfacePoint(ConstrainedPoint*) {}
+void twDataBaseMgrImpl::NumberSurfacePoint(ConstrainedPoint* p) { surface_points_.NumberSurfacePoint(p); }
 
 // A manager registered under several codes keeps one state per code, so
 // each code gets its own call.

@@ -6,6 +6,7 @@
 
 #include "twDataBaseMgr.h"
 #include "twImportExportData.h"
+#include "twSurfacePointServices.h"
 
 #include <atomic>
 #include <future>
@@ -18,8 +19,8 @@
 class twComplexObject;
 class twFileIO;
 
-// The surface-point services and the passes over managers whose interfaces
-// no module offers yet answer neutrally.
+// The passes over managers whose interfaces no module offers yet answer
+// neutrally.  The surface-point services are twSurfacePointServices'.
 class twDataBaseMgrImpl : public twDataBaseMgr {
 public:
   // An empty plug-in folder (no root found) registers nothing but the
@@ -159,6 +160,7 @@ private:
   tw2DImageMgr* image_mgr_ = nullptr;
   twAnalyticSurfaceMgr* analytic_mgr_ = nullptr;
 
+  twSurfacePointServices surface_points_{*this};
   twBox3f scene_box_;
   std::map<int, std::set<int>> groups_;
   twImportExportData import_data_;

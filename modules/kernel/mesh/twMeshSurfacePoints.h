@@ -5,12 +5,14 @@
 
 #include "ConstrainedPoint.h"
 #include "ConstrainedPointEx.h"
+#include "twLine3.h"
 #include "twTriMesh.h"
 
 #include <deque>
 #include <set>
 #include <vector>
 
+class twTaskData;
 class twTriMeshImpl;
 
 class twMeshSurfacePoints {
@@ -31,5 +33,26 @@ public:
   ConstrainedPoint GetClosestSurfacePointByNormal(const twVec3f* p, const twVec3f* normal, float maxDistance, bool skipHidden);
 
 private:
+  // The interpolated vertex normal, unnormalised; `weighted` false sums a
+  // face point's corners without its weights.
+  bool BlendNormals(const ConstrainedPoint& p, twVec3f& out, bool weighted);
+  // The record of the plane-mesh walk, made once per task manager; null
+  // while no module offers the walk.
+  twTaskData* PlaneWalkRecord();
+  // One run of the walk from `start` toward `target` (operation 8), or
+  // toward the line through `target` (operation 7); `reached` is where it
+  // ended.
+  bool RunPlaneWalk(twTaskData* record, int operation, bool skipHidden, const ConstrainedPointEx& start,
+                    const twVec3f& target, const twLine3d* line, ConstrainedPoint& reached);
+  // The faces around the vertex that a search may land on, with their
+  // triangles: hole ids, hidden faces (when asked) and faces without a
+  // triangle are left out.
+  std::vector<std::pair<int, twTriangle3f>> SearchFaces(int vertex, bool skipHidden);
+  // Steps 2 to 4 of the closest-point searches around the vertex v.
+  ConstrainedPoint SurfacePointNearVertex(int v, const twVec3f& p, const twVec3f* lineDirection, bool skipHidden);
+  // The fallback of the searches: the face around the vertex closest to
+  // the target that the target projects into.
+  bool FallBackToClosestVertex(ConstrainedPoint* out, const twVec3f& target, bool skipHidden);
+
   twTriMeshImpl& mesh_;
 };
