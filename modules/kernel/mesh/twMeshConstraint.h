@@ -1,16 +1,15 @@
 #pragma once
-// Constrained meshes: projecting vertices back onto the constraining
-// surface, ring normals, and the hole curves (which need a curve manager).
-// The mesh forwards the operations of its interface here.
+// Constrained meshes: projecting vertices onto the constraining mesh, ring
+// normals at surface points, and the hole curves, which need a curve
+// manager.  The mesh forwards the operations of its interface here.
 
 #include "ConstrainedPoint.h"
-#include "ConstrainedPointEx.h"
 #include "twTriMesh.h"
 
-#include <deque>
 #include <set>
-#include <vector>
 
+class twCurveMgr;
+class twDataBaseMgr;
 class twTriMeshImpl;
 
 class twMeshConstraint {
@@ -25,5 +24,11 @@ public:
   void SmoothHoleBoundary(int hole);
 
 private:
+  twDataBaseMgr* Database();
+  twCurveMgr* CurveMgr();
+  // The normalised sum of the vertex normals of the set; (0, 0, 1) for a
+  // vanishing sum.
+  twVec3f SumOfNormals(const std::set<int>& vertices);
+
   twTriMeshImpl& mesh_;
 };
