@@ -1,0 +1,387 @@
+// VRD and VRP files imported through the kernel's request path into a real
+// scene: scanner dumps as meshes and as point clouds, the text layouts, the
+// scene unit, the turntable and the linking of the scans of one file, and
+// the failures that must leave the scene as it was.
+
+#include "FileIOHost.h"
+#include "VrdFixture.h"
+
+#include "twAlignmentField.h"
+#include "twAppImpl.h"
+#include "twFileIO.h"
+#include "twMsg.h"
+#include "twPluginMaps.h"
+#include "twPointMgr.h"
+#include "twPointSet.h"
+#include "twSurfaceMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSceneUnitFlag = 0x26000;
+constexpr float kMillimetresPerInch = 25.4f;
+
+// The patch every frame of the dump measures: lines 0-3, columns 0-5,
+// 100 steps apart at a depth of 500 steps, 1000 steps per inch.
+constexpr int kLines = 4;
+constexpr int kColumns = 6;
+constexpr int kPitch = 100;
+constexpr int kDepth = 500;
+constexpr int kStepsPerTurn = 3600;
+
+std::string ThreeFrameDump()
+{
+  return VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, kStepsPerTurn, 0),
+                    VrdScannerFrame(kLines, kColumns, kPitch, kDepth, kStepsPerTurn, 1200),
+                    VrdScannerFrame(kLines, kColumns, kPitch, kDepth, kStepsPerTurn, 2400)},
+                   {.namesBlock = true});
+}
+
+// The faced points of the patch (columns 1-4) in scene units.
+std::vector<twVec3f> PatchPoints(float unit)
+{
+  std::vector<twVec3f> points;
+  for (int line = 0; line < kLines; ++line)
+    for (int column = 1; column + 1 < kColumns; ++column)
+      points.emplace_back(column * kPitch * 0.001f * unit, line * kPitch * 0.001f * unit, kDepth * 0.001f * unit);
+  return points;
+}
+
+std::vector<twVec3f> LivePoints(twPointSet& set)
+{
+  std::vector<twVec3f> points;
+  for (int i = 0; i < set.GetNumElements(); ++i)
+    if (set.IsElementUsed(i))
+      points.push_back(*set.GetPoint(i));
+  return points;
+}
+
+// Every point lies within `tolerance` of a distinct expected point.
+void ExpectSamePoints(const std::vector<twVec3f>& got, const std::vector<twVec3f>& want, float tolerance)
+{
+  ASSERT_EQ(got.size(), want.size());
+  std::vector<bool> taken(want.size(), false);
+  for (const twVec3f& p : got) {
+    bool found = false;
+    for (size_t k = 0; k < want.size() && !found; ++k)
+      if (!taken[k] && (p - want[k]).Length() < tolerance)
+        taken[k] = found = true;
+    EXPECT_TRUE(found) << p.x << ", " << p.y << ", " << p.z;
+  }
+}
+
+std::string Lines(std::initializer_list<std::string> lines)
+{
+  std::string text;
+  for (const std::string& line : lines)
+    text += line + "\r\n";
+  return text;
+}
+
+class VrdFileIOTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(host.Started()); }
+
+  fs::path Write(const std::string& name, const std::string& bytes)
+  {
+    const fs::path path = host.Folder() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  // Runs the import; false when the kernel was told it failed.
+  bool Import(const fs::path& path, const std::function<void(twImportExportData&)>& options = {})
+  {
+    twImportExportData request = FileIOHost::Request(path);
+    if (options)
+      options(request);
+    EXPECT_TRUE(host.Import(request)) << "the kernel knows the type";
+    bool failed = false;
+    twMsg msg;
+    while (host.App().GetMsg(&msg))
+      failed = failed || (msg.msgClass == 1 && msg.code == 56);
+    return !failed;
+  }
+
+  twTriMesh& Mesh(int index)
+  {
+    twTriMesh* mesh = host.Meshes()->GetMesh(index);
+    EXPECT_NE(mesh, nullptr) << index;
+    return *mesh;
+  }
+  twPointSet& Cloud(int index)
+  {
+    twPointSet* set = host.Points()->GetPointSet(index);
+    EXPECT_NE(set, nullptr) << index;
+    return *set;
+  }
+  static std::set<int> Links(twBasicObject& object)
+  {
+    auto* field = dynamic_cast<twAlignmentField*>(&object);
+    return field ? *field->GetIds() : std::set<int>{};
+  }
+
+  FileIOHost host{{TW_VRD_MODULE}};
+};
+
+const auto asMesh = [](twImportExportData& r) { r.asMesh = 1; };
+const auto asPoints = [](twImportExportData& r) { r.asPointCloud = 1; };
+
+}  // namespace
+
+TEST_F(VrdFileIOTest, FramesOfADumpBecomeMeshesTurnedBackScaledAndLinked)
+{
+  const fs::path path = Write("dump.vrd", ThreeFrameDump());
+  ASSERT_TRUE(Import(path, asMesh));
+  ASSERT_EQ(host.MeshCount(), 3);
+  for (int index = 1; index <= 3; ++index) {
+    SCOPED_TRACE(index);
+    twTriMesh& mesh = Mesh(index);
+    EXPECT_STREQ(mesh.GetName(), (L"Scan_" + std::to_wstring(index)).c_str());
+    EXPECT_EQ(fs::path(mesh.GetDescription()), path);
+    EXPECT_TRUE(mesh.GetFlag0());
+    // The first and last point of every line belong to no face and go with
+    // the topology; the rest sit where the scanner measured them, in
+    // millimetres, whatever the frame's turntable angle was.
+    ExpectSamePoints(LivePoints(*mesh.GetPointSetSlot(0)), PatchPoints(kMillimetresPerInch),
+                     0.002f * kMillimetresPerInch);
+    EXPECT_EQ(mesh.GetTriSet()->GetNumLiveElements(), (kLines - 1) * (kColumns - 3) * 2);
+    std::set<int> others = {1, 2, 3};
+    others.erase(index);
+    EXPECT_EQ(Links(mesh), others);
+  }
+}
+
+TEST_F(VrdFileIOTest, FramesOfADumpBecomePointCloudsWithNormalsAndTolerance)
+{
+  ASSERT_TRUE(Import(Write("dump.vrd", ThreeFrameDump()), asPoints));
+  ASSERT_EQ(host.MeshCount(), 0);
+  ASSERT_EQ(host.PointSetCount(), 3);
+  for (int index = 1; index <= 3; ++index) {
+    SCOPED_TRACE(index);
+    twPointSet& cloud = Cloud(index);
+    EXPECT_STREQ(cloud.GetName(), (L"Scan_" + std::to_wstring(index)).c_str());
+    EXPECT_TRUE(cloud.GetFlag0());
+    const std::vector<twVec3f> points = LivePoints(cloud);
+    ExpectSamePoints(points, PatchPoints(kMillimetresPerInch), 0.002f * kMillimetresPerInch);
+    EXPECT_EQ(cloud.GetNumElements(), int(points.size())) << "compacted";
+
+    ASSERT_TRUE(cloud.HasNormals(0));
+    for (int i = 0; i < cloud.GetNumElements(); ++i) {
+      const twVec3f n = cloud.GetNormal(i, 0);
+      EXPECT_NEAR(n.z, 1.0f, 0.01f) << i << ": normals are packed into 10 and 11 bits";
+    }
+    // Grid places survive the deletion: column x 65536 + line from the last.
+    ASSERT_TRUE(cloud.HasAttribute(40));
+    const int32_t* places = cloud.GetAttributeArrayLong(40);
+    EXPECT_EQ(places[0], 1 << 16 | (kLines - 1));
+    EXPECT_EQ(cloud.GetGridColumns(), kColumns);
+    EXPECT_EQ(cloud.GetGridRows(), kLines);
+    EXPECT_EQ(cloud.GetGridKind(), 0);
+
+    // The mean edge of the faces, three per triangle: two of one pitch and
+    // a diagonal.
+    const double meanEdge = (2.0 + std::sqrt(2.0)) / 3.0 * kPitch * 0.001 * kMillimetresPerInch;
+    EXPECT_NEAR(cloud.GetTolerance(), meanEdge, 0.05) << "truncated steps shift the edges a little";
+    std::set<int> others = {1, 2, 3};
+    others.erase(index);
+    EXPECT_EQ(Links(cloud), others);
+  }
+}
+
+TEST_F(VrdFileIOTest, InchSceneKeepsInchesAndWithoutTheScanAxisFramesStayAsStored)
+{
+  host.App().SetLongFlag(kSceneUnitFlag, 9, false);
+  const fs::path path = Write("dump.vrd", ThreeFrameDump());
+  ASSERT_TRUE(Import(path, [](twImportExportData& r) {
+    r.asMesh = 1;
+    r.useScanAxis = 0;
+  }));
+  ASSERT_EQ(host.MeshCount(), 3);
+  ExpectSamePoints(LivePoints(*Mesh(1).GetPointSetSlot(0)), PatchPoints(1.0f), 0.002f);
+
+  // The second frame keeps the quarter-turn-and-a-third the scanner put in.
+  std::vector<twVec3f> turned = PatchPoints(1.0f);
+  const double angle = 1200.0 / kStepsPerTurn * 2.0 * 3.141592653589793;
+  for (twVec3f& p : turned)
+    p = twVec3f(float(p.x * std::cos(angle) - p.z * std::sin(angle)), p.y,
+                float(p.x * std::sin(angle) + p.z * std::cos(angle)));
+  ExpectSamePoints(LivePoints(*Mesh(2).GetPointSetSlot(0)), turned, 0.002f);
+  for (int index = 1; index <= 3; ++index)
+    EXPECT_TRUE(Links(Mesh(index)).empty());
+}
+
+TEST_F(VrdFileIOTest, MeshOptionsWithoutTheirTasksAreSkipped)
+{
+  ASSERT_TRUE(Import(Write("dump.vrp", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)},
+                                                  {.firstLine = "Ostrel KT Corporation Dr.VELMO Project"})),
+                     [](twImportExportData& r) {
+                       r.asMesh = 1;
+                       r.deleteBadFaces = 1;
+                       r.deleteFloaters = 1;
+                     }));
+  ASSERT_EQ(host.MeshCount(), 1);
+  EXPECT_EQ(Mesh(1).GetTriSet()->GetNumLiveElements(), 2 * 2 * 2);
+}
+
+TEST_F(VrdFileIOTest, TextGridBecomesOneMeshNamedAfterTheFile)
+{
+  std::string text = Lines({"VERSION=6", "L", "3", "X", "0.5", "W", "0,0,2,0"});
+  for (int line = 0; line < 3; ++line) {
+    text += "S\r\n";
+    for (const char* x : {"0", "0.25", "0.5", "1", "1.25", "1.75", "2"})
+      text += std::string(x) + "," + std::to_string(line) + ",1\r\n";
+  }
+  ASSERT_TRUE(Import(Write("grid.vrd", text)));
+  EXPECT_EQ(host.Printed(), "Scan data 7 need 5\nScan data 7 need 5\nScan data 7 need 5\n");
+  ASSERT_EQ(host.MeshCount(), 1);
+  twTriMesh& mesh = Mesh(1);
+  EXPECT_STREQ(mesh.GetName(), L"grid");
+  std::vector<twVec3f> want;
+  for (int line = 0; line < 3; ++line)
+    for (int column = 0; column < 5; ++column)
+      want.emplace_back(0.5f * column * kMillimetresPerInch, line * kMillimetresPerInch, kMillimetresPerInch);
+  ExpectSamePoints(LivePoints(*mesh.GetPointSetSlot(0)), want, 1e-3f);
+  EXPECT_EQ(mesh.GetTriSet()->GetNumLiveElements(), 2 * 4 * 2) << "two triangles per grid cell";
+}
+
+TEST_F(VrdFileIOTest, TextDocumentScansBecomeMeshesTurnedBackAndLinked)
+{
+  const auto scan = [](const std::string& rotate, const std::vector<std::string>& vertices) {
+    std::string text = Lines({"RectScan{", "CoordSys=0,0", "Resolution=1000,1000,1000", "Area", "RotateAxis=" + rotate});
+    for (int k = 0; k < 9; ++k)
+      text += "skipped\r\n";
+    text += "Vertices{\r\n" + std::to_string(vertices.size()) + "\r\nS\r\n";
+    for (const std::string& v : vertices)
+      text += v + "\r\n";
+    return text + Lines({"}", "Faces{", "1", "x", "4,0,1,2,3", "}", "}"});
+  };
+  // The second scan stands a quarter turn round, as the scanner stored it.
+  const std::string text = Lines({"Ostrel KT Corporation Dr.VELMO Document", "ASCII", "Version=300", "Header{", "1",
+                                  "2", "3", "4", "5", "6", "7", "8", "9"}) +
+                           scan("2,3600,0", {"0,0,0", "1000,0,0", "1000,1000,0", "0,1000,0"}) +
+                           scan("2,3600,900", {"0,0,0", "0,0,1000", "0,1000,1000", "0,1000,0"});
+  const fs::path path = Write("document.vrd", text);
+  ASSERT_TRUE(Import(path));
+  ASSERT_EQ(host.MeshCount(), 2);
+  const std::vector<twVec3f> square = {{0, 0, 0}, {25.4f, 0, 0}, {25.4f, 25.4f, 0}, {0, 25.4f, 0}};
+  for (int index = 1; index <= 2; ++index) {
+    SCOPED_TRACE(index);
+    twTriMesh& mesh = Mesh(index);
+    EXPECT_STREQ(mesh.GetName(), (L"Scan_" + std::to_wstring(index)).c_str());
+    ExpectSamePoints(LivePoints(*mesh.GetPointSetSlot(0)), square, 1e-4f);
+    EXPECT_EQ(mesh.GetTriSet()->GetNumLiveElements(), 2);
+    EXPECT_EQ(Links(mesh), std::set<int>{3 - index});
+  }
+}
+
+TEST_F(VrdFileIOTest, FailedImportsLeaveTheSceneAsItWas)
+{
+  // The scene holds a scan already.
+  ASSERT_TRUE(Import(Write("kept.vrd", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)})), asMesh));
+  const int meshes = host.MeshCount(), clouds = host.PointSetCount();
+  const int faces = Mesh(1).GetTriSet()->GetNumLiveElements();
+
+  VrdRecord fiveCorners = VrdScannerFrame(3, 5, 100, 0, 0, 0);
+  fiveCorners.faceWords.insert(fiveCorners.faceWords.end(), {5, 0, 1, 2, 3, 4});
+  ++fiveCorners.facesAdded;
+  VrdRecord zeroResolution = VrdScannerFrame(3, 5, 100, 0, 0, 0);
+  zeroResolution.resolution[0] = 0;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::function<void(twImportExportData&)> options;
+  };
+  const Case cases[] = {
+      {"a bad face entry after a good record",
+       VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0), fiveCorners}), asMesh},
+      {"the same as points", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0), fiveCorners}), asPoints},
+      {"zero resolution", VrdBinary({zeroResolution}), asPoints},
+      {"no byte-order mark", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)}, {.byteOrder = "MMMM"}), asMesh},
+      {"an unknown first line",
+       VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)}, {.firstLine = "Another scanner's document"}), asMesh},
+      {"a project in text", Lines({"Ostrel KT Corporation Dr.VELMO Project", "ASCII", "Version=310"}), asMesh},
+      {"neither meshes nor points asked for", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)}), {}},
+      {"a text grid without pitch", Lines({"VERSION=6", "X", "0", "W", "0,0,1,0", "S", "0,0,0"}), {}},
+      {"a text document with a short vertex line",
+       Lines({"Ostrel KT Corporation Dr.VELMO Document", "ASCII", "RectScan{", "CoordSys=0,0",
+              "Resolution=1,1,1", "-", "RotateAxis=2,0,0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Vertices{",
+              "2", "1,2,3", "4,5", "}"}),
+       {}},
+      {"an empty file", "", asMesh},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(Import(Write("bad.vrd", c.bytes), c.options));
+    EXPECT_EQ(host.MeshCount(), meshes);
+    EXPECT_EQ(host.PointSetCount(), clouds);
+    EXPECT_STREQ(Mesh(1).GetName(), L"Scan_1");
+    EXPECT_EQ(Mesh(1).GetTriSet()->GetNumLiveElements(), faces);
+  }
+}
+
+TEST_F(VrdFileIOTest, AFileThatCannotBeOpenedSaysSo)
+{
+  const fs::path path = host.Folder() / "missing.vrd";
+  EXPECT_FALSE(Import(path, asMesh));
+  EXPECT_EQ(host.Printed(), "Open file " + path.string() + " failes, abort loading...\n");
+  EXPECT_EQ(host.MeshCount(), 0);
+}
+
+TEST_F(VrdFileIOTest, ExportWritesNoFile)
+{
+  ASSERT_TRUE(Import(Write("scan.vrd", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)})), asMesh));
+  const fs::path fresh = host.Folder() / "out.vrd";
+  twImportExportData request = FileIOHost::Request(fresh);
+  request.asMesh = 1;
+  EXPECT_FALSE(host.Export(request));
+  EXPECT_FALSE(fs::exists(fresh));
+
+  const fs::path existing = Write("existing.vrp", "keep me");
+  EXPECT_FALSE(host.Export(FileIOHost::Request(existing)));
+  EXPECT_EQ(fs::file_size(existing), 7u);
+}
+
+TEST(VrdModuleTest, ExportsRegisterOneHandlerUnderBothExtensions)
+{
+  void* module = dlopen(TW_VRD_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  const auto version = reinterpret_cast<twGetTWVersionFn>(dlsym(module, "GetTWVersion"));
+  const auto managers = reinterpret_cast<twGetObjectMgrMapFn>(dlsym(module, "GetObjectMgrMap"));
+  const auto handlers = reinterpret_cast<twGetFileIOMapFn>(dlsym(module, "GetFileIOMap"));
+  const auto extensions = reinterpret_cast<twGetFileExtMapFn>(dlsym(module, "GetFileExtMap"));
+  ASSERT_TRUE(version && managers && handlers && extensions);
+
+  EXPECT_EQ(version(0), 4060401.0f);
+  EXPECT_TRUE(managers()->empty());
+  const twFileIOMap first = *handlers();
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(first.begin()->first, 8202);
+  twFileIO* handler = first.begin()->second;
+  EXPECT_STREQ(handler->GetName(), "VRDFileIO");
+  EXPECT_EQ(handler->GetApp(), nullptr);
+  EXPECT_EQ(handler->GetFileType(), -1);
+  EXPECT_NE(handlers()->at(8202), handler) << "every call makes a fresh handler";
+
+  std::map<std::string, int> rows;
+  for (const auto& [extension, type] : *extensions())
+    rows[extension] = type;
+  EXPECT_EQ(rows, (std::map<std::string, int>{{"VRD", 8202}, {"VRP", 8202}}));
+  EXPECT_EQ(extensions()->size(), 2u) << "the same rows on every call";
+  // The module stays loaded: its handlers live as long as the process.
+}
