@@ -1,0 +1,223 @@
+#include "twPointCloudExporter.h"
+
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twImportExportData.h"
+#include "twPointMgr.h"
+#include "twPointSet.h"
+#include "twSliceChainOrder.h"
+#include "twStringConv.h"
+#include "twSurfaceMgr.h"
+#include "twTaskDataPointCloudSort.h"
+#include "twTaskMgr.h"
+#include "twTriMesh.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kPointSetKind = 0x11000000;
+constexpr uint32_t kMeshKind = 0x12000000;
+constexpr int kFlagSliceLevelAsZ = 0x10A02;
+constexpr int kColours = 33;
+constexpr int kColourIndices = 86;
+
+enum Layout { kCounted = 0, kIntensities = 1, kSlices = 2, kVertexList = 3 };
+
+std::wstring RequestPath(const twImportExportData& request)
+{
+  size_t units = 0;
+  while (units < twImportExportData::kPathUnits && request.path[units])
+    ++units;
+  return twUtf16ToWide(std::u16string_view(request.path, units));
+}
+
+constexpr int kPositions = 27;
+
+// The used elements of a set in ascending index; none when the set has no
+// positions to give.
+template <class Visit>
+void ForEachUsed(twPointSet& set, Visit visit)
+{
+  if (!set.HasAttribute(kPositions))
+    return;
+  const int count = set.GetNumElements();
+  for (int i = 0; i < count; ++i)
+    if (set.IsElementUsed(i))
+      visit(i);
+}
+
+}  // namespace
+
+twPointCloudExporter::twPointCloudExporter(twApp* app, const twImportExportData& request, bool filePerObject)
+    : app_(app), request_(request), filePerObject_(filePerObject), path_(RequestPath(request)), namer_(path_)
+{
+}
+
+bool twPointCloudExporter::Export()
+{
+  if (!app_ || !app_->GetDataBaseMgr())
+    return false;
+  return request_.asMesh ? ExportMeshes() : ExportPointSets();
+}
+
+bool twPointCloudExporter::ExportPointSets()
+{
+  const int layout = request_.columnLayout;
+  if (layout < kCounted || layout > kVertexList)
+    return false;
+  twPointMgr* points = app_->GetDataBaseMgr()->GetPointMgr();
+  if (!points)
+    return false;
+  if (!filePerObject_ && !Open(path_))
+    return false;
+  int index = -1;
+  for (bool more = points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
+    twPointSet* set = points->GetPointSet(index);
+    if (!set || set->GetKind() != kPointSetKind)
+      continue;
+    if (request_.selectedOnly && !set->IsSelected())
+      continue;
+    if (!OpenFor(index, set->GetName()))
+      return false;
+    switch (layout) {
+    case kCounted:
+      WriteCounted(*set);
+      break;
+    case kIntensities:
+      WriteIntensities(*set);
+      break;
+    case kSlices:
+      WriteSlices(*set, index);
+      break;
+    case kVertexList:
+      WriteVertexList(*set);
+      break;
+    }
+    if (filePerObject_ && !writer_.Close())
+      return false;
+  }
+  return filePerObject_ || writer_.Close();
+}
+
+bool twPointCloudExporter::ExportMeshes()
+{
+  twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
+  if (!meshes)
+    return false;
+  if (!filePerObject_ && !Open(path_))
+    return false;
+  int index = -1;
+  for (bool more = meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index)) {
+    twTriMesh* mesh = meshes->GetMesh(index);
+    if (!mesh || mesh->GetKind() != kMeshKind)
+      continue;
+    if (!OpenFor(index, mesh->GetName()))
+      return false;
+    if (twPointSet* vertices = mesh->GetPointSetSlot(0))
+      WriteVertices(*vertices);
+    if (filePerObject_ && !writer_.Close())
+      return false;
+  }
+  return filePerObject_ || writer_.Close();
+}
+
+bool twPointCloudExporter::OpenFor(int index, const wchar_t* name)
+{
+  if (!filePerObject_)
+    return true;
+  return Open(namer_.FileFor(index, name ? name : L"", request_.fileNameFromObject != 0));
+}
+
+bool twPointCloudExporter::Open(const std::wstring& path)
+{
+  const std::string file = twWideToUtf8(path);
+  if (writer_.Open(file))
+    return true;
+  std::printf("Open file %s failes, abort loading...\n", file.c_str());
+  return false;
+}
+
+void twPointCloudExporter::WriteCounted(twPointSet& set)
+{
+  const bool colours = request_.withColors && set.HasAttribute(kColours);
+  const bool normals = request_.withNormals && set.HasNormals(0);
+  writer_.Count(set.GetNumLiveElements());
+  ForEachUsed(set, [&](int i) {
+    const twVec3f& p = *set.GetPoint(i);
+    if (colours && normals)
+      writer_.PointColourNormal(p, *set.GetColour(i), set.GetNormal(i, 0));
+    else if (colours)
+      writer_.PointColour(p, *set.GetColour(i));
+    else if (normals)
+      writer_.PointNormal(p, set.GetNormal(i, 0));
+    else
+      writer_.Point(p);
+  });
+}
+
+void twPointCloudExporter::WriteIntensities(twPointSet& set)
+{
+  const bool colours = request_.withColors && set.HasAttribute(kColours);
+  const bool indices = set.HasAttribute(kColourIndices);
+  writer_.Count(set.GetNumLiveElements());
+  ForEachUsed(set, [&](int i) {
+    // The colour-table index back on the scale centred at 0.
+    const int intensity = indices ? static_cast<int16_t>(set.GetValueUShort(kColourIndices, i)) - 2048 : 0;
+    if (colours)
+      writer_.PointIntensityColour(*set.GetPoint(i), intensity, *set.GetColour(i));
+    else
+      writer_.PointIntensity(*set.GetPoint(i), intensity);
+  });
+}
+
+void twPointCloudExporter::WriteSlices(twPointSet& set, int index)
+{
+  // The sort task may fill or renew the slice lists; without it the set
+  // keeps the slices it has.
+  if (twTaskMgr* tasks = app_->GetTaskMgr()) {
+    auto* sort = new twTaskDataPointCloudSort;
+    sort->AddRef();
+    sort->objectIndex = index;
+    tasks->RunTaskDirect(twTaskDataPointCloudSort::kTaskId, sort);
+    sort->Release();
+  }
+  const bool levelAsZ = app_->GetBooleanFlag(kFlagSliceLevelAsZ);
+  const int count = set.GetNumElements();
+  const int slices = set.GetNumSlices();
+  std::vector<twVec3f> members;
+  for (int slice = 0; slice < slices; ++slice) {
+    const float level = set.GetSliceLevel(slice);
+    const std::vector<int>* list = set.GetSlicePoints(slice);
+    if (!list)
+      continue;
+    // Slice lists are not kept in step with deletions: a member that is
+    // gone is not written.
+    members.clear();
+    for (int member : *list)
+      if (member >= 0 && member < count && set.IsElementUsed(member))
+        members.push_back(*set.GetPoint(member));
+    if (request_.sliceChainOrder) {
+      for (const twVec3f& p : twSliceChainOrder::Order(members))
+        writer_.SlicePoint(p.x, p.y, level);
+    }
+    else {
+      for (const twVec3f& p : members)
+        writer_.SlicePoint(p.x, p.y, levelAsZ ? level : p.z);
+    }
+  }
+}
+
+void twPointCloudExporter::WriteVertexList(twPointSet& set)
+{
+  writer_.VertexListHead(set.GetNumLiveElements());
+  int number = 0;
+  ForEachUsed(set, [&](int i) { writer_.VertexListPoint(number++, *set.GetPoint(i)); });
+  writer_.VertexListTail();
+}
+
+void twPointCloudExporter::WriteVertices(twPointSet& set)
+{
+  ForEachUsed(set, [&](int i) { writer_.Point(*set.GetPoint(i)); });
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Scene side of the point-cloud export, shared by both handlers: walks the
+// point sets (or the meshes' vertex sets) in ascending index and writes
+// each in the request's layout, into the request's one file or into a file
+// per object.
+//
+// Layouts of point sets: 0 counted list (colours, normals on request),
+// 1 counted list with intensities, 2 slices, 3 vertex-list document.  Any
+// other layout is refused before a file is touched.  Every write and every
+// close is checked: a full disk or a vanished folder is a failed export,
+// not a short file reported as written.
+
+#include "twExportFileNamer.h"
+#include "twPointCloudTextWriter.h"
+
+#include <string>
+
+class twApp;
+class twPointSet;
+struct twImportExportData;
+
+class twPointCloudExporter {
+public:
+  twPointCloudExporter(twApp* app, const twImportExportData& request, bool filePerObject);
+
+  bool Export();
+
+private:
+  bool ExportPointSets();
+  bool ExportMeshes();
+  // The object's own file (per-object export); the shared file is opened
+  // once before the first object.
+  bool OpenFor(int index, const wchar_t* name);
+  bool Open(const std::wstring& path);
+
+  void WriteCounted(twPointSet& set);
+  void WriteIntensities(twPointSet& set);
+  void WriteSlices(twPointSet& set, int index);
+  void WriteVertexList(twPointSet& set);
+  void WriteVertices(twPointSet& set);
+
+  twApp* app_;
+  const twImportExportData& request_;
+  bool filePerObject_;
+  std::wstring path_;
+  twExportFileNamer namer_;
+  twPointCloudTextWriter writer_;
+};
