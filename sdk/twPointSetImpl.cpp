@@ -77,8 +77,9 @@ struct BlendRange {
   Blend kind;
 };
 
-// The order matters: when i is one of the sources, attributes later in the
-// list see its already blended values.  75 appears twice on purpose.
+// Each attribute reads only its own sources, so an element blended into
+// itself (i among the sources) comes out right whatever the order; 75 is
+// listed once for that reason, as a second pass would blend it again.
 // Ids missing here (positions of lists, constraints, packed normals, grid
 // positions, channels, ...) are not blendable and stay as they are.
 constexpr BlendRange kBlendOrder[] = {
@@ -87,7 +88,7 @@ constexpr BlendRange kBlendOrder[] = {
     {34, 34, Blend::Bytes4},  {42, 42, Blend::Vec2},    {30, 30, Blend::Vec3},  {38, 38, Blend::Vec3},
     {43, 43, Blend::Float},   {50, 50, Blend::Float},   {52, 55, Blend::Float}, {59, 60, Blend::Vec3},
     {58, 58, Blend::Vec3},    {61, 62, Blend::Vec3},    {66, 66, Blend::Float}, {71, 71, Blend::Vec3},
-    {75, 75, Blend::Float},   {75, 85, Blend::Float},   {86, 96, Blend::Int16}, {108, 168, Blend::Vec3},
+    {75, 85, Blend::Float},   {86, 96, Blend::Int16}, {108, 168, Blend::Vec3},
     {230, 290, Blend::Bytes4}, {291, 351, Blend::Float}, {352, 412, Blend::Vec2}, {413, 473, Blend::Int8},
     {474, 534, Blend::Vec2},  {535, 595, Blend::Int8},
 };
@@ -514,6 +515,12 @@ twVec3f twPointSetImpl::GetNormal(int i, int kind)
 
 void twPointSetImpl::BlendAttributes(int i, int n, const int* sources, const float* weights)
 {
+  // The normal is summed before any attribute is written: the loop below
+  // blends the normal array of element i too, which may be a source.
+  const bool normals = HasNormals(0);
+  twVec3f normal(0.0f, 0.0f, 0.0f);
+  for (int k = 0; normals && k < n; ++k)
+    normal += weights[k] * GetNormal(sources[k], 0);
   for (const BlendRange& range : kBlendOrder) {
     for (int id = range.first; id <= range.last; ++id) {
       void* data = GetAttributeData(id);
@@ -529,13 +536,10 @@ void twPointSetImpl::BlendAttributes(int i, int n, const int* sources, const flo
       }
     }
   }
-  if (!HasNormals(0))
+  if (!normals)
     return;
-  twVec3f sum(0.0f, 0.0f, 0.0f);
-  for (int k = 0; k < n; ++k)
-    sum += weights[k] * GetNormal(sources[k], 0);
-  sum.Normalize();
-  SetNormal(i, &sum);
+  normal.Normalize();
+  SetNormal(i, &normal);
 }
 
 // --- Closest point ----------------------------------------------------------------------------

@@ -506,7 +506,7 @@ TEST_F(PointSetTest, BlendColoursPerByte)
   EXPECT_EQ(set.GetColour(2)->word, a.word);
 }
 
-TEST_F(PointSetTest, BlendIntoASourceUsesItsBlendedValueAfterwards)
+TEST_F(PointSetTest, BlendIntoASourceReadsEverySourceBeforeWritingIt)
 {
   twPointSetImpl& set = MakeLine(2);
   for (int id : {15, 58, 75})
@@ -522,10 +522,11 @@ TEST_F(PointSetTest, BlendIntoASourceUsesItsBlendedValueAfterwards)
   set.BlendAttributes(0, 2, sources, weights);
 
   EXPECT_EQ(set.GetAttr15Value(0), 3.0f);
-  // Attribute 75 is blended twice: 3, then 0.5 * 3 + 0.5 * 4.
-  EXPECT_EQ(set.GetValueFloat(75, 0), 3.5f);
-  // The normal step reads the blended (0.5, 0.5, 0) of point 0.
-  EXPECT_TRUE(VecNear(set.GetNormal(0, 0), twVec3f(0.25f, 0.75f, 0).Normalized(), 1e-6));
+  // Blended once, from the values before the blend (not 3.5 from a second
+  // pass over its own result).
+  EXPECT_EQ(set.GetValueFloat(75, 0), 3.0f);
+  // The normal is the normalised mean of the sources' own normals.
+  EXPECT_TRUE(VecNear(set.GetNormal(0, 0), twVec3f(0.5f, 0.5f, 0).Normalized(), 1e-6));
   EXPECT_EQ(*set.GetPoint(0), twVec3f(0.5f, 0, 0));
 }
 

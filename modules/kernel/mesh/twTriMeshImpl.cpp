@@ -68,6 +68,7 @@ twTriMeshImpl::OperationScope::~OperationScope()
   if (--mesh_.depth_ != 0 || !mesh_.repairPending_)
     return;
   mesh_.repairPending_ = false;
+  ++mesh_.repairsRun_;
   // The repair runs as an operation of its own: a broken fan it meets is
   // repaired by the rebuild itself.
   try {

@@ -271,6 +271,9 @@ public:
   // operation returns.
   void RequestRepair() { repairPending_ = true; }
   bool IsRepairPending() const { return repairPending_; }
+  // How often a broken fan forced the rebuild: a local edit that left the
+  // topology broken is otherwise hidden by the repair it triggers.
+  int RepairsRun() const { return repairsRun_; }
 
   // One operation of the interface under way; the last one to end runs a
   // requested repair.
@@ -317,6 +320,7 @@ private:
   bool vertexSetCached_ = false;
   int depth_ = 0;
   bool repairPending_ = false;
+  int repairsRun_ = 0;
 
   std::unique_ptr<twMeshTopology> topology_;
   std::unique_ptr<twMeshNormals> normals_;

@@ -394,8 +394,10 @@ void* twTriSetImpl::GetFaceAttr32Data() { return GetAttributeData(32); }
 
 int twTriSetImpl::NewHoleId()
 {
+  // The map is ordered, so the first gap in the run of ids from the
+  // smallest one is found in one pass without a lookup per candidate.
   uint32_t id = 0x80000000u;
-  while (holes_.count(id))
+  for (auto it = holes_.lower_bound(id); it != holes_.end() && it->first == id; ++it)
     ++id;
   return static_cast<int>(id);
 }
