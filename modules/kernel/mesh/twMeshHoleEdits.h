@@ -2,16 +2,21 @@
 // Local edits at holes and single vertices: removing a vertex, opening a
 // vertex into a hole, ears, zipped corners and whole-hole fills.
 // The mesh forwards the operations of its interface here.
+//
+// Every edit leaves the topology as a full rebuild would find it: neighbour
+// entries symmetric or naming the hole whose lists hold the edge, hole lists
+// aligned, first faces holding their vertex (-1 for a vertex left without
+// faces) and interior marks telling closed fans from open ones.  An edit
+// that would give an edge a third face, or weld a vertex onto a neighbour,
+// is refused and changes nothing.
 
-#include "ConstrainedPoint.h"
-#include "ConstrainedPointEx.h"
 #include "twTriMesh.h"
 
-#include <deque>
 #include <set>
 #include <vector>
 
 class twTriMeshImpl;
+struct twHole;
 
 class twMeshHoleEdits {
 public:
@@ -26,6 +31,43 @@ public:
   void FillHoleWithCentreVertex(int hole);
   void FillHole(int hole, bool keepOrphanVertices);
 
+  // New faces take the corner texture indices (UV point set A) of the faces
+  // already around their corners; faces earlier in the set serve as sources
+  // for later ones.
+  void AssignCornerUVs(const std::set<int>& faces);
+
 private:
+  // A corner of a hole: its list positions and P, I, N with the faces
+  // F(prev) along P-I and F(i) along I-N.
+  struct Corner {
+    int prev, index, next;
+    int p, i, n;
+    int facePrev, faceIndex;
+  };
+
+  static bool IsWellFormed(const twHole& hole);
+  static Corner CornerOf(const twHole& hole, int index);
+  // A live vertex whose first face is set; walks need nothing less.
+  bool HasFirstFace(int vertex);
+  // The faces around the vertex through the neighbour entries, without
+  // stepping across holes; false on a broken fan.
+  bool FacesAround(int vertex, std::vector<int>& out);
+  // The vertices sharing an edge with the vertex, ascending; empty on a
+  // broken fan.
+  std::vector<int> AdjacentVertices(int vertex);
+  bool HasEdge(int a, int b);
+  int AddFace(int a, int b, int c);
+  void SetNeighbours(int face, int ab, int bc, int ca);
+  // The neighbour entry of the face for its edge from -> to.
+  void SetEdgeNeighbour(int face, int from, int to, int value);
+  void RefreshInteriorMark(int vertex);
+  void SetFirstFace(int vertex, int face);
+  void PrintRefusal(int vertex, const std::vector<int>& fan);
+  bool FillThreeEdges(int hole, std::vector<int>& made);
+  bool FillFourEdges(int hole, std::vector<int>& made);
+  void RemoveSpike(int hole, bool keepOrphanVertices);
+  void FinishFill(const std::vector<int>& made, const std::vector<int>& rim, bool updateNormals);
+
   twTriMeshImpl& mesh_;
+  std::vector<int> scratch_;
 };
