@@ -116,7 +116,7 @@ private:
 
 // Where the walks around a vertex begin.
 enum class FanStart {
-  kNoSuchVertex,  // no vertex set, or an index outside it: nothing to repair
+  kNoSuchVertex,  // no vertex set, an index outside it, or a vertex without faces
   kBroken,        // the fan cannot be walked: the topology needs a repair
   kReady,
 };
@@ -162,8 +162,12 @@ public:
     start = -1;
     if (!IsVertex(vertex))
       return FanStart::kNoSuchVertex;
-    if (!HasTopology() || !firstFaces_ || !vertexFlags_ || !(vertexFlags_[vertex] & kUsed))
+    if (!HasTopology() || !firstFaces_ || !vertexFlags_)
       return FanStart::kBroken;
+    // A deleted vertex, or a live one whose first face is -1 (a vertex the
+    // edits left without faces), has an empty fan: nothing to repair.
+    if (!(vertexFlags_[vertex] & kUsed) || static_cast<int>(firstFaces_[vertex]) == -1)
+      return FanStart::kNoSuchVertex;
     start = static_cast<int>(firstFaces_[vertex]);
     return Corner(start, vertex) < 0 ? FanStart::kBroken : FanStart::kReady;
   }

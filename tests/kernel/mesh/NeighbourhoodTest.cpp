@@ -208,6 +208,27 @@ TEST_F(NeighbourhoodTest, QueriesOfAVertexOutsideTheMeshAnswerEmpty)
   EXPECT_EQ(mesh->GetVertexNeighbours(4).size(), 6u);
 }
 
+TEST_F(NeighbourhoodTest, AVertexLeftWithoutFacesIsNoBrokenFan)
+{
+  auto mesh = Make(MeshShapes::Grid(2));
+  const int corner = GridVertex(2, 0, 0);
+  // Delete the corner's one face and keep the vertex.
+  const std::set<int> faces(mesh->GetVertexFaces(corner).begin(), mesh->GetVertexFaces(corner).end());
+  std::set<int> live;
+  for (int f : faces)
+    if (f >= 0)
+      live.insert(f);
+  mesh->DeleteFaces(live, nullptr, nullptr, true);
+  ASSERT_TRUE(mesh->VertexSet()->IsElementUsed(corner));
+  ASSERT_EQ(FirstFace(*mesh, corner), -1);
+
+  EXPECT_TRUE(mesh->GetVertexFaces(corner).empty());
+  EXPECT_TRUE(mesh->GetVertexNeighbours(corner).empty());
+  EXPECT_TRUE(mesh->GetVertexNeighbours2(corner).empty());
+  EXPECT_EQ(mesh->RepairsRun(), 0) << "the kept vertex is not a fault to repair";
+  EXPECT_TRUE(mesh->VertexSet()->IsElementUsed(corner));
+}
+
 // --- Broken fans ----------------------------------------------------------------------------------
 
 TEST_F(NeighbourhoodTest, ABrokenFanOnlyAsksForARepairWhileTheCallerIsInside)
