@@ -86,7 +86,7 @@ twDataBaseMgrImpl::twDataBaseMgrImpl(twApp* app, const std::wstring& pluginFolde
 void twDataBaseMgrImpl::RegisterObjectMgrs(const std::wstring& folder)
 {
   for (const std::wstring& path : twListPlugins(folder)) {
-    const auto* managers = static_cast<twObjectMgrMap*>(twLoadPluginEntry(path, "GetObjectMgrMap"));
+    const auto* managers = twLoadPluginEntry<twObjectMgrMap>(path, "GetObjectMgrMap");
     if (!managers || managers->empty())
       continue;
     std::printf("Get ObjectMgr: %s\n", twWideToUtf8(path).c_str());
@@ -109,7 +109,7 @@ void twDataBaseMgrImpl::RegisterObjectMgrs(const std::wstring& folder)
 void twDataBaseMgrImpl::RegisterFileFormats(const std::wstring& folder)
 {
   for (const std::wstring& path : twListPlugins(folder)) {
-    const auto* handlers = static_cast<twFileIOMap*>(twLoadPluginEntry(path, "GetFileIOMap"));
+    const auto* handlers = twLoadPluginEntry<twFileIOMap>(path, "GetFileIOMap");
     if (handlers && !handlers->empty()) {
       std::printf("FileIO: %s\n", twWideToUtf8(path).c_str());
       // Import and export each get their own full walk, so a handler offered
@@ -129,7 +129,7 @@ void twDataBaseMgrImpl::RegisterFileFormats(const std::wstring& folder)
       }
     }
     // Extensions may come from a module without handlers of its own.
-    if (const auto* extensions = static_cast<twFileExtMap*>(twLoadPluginEntry(path, "GetFileExtMap"))) {
+    if (const auto* extensions = twLoadPluginEntry<twFileExtMap>(path, "GetFileExtMap")) {
       for (const auto& [text, type] : *extensions)
         if (text)
           RegisterExtension(text, type);

@@ -77,7 +77,7 @@ void twDisplayMgrImpl::FindCameras(const std::wstring& folder, const std::vector
   // Only one module supplies the cameras: the search ends at the first
   // answer, so later camera modules are never even asked.
   for (const std::wstring& path : modules) {
-    const auto* cameras = static_cast<twCameraList*>(twLoadPluginEntry(path, "GetCamera"));
+    const auto* cameras = twLoadPluginEntry<twCameraList>(path, "GetCamera");
     if (!cameras)
       continue;
     std::printf("Get Camera: %s\n", twWideToUtf8(path).c_str());
@@ -103,7 +103,7 @@ void twDisplayMgrImpl::RegisterShaders(const std::wstring& folder, const std::ve
 {
   std::printf("Search Shader: %s/tw*.so\n", twWideToUtf8(folder).c_str());
   for (const std::wstring& path : modules) {
-    const auto* shaders = static_cast<twShaderMap*>(twLoadPluginEntry(path, "GetShaderMap"));
+    const auto* shaders = twLoadPluginEntry<twShaderMap>(path, "GetShaderMap");
     if (!shaders || shaders->empty())
       continue;
     std::printf("Get Shader: %s\n", twWideToUtf8(path).c_str());

@@ -16,7 +16,7 @@ std::vector<std::wstring> twListPlugins(const std::wstring& folder)
   return paths;
 }
 
-void* twLoadPluginEntry(const std::wstring& module_path, const char* name)
+twPluginEntryFn twFindPluginEntry(const std::wstring& module_path, const char* name)
 {
   const std::string path = twWideToUtf8(module_path);
   twSharedLibrary module;
@@ -36,12 +36,11 @@ void* twLoadPluginEntry(const std::wstring& module_path, const char* name)
     return nullptr;
   }
 
-  const auto entry = module.Function<void* (*)()>(name);
+  const auto entry = module.Function<twPluginEntryFn>(name);
   if (!entry)
     return nullptr;
-  void* result = entry();
   module.Detach();
-  return result;
+  return entry;
 }
 
 std::wstring twFindPluginRoot(const wchar_t* root)

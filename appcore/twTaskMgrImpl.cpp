@@ -88,7 +88,7 @@ void twTaskMgrImpl::ScanFolder(const std::wstring& folder)
   for (const Pass& pass : kPasses) {
     std::printf("%s: %s\n", pass.search_label, pattern.c_str());
     for (const std::wstring& path : modules) {
-      const auto* tasks = static_cast<twTaskMap*>(twLoadPluginEntry(path, pass.export_name));
+      const auto* tasks = twLoadPluginEntry<twTaskMap>(path, pass.export_name);
       if (!tasks || tasks->empty())
         continue;
       std::printf("%s: %s\n", pass.found_label, twWideToUtf8(path).c_str());

@@ -181,12 +181,12 @@ void twToolMgrImpl::ScanModules(const std::wstring& folder)
   // One pass: each module is asked for its tools, then for its widgets.
   for (const std::wstring& path : twListPlugins(folder)) {
     const std::string shown = twWideToUtf8(path);
-    const auto* tools = static_cast<twToolMap*>(twLoadPluginEntry(path, "GetToolMap"));
+    const auto* tools = twLoadPluginEntry<twToolMap>(path, "GetToolMap");
     if (tools && !tools->empty()) {
       std::printf("Get Tool: %s\n", shown.c_str());
       RegisterTools(*tools);
     }
-    const auto* widgets = static_cast<twWidgetMap*>(twLoadPluginEntry(path, "GetWidgetMap"));
+    const auto* widgets = twLoadPluginEntry<twWidgetMap>(path, "GetWidgetMap");
     if (widgets && !widgets->empty()) {
       std::printf("Get Widget: %s\n", shown.c_str());
       RegisterWidgets(*widgets);

@@ -51,7 +51,7 @@ protected:
     ASSERT_TRUE(started);
     db_ = static_cast<twDataBaseMgrImpl*>(app_->GetDataBaseMgr());
     // The loader calls the entry and hands back what it returns.
-    state_ = static_cast<twTestSceneState*>(twLoadPluginEntry(fs::path(module_).wstring(), "GetTestSceneState"));
+    state_ = twLoadPluginEntry<twTestSceneState>(fs::path(module_).wstring(), "GetTestSceneState");
     ASSERT_NE(state_, nullptr);
     state_->calls.clear();
     DrainMessages();

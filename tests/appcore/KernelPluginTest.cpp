@@ -77,14 +77,14 @@ TEST_F(KernelPluginTest, TheDatabaseManagerRegistersThePointManager)
 
 TEST_F(KernelPluginTest, EveryRequestOfTheMapCreatesAFreshManager)
 {
-  auto* map = static_cast<twObjectMgrMap*>(twLoadPluginEntry(fs::path(module_).wstring(), "GetObjectMgrMap"));
+  auto* map = twLoadPluginEntry<twObjectMgrMap>(fs::path(module_).wstring(), "GetObjectMgrMap");
   ASSERT_NE(map, nullptr);
   ASSERT_EQ(map->size(), 2u);
   twObjectMgr* first = map->at(0x11000000);
   twObjectMgr* firstMeshes = map->at(0x12000000);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(firstMeshes, nullptr);
-  map = static_cast<twObjectMgrMap*>(twLoadPluginEntry(fs::path(module_).wstring(), "GetObjectMgrMap"));
+  map = twLoadPluginEntry<twObjectMgrMap>(fs::path(module_).wstring(), "GetObjectMgrMap");
   ASSERT_NE(map, nullptr);
   EXPECT_NE(map->at(0x11000000), first);
   EXPECT_NE(map->at(0x12000000), firstMeshes);

@@ -96,7 +96,7 @@ protected:
   Container& Offered(const std::string& folder, const std::string& name, const char* export_name)
   {
     const std::string path = Folder(folder) + "/" + name;
-    auto* container = static_cast<Container*>(twLoadPluginEntry(twUtf8ToWide(path), export_name));
+    auto* container = twLoadPluginEntry<Container>(twUtf8ToWide(path), export_name);
     if (!container)
       throw std::runtime_error(path + " offers no " + export_name);
     return *container;

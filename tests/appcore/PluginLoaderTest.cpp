@@ -18,21 +18,21 @@ std::wstring Wide(const std::string& s) { return fs::path(s).wstring(); }
 
 TEST(PluginLoader, LoadsAModuleOfTheKernelVersion)
 {
-  auto* tasks = static_cast<twTaskMap*>(twLoadPluginEntry(Wide(kBuilt + "/twTestGood.so"), "GetTaskMap"));
+  auto* tasks = twLoadPluginEntry<twTaskMap>(Wide(kBuilt + "/twTestGood.so"), "GetTaskMap");
   ASSERT_NE(tasks, nullptr);
   ASSERT_EQ(tasks->size(), 2u);
   EXPECT_EQ(tasks->begin()->first, 0x100);
   EXPECT_EQ(tasks->begin()->second->GetTaskId(), -1) << "not registered yet";
-  EXPECT_EQ(twLoadPluginEntry(Wide(kBuilt + "/twTestGood.so"), "GetToolMap"), nullptr)
+  EXPECT_EQ(twLoadPluginEntry<twToolMap>(Wide(kBuilt + "/twTestGood.so"), "GetToolMap"), nullptr)
       << "a missing export contributes nothing";
 }
 
 TEST(PluginLoader, RefusesOtherVersionsAndModulesWithoutOne)
 {
   testing::internal::CaptureStdout();
-  EXPECT_EQ(twLoadPluginEntry(Wide(kBuilt + "/twTestBadVersion.so"), "GetTaskMap"), nullptr);
-  EXPECT_EQ(twLoadPluginEntry(Wide(kBuilt + "/twTestNoVersion.so"), "GetTaskMap"), nullptr);
-  EXPECT_EQ(twLoadPluginEntry(Wide(kBuilt + "/missing.so"), "GetTaskMap"), nullptr);
+  EXPECT_EQ(twLoadPluginEntry<twTaskMap>(Wide(kBuilt + "/twTestBadVersion.so"), "GetTaskMap"), nullptr);
+  EXPECT_EQ(twLoadPluginEntry<twTaskMap>(Wide(kBuilt + "/twTestNoVersion.so"), "GetTaskMap"), nullptr);
+  EXPECT_EQ(twLoadPluginEntry<twTaskMap>(Wide(kBuilt + "/missing.so"), "GetTaskMap"), nullptr);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find(kBuilt + "/twTestBadVersion.so version(4060401.500000) error, ignore the lib\n"),
             std::string::npos)

@@ -172,7 +172,7 @@ protected:
   // The tasks that the copy in the folder offers.
   twTaskMap& Offered(const std::string& folder)
   {
-    auto* map = static_cast<twTaskMap*>(twLoadPluginEntry(twUtf8ToWide(ModulePath(folder)), "GetTaskMap"));
+    auto* map = twLoadPluginEntry<twTaskMap>(twUtf8ToWide(ModulePath(folder)), "GetTaskMap");
     if (!map)
       throw std::runtime_error(ModulePath(folder) + " offers no tasks");
     return *map;

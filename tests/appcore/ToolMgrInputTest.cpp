@@ -103,10 +103,10 @@ protected:
     const std::string tasks = root_ + "/Plugins/twTasks.so";
     fs::copy_file(std::string(TW_TEST_PLUGIN_DIR) + "/twTestTools.so", tools);
     fs::copy_file(std::string(TW_TEST_PLUGIN_DIR) + "/twTestTasks.so", tasks);
-    offered_ = *static_cast<twToolMap*>(twLoadPluginEntry(twUtf8ToWide(tools), "GetToolMap"));
-    cameras_ = *static_cast<twCameraList*>(twLoadPluginEntry(twUtf8ToWide(tools), "GetCamera"));
+    offered_ = *twLoadPluginEntry<twToolMap>(twUtf8ToWide(tools), "GetToolMap");
+    cameras_ = *twLoadPluginEntry<twCameraList>(twUtf8ToWide(tools), "GetCamera");
     worker_ = dynamic_cast<twTestScriptedTask*>(
-        static_cast<twTaskMap*>(twLoadPluginEntry(twUtf8ToWide(tasks), "GetTaskMap"))->at(kWorker));
+        twLoadPluginEntry<twTaskMap>(twUtf8ToWide(tasks), "GetTaskMap")->at(kWorker));
     ASSERT_NE(worker_, nullptr);
     journal_ = Tool(kA).journal;
     Start(kDesktop);

@@ -66,7 +66,7 @@ protected:
     fs::create_directory(root_ + "/Plugins");
     const std::string module = root_ + "/Plugins/twTools.so";
     fs::copy_file(std::string(TW_TEST_PLUGIN_DIR) + "/twTestTools.so", module);
-    auto* offered = static_cast<twToolMap*>(twLoadPluginEntry(twUtf8ToWide(module), "GetToolMap"));
+    auto* offered = twLoadPluginEntry<twToolMap>(twUtf8ToWide(module), "GetToolMap");
     ASSERT_NE(offered, nullptr);
     offered_ = *offered;
     journal_ = dynamic_cast<twTestJournalTool&>(*offered_.at(kA)).journal;
