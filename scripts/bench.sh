@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh libmeshoptimizer-dev libxxhash-dev libnanoflann-dev libopenmesh-dev
+scripts/deps.sh libmeshoptimizer-dev libxxhash-dev libnanoflann-dev libopenmesh-dev libopen3d-dev
 BUILD_TYPE=Release scripts/build.sh
 for bench in build/bench/*; do
   [ -x "$bench" ] && [ -f "$bench" ] && "$bench" "$@"
