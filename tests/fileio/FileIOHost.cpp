@@ -64,6 +64,23 @@ bool FileIOHost::Import(twImportExportData request)
   return queued;
 }
 
+bool FileIOHost::ImportSucceeded(twImportExportData request)
+{
+  // The kernel's notices {1, 56, code}: import failed, no handler.
+  constexpr int kImportFailed = 1021;
+  constexpr int kHandlerMissing = 1017;
+  twMsg msg;
+  while (app_->GetMsg(&msg)) {
+  }
+  if (!Import(request))
+    return false;
+  bool failed = false;
+  while (app_->GetMsg(&msg))
+    if (msg.msgClass == 1 && msg.code == 56 && (msg.GetInt(0) == kImportFailed || msg.GetInt(0) == kHandlerMissing))
+      failed = true;
+  return !failed;
+}
+
 bool FileIOHost::Export(twImportExportData request)
 {
   testing::internal::CaptureStdout();

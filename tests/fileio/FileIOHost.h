@@ -39,6 +39,10 @@ public:
   bool Import(twImportExportData request);
   // Runs the export in this thread.
   bool Export(twImportExportData request);
+  // Runs Import and answers whether the file was read: false when the
+  // kernel reported the import as failed or found no handler.  Takes every
+  // message queued before and during the import.
+  bool ImportSucceeded(twImportExportData request);
   // The standard output printed by the last Import/Export.
   const std::string& Printed() const { return printed_; }
   // Objects and faces now in the scene.

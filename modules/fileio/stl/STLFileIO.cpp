@@ -1,0 +1,252 @@
+// Import: map the file, parse, merge, and only then make the mesh, filling
+// its arrays in bulk; the topology build that follows is the kernel's.
+// Export: one pass over the chosen meshes' live faces into a buffered file.
+// Both sides use one unit rule: in an inch scene plain meshes go out in
+// millimetres (x 25.4), whatever the form; constrained meshes never scale.
+
+#include "STLFileIO.h"
+
+#include "twApp.h"
+#include "twChunkWriter.h"
+#include "twDataBaseMgr.h"
+#include "twFileUtil.h"
+#include "twImportExportData.h"
+#include "twPointSet.h"
+#include "twStlParser.h"
+#include "twStlWelder.h"
+#include "twStlWriter.h"
+#include "twStringConv.h"
+#include "twSurfaceMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+#include "twWholeFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <new>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr int kMeshes = 0x12000000;
+constexpr int kConstrainedMeshes = 0x1A000000;
+constexpr int kFlagStlMergeTolerance = 0x46000;
+constexpr int kFlagStlNormalAngle = 0x46001;
+constexpr int kFlagSceneUnit = 0x26000;
+constexpr int kUnitInch = 9;
+constexpr double kInchInMillimetres = 25.4;
+
+constexpr int kPositions = 27;
+constexpr int kColours = 33;
+constexpr int kNormals = 58;
+constexpr int kFaceVertices = 27;
+
+std::wstring PathOf(const twImportExportData& request)
+{
+  const char16_t* units = request.path;
+  const size_t length = std::find(units, units + twImportExportData::kPathUnits, u'\0') - units;
+  return twUtf16ToWide(std::u16string_view(units, length));
+}
+
+std::wstring BaseName(const std::wstring& path)
+{
+  std::wstring name(path.size() + 1, L'\0');
+  twGetFileBaseName(path.c_str(), name.data());
+  name.resize(std::wcslen(name.c_str()));
+  return name;
+}
+
+twVec3f Scaled(const twVec3f& p, double unit)
+{
+  if (unit == 1.0)
+    return p;
+  return twVec3f(float(p.x * unit), float(p.y * unit), float(p.z * unit));
+}
+
+// Calls visit(normal, corners) for every live face of the mesh whose
+// corners name vertices of its vertex set; answers how many it visited.
+template <class Visit>
+uint32_t ForEachFacet(twTriMesh& mesh, double unit, Visit&& visit)
+{
+  twTriSet* faces = mesh.GetTriSet();
+  twPointSet* vertices = mesh.GetPointSetSlot(0);
+  if (!faces || !vertices || !faces->HasAttribute(kFaceVertices) || !vertices->HasAttribute(kPositions))
+    return 0;
+  const int faceCount = faces->GetNumElements();
+  const int vertexCount = vertices->GetNumElements();
+  uint32_t visited = 0;
+  int f;
+  for (faces->GetFirstElement(f); f < faceCount; faces->GetNextElement(f)) {
+    const int* v = faces->GetFaceVertices(f);
+    if (std::any_of(v, v + 3, [vertexCount](int i) { return i < 0 || i >= vertexCount; }))
+      continue;
+    const twVec3f corners[3] = {Scaled(*vertices->GetPoint(v[0]), unit), Scaled(*vertices->GetPoint(v[1]), unit),
+                                Scaled(*vertices->GetPoint(v[2]), unit)};
+    visit(mesh.GetFaceNormal(f), corners);
+    ++visited;
+  }
+  return visited;
+}
+
+}  // namespace
+
+twSurfaceMgr* STLFileIO::Meshes()
+{
+  twDataBaseMgr* database = app_ ? app_->GetDataBaseMgr() : nullptr;
+  return database ? database->GetSurfaceMgr() : nullptr;
+}
+
+bool STLFileIO::Import(twImportExportData* request)
+{
+  twSurfaceMgr* meshes = Meshes();
+  if (!request || !meshes)
+    return false;
+  const std::wstring path = PathOf(*request);
+
+  twStlMesh welded;
+  twStlWelder::Options options;
+  options.tolerance = app_->GetFloatFlag(kFlagStlMergeTolerance);
+  options.normalAngle = app_->GetFloatFlag(kFlagStlNormalAngle);
+  options.colourLayout = request->stlColorLayout;
+  try {
+    twWholeFile file;
+    if (!file.Read(twWideToUtf8(path)))
+      return false;
+    twStlFacets facets;
+    if (twStlParser::Read(file.Bytes(), facets) != twStlParser::Status::Ok)
+      return false;
+    if (!twStlWelder::Weld(facets, options, welded))
+      return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  app_->SetProgress(30);
+
+  const int index = meshes->GetNewObjectIndex();
+  twTriMesh* mesh = meshes->CreateMesh(index, kMeshes, BaseName(path).c_str(), path.c_str());
+  if (!mesh)
+    return false;
+  try {
+    Fill(*mesh, std::move(welded), options.tolerance > 0.0);
+  } catch (...) {
+    // Out of memory half-way: the scene keeps no half-made mesh.
+    meshes->DeleteObject(index, false);
+    return false;
+  }
+  return true;
+}
+
+void STLFileIO::Fill(twTriMesh& mesh, twStlMesh&& welded, bool merged)
+{
+  twPointSet* vertices = mesh.GetPointSetSlot(0);
+  twTriSet* faces = mesh.GetTriSet();
+  if (!vertices || !faces)
+    throw std::bad_alloc();
+
+  const auto vertexCount = static_cast<uint32_t>(welded.positions.size());
+  const auto faceCount = static_cast<uint32_t>(welded.triangles.size());
+  vertices->CreateAttribute(kPositions);
+  if (!welded.colours.empty())
+    vertices->CreateAttribute(kColours);
+  if (!welded.normals.empty())
+    vertices->CreateAttribute(kNormals);
+  vertices->SetNumElements(vertexCount);
+  faces->CreateAttribute(kFaceVertices);
+  faces->SetNumElements(faceCount);
+  if (vertexCount > 0) {
+    std::memcpy(vertices->GetAttributeData(kPositions), welded.positions.data(), vertexCount * sizeof(twVec3f));
+    if (!welded.colours.empty())
+      std::memcpy(vertices->GetAttributeData(kColours), welded.colours.data(), vertexCount * sizeof(TData32));
+    if (!welded.normals.empty())
+      std::memcpy(vertices->GetAttributeData(kNormals), welded.normals.data(), vertexCount * sizeof(twVec3f));
+  }
+  if (faceCount > 0)
+    std::memcpy(faces->GetAttributeData(kFaceVertices), welded.triangles.data(), faceCount * sizeof(twLong3));
+  // The arrays are the mesh's now; the topology build needs the memory.
+  welded = twStlMesh();
+  // The positions went straight into the array, past the setters that keep
+  // the set's caches.
+  vertices->ReleaseKdTree();
+  vertices->ResetBoundingBox();
+
+  if (merged)
+    mesh.BuildTopology(0, 30, 100);
+  else
+    mesh.UpdateNormals(false, false, false);
+  mesh.Compact(true);
+  mesh.ResetBoundingBox();
+  mesh.ResetTransforms();
+  mesh.ResetMatrices();
+  mesh.ResetVectors();
+  mesh.SetFlag0(true, true);
+}
+
+std::vector<twTriMesh*> STLFileIO::ExportedMeshes(int kind, bool selectedOnly)
+{
+  std::vector<twTriMesh*> chosen;
+  twSurfaceMgr* meshes = Meshes();
+  if (!meshes)
+    return chosen;
+  int index;
+  for (bool more = meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index)) {
+    twTriMesh* mesh = meshes->GetMesh(index);
+    if (!mesh || mesh->GetKind() != static_cast<uint32_t>(kind))
+      continue;
+    if (selectedOnly && !mesh->IsSelected())
+      continue;
+    chosen.push_back(mesh);
+  }
+  return chosen;
+}
+
+bool STLFileIO::Export(twImportExportData* request)
+{
+  if (!request || !Meshes())
+    return false;
+  const int kind = request->asMesh ? kMeshes : (request->asConstrainedMesh ? kConstrainedMeshes : 0);
+  if (kind == 0)
+    return false;
+  const std::wstring path = PathOf(*request);
+  FILE* file = twOpenFileWrite(path.c_str());
+  if (!file)
+    return false;
+  std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
+
+  const std::vector<twTriMesh*> chosen = ExportedMeshes(kind, request->selectedOnly != 0);
+  const double unit = kind == kMeshes && app_->GetLongFlag(kFlagSceneUnit) == kUnitInch ? kInchInMillimetres : 1.0;
+  twChunkWriter sink(file);
+  twStlWriter writer(sink);
+  bool written = true;
+  try {
+    if (request->binaryFormat) {
+      uint64_t live = 0;
+      for (twTriMesh* mesh : chosen)
+        if (twTriSet* faces = mesh->GetTriSet())
+          live += static_cast<uint64_t>(faces->GetNumLiveElements());
+      writer.BeginBinary(static_cast<uint32_t>(live));
+      uint64_t records = 0;
+      for (twTriMesh* mesh : chosen)
+        records += ForEachFacet(*mesh, unit, [&](const twVec3f& n, const twVec3f* c) { writer.BinaryFacet(n, c); });
+      // Faces naming no vertex are left out, and the count must say so.
+      if (records != live)
+        writer.SetCount(static_cast<uint32_t>(records));
+    } else {
+      for (twTriMesh* mesh : chosen) {
+        writer.BeginSolid();
+        ForEachFacet(*mesh, unit, [&](const twVec3f& n, const twVec3f* c) { writer.TextFacet(n, c); });
+        writer.EndSolid();
+      }
+    }
+    written = sink.Ok();
+  } catch (...) {
+    written = false;
+  }
+  written = std::fclose(file) == 0 && written;
+  // A file cut short by a full disk must not pass for an export.
+  if (!written)
+    std::remove(twWideToUtf8(path).c_str());
+  return written;
+}

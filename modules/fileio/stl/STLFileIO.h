@@ -1,0 +1,31 @@
+#pragma once
+// The STL handler (file type 12291): imports an ASCII or binary STL file
+// as one new mesh, named after the file, with coincident corners merged;
+// exports the scene's meshes or constrained meshes as binary or ASCII STL.
+//
+// An import that fails (a file that cannot be opened, bytes that are no
+// STL, a malformed vertex line) returns false and leaves the scene as it
+// was: the file is read and merged completely before the mesh is made.
+
+#include "twFileIOAdaptor.h"
+
+#include <vector>
+
+class twSurfaceMgr;
+class twTriMesh;
+struct twStlMesh;
+
+class STLFileIO : public twFileIOAdaptor {
+public:
+  const char* GetName() override { return "STLFileIO"; }
+  bool Import(twImportExportData* request) override;
+  bool Export(twImportExportData* request) override;
+
+private:
+  twSurfaceMgr* Meshes();
+  // Moves the merged arrays into the mesh (releasing them) and builds its
+  // topology.
+  void Fill(twTriMesh& mesh, twStlMesh&& welded, bool merged);
+  // The manager's meshes of exactly this kind word, ascending by index.
+  std::vector<twTriMesh*> ExportedMeshes(int kind, bool selectedOnly);
+};

@@ -1,0 +1,359 @@
+// The STL module loaded by a real kernel: imports and exports through the
+// request path, in millimetre and inch scenes, with the files other
+// programs write and the files that are no STL.
+
+#include "FileIOHost.h"
+#include "twFileIO.h"
+#include "twPluginMaps.h"
+#include "StlBytes.h"
+#include "twAppImpl.h"
+#include "twPointSet.h"
+#include "twStlParser.h"
+#include "twSurfaceMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMeshes = 0x12000000;
+constexpr int kConstrained = 0x1A000000;
+constexpr int kSceneUnit = 0x26000;
+constexpr int kMergeTolerance = 0x46000;
+constexpr int kStlType = 12291;
+
+using Points = std::set<std::tuple<float, float, float>>;
+
+class StlFileIOTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    host_ = std::make_unique<FileIOHost>(std::vector<std::string>{TW_STL_MODULE});
+    ASSERT_TRUE(host_->Started());
+    ASSERT_NE(host_->Meshes(), nullptr);
+    host_->App().SetLongFlag(kSceneUnit, 3, false);
+  }
+
+  fs::path File(const std::string& name) const { return host_->Folder() / name; }
+
+  // A mesh with the cube's 8 corners (scaled, moved) and 12 faces.
+  twTriMesh* AddCube(int index, int kind = kMeshes, float size = 1.0f, float offset = 0.0f)
+  {
+    twTriMesh* mesh = host_->Meshes()->CreateMesh(index, kind, nullptr, nullptr);
+    twPointSet* vertices = mesh->GetPointSetSlot(0);
+    vertices->CreateAttribute(27);
+    for (int i = 0; i < 8; ++i)
+      vertices->SetPointXYZ(vertices->AddElement(), offset + size * float(i & 1), offset + size * float((i >> 1) & 1),
+                            offset + size * float((i >> 2) & 1));
+    const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                              {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    twTriSet* set = mesh->GetTriSet();
+    set->CreateAttribute(27);
+    for (const auto& f : faces)
+      set->SetFaceVertices(set->AddElement(), f);
+    mesh->BuildTopology(1, 0, 100);
+    mesh->ResetBoundingBox();
+    return mesh;
+  }
+
+  twImportExportData ExportRequest(const fs::path& path, bool binary, int kind = kMeshes)
+  {
+    twImportExportData request = FileIOHost::Request(path);
+    request.binaryFormat = binary ? 1 : 0;
+    request.asMesh = kind == kMeshes ? 1 : 0;
+    request.asConstrainedMesh = kind == kConstrained ? 1 : 0;
+    return request;
+  }
+
+  // The meshes in ascending index.
+  std::vector<twTriMesh*> AllMeshes()
+  {
+    std::vector<twTriMesh*> out;
+    int index;
+    for (bool more = host_->Meshes()->GetFirstObjectIndex(&index); more; more = host_->Meshes()->GetNextObjectIndex(&index))
+      out.push_back(host_->Meshes()->GetMesh(index));
+    return out;
+  }
+  twTriMesh* LastMesh()
+  {
+    const auto meshes = AllMeshes();
+    return meshes.empty() ? nullptr : meshes.back();
+  }
+
+  static int VertexCount(twTriMesh* mesh) { return mesh->GetPointSetSlot(0)->GetNumLiveElements(); }
+  static int FaceCount(twTriMesh* mesh) { return mesh->GetTriSet()->GetNumLiveElements(); }
+  static Points PositionsOf(twTriMesh* mesh, float scale = 1.0f)
+  {
+    Points out;
+    twPointSet* vertices = mesh->GetPointSetSlot(0);
+    int i;
+    for (vertices->GetFirstElement(i); i < vertices->GetNumElements(); vertices->GetNextElement(i)) {
+      const twVec3f p = *vertices->GetPoint(i);
+      out.emplace(p.x * scale, p.y * scale, p.z * scale);
+    }
+    return out;
+  }
+  // The corners of every facet of a file, by the parser.
+  static Points CornersOf(const fs::path& path)
+  {
+    const std::string bytes = StlBytes::Read(path);
+    twStlFacets facets;
+    EXPECT_EQ(twStlParser::Read(bytes, facets), twStlParser::Status::Ok);
+    Points out;
+    for (uint32_t i = 0; i < facets.count; ++i)
+      for (int k = 0; k < 3; ++k) {
+        const twVec3f p = facets.Corner(i, k);
+        out.emplace(p.x, p.y, p.z);
+      }
+    return out;
+  }
+
+  std::unique_ptr<FileIOHost> host_;
+};
+
+TEST_F(StlFileIOTest, BinaryRoundTripInAMillimetreScene)
+{
+  twTriMesh* cube = AddCube(1, kMeshes, 12.5f, -3.25f);
+  const Points original = PositionsOf(cube);
+  const fs::path path = File("part.stl");
+  ASSERT_TRUE(host_->Export(ExportRequest(path, true)));
+  EXPECT_EQ(fs::file_size(path), 84u + 12 * 50);
+
+  host_->Clear();
+  ASSERT_TRUE(host_->ImportSucceeded(FileIOHost::Request(path)));
+  ASSERT_EQ(host_->MeshCount(), 1);
+  twTriMesh* mesh = LastMesh();
+  EXPECT_EQ(mesh->GetKind(), static_cast<uint32_t>(kMeshes));
+  EXPECT_STREQ(mesh->GetName(), L"part");
+  EXPECT_EQ(std::wstring(mesh->GetDescription()), path.wstring());
+  EXPECT_EQ(VertexCount(mesh), 8);
+  EXPECT_EQ(FaceCount(mesh), 12);
+  EXPECT_EQ(PositionsOf(mesh), original);
+  EXPECT_TRUE(mesh->GetFlag0());
+  EXPECT_NEAR(mesh->GetVolume(), 12.5 * 12.5 * 12.5, 1e-3) << "faces keep their orientation";
+}
+
+TEST_F(StlFileIOTest, AsciiRoundTripInAMillimetreScene)
+{
+  AddCube(1, kMeshes, 2.0f, 0.125f);
+  AddCube(2, kMeshes, 1.0f, 10.0f);
+  const fs::path path = File("two.stl");
+  ASSERT_TRUE(host_->Export(ExportRequest(path, false)));
+  const std::string text = StlBytes::Read(path);
+  EXPECT_EQ(text.rfind("SOLID untitled_1\nFACET NORMAL ", 0), 0u);
+  EXPECT_NE(text.find("END SOLID\nSOLID untitled_1\n"), std::string::npos) << "one block per mesh";
+  EXPECT_EQ(text.size() - text.rfind("END SOLID\n"), 10u);
+
+  host_->Clear();
+  ASSERT_TRUE(host_->ImportSucceeded(FileIOHost::Request(path)));
+  ASSERT_EQ(host_->MeshCount(), 1) << "both blocks land in one mesh";
+  twTriMesh* mesh = LastMesh();
+  EXPECT_EQ(VertexCount(mesh), 16);
+  EXPECT_EQ(FaceCount(mesh), 24);
+  const Points points = PositionsOf(mesh);
+  EXPECT_EQ(points.count({2.125f, 2.125f, 2.125f}), 1u);
+  EXPECT_EQ(points.count({11.0f, 10.0f, 11.0f}), 1u);
+}
+
+TEST_F(StlFileIOTest, BothFormsScaleMeshesOfAnInchSceneToMillimetres)
+{
+  AddCube(1, kMeshes, 1.0f, 0.5f);
+  AddCube(2, kConstrained, 1.0f, 0.5f);
+  const Points inches = PositionsOf(AllMeshes()[0]);
+  const Points millimetres = PositionsOf(AllMeshes()[0], 25.4f);
+  host_->App().SetLongFlag(kSceneUnit, 9, false);
+  for (bool binary : {true, false}) {
+    SCOPED_TRACE(binary ? "binary" : "ASCII");
+    const fs::path meshes = File(binary ? "inch.stl" : "inch_text.stl");
+    ASSERT_TRUE(host_->Export(ExportRequest(meshes, binary)));
+    const Points written = CornersOf(meshes);
+    const std::vector<std::tuple<float, float, float>> got(written.begin(), written.end());
+    const std::vector<std::tuple<float, float, float>> want(millimetres.begin(), millimetres.end());
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(std::get<0>(got[i]), std::get<0>(want[i]), 1e-5);
+      EXPECT_NEAR(std::get<1>(got[i]), std::get<1>(want[i]), 1e-5);
+      EXPECT_NEAR(std::get<2>(got[i]), std::get<2>(want[i]), 1e-5);
+    }
+    // Constrained meshes go out as they are.
+    const fs::path constrained = File(binary ? "inch_c.stl" : "inch_c_text.stl");
+    ASSERT_TRUE(host_->Export(ExportRequest(constrained, binary, kConstrained)));
+    EXPECT_EQ(CornersOf(constrained), inches);
+  }
+}
+
+TEST_F(StlFileIOTest, ExportChoosesMeshesByKindAndSelection)
+{
+  AddCube(1);
+  AddCube(2, kMeshes, 2.0f);
+  AddCube(3, kConstrained);
+  host_->Meshes()->SelectObject(2, false);
+  const fs::path all = File("all.stl");
+  ASSERT_TRUE(host_->Export(ExportRequest(all, true)));
+  EXPECT_EQ(fs::file_size(all), 84u + 24 * 50) << "the count is the sum of the live faces";
+
+  twImportExportData selected = ExportRequest(File("selected.stl"), true);
+  selected.selectedOnly = 1;
+  ASSERT_TRUE(host_->Export(selected));
+  EXPECT_EQ(fs::file_size(File("selected.stl")), 84u + 12 * 50);
+  EXPECT_EQ(CornersOf(File("selected.stl")).count({2.0f, 2.0f, 2.0f}), 1u);
+
+  twImportExportData neither = ExportRequest(File("neither.stl"), true);
+  neither.asMesh = 0;
+  EXPECT_FALSE(host_->Export(neither));
+  EXPECT_FALSE(fs::exists(File("neither.stl")));
+  EXPECT_FALSE(host_->Export(ExportRequest(host_->Folder() / "missing" / "x.stl", true)));
+}
+
+TEST_F(StlFileIOTest, ReadsColourLayoutsFourAndFiveFromBinaryFiles)
+{
+  const fs::path path = File("coloured.stl");
+  StlBytes::Write(path, StlBytes::Binary({StlBytes::Facet(0, 0, 0, 1, 0, 0, 0, 1, 0, 0x7C00)}, "solid coloured"));
+  struct Case {
+    int layout;
+    std::array<uint8_t, 4> rgba;
+  };
+  for (const Case& c : {Case{4, {248, 0, 0, 255}}, Case{5, {0, 0, 248, 255}}}) {
+    SCOPED_TRACE(c.layout);
+    twImportExportData request = FileIOHost::Request(path);
+    request.stlColorLayout = c.layout;
+    ASSERT_TRUE(host_->ImportSucceeded(request));
+    twPointSet* vertices = LastMesh()->GetPointSetSlot(0);
+    ASSERT_TRUE(vertices->HasAttribute(33));
+    ASSERT_EQ(vertices->GetNumLiveElements(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const TData32 colour = *vertices->GetValueTData32(33, i);
+      EXPECT_EQ((std::array<uint8_t, 4>{colour.rgba.r, colour.rgba.g, colour.rgba.b, colour.rgba.a}), c.rgba);
+    }
+  }
+  ASSERT_TRUE(host_->ImportSucceeded(FileIOHost::Request(path)));
+  EXPECT_FALSE(LastMesh()->GetPointSetSlot(0)->HasAttribute(33)) << "the default layout reads no colours";
+}
+
+TEST_F(StlFileIOTest, ImportsWhatTheBytesAreAndRefusesWhatIsNoStl)
+{
+  AddCube(1);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool read;
+    int vertices;
+    int faces;
+  };
+  std::string truncated = StlBytes::Binary(
+      {StlBytes::Facet(0, 0, 0, 1, 0, 0, 0, 1, 0), StlBytes::Facet(5, 5, 5, 6, 5, 5, 5, 6, 5)}, "solid cut");
+  truncated.resize(truncated.size() - 1);
+  const Case cases[] = {
+      {"binary whose header starts with solid", StlBytes::Binary(StlBytes::Cube(), "solid cube"), true, 8, 12},
+      {"text", StlBytes::CadText(StlBytes::Cube()), true, 8, 12},
+      {"binary without facets", StlBytes::Binary({}), true, 0, 0},
+      {"truncated binary", truncated, true, 3, 1},
+      {"garbage", "this is no STL at all", false, 0, 0},
+      {"empty file", "", false, 0, 0},
+      {"a vertex line with two numbers",
+       "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0\nvertex 0 1 0\nendloop\nendfacet\n", false, 0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = File("case.stl");
+    StlBytes::Write(path, c.bytes);
+    const int before = host_->MeshCount();
+    EXPECT_EQ(host_->ImportSucceeded(FileIOHost::Request(path)), c.read);
+    ASSERT_EQ(host_->MeshCount(), before + (c.read ? 1 : 0));
+    if (c.read) {
+      EXPECT_EQ(VertexCount(LastMesh()), c.vertices);
+      EXPECT_EQ(FaceCount(LastMesh()), c.faces);
+    }
+  }
+  ASSERT_NE(host_->Meshes()->GetMesh(1), nullptr);
+  EXPECT_EQ(FaceCount(host_->Meshes()->GetMesh(1)), 12) << "the scene keeps what it had";
+  EXPECT_FALSE(host_->ImportSucceeded(FileIOHost::Request(File("absent.stl"))));
+  EXPECT_TRUE(host_->Printed().empty()) << "the STL handler fails without a message";
+}
+
+TEST_F(StlFileIOTest, ImportsFilesOtherProgramsWrote)
+{
+  // A CAD exporter's binary (a header of its own, a welded 20 x 20 grid
+  // and a cube apart from it) and its text (indented, exponents, CRLF).
+  std::vector<StlFacet> facets = StlBytes::Grid(20, 0.05f);
+  const auto cube = StlBytes::Cube(0.25f, 3.0f, 3.0f, 3.0f);
+  facets.insert(facets.end(), cube.begin(), cube.end());
+  const std::string binary = StlBytes::Binary(facets, "solid exported by another program");
+  const std::string text = StlBytes::CadText(facets, "exported");
+  for (const auto& [name, bytes] : {std::pair("other.stl", binary), std::pair("other_text.stl", text)}) {
+    SCOPED_TRACE(name);
+    StlBytes::Write(File(name), bytes);
+    ASSERT_TRUE(host_->ImportSucceeded(FileIOHost::Request(File(name))));
+    twTriMesh* mesh = LastMesh();
+    EXPECT_EQ(VertexCount(mesh), 21 * 21 + 8);
+    EXPECT_EQ(FaceCount(mesh), 2 * 20 * 20 + 12);
+  }
+}
+
+TEST_F(StlFileIOTest, ToleranceZeroKeepsEveryCorner)
+{
+  host_->App().SetFloatFlag(kMergeTolerance, 0.0f, false);
+  const fs::path path = File("apart.stl");
+  StlBytes::Write(path, StlBytes::Binary({StlBytes::Facet(0, 0, 0, 1, 0, 0, 1, 1, 0), StlBytes::Facet(0, 0, 0, 1, 1, 0, 0, 1, 0)}));
+  ASSERT_TRUE(host_->ImportSucceeded(FileIOHost::Request(path)));
+  EXPECT_EQ(VertexCount(LastMesh()), 6);
+  EXPECT_EQ(FaceCount(LastMesh()), 2);
+}
+
+TEST_F(StlFileIOTest, SlcIsRegisteredButNeitherReadNorWritten)
+{
+  const fs::path path = File("layers.slc");
+  StlBytes::Write(path, StlBytes::Binary(StlBytes::Cube()));
+  EXPECT_FALSE(host_->ImportSucceeded(FileIOHost::Request(path)));
+  EXPECT_EQ(host_->MeshCount(), 0);
+
+  AddCube(1);
+  twImportExportData request = ExportRequest(File("out.slc"), true);
+  EXPECT_FALSE(host_->Export(request));
+  EXPECT_FALSE(fs::exists(File("out.slc")));
+  // The extension is known: the type comes from it, upper-cased.
+  StlBytes::Write(File("Cube.Stl"), StlBytes::Binary(StlBytes::Cube()));
+  EXPECT_TRUE(host_->ImportSucceeded(FileIOHost::Request(File("Cube.Stl"))));
+  EXPECT_TRUE(host_->ImportSucceeded(FileIOHost::Request(File("Cube.Stl"), kStlType)));
+}
+
+TEST(StlModuleTest, OffersItsHandlersExtensionsAndNoManagers)
+{
+  void* module = dlopen(TW_STL_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  const auto version = reinterpret_cast<twGetTWVersionFn>(dlsym(module, "GetTWVersion"));
+  const auto managers = reinterpret_cast<twGetObjectMgrMapFn>(dlsym(module, "GetObjectMgrMap"));
+  const auto handlers = reinterpret_cast<twGetFileIOMapFn>(dlsym(module, "GetFileIOMap"));
+  const auto extensions = reinterpret_cast<twGetFileExtMapFn>(dlsym(module, "GetFileExtMap"));
+  ASSERT_TRUE(version && managers && handlers && extensions);
+  EXPECT_EQ(version(0), 4060401.0f);
+  EXPECT_TRUE(managers()->empty());
+  const twFileIOMap& map = *handlers();
+  ASSERT_EQ(map.size(), 2u);
+  EXPECT_STREQ(map.at(12291)->GetName(), "STLFileIO");
+  EXPECT_STREQ(map.at(12292)->GetName(), "SLCFileIO");
+  EXPECT_EQ(map.at(12291)->GetFileType(), -1);
+  EXPECT_EQ(map.at(12291)->GetApp(), nullptr);
+  std::map<std::string, int> rows;
+  for (const auto& [text, type] : *extensions())
+    rows[text] = type;
+  EXPECT_EQ(rows, (std::map<std::string, int>{{"SLC", 12292}, {"STL", 12291}}));
+  // The module stays loaded: the handlers it made live in it.
+}
+
+}  // namespace
