@@ -23,7 +23,6 @@
 #include "twXformf.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -54,22 +53,6 @@ constexpr double kByteToUnit = 0.00392156862745098;
 bool IsMeshKind(uint8_t kind) { return kind == kVertex || kind == kEdge || kind == kFace; }
 
 void PrintUnhandled() { std::printf("Unhandled point type\n"); }
-
-// Explicit points keep x, y, z in the three words after the object index.
-twVec3f ExplicitPosition(const ConstrainedPoint& p)
-{
-  return {std::bit_cast<float>(p.element), p.face.u, p.face.v};
-}
-
-ConstrainedPoint ExplicitPoint(const twVec3f& position)
-{
-  ConstrainedPoint p{};
-  p.kind = kExplicit;
-  p.meshId = -1;
-  p.element = std::bit_cast<int32_t>(position.x);
-  p.face = {position.y, position.z};
-  return p;
-}
 
 ConstrainedPoint NoSurfacePoint() { return ConstrainedPoint{}; }
 
@@ -118,9 +101,11 @@ void FixSeam(float* c0, float* c1, float* c2, float centre, float period)
       *c += period;
 }
 
+// A NaN (a point with NaN weights blends to one) has no byte to convert
+// to: it reads as 0.
 unsigned char TruncateToByte(double value)
 {
-  return static_cast<unsigned char>(std::clamp(value, 0.0, 255.0));
+  return value > 0.0 ? static_cast<unsigned char>(std::min(value, 255.0)) : 0;
 }
 
 }  // namespace
@@ -212,7 +197,7 @@ bool twSurfacePointServices::MakeSurfacePointExplicit(ConstrainedPoint* p, bool 
     return true;
   float xyz[3] = {0.0f, 0.0f, 0.0f};
   const bool found = GetPickPosition(p, xyz, 0, applyTransform);
-  *p = ExplicitPoint({xyz[0], xyz[1], xyz[2]});
+  *p = ConstrainedPoint::Explicit({xyz[0], xyz[1], xyz[2]});
   return found;
 }
 
@@ -223,7 +208,7 @@ bool twSurfacePointServices::GetPickPosition(const ConstrainedPoint* p, float ou
     return false;
   switch (p->kind) {
   case kExplicit:
-  case kPickedPosition: Store(ExplicitPosition(*p), out); return true;
+  case kPickedPosition: Store(p->ExplicitPosition(), out); return true;
   case kVertex:
   case kEdge:
   case kFace: {
@@ -392,9 +377,9 @@ ConstrainedPoint twSurfacePointServices::InterpolateSurfacePoints(const Constrai
 {
   // Two explicit points need no mesh.
   if (a.kind == kExplicit && b.kind == kExplicit) {
-    const twVec3f pa = ExplicitPosition(a);
-    const twVec3f pb = ExplicitPosition(b);
-    return ExplicitPoint(pa + t * (pb - pa));
+    const twVec3f pa = a.ExplicitPosition();
+    const twVec3f pb = b.ExplicitPosition();
+    return ConstrainedPoint::Explicit(pa + t * (pb - pa));
   }
 
   // The base record is the point whose element the result is expressed on.
@@ -407,17 +392,25 @@ ConstrainedPoint twSurfacePointServices::InterpolateSurfacePoints(const Constrai
     base = b;
     faceCase = true;
   } else if (a.kind == kEdge && b.kind == kEdge) {
-    twTriMesh* mesh = MeshOf(a);
-    if (!mesh)
-      return NoSurfacePoint();
-    int f[2] = {-1, -1};
-    int g[2] = {-1, -1};
-    mesh->FindEdgeFaces(a.element, a.edge.vertex, f);
-    mesh->FindEdgeFaces(b.element, b.edge.vertex, g);
     base = a;
-    if (f[0] != g[0] || f[1] != g[1]) {
+    // The same edge names the same vertices (two edges of one face on one
+    // hole have the same pair of elements too).  Otherwise only a face
+    // both edges border can carry the result: a hole beside both is no
+    // face, and edges that share none have no element in common.
+    if (a.element != b.element || a.edge.vertex != b.edge.vertex) {
+      twTriMesh* mesh = MeshOf(a);
+      if (!mesh)
+        return NoSurfacePoint();
+      int f[2] = {-1, -1};
+      int g[2] = {-1, -1};
+      mesh->FindEdgeFaces(a.element, a.edge.vertex, f);
+      mesh->FindEdgeFaces(b.element, b.edge.vertex, g);
+      const auto shared = [&g](int face) { return face >= 0 && (face == g[0] || face == g[1]); };
+      const int common = shared(f[0]) ? f[0] : shared(f[1]) ? f[1] : -1;
+      if (common < 0)
+        return NoSurfacePoint();
       base.kind = kFace;
-      base.element = (f[0] == g[0] || f[0] == g[1]) ? f[0] : f[1];
+      base.element = common;
       faceCase = true;
     }
   } else if (a.kind == kEdge && b.kind == kVertex) {
@@ -444,9 +437,8 @@ ConstrainedPoint twSurfacePointServices::InterpolateSurfacePoints(const Constrai
   if (!mesh)
     return NoSurfacePoint();
   if (faceCase) {
-    // A face that cannot be built (gone, or a hole between two edges that
-    // share no face) gives no surface point rather than a face record
-    // holding an edge's words.
+    // A face that cannot be built (gone, or a hole id) gives no surface
+    // point rather than a face record holding an edge's words.
     twTriangle3f triangle;
     if (!mesh->GetFaceTriangle(base.element, triangle, kPositions))
       return NoSurfacePoint();

@@ -1,9 +1,12 @@
 #pragma once
 // A point on a mesh surface, 20 bytes as stored in attribute arrays and
 // files: a vertex, a point on an edge (weight t between two vertices) or a
-// point in a face (two barycentric coordinates).  Tools hand such records to
-// the kernel as picks.
+// point in a face (two barycentric coordinates), or an explicit position.
+// Tools hand such records to the kernel as picks.
 
+#include "twVec3.h"
+
+#include <bit>
 #include <cstdint>
 
 struct ConstrainedPoint {
@@ -15,12 +18,25 @@ struct ConstrainedPoint {
     float u;  // barycentric; the third weight is 1 - u - v
     float v;
   };
-  uint8_t kind = 255;  // 1 vertex, 2 edge, 3 face; 255 none
+  uint8_t kind = 255;  // 0 explicit, 1 vertex, 2 edge, 3 face; 255 none
   int32_t meshId = 0;
   int32_t element = 0;  // vertex (kinds 1, 2) or face (kind 3)
   union {
     EdgeWeight edge;
     FaceCoords face = {0.0f, 0.0f};
   };
+
+  // An explicit position keeps x in the element word and y, z in the two
+  // words after it.
+  twVec3f ExplicitPosition() const { return {std::bit_cast<float>(element), face.u, face.v}; }
+  static ConstrainedPoint Explicit(const twVec3f& position)
+  {
+    ConstrainedPoint p;
+    p.kind = 0;
+    p.meshId = -1;
+    p.element = std::bit_cast<int32_t>(position.x);
+    p.face = {position.y, position.z};
+    return p;
+  }
 };
 static_assert(sizeof(ConstrainedPoint) == 20);

@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -67,12 +67,12 @@ ConstrainedPoint Face(int f, float u, float v, int mesh = 1)
 
 ConstrainedPoint Explicit(float x, float y, float z, uint8_t kind = 0)
 {
-  ConstrainedPoint p = Point(kind, -1, std::bit_cast<int32_t>(x));
-  p.face = {y, z};
+  ConstrainedPoint p = ConstrainedPoint::Explicit({x, y, z});
+  p.kind = kind;
   return p;
 }
 
-twVec3f PositionOf(const ConstrainedPoint& p) { return {std::bit_cast<float>(p.element), p.face.u, p.face.v}; }
+twVec3f PositionOf(const ConstrainedPoint& p) { return p.ExplicitPosition(); }
 
 using Rgba = std::array<unsigned char, 4>;
 
@@ -484,6 +484,9 @@ TEST_F(SurfacePointServicesTest, InterpolationStaysOnTheSharedElement)
       {"vertex and face point", Vertex(5), Face(3, 1.0f, 0.0f), 0.5f, 3, 3, {1.5f, 0.5f, 0}},
       {"two edges of one face", Edge(0, 1, 0.5f), Edge(1, 4, 0.5f), 0.5f, 3, 0, {0.75f, 0.25f, 0}},
       {"one edge in both directions", Edge(4, 0, 1.0f), Edge(0, 4, 0.5f), 0.5f, 3, 0, {0.75f, 0.75f, 0}},
+      // Face 2 = (1, 2, 5) has two edges on the hole: the hole is on the
+      // same side of both, and still no face.
+      {"two boundary edges of one face", Edge(2, 1, 0.5f), Edge(5, 2, 0.5f), 0.5f, 3, 2, {1.75f, 0.25f, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -513,6 +516,7 @@ TEST_F(SurfacePointServicesTest, InterpolationOfExplicitPointsAndOfPairsThatShar
       {"edge and explicit", Edge(0, 4, 0.5f), Explicit(0, 0, 0)},
       {"edge on a deleted vertex", Edge(4, 8, 0.5f), Vertex(4)},
       {"edges without a face in common", Edge(0, 1, 0.5f), Edge(6, 7, 0.5f)},
+      {"edges without a face in common, the first one interior", Edge(4, 0, 0.5f), Edge(6, 7, 0.5f)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -737,6 +741,8 @@ TEST_F(SurfacePointServicesTest, VertexColoursAreBlendedAndTruncated)
       {"edge", Edge(0, 1, 0.25f), 6, {63, 191, 0, 255}},
       {"edge, first source that answers", Edge(0, 1, 0.25f), 0, {63, 191, 0, 255}},
       {"vertex", Vertex(7), 0, {10, 20, 30, 40}},
+      // A malformed record: every channel blends to NaN, which reads as 0.
+      {"face with NaN weights", Face(0, std::nanf(""), 0.5f), 6, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

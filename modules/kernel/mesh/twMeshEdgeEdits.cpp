@@ -129,6 +129,18 @@ void LeaveQuad(twTriSetImpl& faces, int face)
   faces.ClearQuadLink(face);
 }
 
+// A pair lasts only while its two faces share an edge: a face that handed
+// that edge to a new face leaves its quad.
+void LeaveQuadIfApart(twTriSetImpl& faces, int face)
+{
+  if (!faces.HasAttribute(twTriSetImpl::kQuadLinks) || faces.GetQuadLink(face) == -1)
+    return;
+  const int partner = static_cast<int>(static_cast<uint32_t>(faces.GetQuadLink(face)) & kQuadPartnerMask);
+  const int* e = faces.GetFaceNeighbours(face);
+  if (e[0] != partner && e[1] != partner && e[2] != partner)
+    LeaveQuad(faces, face);
+}
+
 // The corner UV indices of one family; the array is looked up at every
 // access because adding a face may move it.
 class CornerUVs {
@@ -355,23 +367,37 @@ int twMeshEdgeEdits::BreakEdge(const int edge[2], float t)
   const int outer2b = f2 >= 0 ? Across(faces, f2, x2, v1) : 0;
   if (outer1a == -1 || outer1b == -1 || outer2a == -1 || outer2b == -1)
     return -1;
+  // Two faces on the same three vertices are each other's outer
+  // neighbours: their halves would name faces that no longer hold the
+  // edges between them.
+  if (f1 >= 0 && f2 >= 0)
+    for (const int outer : {outer1a, outer1b, outer2a, outer2b})
+      if (outer == f1 || outer == f2)
+        return -1;
 
   // The corner UVs before any face changes; the new point at M is blended
   // from the UV points at the edge's ends in F1 (F2 on a hole side) and
-  // serves both sides.
+  // serves both sides.  Across a texture seam the ends of F2 name points
+  // of another chart, and F2's side blends its own point from them: a
+  // point of F1's chart would stretch its halves across the texture.
   struct Corners {
     int atV0 = -1, atV1 = -1, atX = -1;
+    bool SameEnds(const Corners& o) const { return atV0 == o.atV0 && atV1 == o.atV1; }
   };
   Corners side1[2], side2[2];
-  int atM[2] = {-1, -1};
+  int atM1[2] = {-1, -1}, atM2[2] = {-1, -1};
   for (int family = 0; family < 2; ++family) {
     CornerUVs uv(mesh_, family);
     if (!uv.Present())
       continue;
     side1[family] = {uv.At(f1, v0), uv.At(f1, v1), uv.At(f1, x1)};
     side2[family] = {uv.At(f2, v0), uv.At(f2, v1), uv.At(f2, x2)};
-    const Corners& from = f1 >= 0 ? side1[family] : side2[family];
-    atM[family] = uv.Blend(from.atV0, from.atV1, t);
+    if (f1 >= 0)
+      atM1[family] = uv.Blend(side1[family].atV0, side1[family].atV1, t);
+    if (f2 >= 0)
+      atM2[family] = f1 >= 0 && side2[family].SameEnds(side1[family])
+                         ? atM1[family]
+                         : uv.Blend(side2[family].atV0, side2[family].atV1, t);
   }
 
   const int m = vertices.AddElement();
@@ -406,6 +432,9 @@ int twMeshEdgeEdits::BreakEdge(const int edge[2], float t)
     lists.Move(f2, v1, m);
     lists.Add(d, {v1, m, x2});
   }
+  for (const int f : {f1, f2})
+    if (f >= 0)
+      LeaveQuadIfApart(faces, f);
   // A hole side: M joins the loop between the edge's ends, and the loop's
   // faces follow the two halves of the edge.
   if (f1 < 0) {
@@ -427,12 +456,12 @@ int twMeshEdgeEdits::BreakEdge(const int edge[2], float t)
     const Corners& a = side1[family];
     const Corners& b = side2[family];
     if (f1 >= 0) {
-      uv.Set(f1, a.atX, a.atV0, atM[family]);
-      uv.Set(c, a.atX, atM[family], a.atV1);
+      uv.Set(f1, a.atX, a.atV0, atM1[family]);
+      uv.Set(c, a.atX, atM1[family], a.atV1);
     }
     if (f2 >= 0) {
-      uv.Set(f2, b.atV0, b.atX, atM[family]);
-      uv.Set(d, b.atV1, atM[family], b.atX);
+      uv.Set(f2, b.atV0, b.atX, atM2[family]);
+      uv.Set(d, b.atV1, atM2[family], b.atX);
     }
   }
   return m;
@@ -541,20 +570,9 @@ int twMeshEdgeEdits::CollapseEdge(int a, int b, const twVec3f& position)
   const double length = twVec3d(pb.x - pa.x, pb.y - pa.y, pb.z - pa.z).Length();
   const double moved = twVec3d(position.x - pa.x, position.y - pa.y, position.z - pa.z).Length();
   const float t = length > 1e-16 ? static_cast<float>(moved / length) : 0.5f;
-  const bool normals = vertices.HasNormals(0);
-  const twVec3f normalA = normals ? vertices.GetNormal(a, 0) : twVec3f();
-  const twVec3f normalB = normals ? vertices.GetNormal(b, 0) : twVec3f();
   const int sources[2] = {a, b};
   const float weights[2] = {1.0f - t, t};
   vertices.BlendAttributes(a, 2, sources, weights);
-  // The blend writes a's normal before it sums the sources' normals, so
-  // the sum would read a's blended normal: the blend of the normals is
-  // made here from the values read before.
-  if (normals) {
-    twVec3f normal = (1.0f - t) * normalA + t * normalB;
-    normal.Normalize();
-    vertices.SetNormal(a, &normal);
-  }
   vertices.SetPointXYZ(a, position.x, position.y, position.z);
 
   lists.Remove(f1, {a, b, x1});

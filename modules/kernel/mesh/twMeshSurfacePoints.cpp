@@ -22,8 +22,6 @@
 #include "twTriSetImpl.h"
 #include "twTriangle3d.h"
 
-#include <bit>
-
 namespace {
 
 constexpr uint8_t kExplicit = 0;
@@ -52,11 +50,6 @@ ConstrainedPoint FacePoint(int mesh, int face, float u, float v)
   p.element = face;
   p.face = {u, v};
   return p;
-}
-
-twVec3f ExplicitPosition(const ConstrainedPoint& p)
-{
-  return {std::bit_cast<float>(p.element), p.face.u, p.face.v};
 }
 
 // The vertex triple of a used face whose corners are vertices of the set,
@@ -92,7 +85,7 @@ bool twMeshSurfacePoints::GetSurfacePointPosition(const ConstrainedPoint& p, twV
 {
   out = twVec3f(0.0f, 0.0f, 0.0f);
   if (p.kind == kExplicit) {
-    out = ExplicitPosition(p);
+    out = p.ExplicitPosition();
     return true;
   }
   if (!IsSurfacePointValid(p))

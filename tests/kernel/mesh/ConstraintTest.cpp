@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -81,7 +80,7 @@ public:
     if (!p || p->kind == 255 || (refuseVertexPoints && p->kind == 1))
       return false;
     if (p->kind == 0) {
-      at = twVec3f(std::bit_cast<float>(p->element), p->face.u, p->face.v);
+      at = p->ExplicitPosition();
     } else {
       twTriMesh* mesh = meshes ? meshes->GetMesh(p->meshId) : nullptr;
       if (!mesh || !mesh->GetSurfacePointPosition(*p, at, posAttr))

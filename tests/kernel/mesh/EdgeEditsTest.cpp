@@ -341,6 +341,97 @@ TEST(BreakEdgeTest, AttributesAndCornerUVsAreBlendedWithTheSameWeight)
   }
 }
 
+// Corners on the far side of a texture seam: their UV points lie in a
+// second chart, `shift` along u from the first.
+TEST(BreakEdgeTest, ASeamEdgeGivesEachSideANewCornerUVInItsOwnChart)
+{
+  for (const CornerFamily& family : kCornerFamilies) {
+    SCOPED_TRACE(family.name);
+    MeshKernel kernel;
+    MeshPtr mesh = kernel.Make(MeshShapes::Grid(3));
+    AddVertexUVs(kernel, *mesh, family, 900);
+    // Edge 5 -> 10 is held by face 9 (5, 10, 9); face 8 (5, 6, 10) across
+    // it gets corners of its own, in the second chart.
+    constexpr float shift = 10.0f;
+    twPointSet* uvs = kernel.points.GetPointSet(900);
+    int32_t* corners = mesh->FaceSet()->GetAttributeArrayLong(family.cornerAttribute);
+    for (int k = 0; k < 3; ++k) {
+      const int v = mesh->FaceSet()->GetFaceVertices(8)[k];
+      const int made = uvs->AddElement();
+      uvs->GetAttributeArrayVec2f(family.uvAttribute)[made] = twVec2f(Position(*mesh, v).x + shift, Position(*mesh, v).y);
+      corners = mesh->FaceSet()->GetAttributeArrayLong(family.cornerAttribute);
+      corners[3 * 8 + k] = made;
+    }
+    const int edge[2] = {5, 10};
+    const int m = mesh->BreakEdge(edge, 0.5f);
+    ASSERT_GE(m, 0);
+    twTriSetImpl* faces = mesh->FaceSet();
+    int seen = 0;
+    for (int f = 0; f < faces->GetNumElements(); ++f) {
+      if (!faces->IsElementUsed(f) || faces->GetCornerIndex(f, m) < 0)
+        continue;
+      // The faces beside vertex 6 are the halves of face 8.
+      const bool secondChart = faces->GetCornerIndex(f, 6) >= 0;
+      twVec2f uv(-1.0f, -1.0f);
+      ASSERT_GE((mesh.get()->*family.cornerUV)(f, m, &uv), 0) << "face " << f;
+      EXPECT_NEAR(uv.x, 1.5f + (secondChart ? shift : 0.0f), 1e-6f) << "face " << f;
+      EXPECT_NEAR(uv.y, 1.5f, 1e-6f) << "face " << f;
+      ++seen;
+    }
+    EXPECT_EQ(seen, 4);
+    EXPECT_TRUE(Verified(kernel, *mesh));
+  }
+}
+
+// Every quad link names a live face that links back and shares an edge.
+::testing::AssertionResult QuadsAreAdjacentPairs(twTriMeshImpl& mesh)
+{
+  twTriSetImpl* faces = mesh.FaceSet();
+  for (int f = 0; f < faces->GetNumElements(); ++f) {
+    if (!faces->IsElementUsed(f) || faces->GetQuadLink(f) == -1)
+      continue;
+    const int partner = static_cast<int>(static_cast<uint32_t>(faces->GetQuadLink(f)) & 0x0FFFFFFFu);
+    const int* e = faces->GetFaceNeighbours(f);
+    const int back = partner < faces->GetNumElements() && faces->IsElementUsed(partner) ? faces->GetQuadLink(partner) : -1;
+    if (back == -1 || static_cast<int>(static_cast<uint32_t>(back) & 0x0FFFFFFFu) != f)
+      return ::testing::AssertionFailure() << "face " << f << " links " << partner << ", which does not link back";
+    if (e[0] != partner && e[1] != partner && e[2] != partner)
+      return ::testing::AssertionFailure() << "face " << f << " and its partner " << partner << " share no edge";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(BreakEdgeTest, QuadPairsThatNoLongerShareAnEdgeAreReleased)
+{
+  // Every cell of Grid(3) a quad.  Edge 5 -> 6 is held by face 8 (cell
+  // (1, 1), partner 9 across 10-5, which face 8 keeps) and 6 -> 5 by face 3
+  // (cell (1, 0), partner 2 across 1-6, which passes to the new face).
+  MeshKernel kernel;
+  MeshPtr mesh = kernel.Make(MeshShapes::Grid(3));
+  for (int cell = 0; cell < 9; ++cell)
+    mesh->FaceSet()->SetQuadPartners(2 * cell, 2 * cell + 1);
+  const int edge[2] = {5, 6};
+  ASSERT_GE(mesh->BreakEdge(edge, 0.5f), 0);
+  EXPECT_TRUE(QuadsAreAdjacentPairs(*mesh));
+  EXPECT_EQ(mesh->FaceSet()->GetQuadPartner(8), 9) << "a pair that still shares its diagonal stays";
+  EXPECT_EQ(mesh->FaceSet()->GetQuadLink(2), -1);
+  EXPECT_EQ(mesh->FaceSet()->GetQuadLink(3), -1);
+  EXPECT_TRUE(Verified(kernel, *mesh));
+}
+
+TEST(BreakEdgeTest, PillowIsRefused)
+{
+  // Both faces of the edge have the same third vertex, so each is the
+  // other's outer neighbour too: the halves would be linked to faces that
+  // no longer hold the edges they name.
+  MeshKernel kernel;
+  MeshPtr mesh = kernel.Make(Pillow());
+  const Snapshot before = Take(*mesh);
+  const int edge[2] = {0, 1};
+  EXPECT_EQ(mesh->BreakEdge(edge, 0.5f), -1);
+  EXPECT_TRUE(Take(*mesh) == before);
+}
+
 // --- Collapses ------------------------------------------------------------------------------------
 
 TEST(CollapseEdgeTest, InteriorEdgeMergesItsSecondEndIntoTheFirst)

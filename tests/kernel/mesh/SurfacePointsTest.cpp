@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -46,15 +45,7 @@ ConstrainedPoint Face(int f, float u, float v)
   return p;
 }
 
-ConstrainedPoint Explicit(float x, float y, float z)
-{
-  ConstrainedPoint p{};
-  p.kind = 0;
-  p.meshId = -1;
-  p.element = std::bit_cast<int32_t>(x);
-  p.face = {y, z};
-  return p;
-}
+ConstrainedPoint Explicit(float x, float y, float z) { return ConstrainedPoint::Explicit({x, y, z}); }
 
 ConstrainedPoint Kind(uint8_t kind)
 {
