@@ -120,11 +120,15 @@ const std::vector<int>& twMeshCut::WalkFan(int vertex)
     mesh_.RequestRepair();
     return walk_;
   };
-  if (!set || !points || vertex < 0 || vertex >= points->GetNumElements())
+  // A deleted vertex, or one the edits left without faces, has an empty fan
+  // and nothing to repair.
+  if (!set || !points || vertex < 0 || vertex >= points->GetNumElements() || !points->IsElementUsed(vertex))
     return walk_;
-  if (!set->HasAttribute(twTriSetImpl::kNeighbours) || !points->IsElementUsed(vertex))
+  if (!set->HasAttribute(twTriSetImpl::kNeighbours) || !points->HasAttribute(twTriMeshImpl::kFirstFaces))
     return broken();
   const int first = FirstFace(*points, vertex);
+  if (first == -1)
+    return walk_;
   if (corner(first) < 0)
     return broken();
   // Clockwise across the edges starting at the vertex, as far as a hole.
@@ -280,6 +284,8 @@ void twMeshCut::DuplicateVerticesForFaces(const std::set<int>& region, const std
     return;
   std::set<int> outer;
   std::map<int, std::vector<int>> inside;  // copy -> its region faces
+  std::vector<int> sides;                  // each duplicated vertex and its copy
+  std::set<int> rims;                      // the holes through them
   std::vector<int> walk;
   for (int v : vertices) {
     walk = WalkFan(v);
@@ -290,6 +296,10 @@ void twMeshCut::DuplicateVerticesForFaces(const std::set<int>& region, const std
     const int copy = points->DuplicateElement(v);
     SetFirstFace(copy, -1);
     newIndex[v] = copy;
+    sides.insert(sides.end(), {v, copy});
+    for (int e : walk)
+      if (e < -1)
+        rims.insert(e);
     // The cut opens the fan on both sides.
     points->ClearElementFlagBit(v, twTriMeshImpl::kInteriorBit);
     points->ClearElementFlagBit(copy, twTriMeshImpl::kInteriorBit);
@@ -329,6 +339,20 @@ void twMeshCut::DuplicateVerticesForFaces(const std::set<int>& region, const std
       topology.AddVertexFace(copy, f);
     }
   }
+  // Where region and rest take turns around a vertex (regions meeting at a
+  // corner, or a region between two stretches of a hole), one side keeps
+  // several fans there.  Ordering splits them into one vertex per fan, as
+  // a rebuild would, before the trace follows the lists; the links within
+  // each fan stay as they are.
+  topology.OrderVertexFans(sides);
+  // A hole through a cut vertex runs on along the cut: the region either
+  // borders it by an edge (and the caller retraces it) or lies inside the
+  // vertex's fan, which the split just gave to two vertices.  Either way
+  // the record no longer fits, so it is traced again with the cut.
+  RelinkHoleVertices(rims);
+  ClearHoleReferences(rims);
+  for (int h : rims)
+    mesh_.DeleteHole(h);
 }
 
 void twMeshCut::ClearHoleReferences(const std::set<int>& holes)
@@ -542,7 +566,8 @@ int twMeshCut::DeleteFacesLocally(const std::set<int>& faces, std::vector<twVec3
 
   // The inner vertices lost their last face.  One whose first face still
   // lives sits on a fan the walks could not follow; the repair that walk
-  // asked for decides about it.
+  // asked for decides about it.  Vertices left without faces by earlier
+  // edits are not looked for: that would scan the whole set every time.
   twBox3f box;
   vertices->GetBoundingBox(box, 0);
   bool shrinks = false;

@@ -46,10 +46,25 @@ public:
   bool ReanchorVertex(int vertex, const std::set<int>& faces);
   void RelinkHoleVertices(const std::set<int>& holes);
   // Gives the region its own copies of the vertices (those the region
-  // touches); newIndex maps each duplicated vertex to its copy.
+  // touches); newIndex maps each duplicated vertex to its copy.  A side
+  // left with several fans at a vertex gets one vertex per fan, and the
+  // holes through the duplicated vertices lose their records: the trace
+  // that ends the cut makes them anew.
   void DuplicateVerticesForFaces(const std::set<int>& region, const std::vector<int>& vertices, std::map<int, int>& newIndex);
   void ClearHoleReferences(const std::set<int>& holes);
   void UnlinkFromDeletedFaces(const std::set<int>& faces);
+  // Deletes the faces; the quad partners of deleted faces lose their link.
+  void DeleteFaceElements(const std::set<int>& faces);
+
+  // --- Walks, for the edits of this mesh -----------------------------------------------------------
+  // The faces and the hole around a vertex in the order of the mesh's
+  // GetVertexFaces; empty for a vertex without faces, and empty (with a
+  // repair asked for) on a broken fan.  The face set steps across a hole by
+  // searching its vertex list, so a walk through a hole would cost the
+  // hole's length; this one walks back from the first face instead, and the
+  // rims of long holes stay cheap.  The answer is a buffer of this object:
+  // the next walk overwrites it.
+  const std::vector<int>& WalkFan(int vertex);
 
 private:
   // The faces whose fans OrderAndLinkFans reordered, and the vertices the
@@ -64,19 +79,11 @@ private:
   std::set<int> TouchedHoles(const std::set<int>& faces);
   int DeleteFacesGlobally(const std::set<int>& faces);
   int DeleteFacesLocally(const std::set<int>& faces, std::vector<twVec3f>* points, twTriangleList* triangles, bool keepOrphanVertices, const std::set<int>& touched);
-  // The quad partners of deleted faces lose their link.
-  void DeleteFaceElements(const std::set<int>& faces);
   // Orders the fans of the vertices from their face lists and links them,
   // including the copies the ordering splits off: the edges starting at a
   // copy are written by no one else.
   Refanned OrderAndLinkFans(const std::vector<int>& vertices);
   void SetFirstFace(int vertex, int face);
-  // The faces and the hole around a vertex in the order of the mesh's
-  // GetVertexFaces, empty (and a repair asked for) on a broken fan.  The
-  // face set steps across a hole by searching its vertex list, so a walk
-  // through a hole would cost the hole's length; this one walks back from
-  // the first face instead, and the rims of long holes stay cheap.
-  const std::vector<int>& WalkFan(int vertex);
 
   twTriMeshImpl& mesh_;
   std::vector<int> walk_;

@@ -21,6 +21,7 @@
 #include "twMeshHoleEdits.h"
 
 #include "twHole.h"
+#include "twMeshCut.h"
 #include "twPointSet.h"
 #include "twTriMeshImpl.h"
 #include "twTriSetImpl.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-// A fan that has not closed after this many steps is broken.
-constexpr int kMaxFanSteps = 100000;
 constexpr uint32_t kNoFace = 0xFFFFFFFFu;
 // Coordinates of UV point set A.
 constexpr int kCornerCoordinates = 352;
@@ -41,8 +40,6 @@ constexpr int kCornerCoordinates = 352;
 constexpr float kSeamGap = 0.1f;
 // An ear whose chord spans this many tolerances twice gets a midpoint.
 constexpr double kEarSpan = 1.2;
-
-int CornerOfVertex(const int* t, int v) { return t[0] == v ? 0 : t[1] == v ? 1 : t[2] == v ? 2 : -1; }
 
 int EdgeCorner(const int* t, int from, int to)
 {
@@ -86,52 +83,10 @@ bool twMeshHoleEdits::HasFirstFace(int vertex)
 bool twMeshHoleEdits::FacesAround(int vertex, std::vector<int>& out)
 {
   out.clear();
-  twTriSetImpl* faces = mesh_.FaceSet();
-  if (!faces || !faces->HasAttribute(twTriSetImpl::kNeighbours) || !HasFirstFace(vertex))
-    return false;
-  const int count = faces->GetNumElements();
-  const auto corner = [&](int f) {
-    return f >= 0 && f < count && faces->IsElementUsed(f) ? CornerOfVertex(faces->GetFaceVertices(f), vertex) : -1;
-  };
-  const int start = static_cast<int>(mesh_.VertexSet()->GetChannelValue(vertex));
-  if (corner(start) < 0)
-    return false;
-  // Clockwise through the edges starting at the vertex; a hole ends the
-  // fan there, and the rest lies counter-clockwise from the start.  Holes
-  // are not stepped across: their lists would cost a scan per step.
-  out.push_back(start);
-  bool open = false;
-  for (int current = start, step = 0;; ++step) {
-    if (step == kMaxFanSteps)
-      return false;
-    const int next = faces->GetFaceNeighbours(current)[corner(current)];
-    if (next == start)
-      return true;
-    if (next == -1)
-      return false;
-    if (next < 0) {
-      open = true;
-      break;
-    }
-    if (corner(next) < 0)
-      return false;
-    out.push_back(next);
-    current = next;
-  }
-  for (int current = start, step = 0; open; ++step) {
-    if (step == kMaxFanSteps)
-      return false;
-    const int next = faces->GetFaceNeighbours(current)[(corner(current) + 2) % 3];
-    if (next == -1)
-      return false;
-    if (next < 0)
-      return true;
-    if (corner(next) < 0)
-      return false;
-    out.push_back(next);
-    current = next;
-  }
-  return false;
+  for (int e : mesh_.Cut().WalkFan(vertex))
+    if (e >= 0)
+      out.push_back(e);
+  return !out.empty();
 }
 
 std::vector<int> twMeshHoleEdits::AdjacentVertices(int vertex)
@@ -158,7 +113,7 @@ bool twMeshHoleEdits::HasEdge(int a, int b)
     return true;
   twTriSetImpl* faces = mesh_.FaceSet();
   for (int f : scratch_)
-    if (CornerOfVertex(faces->GetFaceVertices(f), b) >= 0)
+    if (faces->GetCornerIndex(f, b) >= 0)
       return true;
   return false;
 }
@@ -243,7 +198,7 @@ int twMeshHoleEdits::CutVertexToHole(int vertex)
   // Without faces there is nothing to open: the hole would have no edge.
   if (!faces || !faces->HasAttribute(twTriSetImpl::kNeighbours) || !HasFirstFace(vertex))
     return -1;
-  const std::vector<int> fan = mesh_.GetVertexFaces(vertex);
+  const std::vector<int> fan = mesh_.Cut().WalkFan(vertex);
   if (fan.empty())
     return -1;
   const std::set<int> cut(fan.begin(), fan.end());
@@ -292,8 +247,7 @@ int twMeshHoleEdits::CutVertexToHole(int vertex)
       if (e[k] >= 0 && cut.count(e[k]))
         e[k] = hole;
   }
-  for (int f : fan)
-    faces->DeleteElement(f);
+  mesh_.Cut().DeleteFaceElements(cut);
   vertices->DeleteElement(vertex);
   for (int u : record.vertices)
     vertices->ClearElementFlagBit(u, twTriMeshImpl::kInteriorBit);
@@ -305,10 +259,13 @@ bool twMeshHoleEdits::RemoveVertex(int vertex)
   twTriSetImpl* faces = mesh_.FaceSet();
   if (!faces || !HasFirstFace(vertex))
     return false;
-  const std::vector<int> entries = mesh_.GetVertexFaces(vertex);
+  const std::vector<int> entries = mesh_.Cut().WalkFan(vertex);
   if (entries.empty())
     return false;
-  const bool ringInterior = mesh_.IsVertexRingInterior(vertex);
+  // On a hole the ring holds the hole's vertices: not interior, and a long
+  // hole need not be walked around to find that out.
+  const bool onHole = std::any_of(entries.begin(), entries.end(), [](int e) { return e < 0; });
+  const bool ringInterior = !onHole && mesh_.IsVertexRingInterior(vertex);
   if (entries.size() == 2 && !ringInterior) {
     // A corner with one face (and its hole), or a pair of faces: they go.
     std::set<int> doomed;
@@ -346,7 +303,10 @@ std::set<int> twMeshHoleEdits::AddHoleEar(int hole, int index, bool updateNormal
     return {};
   const Corner c = CornerOf(*record, index);
   const float chord = (*vertices->GetPoint(c.n) - *vertices->GetPoint(c.p)).Length();
-  const float tolerance = mesh_.GetTolerance();
+  // Asked only where it decides: without a stored tolerance the mesh
+  // measures (and keeps) its mean edge length, and a shorter hole must not
+  // pay for that, nor keep it when the ear is refused.
+  const float tolerance = n >= 6 ? mesh_.GetTolerance() : 0.0f;
   // floor(chord / 1.2 t) >= 2, compared without an integer that a tiny
   // tolerance would overflow.
   const bool midpoint = n >= 6 && tolerance > 0.0f && std::isfinite(tolerance) &&
@@ -651,8 +611,11 @@ void twMeshHoleEdits::AssignCornerUVs(const std::set<int>& faceSet)
     std::copy_n(faces->GetFaceVertices(f), 3, v);
     int chosen[3] = {corners[3 * f], corners[3 * f + 1], corners[3 * f + 2]};
     bool found = false;
+    // The cut's walk meets the faces in the order of GetVertexFaces without
+    // searching a hole's list at every rim vertex: ear after ear along a
+    // long hole stays cheap.
     for (int c = 0; c < 3; ++c)
-      for (int g : mesh_.GetVertexFaces(v[c])) {
+      for (int g : mesh_.Cut().WalkFan(v[c])) {
         if (g < 0 || waiting.count(g))
           continue;
         const int* t = faces->GetFaceVertices(g);

@@ -49,8 +49,8 @@ private:
   static Corner CornerOf(const twHole& hole, int index);
   // A live vertex whose first face is set; walks need nothing less.
   bool HasFirstFace(int vertex);
-  // The faces around the vertex through the neighbour entries, without
-  // stepping across holes; false on a broken fan.
+  // The faces around the vertex (the cut's walk without the hole); false
+  // when there are none or the fan is broken.
   bool FacesAround(int vertex, std::vector<int>& out);
   // The vertices sharing an edge with the vertex, ascending; empty on a
   // broken fan.

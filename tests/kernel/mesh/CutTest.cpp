@@ -468,7 +468,31 @@ TEST(CutClassifyTest, ReanchoringTakesTheNextFaceClockwise)
   EXPECT_TRUE(Sound(kernel, *mesh));
 }
 
-// --- The cut along a face region -----------------------------------------------------------------
+TEST(CutClassifyTest, VerticesWithoutFacesAreInnerAndNeedNoRepair)
+{
+  // A vertex no face uses (kept by the build), one whose faces were deleted
+  // with the orphans kept, a deleted vertex and an index beyond the set.
+  MeshShape grid = MeshShapes::Grid(6);
+  grid.points.emplace_back(9.0f, 9.0f, 0.0f);
+  MeshKernel kernel;
+  auto mesh = kernel.Make(grid, MeshKernel::kNoTopology);
+  mesh->BuildTopology(2, 0, 100);
+  const int isolated = 49;
+  const int dead = GridVertex(6, 0, 6);
+  const int orphan = GridVertex(6, 3, 3);
+  mesh->DeleteFaces(Cells(6, {{0, 5}}), nullptr, nullptr, false);
+  mesh->DeleteFaces(Cells(6, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}), nullptr, nullptr, true);
+  ASSERT_FALSE(mesh->VertexSet()->IsElementUsed(dead));
+  ASSERT_TRUE(mesh->VertexSet()->IsElementUsed(orphan));
+  ASSERT_EQ(mesh->RepairsRun(), 0);
+
+  std::vector<int> inner, border;
+  mesh->ClassifyVerticesByFaces({isolated, orphan, dead, 1 << 20}, {}, {}, inner, border);
+  EXPECT_EQ(inner, (std::vector<int>{orphan, dead, isolated, 1 << 20}));
+  EXPECT_TRUE(border.empty());
+  EXPECT_EQ(mesh->RepairsRun(), 0) << "a vertex without faces is no broken fan";
+  EXPECT_TRUE(mesh->VertexSet()->IsElementUsed(isolated));
+}
 
 TEST(CutAlongFacesTest, AClosedLoopOfBorderVerticesMakesTwoPieces)
 {
@@ -493,6 +517,35 @@ TEST(CutAlongFacesTest, ARegionOnAHoleTakesItsRimIntoTheNewHole)
   // Only the four corners of the cell get copies, not the far rim.
   EXPECT_EQ(mesh->VertexSet()->GetNumLiveElements(), vertices + 4);
   EXPECT_EQ(HoleSizes(*mesh), (std::vector<size_t>{4, 14}));
+}
+
+TEST(CutAlongFacesTest, AVertexWhereRegionAndRestTakeTurnsBecomesOneVertexPerFan)
+{
+  struct Case {
+    const char* name;
+    int n;
+    std::set<int> region;
+    int copies;                 // vertices added
+    std::vector<size_t> holes;  // edge counts afterwards, ascending
+  } const cases[] = {
+      // Seven corners get a copy; around the common one each side keeps two
+      // fans, so it ends up as four vertices.  The rest's hole runs around
+      // both cells, through two of them.
+      {"diagonal cells", 6, Cells(6, {{2, 2}, {3, 3}}), 9, {4, 4, 8, 24}},
+      // Face (2, 8, 7) lies between the two other faces of border vertex 2:
+      // the rest keeps one fan on each side of it.
+      {"the middle face of a border fan", 4, {5}, 4, {3, 19}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshKernel kernel;
+    auto mesh = kernel.Make(MeshShapes::Grid(c.n));
+    const int vertices = mesh->VertexSet()->GetNumLiveElements();
+    CutAlong(*mesh, c.region);
+    EXPECT_TRUE(Sound(kernel, *mesh));
+    EXPECT_EQ(mesh->VertexSet()->GetNumLiveElements(), vertices + c.copies);
+    EXPECT_EQ(HoleSizes(*mesh), c.holes);
+  }
 }
 
 // --- Stitching a patch into a hole ---------------------------------------------------------------
@@ -641,6 +694,33 @@ TEST(DeleteFacesTest, SeededRunsOfDeletionsAndPatchesStaySound)
   EXPECT_GT(local, 100);
   EXPECT_GT(global, 20);
   EXPECT_GT(patched, 30);
+}
+
+TEST(CutAlongFacesTest, SeededRunsOfCutsAndDeletionsStaySound)
+{
+  for (unsigned seed = 0; seed < 60; ++seed) {
+    SCOPED_TRACE(seed);
+    MeshKernel kernel;
+    auto mesh = kernel.Make(MeshShapes::Grid(7));
+    std::mt19937 random(seed);
+    for (int step = 0; step < 12 && mesh->FaceSet()->GetNumLiveElements() >= 10; ++step) {
+      SCOPED_TRACE(step);
+      // A few patches of faces, touching each other, the border or earlier
+      // cuts at edges or corners as chance has it.
+      const std::set<int> live = AllFaces(*mesh);
+      std::set<int> region;
+      for (unsigned k = 1 + random() % 4; k > 0; --k) {
+        const int face = *std::next(live.begin(), static_cast<long>(random() % live.size()));
+        const std::set<int>& around = mesh->CollectFacesWithinRings(face, static_cast<int>(random() % 2));
+        region.insert(around.begin(), around.end());
+      }
+      if (random() % 3 == 0)
+        mesh->DeleteFaces(region, nullptr, nullptr, random() % 2 == 0);
+      else
+        CutAlong(*mesh, region);
+      ASSERT_TRUE(Sound(kernel, *mesh));
+    }
+  }
 }
 
 }  // namespace

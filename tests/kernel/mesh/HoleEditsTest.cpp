@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -341,6 +342,22 @@ TEST(HoleEditsTest, AVertexWithoutFacesIsNotCut)
   EXPECT_TRUE(mesh->VertexSet()->IsElementUsed(9));
 }
 
+TEST(HoleEditsTest, TheOuterHalfOfAQuadOnTheCutFanLosesItsLink)
+{
+  // Cell (1, 2) of Grid(4): its face (11, 12, 17) lies on the fan of 12,
+  // its partner (11, 17, 16) across the fan's rim.
+  MeshKernel kernel;
+  auto mesh = Build(kernel, MeshShapes::Grid(4));
+  const int inner = FindFace(*mesh, {11, 12, 17});
+  const int outer = FindFace(*mesh, {11, 17, 16});
+  ASSERT_GE(inner, 0);
+  ASSERT_GE(outer, 0);
+  mesh->FaceSet()->SetQuadPartners(outer, inner);
+  ASSERT_TRUE(mesh->RemoveVertex(12));
+  EXPECT_EQ(mesh->FaceSet()->GetQuadLink(outer), -1);
+  EXPECT_TRUE(Sound(kernel, *mesh));
+}
+
 // --- AddHoleEar -------------------------------------------------------------------------------------
 
 struct EarCase {
@@ -418,10 +435,15 @@ TEST(HoleEditsTest, AnEarAlongAnExistingEdgeIsRefused)
   const int hole = HoleWith(*mesh, 36);
   ASSERT_EQ(EdgesOf(*mesh, hole), 4);
   const std::vector<int> before = Fingerprint(*mesh);
+  const float unset = mesh->twAlignmentFieldAdaptor::GetTolerance();
+  ASSERT_LE(unset, 0.0f) << "no tolerance stored";
   for (int corner : {36, 20}) {
     EXPECT_TRUE(mesh->AddHoleEar(hole, IndexOn(*mesh, hole, corner), true).empty());
     EXPECT_EQ(Fingerprint(*mesh), before) << "corner " << corner;
   }
+  // Nor does it settle a tolerance that the mesh had left open: an ear of
+  // fewer than six edges has no use for one.
+  EXPECT_EQ(mesh->twAlignmentFieldAdaptor::GetTolerance(), unset);
 }
 
 // --- ZipHoleCorner ----------------------------------------------------------------------------------
@@ -624,6 +646,59 @@ TEST(HoleEditsTest, ASpikeInAFourEdgeHoleIsDeletedAndTheTriangleUnderItClosed)
     EXPECT_EQ(HoleIds(*mesh).size(), 1u) << "the border alone is left";
     EXPECT_EQ(mesh->VertexSet()->IsElementUsed(36), keep);
     EXPECT_TRUE(Sound(kernel, *mesh, !keep));
+  }
+}
+
+// --- A run of edits --------------------------------------------------------------------------------
+
+TEST(HoleEditsTest, SeededRunsOfHoleEditsStaySound)
+{
+  // Zips, centre fills and vertex cuts among ears, fills and deletions, on
+  // holes of every shape the run happens to make.
+  for (unsigned seed = 0; seed < 60; ++seed) {
+    SCOPED_TRACE(seed);
+    MeshKernel kernel;
+    auto mesh = Build(kernel, MeshShapes::Grid(7));
+    twTriSetImpl* faces = mesh->FaceSet();
+    twPointSet* vertices = mesh->VertexSet();
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 40 && faces->GetNumLiveElements() >= 10; ++step) {
+      SCOPED_TRACE(step);
+      const std::vector<int> holes = HoleIds(*mesh);
+      const int what = pick(6);
+      if (what == 0 || holes.empty()) {
+        int face = pick(faces->GetNumElements());
+        while (!faces->IsElementUsed(face))
+          face = pick(faces->GetNumElements());
+        const std::set<int> region = mesh->CollectFacesWithinRings(face, pick(2));
+        mesh->DeleteFaces(region, nullptr, nullptr, true);
+      } else if (what == 5) {
+        int vertex = pick(vertices->GetNumElements());
+        while (!vertices->IsElementUsed(vertex))
+          vertex = pick(vertices->GetNumElements());
+        testing::internal::CaptureStdout();  // refusals print the fan
+        if (pick(2) == 0)
+          mesh->RemoveVertex(vertex);
+        else
+          mesh->CutVertexToHole(vertex);
+        testing::internal::GetCapturedStdout();
+      } else {
+        const int hole = holes[static_cast<size_t>(pick(static_cast<int>(holes.size())))];
+        const int n = EdgesOf(*mesh, hole);
+        if (what == 1)
+          mesh->ZipHoleCorner(hole, pick(n), 0, true);
+        else if (what == 2)
+          mesh->AddHoleEar(hole, pick(n), true);
+        else if (what == 3 && n < 14)
+          mesh->FillHoleWithCentreVertex(hole);
+        else
+          mesh->FillHole(hole, pick(2) == 0);
+      }
+      ASSERT_EQ(mesh->RepairsRun(), 0);
+      ASSERT_TRUE(CheckTopology(*mesh));
+      ASSERT_TRUE(MatchesRebuild(kernel, *mesh));
+    }
   }
 }
 
