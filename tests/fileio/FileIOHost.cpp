@@ -6,6 +6,7 @@
 #include "twPointMgr.h"
 #include "twSurfaceMgr.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-FileIOHost::FileIOHost(const std::vector<std::string>& modules)
+FileIOHost::FileIOHost(const std::vector<std::string>& modules, const std::vector<std::string>& taskModules)
 {
   char pattern[] = "/tmp/twFileIOHostXXXXXX";
   root_ = mkdtemp(pattern);
@@ -27,6 +28,8 @@ FileIOHost::FileIOHost(const std::vector<std::string>& modules)
   fs::copy_file(TW_KERNEL_PLUGIN, root_ / "Plugins" / "twKernel.so");
   for (const std::string& module : modules)
     fs::copy_file(module, root_ / "FileIO" / fs::path(module).filename());
+  for (const std::string& module : taskModules)
+    fs::copy_file(module, root_ / "Plugins" / fs::path(module).filename());
   testing::internal::CaptureStdout();
   app_ = std::make_unique<twAppImpl>(999, root_.wstring().c_str());
   started_ = app_->Initialize();
@@ -39,6 +42,22 @@ FileIOHost::~FileIOHost()
   app_.reset();
   std::error_code ignored;
   fs::remove_all(root_, ignored);
+}
+
+void* FileIOHost::ModuleExport(const std::string& fileName, const char* symbol)
+{
+  for (const char* folder : {"Plugins", "FileIO"}) {
+    // Only a module the kernel has loaded: RTLD_NOLOAD finds it without
+    // loading a second copy, and the kernel's own reference keeps it
+    // loaded after ours is given back.
+    void* module = dlopen((root_ / folder / fileName).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!module)
+      continue;
+    void* address = dlsym(module, symbol);
+    dlclose(module);
+    return address;
+  }
+  return nullptr;
 }
 
 twDataBaseMgr* FileIOHost::Database() { return app_->GetDataBaseMgr(); }

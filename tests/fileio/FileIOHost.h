@@ -1,8 +1,10 @@
 #pragma once
 // A real application over a scratch plug-in root holding the twKernel
-// module (point-set and mesh managers) and the file-format modules a test
-// names; imports and exports go through the kernel's request path as the
-// desktop program's do.
+// module (point-set and mesh managers), the file-format modules a test
+// names and, when it names any, modules of tasks beside the kernel's
+// (test plug-ins that stand in for the tasks a handler requests); imports
+// and exports go through the kernel's request path as the desktop
+// program's do.
 
 #include "twImportExportData.h"
 
@@ -18,8 +20,9 @@ class twSurfaceMgr;
 
 class FileIOHost {
 public:
-  // modules: paths of built file-format modules, copied into FileIO/.
-  explicit FileIOHost(const std::vector<std::string>& modules);
+  // modules: paths of built file-format modules, copied into FileIO/;
+  // taskModules: paths of built task modules, copied into Plugins/.
+  explicit FileIOHost(const std::vector<std::string>& modules, const std::vector<std::string>& taskModules = {});
   ~FileIOHost();
   FileIOHost(const FileIOHost&) = delete;
   FileIOHost& operator=(const FileIOHost&) = delete;
@@ -29,6 +32,10 @@ public:
   twDataBaseMgr* Database();
   twPointMgr* Points();
   twSurfaceMgr* Meshes();
+  // An export of a module the host placed, found by file name (as in
+  // "twX.so") in the copy the kernel loaded; null when either is missing.
+  // The address stays valid while the host lives.
+  void* ModuleExport(const std::string& fileName, const char* symbol);
   // A scratch folder removed with the host.
   const std::filesystem::path& Folder() const { return folder_; }
 

@@ -1,10 +1,15 @@
 // Scene glue of the VRD reader: the parsed scans become point sets or
 // meshes through the kernel's managers.  Positions arrive in inches and
-// are scaled here to the scene's unit, point sets included (no module
-// offers the point-cloud scale task, so they are scaled directly rather
-// than left in inches beside millimetre meshes).  Bulk data goes straight
-// into the attribute arrays; per-element virtual calls are kept to the
-// faces and normals.
+// are brought here to the scene's unit, point sets included: through the
+// point-cloud scale task when a module offers it, otherwise directly, so
+// that a cloud never stays in inches beside millimetre meshes.  The same
+// holds for the faceless points of a cloud: the point deletion task removes
+// them when it exists and did its work, the glue otherwise.  Bulk data goes
+// straight into the attribute arrays; per-element virtual calls are kept to
+// the faces and normals.
+//
+// Task records are held for the length of a request and released also when
+// a task throws, so a failed import leaks none of them.
 
 #include "VRDFileIO.h"
 
@@ -20,6 +25,7 @@
 #include "twSurfaceMgr.h"
 #include "twTaskDataDeleteMesh.h"
 #include "twTaskDataMeshFaceFeatureSelect.h"
+#include "twTaskDataPointCloudScale.h"
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -31,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <numbers>
 #include <set>
 
@@ -47,13 +54,25 @@ constexpr int kGridLineFirst = 39;
 constexpr int kGridColumnFirst = 40;
 
 constexpr int kPointDeleteTask = 0x1002;
-constexpr int kFaceFeatureSelectTask = 0x2003;
 constexpr int kMeshDeleteTask = 0x200B;
 constexpr int kDeleteSelected = 2;
 constexpr int kSteepFaces = 11;
 constexpr int kFloatingParts = 46;
+constexpr int kScaleSelected = 1;
 
 constexpr int kOpenGrid = 0;
+
+// A fresh task record with the requester's reference on it; the reference
+// goes when the holder does.  Null when no module offers the task.
+using HeldRecord = std::unique_ptr<twTaskData, decltype([](twTaskData* record) { record->Release(); })>;
+
+HeldRecord HoldNewRecord(twTaskMgr* tasks, int taskId)
+{
+  twTaskData* record = tasks ? tasks->CreateTaskData(taskId) : nullptr;
+  if (record)
+    record->AddRef();
+  return HeldRecord(record);
+}
 
 std::wstring ScanName(int index)
 {
@@ -227,24 +246,25 @@ bool VRDFileIO::ReadBinaryPoints(const twVrdDocument& document, const twImportEx
       set->SetNormal(i, &normal);
     }
     if (!doomed.empty()) {
-      twTaskData* record = tasks ? tasks->CreateTaskData(kPointDeleteTask) : nullptr;
-      if (record) {
-        record->AddRef();
+      bool deleted = false;
+      if (HeldRecord record = HoldNewRecord(tasks, kPointDeleteTask)) {
         record->opCode = kDeleteSelected;
         set->SelectElementSet(std::set<int>(doomed.begin(), doomed.end()), false);
-        tasks->RunTaskDirect(kPointDeleteTask, record);
-        record->Release();
-      } else {
+        deleted = tasks->RunTaskDirect(kPointDeleteTask, record.get());
+        // The selection was only the request; compaction below renumbers
+        // the points but not a selection, which would then name others.
+        set->ClearElementSelection();
+      }
+      if (!deleted)
         for (const int i : doomed)
           set->DeleteElement(i);
-      }
       set->CompactElements();
       set->FreeIndexMap();
     }
     ResetPlacement(*set);
     set->SetFlag0(true, true);
 
-    if (factor != 1.0) {
+    if (factor != 1.0 && !ScaleByTask(index, factor)) {
       twVec3f* positions = set->GetAttributeArrayVec3f(kPositions);
       const int live = set->GetNumElements();
       for (int i = 0; positions && i < live; ++i)
@@ -399,42 +419,54 @@ void VRDFileIO::TurnBack(twComplexObject& object, const twVrdScan& scan, const t
   object.ApplyTransform(0, true);
 }
 
+bool VRDFileIO::ScaleByTask(int pointSetIndex, double factor)
+{
+  twPointMgr* points = app_->GetDataBaseMgr()->GetPointMgr();
+  HeldRecord record = HoldNewRecord(app_->GetTaskMgr(), twTaskDataPointCloudScale::kTaskId);
+  auto* scale = dynamic_cast<twTaskDataPointCloudScale*>(record.get());
+  if (!scale)
+    return false;
+  points->ClearSelection();
+  points->SelectObject(pointSetIndex, false);
+  scale->opCode = kScaleSelected;
+  scale->modeWords[0] = 1;
+  scale->modeWords[1] = 1;
+  for (float& axis : scale->factors)
+    axis = static_cast<float>(factor);
+  const bool scaled = app_->GetTaskMgr()->RunTaskDirect(twTaskDataPointCloudScale::kTaskId, scale);
+  record.reset();
+  points->ClearSelection();
+  if (twPointSet* set = points->GetPointSet(pointSetIndex))
+    set->ResetBoundingBox();
+  return scaled;
+}
+
 void VRDFileIO::RunMeshOptions(int meshIndex, const twImportExportData& request)
 {
   if (!request.deleteBadFaces && !request.deleteFloaters)
     return;
   twTaskMgr* tasks = app_->GetTaskMgr();
-  if (!tasks)
-    return;
-  twTaskData* select = tasks->CreateTaskData(kFaceFeatureSelectTask);
-  twTaskData* remove = tasks->CreateTaskData(kMeshDeleteTask);
-  if (select)
-    select->AddRef();
-  if (remove)
-    remove->AddRef();
+  HeldRecord select = HoldNewRecord(tasks, twTaskDataMeshFaceFeatureSelect::kTaskId);
+  HeldRecord remove = HoldNewRecord(tasks, kMeshDeleteTask);
   // Either task missing (or a record of another shape): the options are
   // skipped.
-  auto* selection = dynamic_cast<twTaskDataMeshFaceFeatureSelect*>(select);
-  auto* deletion = dynamic_cast<twTaskDataDeleteMesh*>(remove);
-  if (selection && deletion) {
-    const auto deleteBy = [&](int mode) {
-      selection->opCode = kDeleteSelected;
-      selection->selectionMode = mode;
-      selection->angle = request.badFaceAngle;
-      selection->meshIndex = meshIndex;
-      tasks->RunTaskDirect(kFaceFeatureSelectTask, selection);
-      deletion->opCode = kDeleteSelected;
-      tasks->RunTaskDirect(kMeshDeleteTask, deletion);
-    };
-    if (request.deleteBadFaces)
-      deleteBy(kSteepFaces);
-    if (request.deleteFloaters)
-      deleteBy(kFloatingParts);
-  }
-  if (select)
-    select->Release();
-  if (remove)
-    remove->Release();
+  auto* selection = dynamic_cast<twTaskDataMeshFaceFeatureSelect*>(select.get());
+  auto* deletion = dynamic_cast<twTaskDataDeleteMesh*>(remove.get());
+  if (!selection || !deletion)
+    return;
+  const auto deleteBy = [&](int mode) {
+    selection->opCode = kDeleteSelected;
+    selection->selectionMode = mode;
+    selection->angle = request.badFaceAngle;
+    selection->meshIndex = meshIndex;
+    tasks->RunTaskDirect(twTaskDataMeshFaceFeatureSelect::kTaskId, selection);
+    deletion->opCode = kDeleteSelected;
+    tasks->RunTaskDirect(kMeshDeleteTask, deletion);
+  };
+  if (request.deleteBadFaces)
+    deleteBy(kSteepFaces);
+  if (request.deleteFloaters)
+    deleteBy(kFloatingParts);
 }
 
 void VRDFileIO::LinkScans(const Made& made, const twImportExportData& request)

@@ -44,6 +44,9 @@ private:
   twTriMesh* BuildScanMesh(const twVrdScan& scan, const std::wstring& path, bool shrink, Made& made);
   // Inches to the scene's unit.
   double UnitFactor();
+  // Scales a point set through the point-cloud scale task; false when no
+  // module offers the task or the task reports that it did not scale.
+  bool ScaleByTask(int pointSetIndex, double factor);
   // Turns a finished scan back by its turntable angle.
   void TurnBack(twComplexObject& object, const twVrdScan& scan, const twImportExportData& request);
   // The optional face deletions of an imported mesh.

@@ -1,9 +1,7 @@
 #pragma once
 // The record of the point-cloud sort task (0x1006), which the slice export
 // requests before it reads a cloud's slices.  Operation code 1 with sort
-// mode 1 asks for the slices of the cloud under objectIndex.  No module
-// registers the task yet; when one does, this record belongs in sdk/ beside
-// the other shared records.
+// mode 1 asks for the slices of the cloud under objectIndex.
 
 #include "twTaskData.h"
 

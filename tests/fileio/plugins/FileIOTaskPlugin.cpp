@@ -1,0 +1,175 @@
+// A task module standing in for the tasks the file-format handlers request
+// and that no module of the system offers yet: face feature selection
+// (0x2003), mesh deletion (0x200B), point deletion (0x1002) and point-cloud
+// scale (0x100A).  Each run is logged with its record's fields; point
+// deletion and scale also do their work, so that a test sees whether the
+// handler left it to the task or did it a second time.  Selection and mesh
+// deletion only log: what they would select is the business of their own
+// module.
+//
+// Records are made as subclasses of the shared sdk records, so a handler
+// that finds them by dynamic_cast shows that the cast works across modules.
+
+#include "FileIOTaskLog.h"
+
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twPluginMaps.h"
+#include "twPointMgr.h"
+#include "twPointSet.h"
+#include "twSurfaceMgr.h"
+#include "twTaskAdaptor.h"
+#include "twTaskDataDeleteMesh.h"
+#include "twTaskDataMeshFaceFeatureSelect.h"
+#include "twTaskDataPointCloudDelete.h"
+#include "twTaskDataPointCloudScale.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+#include "twVersion.h"
+
+#include <algorithm>
+#include <list>
+#include <set>
+#include <stdexcept>
+
+namespace {
+
+FileIOTaskLog& Log()
+{
+  static FileIOTaskLog log;
+  return log;
+}
+
+// A record that counts itself, so that a test sees every reference given
+// back.
+template <class Record>
+class CountedRecord final : public Record {
+public:
+  CountedRecord() { ++Log().liveRecords; }
+  CountedRecord(const CountedRecord&) = delete;
+  CountedRecord& operator=(const CountedRecord&) = delete;
+  ~CountedRecord() override { --Log().liveRecords; }
+};
+
+template <class Record>
+class LoggedTask : public twTaskAdaptor {
+public:
+  twTaskData* CreateTaskData() override { return new CountedRecord<Record>; }
+  twTaskData* GetDefaultTaskData() override { return &defaults_; }
+  void CopyTaskData(const twTaskData* source, twTaskData* destination) override
+  {
+    auto* from = dynamic_cast<const Record*>(source);
+    auto* to = dynamic_cast<Record*>(destination);
+    if (from && to)
+      *to = *from;
+  }
+
+  bool Execute(twTaskData* data) override
+  {
+    auto* record = dynamic_cast<Record*>(data);
+    if (!record)
+      return false;
+    FileIOTaskRequest request;
+    request.taskId = task_id_;
+    request.opCode = record->opCode;
+    request.targetKind = record->targetKind;
+    request.references = record->refCount;
+    Look(*record, request);
+    Log().requests.push_back(request);
+    if (Log().throwingTask == task_id_)
+      throw std::runtime_error("scripted failure");
+    if (Log().decliningTask == task_id_)
+      return false;
+    Act(*record);
+    return true;
+  }
+
+private:
+  twDataBaseMgr* Database() { return app_ ? app_->GetDataBaseMgr() : nullptr; }
+
+  void Look(twTaskData&, FileIOTaskRequest&) {}
+  void Look(twTaskDataMeshFaceFeatureSelect& record, FileIOTaskRequest& request)
+  {
+    request.selectionMode = record.selectionMode;
+    request.angle = record.angle;
+    request.meshIndex = record.meshIndex;
+    twSurfaceMgr* meshes = Database() ? Database()->GetSurfaceMgr() : nullptr;
+    twTriMesh* mesh = meshes ? meshes->GetMesh(record.meshIndex) : nullptr;
+    if (mesh && mesh->GetTriSet())
+      request.meshFaces = mesh->GetTriSet()->GetNumLiveElements();
+  }
+  void Look(twTaskDataPointCloudScale& record, FileIOTaskRequest& request)
+  {
+    std::copy_n(record.modeWords, 2, request.modeWords);
+    std::copy_n(record.factors, 3, request.factors);
+    if (twPointMgr* points = Database() ? Database()->GetPointMgr() : nullptr)
+      if (const std::list<int>* selected = points->GetSelectionList())
+        request.selectedObjects.assign(selected->begin(), selected->end());
+  }
+  void Look(twTaskDataPointCloudDelete&, FileIOTaskRequest& request)
+  {
+    twPointMgr* points = Database() ? Database()->GetPointMgr() : nullptr;
+    if (!points)
+      return;
+    int index = 0;
+    for (bool more = points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
+      twPointSet* set = points->GetPointSet(index);
+      const std::set<int>* selected = set ? set->GetSelectedElements() : nullptr;
+      if (selected && !selected->empty())
+        request.selectedPoints.emplace_back(index, std::vector<int>(selected->begin(), selected->end()));
+    }
+  }
+
+  void Act(twTaskData&) {}
+  // The selected points of every point set go; the selection is left as it
+  // is, as a task that only deletes may leave it.
+  void Act(twTaskDataPointCloudDelete&)
+  {
+    twPointMgr* points = Database() ? Database()->GetPointMgr() : nullptr;
+    if (!points)
+      return;
+    int index = 0;
+    for (bool more = points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
+      twPointSet* set = points->GetPointSet(index);
+      if (!set || !set->GetSelectedElements())
+        continue;
+      const std::set<int> selected = *set->GetSelectedElements();
+      for (const int i : selected)
+        set->DeleteElement(i);
+    }
+  }
+  // Every point set on the selection list, about the origin.
+  void Act(twTaskDataPointCloudScale& record)
+  {
+    twPointMgr* points = Database() ? Database()->GetPointMgr() : nullptr;
+    const std::list<int>* selected = points ? points->GetSelectionList() : nullptr;
+    if (!selected)
+      return;
+    for (const int index : *selected) {
+      twPointSet* set = points->GetPointSet(index);
+      twVec3f* positions = set ? set->GetAttributeArrayVec3f(27) : nullptr;
+      for (int i = 0; positions && i < set->GetNumElements(); ++i)
+        positions[i] = twVec3f(positions[i].x * record.factors[0], positions[i].y * record.factors[1],
+                               positions[i].z * record.factors[2]);
+    }
+  }
+
+  Record defaults_;
+};
+
+}  // namespace
+
+TW_EXPORT twTaskMap* GetTaskMap()
+{
+  static LoggedTask<twTaskDataMeshFaceFeatureSelect> select;
+  static LoggedTask<twTaskDataDeleteMesh> deleteFaces;
+  static LoggedTask<twTaskDataPointCloudDelete> deletePoints;
+  static LoggedTask<twTaskDataPointCloudScale> scale;
+  static twTaskMap map{{twTaskDataMeshFaceFeatureSelect::kTaskId, &select},
+                       {0x200B, &deleteFaces},
+                       {0x1002, &deletePoints},
+                       {twTaskDataPointCloudScale::kTaskId, &scale}};
+  return &map;
+}
+
+TW_EXPORT FileIOTaskLog* TaskLog() { return &Log(); }

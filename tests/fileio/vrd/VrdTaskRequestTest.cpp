@@ -1,0 +1,297 @@
+// The tasks a VRD import requests, through a host whose plug-in folder holds
+// stand-ins for them (tests/fileio/plugins): the face selection and face
+// deletion of the mesh options, the deletion of a cloud's faceless points
+// and the scale of a cloud into the scene's unit.  The stand-ins log every
+// request and really delete and scale points, so the tests see both what
+// was asked and that nothing was done twice.
+
+#include "FileIOHost.h"
+#include "FileIOTaskLog.h"
+#include "VrdFixture.h"
+
+#include "twAlignmentField.h"
+#include "twAppImpl.h"
+#include "twPointMgr.h"
+#include "twPointSet.h"
+#include "twSurfaceMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSceneUnitFlag = 0x26000;
+constexpr int kFaceSelect = 0x2003;
+constexpr int kFaceDelete = 0x200B;
+constexpr int kPointDelete = 0x1002;
+constexpr int kPointScale = 0x100A;
+constexpr int kPointSetKind = 0x11000000;
+constexpr int kMeshKind = 0x12000000;
+
+// Two frames of the patch the scanner measures, the second a quarter turn
+// round: 4 lines of 6 points, 100 steps apart at a depth of 500 steps, 1000
+// steps per inch; the faces skip the first and last point of every line.
+constexpr int kLines = 4;
+constexpr int kColumns = 6;
+constexpr int kPitch = 100;
+constexpr int kDepth = 500;
+constexpr int kFacesPerFrame = (kLines - 1) * (kColumns - 3) * 2;
+
+std::string TwoFrameDump()
+{
+  return VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 3600, 0),
+                    VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 3600, 900)});
+}
+
+// The faced points of the patch in scene units.
+std::vector<twVec3f> PatchPoints(float unit)
+{
+  std::vector<twVec3f> points;
+  for (int line = 0; line < kLines; ++line)
+    for (int column = 1; column + 1 < kColumns; ++column)
+      points.emplace_back(column * kPitch * 0.001f * unit, line * kPitch * 0.001f * unit, kDepth * 0.001f * unit);
+  return points;
+}
+
+// The first and last point of every line of a frame, as numbered in the file.
+std::vector<int> FacelessPoints()
+{
+  std::vector<int> points;
+  for (int line = 0; line < kLines; ++line)
+    points.insert(points.end(), {line * kColumns, line * kColumns + kColumns - 1});
+  return points;
+}
+
+void ExpectSamePoints(twPointSet& set, const std::vector<twVec3f>& want, float tolerance)
+{
+  std::vector<twVec3f> got;
+  for (int i = 0; i < set.GetNumElements(); ++i)
+    if (set.IsElementUsed(i))
+      got.push_back(*set.GetPoint(i));
+  ASSERT_EQ(got.size(), want.size());
+  std::vector<bool> taken(want.size(), false);
+  for (const twVec3f& p : got) {
+    bool found = false;
+    for (size_t k = 0; k < want.size() && !found; ++k)
+      if (!taken[k] && (p - want[k]).Length() < tolerance)
+        taken[k] = found = true;
+    EXPECT_TRUE(found) << p.x << ", " << p.y << ", " << p.z;
+  }
+}
+
+std::vector<int> Indices(twObjectMgr& manager)
+{
+  std::vector<int> indices;
+  int index = 0;
+  for (bool more = manager.GetFirstObjectIndex(&index); more; more = manager.GetNextObjectIndex(&index))
+    indices.push_back(index);
+  return indices;
+}
+
+using Options = std::function<void(twImportExportData&)>;
+
+class VrdTaskRequestTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(host.Started());
+    log = reinterpret_cast<FileIOTaskLog* (*)()>(host.ModuleExport("twTestFileIOTasks.so", "TaskLog"))();
+    ASSERT_NE(log, nullptr);
+  }
+
+  bool Import(const std::string& bytes, const Options& options)
+  {
+    const fs::path path = host.Folder() / "scan.vrd";
+    std::ofstream(path, std::ios::binary) << bytes;
+    twImportExportData request = FileIOHost::Request(path);
+    options(request);
+    return host.ImportSucceeded(request);
+  }
+
+  // The scene emptied and the log too, keeping the script.
+  void Restart()
+  {
+    host.Clear();
+    log->requests.clear();
+  }
+
+  FileIOHost host{{TW_VRD_MODULE}, {TW_FILEIO_TASKS_MODULE}};
+  FileIOTaskLog* log = nullptr;
+};
+
+const Options asPoints = [](twImportExportData& r) { r.asPointCloud = 1; };
+
+}  // namespace
+
+TEST_F(VrdTaskRequestTest, MeshOptionsSelectThenDeleteTheFacesOfEachScan)
+{
+  struct Case {
+    const char* name;
+    bool badFaces, floaters;
+    std::vector<int> modes;
+  };
+  const Case cases[] = {
+      {"steep faces", true, false, {11}},
+      {"floating parts", false, true, {46}},
+      {"both, steep faces first", true, true, {11, 46}},
+      {"neither: no request", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    ASSERT_TRUE(Import(TwoFrameDump(), [&](twImportExportData& r) {
+      r.asMesh = 1;
+      r.deleteBadFaces = c.badFaces;
+      r.deleteFloaters = c.floaters;
+      r.badFaceAngle = 12.5f;
+    }));
+    const std::vector<int> meshes = Indices(*host.Meshes());
+    ASSERT_EQ(meshes.size(), 2u);
+
+    std::vector<int> ids;
+    for (size_t m = 0; m < meshes.size(); ++m)
+      for (size_t k = 0; k < c.modes.size(); ++k)
+        ids.insert(ids.end(), {kFaceSelect, kFaceDelete});
+    ASSERT_EQ(log->TaskIds(), ids);
+    size_t next = 0;
+    for (const int mesh : meshes)
+      for (const int mode : c.modes) {
+        SCOPED_TRACE(mode);
+        const FileIOTaskRequest& select = log->requests[next++];
+        EXPECT_EQ(select.opCode, 2);
+        EXPECT_EQ(select.selectionMode, mode);
+        EXPECT_FLOAT_EQ(select.angle, 12.5f);
+        EXPECT_EQ(select.meshIndex, mesh);
+        EXPECT_EQ(select.meshFaces, kFacesPerFrame) << "the mesh is finished before its faces are chosen";
+        EXPECT_EQ(select.references, 1);
+        const FileIOTaskRequest& remove = log->requests[next++];
+        EXPECT_EQ(remove.opCode, 2);
+        EXPECT_EQ(remove.targetKind, kMeshKind);
+        EXPECT_EQ(remove.references, 1);
+      }
+    EXPECT_EQ(log->liveRecords, 0) << "every record given back";
+  }
+}
+
+TEST_F(VrdTaskRequestTest, TextLayoutsRunTheMeshOptionsToo)
+{
+  std::string grid = "VERSION=6\r\nL\r\n2\r\nX\r\n0.5\r\nW\r\n0,0,1,0\r\n";
+  for (int line = 0; line < 2; ++line)
+    grid += "S\r\n0," + std::to_string(line) + ",1\r\n0.5," + std::to_string(line) + ",1\r\n1," +
+            std::to_string(line) + ",1\r\n";
+  ASSERT_TRUE(Import(grid, [](twImportExportData& r) {
+    r.deleteBadFaces = 1;
+    r.deleteFloaters = 1;
+  }));
+  const std::vector<int> meshes = Indices(*host.Meshes());
+  ASSERT_EQ(meshes.size(), 1u);
+  ASSERT_EQ(log->TaskIds(), (std::vector<int>{kFaceSelect, kFaceDelete, kFaceSelect, kFaceDelete}));
+  EXPECT_EQ(log->requests[0].selectionMode, 11);
+  EXPECT_EQ(log->requests[2].selectionMode, 46);
+  EXPECT_FLOAT_EQ(log->requests[0].angle, 5.0f) << "the request's default angle";
+  for (const size_t k : {0u, 2u})
+    EXPECT_EQ(log->requests[k].meshIndex, meshes[0]);
+  EXPECT_EQ(log->liveRecords, 0);
+}
+
+TEST_F(VrdTaskRequestTest, PointSetsHandTheirFacelessPointsAndTheirScaleToTheTasks)
+{
+  ASSERT_TRUE(Import(TwoFrameDump(), asPoints));
+  const std::vector<int> clouds = Indices(*host.Points());
+  ASSERT_EQ(clouds.size(), 2u);
+  ASSERT_EQ(log->TaskIds(), (std::vector<int>{kPointDelete, kPointScale, kPointDelete, kPointScale}));
+  for (size_t k = 0; k < clouds.size(); ++k) {
+    SCOPED_TRACE(k);
+    const FileIOTaskRequest& remove = log->requests[2 * k];
+    EXPECT_EQ(remove.opCode, 2);
+    EXPECT_EQ(remove.targetKind, kPointSetKind);
+    EXPECT_EQ(remove.references, 1);
+    // Only this scan's points are selected: the earlier scan's request was
+    // not left behind in its selection.
+    using Selected = std::vector<std::pair<int, std::vector<int>>>;
+    EXPECT_EQ(remove.selectedPoints, (Selected{{clouds[k], FacelessPoints()}}));
+
+    const FileIOTaskRequest& scale = log->requests[2 * k + 1];
+    EXPECT_EQ(scale.opCode, 1);
+    EXPECT_EQ(scale.targetKind, kPointSetKind);
+    EXPECT_EQ(scale.references, 1);
+    EXPECT_EQ(scale.modeWords[0], 1);
+    EXPECT_EQ(scale.modeWords[1], 1);
+    for (const float factor : scale.factors)
+      EXPECT_FLOAT_EQ(factor, 25.4f);
+    EXPECT_EQ(scale.selectedObjects, std::vector<int>{clouds[k]});
+
+    twPointSet& cloud = *host.Points()->GetPointSet(clouds[k]);
+    // Scaled once, by the task; turned back by the frame's angle after it.
+    ExpectSamePoints(cloud, PatchPoints(25.4f), 0.002f * 25.4f);
+    EXPECT_EQ(cloud.GetNumElements(), kLines * (kColumns - 2)) << "compacted";
+    EXPECT_EQ(cloud.GetNumSelectedElements(), 0);
+    const double meanEdge = (2.0 + std::sqrt(2.0)) / 3.0 * kPitch * 0.001 * 25.4;
+    EXPECT_NEAR(dynamic_cast<twAlignmentField&>(cloud).GetTolerance(), meanEdge, 0.05);
+  }
+  EXPECT_TRUE(host.Points()->GetSelectionList()->empty());
+  EXPECT_EQ(log->liveRecords, 0);
+}
+
+TEST_F(VrdTaskRequestTest, AnInchSceneAsksForNoScale)
+{
+  host.App().SetLongFlag(kSceneUnitFlag, 9, false);
+  ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), asPoints));
+  EXPECT_EQ(log->TaskIds(), std::vector<int>{kPointDelete});
+  ExpectSamePoints(*host.Points()->GetPointSet(Indices(*host.Points()).at(0)), PatchPoints(1.0f), 0.002f);
+}
+
+TEST_F(VrdTaskRequestTest, WorkATaskDeclinesIsDoneByTheImport)
+{
+  for (const int declining : {kPointDelete, kPointScale}) {
+    SCOPED_TRACE(declining);
+    Restart();
+    log->decliningTask = declining;
+    ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), asPoints));
+    EXPECT_EQ(log->TaskIds(), (std::vector<int>{kPointDelete, kPointScale}));
+    twPointSet& cloud = *host.Points()->GetPointSet(Indices(*host.Points()).at(0));
+    ExpectSamePoints(cloud, PatchPoints(25.4f), 0.002f * 25.4f);
+    EXPECT_EQ(cloud.GetNumElements(), kLines * (kColumns - 2));
+    EXPECT_EQ(cloud.GetNumSelectedElements(), 0);
+    EXPECT_EQ(log->liveRecords, 0);
+  }
+}
+
+TEST_F(VrdTaskRequestTest, ATaskThatThrowsFailsTheImportAndLeavesTheScene)
+{
+  // A scan of each kind is in the scene already.
+  const std::string frame = VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)});
+  ASSERT_TRUE(Import(frame, [](twImportExportData& r) { r.asMesh = 1; }));
+  ASSERT_TRUE(Import(frame, asPoints));
+  const std::vector<int> meshes = Indices(*host.Meshes()), clouds = Indices(*host.Points());
+
+  const auto withBadFaces = [](twImportExportData& r) {
+    r.asMesh = 1;
+    r.deleteBadFaces = 1;
+  };
+  const std::pair<int, Options> cases[] = {
+      {kFaceSelect, withBadFaces}, {kFaceDelete, withBadFaces}, {kPointDelete, asPoints}, {kPointScale, asPoints}};
+  for (const auto& [throwing, options] : cases) {
+    SCOPED_TRACE(throwing);
+    log->requests.clear();
+    log->throwingTask = throwing;
+    EXPECT_FALSE(Import(TwoFrameDump(), options));
+    EXPECT_EQ(log->TaskIds().back(), throwing);
+    EXPECT_EQ(Indices(*host.Meshes()), meshes);
+    EXPECT_EQ(Indices(*host.Points()), clouds);
+    EXPECT_EQ(host.Meshes()->GetMesh(meshes[0])->GetTriSet()->GetNumLiveElements(), kFacesPerFrame);
+    EXPECT_EQ(host.Points()->GetPointSet(clouds[0])->GetNumElements(), kLines * (kColumns - 2));
+    EXPECT_TRUE(host.Points()->GetSelectionList()->empty()) << "no removed scan left selected";
+    EXPECT_EQ(log->liveRecords, 0) << "records given back on the way out";
+  }
+}
