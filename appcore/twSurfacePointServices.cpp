@@ -516,10 +516,7 @@ bool twSurfacePointServices::PrimaryUV(twTriMesh* mesh, const ConstrainedPoint& 
 {
   twPointSet* vertices = mesh->GetPointSetSlot(0);
   if (vertices && vertices->HasAttribute(kLayerUVs)) {
-    const twVec2f* uvs = vertices->GetAttributeArrayVec2f(kLayerUVs);
-    uv = twVec2f(0.0f, 0.0f);
-    for (int i = 0; i < blend.count; ++i)
-      uv += blend.weight[i] * uvs[blend.vertex[i]];
+    uv = blend.Mix(vertices->GetAttributeArrayVec2f(kLayerUVs));
     return true;
   }
   twTriSet* faces = mesh->GetTriSet();
@@ -630,6 +627,15 @@ bool twSurfacePointServices::Sample(int imageId, const twVec2f& uv, unsigned cha
   return true;
 }
 
+int twSurfacePointServices::PaintedLayerImage(twPointSet& vertices, int layer)
+{
+  const int image = vertices.GetLayerTextureId(kLayerUVs + layer);
+  if (image == -1 || !vertices.HasAttribute(kLayerUVs + layer) || !vertices.HasAttribute(kLayerWeights + layer) ||
+      !FindImage(image))
+    return -1;
+  return image;
+}
+
 bool twSurfacePointServices::AllLayersColour(twTriMesh* mesh, const Blend& blend, unsigned char rgba[4])
 {
   twPointSet* vertices = mesh->GetPointSetSlot(0);
@@ -640,21 +646,18 @@ bool twSurfacePointServices::AllLayersColour(twTriMesh* mesh, const Blend& blend
   int counted = 0;
   // Layer 0 is the material's own mapping and no painted layer.
   for (int k = 1; k <= kLastLayer; ++k) {
-    const int image = vertices->GetLayerTextureId(kLayerUVs + k);
-    if (image == -1 || !vertices->HasAttribute(kLayerUVs + k) || !vertices->HasAttribute(kLayerWeights + k) ||
-        !FindImage(image))
+    const int image = PaintedLayerImage(*vertices, k);
+    if (image == -1)
       continue;
-    const twVec2f* uvs = vertices->GetAttributeArrayVec2f(kLayerUVs + k);
     const uint8_t* weights = vertices->GetAttributeArrayUChar(kLayerWeights + k);
+    // Summed in double, where a single layer (LayerColour) sums in float:
+    // the two round apart at byte edges, so the sums stay separate.
     double weight = 0.0;
-    twVec2f uv(0.0f, 0.0f);
-    for (int i = 0; i < blend.count; ++i) {
+    for (int i = 0; i < blend.count; ++i)
       weight += blend.weight[i] * static_cast<float>(weights[blend.vertex[i]]);
-      uv += blend.weight[i] * uvs[blend.vertex[i]];
-    }
     weight *= kByteToUnit;
     unsigned char colour[4];
-    if (weight == 0.0 || !Sample(image, uv, colour))
+    if (weight == 0.0 || !Sample(image, blend.Mix(vertices->GetAttributeArrayVec2f(kLayerUVs + k)), colour))
       continue;
     for (int c = 0; c < 3; ++c)
       sum[c] += colour[c] * weight;
@@ -679,25 +682,20 @@ bool twSurfacePointServices::LayerColour(twTriMesh* mesh, const Blend& blend, in
   twPointSet* vertices = mesh->GetPointSetSlot(0);
   if (!vertices || layer < 0 || layer > kLastLayer)
     return false;
-  const int image = vertices->GetLayerTextureId(kLayerUVs + layer);
-  if (image == -1 || !vertices->HasAttribute(kLayerUVs + layer) || !vertices->HasAttribute(kLayerWeights + layer) ||
-      !FindImage(image))
+  const int image = PaintedLayerImage(*vertices, layer);
+  if (image == -1)
     return false;
-  const twVec2f* uvs = vertices->GetAttributeArrayVec2f(kLayerUVs + layer);
   const uint8_t* weights = vertices->GetAttributeArrayUChar(kLayerWeights + layer);
   float weight = 0.0f;
-  twVec2f uv(0.0f, 0.0f);
-  for (int i = 0; i < blend.count; ++i) {
+  for (int i = 0; i < blend.count; ++i)
     weight += blend.weight[i] * static_cast<float>(weights[blend.vertex[i]]);
-    uv += blend.weight[i] * uvs[blend.vertex[i]];
-  }
   // Unpainted places are transparent black; along an edge the layer's
   // colour shows with its weight as alpha, however small.
   if (!edgeForm && weight == 0.0f) {
     std::memset(rgba, 0, 4);
     return true;
   }
-  if (!Sample(image, uv, rgba))
+  if (!Sample(image, blend.Mix(vertices->GetAttributeArrayVec2f(kLayerUVs + layer)), rgba))
     return false;
   rgba[3] = TruncateToByte(weight);
   return true;
@@ -710,11 +708,7 @@ bool twSurfacePointServices::MaterialColour(twTriMesh* mesh, const Blend& blend,
   const int image = appearance ? appearance->GetTextureId(0) : -1;
   if (!vertices || image == -1 || !vertices->HasAttribute(kLayerUVs))
     return false;
-  const twVec2f* uvs = vertices->GetAttributeArrayVec2f(kLayerUVs);
-  twVec2f uv(0.0f, 0.0f);
-  for (int i = 0; i < blend.count; ++i)
-    uv += blend.weight[i] * uvs[blend.vertex[i]];
-  return Sample(image, uv, rgba);
+  return Sample(image, blend.Mix(vertices->GetAttributeArrayVec2f(kLayerUVs)), rgba);
 }
 
 bool twSurfacePointServices::MaterialCornerColour(twTriMesh* mesh, const ConstrainedPoint& p, unsigned char rgba[4])

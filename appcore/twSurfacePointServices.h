@@ -64,6 +64,15 @@ private:
     int count = 0;
     int vertex[3] = {};
     float weight[3] = {};
+
+    // The blend of a per-vertex array of coordinates.
+    twVec2f Mix(const twVec2f* values) const
+    {
+      twVec2f mixed(0.0f, 0.0f);
+      for (int i = 0; i < count; ++i)
+        mixed += weight[i] * values[vertex[i]];
+      return mixed;
+    }
   };
   enum class NormalKind { kInterpolated, kSum, kArea };
 
@@ -81,6 +90,9 @@ private:
   bool SecondaryUV(twTriMesh* mesh, const ConstrainedPoint& p, const Blend& blend, bool checkLayerMask, int layer,
                    twVec2f& uv);
 
+  // The image painted on the layer of the vertices; -1 when the layer has
+  // no image, no coordinates, no weights or an image no one holds.
+  int PaintedLayerImage(twPointSet& vertices, int layer);
   bool AllLayersColour(twTriMesh* mesh, const Blend& blend, unsigned char rgba[4]);
   bool LayerColour(twTriMesh* mesh, const Blend& blend, int layer, bool edgeForm, unsigned char rgba[4]);
   bool MaterialColour(twTriMesh* mesh, const Blend& blend, unsigned char rgba[4]);

@@ -4,6 +4,7 @@
 // before a topology change, element numbers, clearing the scene, and the
 // show and hide walks of the tree-update task.
 
+#include "FileIOHost.h"
 #include "twAppImpl.h"
 #include "twDataBaseMgr.h"
 #include "twDataBaseMgrImpl.h"
@@ -23,10 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,53 +39,18 @@ class DataBaseMgrMeshTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    char pattern[] = "/tmp/twDataBaseMeshXXXXXX";
-    root_ = mkdtemp(pattern);
-    std::ofstream(root_ + "/libtwAppCore.so") << "x";
-    fs::create_directory(root_ + "/Plugins");
-    fs::copy_file(TW_KERNEL_PLUGIN, root_ + "/Plugins/twKernel.so");
-    testing::internal::CaptureStdout();
-    app_ = std::make_unique<twAppImpl>(999, fs::path(root_).wstring().c_str());
-    const bool started = app_->Initialize();
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(started);
-    db_ = app_->GetDataBaseMgr();
-    meshes_ = db_->GetSurfaceMgr();
-    points_ = db_->GetPointMgr();
+    ASSERT_TRUE(host_.Started());
+    app_ = &host_.App();
+    db_ = host_.Database();
+    meshes_ = host_.Meshes();
+    points_ = host_.Points();
     ASSERT_NE(meshes_, nullptr);
     ASSERT_NE(points_, nullptr);
     Drain();
   }
 
-  void TearDown() override
-  {
-    // Meshes first: each lets go of its vertex set in the point manager.
-    if (meshes_)
-      meshes_->Clear();
-    if (points_)
-      points_->Clear();
-    app_.reset();
-    fs::remove_all(root_);
-  }
-
   // A unit cube under the index, topology built.
-  twTriMesh* Cube(int index, int kind = kMeshes)
-  {
-    twTriMesh* mesh = meshes_->CreateMesh(index, kind, nullptr, nullptr);
-    twPointSet* vertices = mesh->GetPointSetSlot(0);
-    vertices->CreateAttribute(27);
-    for (int i = 0; i < 8; ++i)
-      vertices->SetPointXYZ(vertices->AddElement(), float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1));
-    const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                              {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    twTriSet* set = mesh->GetTriSet();
-    set->CreateAttribute(27);
-    for (const auto& f : faces)
-      set->SetFaceVertices(set->AddElement(), f);
-    mesh->BuildTopology(1, 0, 100);
-    mesh->ResetBoundingBox();
-    return mesh;
-  }
+  twTriMesh* Cube(int index, int kind = kMeshes) { return host_.AddCube(index, kind); }
 
   // The lifecycle messages since the last look: code and object id.
   std::vector<std::pair<int, int>> Drain()
@@ -100,8 +63,8 @@ protected:
     return out;
   }
 
-  std::string root_;
-  std::unique_ptr<twAppImpl> app_;
+  FileIOHost host_;
+  twAppImpl* app_ = nullptr;
   twDataBaseMgr* db_ = nullptr;
   twSurfaceMgr* meshes_ = nullptr;
   twPointMgr* points_ = nullptr;
@@ -222,14 +185,14 @@ TEST_F(DataBaseMgrMeshTest, AMeshSceneComesBackFromItsModelFile)
   twTriMesh* cube = Cube(2);
   cube->GetTriSet()->DeleteElement(3);
   Cube(3, kConstrained);
-  const std::wstring path = fs::path(root_ + "/scene.twf").wstring();
+  const std::wstring path = (host_.Folder() / "scene.twf").wstring();
   const auto& managers = static_cast<twDataBaseMgrImpl*>(db_)->ObjectMgrs();
-  ASSERT_EQ(twModelFile::Write(app_.get(), db_, managers, path, twModelFile::kTypeTWF, false),
+  ASSERT_EQ(twModelFile::Write(app_, db_, managers, path, twModelFile::kTypeTWF, false),
             twModelFile::Status::Ok);
   EXPECT_FALSE(cube->GetTriSet()->HasAttribute(12)) << "the numbers are dropped after writing";
   db_->Clear();
 
-  ASSERT_EQ(twModelFile::Read(app_.get(), managers, path, twModelFile::kTypeTWF), twModelFile::Status::Ok);
+  ASSERT_EQ(twModelFile::Read(app_, managers, path, twModelFile::kTypeTWF), twModelFile::Status::Ok);
   twTriMesh* plain = meshes_->GetMesh(2);
   twTriMesh* constrained = meshes_->GetMesh(3);
   ASSERT_NE(plain, nullptr);
@@ -245,7 +208,7 @@ TEST_F(DataBaseMgrMeshTest, SavedAndLoadedThroughTheApplicationAndImportedIntoAn
   app_->SetLongFlag(0x26000, 3, false);  // millimetres
   twTriMesh* cube = Cube(2);
   cube->GetTriSet()->DeleteElement(5);
-  const std::wstring path = fs::path(root_ + "/cube.twf").wstring();
+  const std::wstring path = (host_.Folder() / "cube.twf").wstring();
   ASSERT_TRUE(app_->SaveUnicodeFile(path.c_str()));
   db_->Clear();
   ASSERT_TRUE(app_->LoadUnicodeFile(path.c_str()));
@@ -284,13 +247,13 @@ TEST_F(DataBaseMgrMeshTest, TreeEditsShowAndHideTheMeshesWithFlag0)
   twTriMesh* constrained = Cube(3, kConstrained);
   twTaskDataTreeUpdate record;
   record.operation = 19;  // hide all meshes
-  EXPECT_TRUE(twTaskTreeUpdate::ApplyEdit(app_.get(), &record));
+  EXPECT_TRUE(twTaskTreeUpdate::ApplyEdit(app_, &record));
   EXPECT_FALSE(plain->IsVisible());
   EXPECT_TRUE(unflagged->IsVisible());
   EXPECT_TRUE(constrained->IsVisible()) << "the walk is over plain meshes";
 
   record.operation = 12;  // show all meshes
-  EXPECT_TRUE(twTaskTreeUpdate::ApplyEdit(app_.get(), &record));
+  EXPECT_TRUE(twTaskTreeUpdate::ApplyEdit(app_, &record));
   EXPECT_TRUE(plain->IsVisible());
 }
 

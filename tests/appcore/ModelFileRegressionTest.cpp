@@ -9,37 +9,23 @@
 #include "twObjectMgr.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
+#include "twReplayInputs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> Inputs()
-{
-  std::vector<fs::path> files;
-  // Listed while the tests register: a missing folder must not take the
-  // whole program down, so it is an empty list (and the folder test fails).
-  for (const char* folder : {TW_FUZZ_DIR "/corpus", TW_FUZZ_DIR "/regressions"}) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-      if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
-        files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+std::vector<fs::path> Inputs() { return twReplayInputs({TW_FUZZ_DIR "/corpus", TW_FUZZ_DIR "/regressions"}); }
 
 class ModelFileRegressionTest : public ::testing::TestWithParam<fs::path> {
 protected:
@@ -118,14 +104,6 @@ TEST(ModelFileRegressionInputs, TheSeedsAreThere)
   EXPECT_GE(Inputs().size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ModelFileRegressionTest, ::testing::ValuesIn(Inputs()),
-                         [](const ::testing::TestParamInfo<fs::path>& info) {
-                           std::string name = info.param.parent_path().filename().string() + "_" +
-                                              info.param.stem().string();
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c)))
-                               c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, ModelFileRegressionTest, ::testing::ValuesIn(Inputs()), twReplayInputName);
 
 }  // namespace

@@ -9,7 +9,7 @@
 // 2(2y + x) + 1 = (a, a+4, a+3) with a = 3y + x.  Vertex 4 is the interior
 // one, with the faces 0, 1, 3, 4, 6 and 7 around it.
 
-#include "twAppImpl.h"
+#include "FileIOHost.h"
 #include "twAppearance.h"
 #include "twDataBaseMgr.h"
 #include "twImage.h"
@@ -25,15 +25,11 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -113,32 +109,13 @@ class SurfacePointServicesTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    char pattern[] = "/tmp/twSurfacePointsXXXXXX";
-    root_ = mkdtemp(pattern);
-    std::ofstream(root_ + "/libtwAppCore.so") << "x";
-    fs::create_directory(root_ + "/Plugins");
-    fs::copy_file(TW_KERNEL_PLUGIN, root_ + "/Plugins/twKernel.so");
-    testing::internal::CaptureStdout();
-    app_ = std::make_unique<twAppImpl>(999, fs::path(root_).wstring().c_str());
-    const bool started = app_->Initialize();
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(started);
-    db_ = app_->GetDataBaseMgr();
-    meshes_ = db_->GetSurfaceMgr();
-    points_ = db_->GetPointMgr();
+    ASSERT_TRUE(host_.Started());
+    db_ = host_.Database();
+    meshes_ = host_.Meshes();
+    points_ = host_.Points();
     ASSERT_NE(meshes_, nullptr);
     ASSERT_NE(points_, nullptr);
     grid_ = Grid(1);
-  }
-
-  void TearDown() override
-  {
-    if (meshes_)
-      meshes_->Clear();
-    if (points_)
-      points_->Clear();
-    app_.reset();
-    fs::remove_all(root_);
   }
 
   // The 2 x 2 grid under the index, topology and normals built.
@@ -217,8 +194,7 @@ protected:
     return {out[0], out[1], out[2]};
   }
 
-  std::string root_;
-  std::unique_ptr<twAppImpl> app_;
+  FileIOHost host_;
   twDataBaseMgr* db_ = nullptr;
   twSurfaceMgr* meshes_ = nullptr;
   twPointMgr* points_ = nullptr;

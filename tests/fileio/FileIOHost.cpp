@@ -4,7 +4,10 @@
 #include "twDataBaseMgr.h"
 #include "twMsg.h"
 #include "twPointMgr.h"
+#include "twPointSet.h"
 #include "twSurfaceMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -60,6 +63,29 @@ void* FileIOHost::ModuleExport(const std::string& fileName, const char* symbol)
   return nullptr;
 }
 
+FileIOHost::ModuleExports FileIOHost::OpenModule(const std::string& path)
+{
+  ModuleExports exports;
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    exports.error = dlerror();
+    return exports;
+  }
+  exports.version = reinterpret_cast<twGetTWVersionFn>(dlsym(module, "GetTWVersion"));
+  exports.managers = reinterpret_cast<twGetObjectMgrMapFn>(dlsym(module, "GetObjectMgrMap"));
+  exports.handlers = reinterpret_cast<twGetFileIOMapFn>(dlsym(module, "GetFileIOMap"));
+  exports.extensions = reinterpret_cast<twGetFileExtMapFn>(dlsym(module, "GetFileExtMap"));
+  return exports;
+}
+
+std::map<std::string, int> FileIOHost::ModuleExports::ExtensionRows() const
+{
+  std::map<std::string, int> rows;
+  for (const auto& [text, type] : *extensions())
+    rows[text] = type;
+  return rows;
+}
+
 twDataBaseMgr* FileIOHost::Database() { return app_->GetDataBaseMgr(); }
 twPointMgr* FileIOHost::Points() { return Database()->GetPointMgr(); }
 twSurfaceMgr* FileIOHost::Meshes() { return Database()->GetSurfaceMgr(); }
@@ -110,6 +136,25 @@ bool FileIOHost::Export(twImportExportData request)
 
 int FileIOHost::PointSetCount() { return Points() ? Points()->GetNumObjects() : 0; }
 int FileIOHost::MeshCount() { return Meshes() ? Meshes()->GetNumObjects() : 0; }
+
+twTriMesh* FileIOHost::AddCube(int index, int kind, float size, float offset)
+{
+  twTriMesh* mesh = Meshes()->CreateMesh(index, kind, nullptr, nullptr);
+  twPointSet* vertices = mesh->GetPointSetSlot(0);
+  vertices->CreateAttribute(27);
+  for (int i = 0; i < 8; ++i)
+    vertices->SetPointXYZ(vertices->AddElement(), offset + size * float(i & 1), offset + size * float((i >> 1) & 1),
+                          offset + size * float((i >> 2) & 1));
+  const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                            {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+  twTriSet* set = mesh->GetTriSet();
+  set->CreateAttribute(27);
+  for (const auto& f : faces)
+    set->SetFaceVertices(set->AddElement(), f);
+  mesh->BuildTopology(1, 0, 100);
+  mesh->ResetBoundingBox();
+  return mesh;
+}
 
 void FileIOHost::Clear()
 {

@@ -4,11 +4,14 @@
 // names and, when it names any, modules of tasks beside the kernel's
 // (test plug-ins that stand in for the tasks a handler requests); imports
 // and exports go through the kernel's request path as the desktop
-// program's do.
+// program's do.  Named no module, it is the plain kernel host of the
+// tests that need the real managers.
 
 #include "twImportExportData.h"
+#include "twPluginMaps.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,12 +20,13 @@ class twAppImpl;
 class twDataBaseMgr;
 class twPointMgr;
 class twSurfaceMgr;
+class twTriMesh;
 
 class FileIOHost {
 public:
   // modules: paths of built file-format modules, copied into FileIO/;
   // taskModules: paths of built task modules, copied into Plugins/.
-  explicit FileIOHost(const std::vector<std::string>& modules, const std::vector<std::string>& taskModules = {});
+  explicit FileIOHost(const std::vector<std::string>& modules = {}, const std::vector<std::string>& taskModules = {});
   ~FileIOHost();
   FileIOHost(const FileIOHost&) = delete;
   FileIOHost& operator=(const FileIOHost&) = delete;
@@ -38,6 +42,23 @@ public:
   void* ModuleExport(const std::string& fileName, const char* symbol);
   // A scratch folder removed with the host.
   const std::filesystem::path& Folder() const { return folder_; }
+
+  // The factory exports of a built file-format module, loaded on its own
+  // outside any host; null where an export is missing.  The module stays
+  // loaded: the handlers it makes live in it.
+  struct ModuleExports {
+    twGetTWVersionFn version = nullptr;
+    twGetObjectMgrMapFn managers = nullptr;
+    twGetFileIOMapFn handlers = nullptr;
+    twGetFileExtMapFn extensions = nullptr;
+    // What the loader said when the module did not load.
+    std::string error;
+
+    bool Complete() const { return version && managers && handlers && extensions; }
+    // The extension table as rows of upper-case text and file type.
+    std::map<std::string, int> ExtensionRows() const;
+  };
+  static ModuleExports OpenModule(const std::string& path);
 
   // A request reset to its defaults with the path set; fileType 0 lets the
   // kernel take the type from the extension.
@@ -55,6 +76,9 @@ public:
   // Objects and faces now in the scene.
   int PointSetCount();
   int MeshCount();
+  // A mesh under the index with the corners of a cube (edge `size`, moved
+  // by `offset` on every axis) and its 12 outward faces, topology built.
+  twTriMesh* AddCube(int index, int kind = 0x12000000, float size = 1.0f, float offset = 0.0f);
   // Removes every object (meshes first: they let go of their vertex sets).
   void Clear();
 

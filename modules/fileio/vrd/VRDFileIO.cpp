@@ -179,10 +179,10 @@ bool VRDFileIO::Import(twImportExportData* request)
     switch (document.layout) {
       case twVrdLayout::Binary:
         read = points ? ReadBinaryPoints(document, *request, path, made)
-                      : ReadBinaryMesh(document, *request, path, made);
+                      : ReadScanMeshes(document, *request, path, true, made);
         break;
       case twVrdLayout::AsciiV6: read = ReadAsciiV6(document, *request, path, made); break;
-      case twVrdLayout::AsciiDocument: read = ReadAsciiDocument(document, *request, path, made); break;
+      case twVrdLayout::AsciiDocument: read = ReadScanMeshes(document, *request, path, false, made); break;
     }
   } catch (...) {
     read = false;  // what was made goes with `made`
@@ -280,20 +280,6 @@ bool VRDFileIO::ReadBinaryPoints(const twVrdDocument& document, const twImportEx
   return true;
 }
 
-bool VRDFileIO::ReadBinaryMesh(const twVrdDocument& document, const twImportExportData& request,
-                               const std::wstring& path, Made& made)
-{
-  for (const twVrdScan& scan : document.scans) {
-    twTriMesh* mesh = BuildScanMesh(scan, path, true, made);
-    if (!mesh)
-      return false;
-    TurnBack(*mesh, scan, request);
-    RunMeshOptions(mesh->GetIndex(), request);
-  }
-  LinkScans(made, request);
-  return true;
-}
-
 // --- Text layouts -------------------------------------------------------------------------
 
 bool VRDFileIO::ReadAsciiV6(const twVrdDocument& document, const twImportExportData& request,
@@ -346,11 +332,13 @@ bool VRDFileIO::ReadAsciiV6(const twVrdDocument& document, const twImportExportD
   return true;
 }
 
-bool VRDFileIO::ReadAsciiDocument(const twVrdDocument& document, const twImportExportData& request,
-                                  const std::wstring& path, Made& made)
+// --- Shared steps -------------------------------------------------------------------------
+
+bool VRDFileIO::ReadScanMeshes(const twVrdDocument& document, const twImportExportData& request,
+                               const std::wstring& path, bool shrink, Made& made)
 {
   for (const twVrdScan& scan : document.scans) {
-    twTriMesh* mesh = BuildScanMesh(scan, path, false, made);
+    twTriMesh* mesh = BuildScanMesh(scan, path, shrink, made);
     if (!mesh)
       return false;
     TurnBack(*mesh, scan, request);
@@ -359,8 +347,6 @@ bool VRDFileIO::ReadAsciiDocument(const twVrdDocument& document, const twImportE
   LinkScans(made, request);
   return true;
 }
-
-// --- Shared steps -------------------------------------------------------------------------
 
 twTriMesh* VRDFileIO::BuildScanMesh(const twVrdScan& scan, const std::wstring& path, bool shrink, Made& made)
 {

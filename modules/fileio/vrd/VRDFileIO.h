@@ -32,15 +32,16 @@ private:
 
   bool ReadBinaryPoints(const twVrdDocument& document, const twImportExportData& request, const std::wstring& path,
                         Made& made);
-  bool ReadBinaryMesh(const twVrdDocument& document, const twImportExportData& request, const std::wstring& path,
-                      Made& made);
   bool ReadAsciiV6(const twVrdDocument& document, const twImportExportData& request, const std::wstring& path,
                    Made& made);
-  bool ReadAsciiDocument(const twVrdDocument& document, const twImportExportData& request, const std::wstring& path,
-                         Made& made);
+  // Every scan of a binary dump or a text document as a mesh of its own,
+  // turned back and linked to the others; `shrink` as for BuildScanMesh.
+  bool ReadScanMeshes(const twVrdDocument& document, const twImportExportData& request, const std::wstring& path,
+                      bool shrink, Made& made);
 
   // A new mesh "Scan_<index>" holding the scan's points and triangles, its
-  // topology built, reset and scaled to the scene unit.
+  // topology built, compacted (`shrink`: spare capacity freed too), reset
+  // and scaled to the scene unit.
   twTriMesh* BuildScanMesh(const twVrdScan& scan, const std::wstring& path, bool shrink, Made& made);
   // Inches to the scene's unit.
   double UnitFactor();

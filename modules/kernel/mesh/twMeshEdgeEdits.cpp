@@ -36,35 +36,11 @@ constexpr uint32_t kQuadPartnerMask = 0x0FFFFFFFu;
 constexpr int kCornerFamilies[2] = {twTriSetImpl::kCornerUVsA, twTriSetImpl::kCornerUVsB};
 constexpr int kUVAttributes[2] = {352, 474};
 
-int EdgeCorner(const int* t, int from, int to)
-{
-  for (int k = 0; k < 3; ++k)
-    if (t[k] == from && t[(k + 1) % 3] == to)
-      return k;
-  return -1;
-}
-
-int CornerOf(const int* t, int v)
-{
-  for (int k = 0; k < 3; ++k)
-    if (t[k] == v)
-      return k;
-  return -1;
-}
-
-int ThirdVertex(const int* t, int a, int b)
-{
-  for (int k = 0; k < 3; ++k)
-    if (t[k] != a && t[k] != b)
-      return t[k];
-  return -1;
-}
-
 // The neighbour entry of a face for the edge it holds from -> to; -1 when
 // the face lacks that edge.
 int Across(twTriSetImpl& faces, int face, int from, int to)
 {
-  const int k = EdgeCorner(faces.GetFaceVertices(face), from, to);
+  const int k = twTriSetImpl::EdgeCorner(faces.GetFaceVertices(face), from, to);
   return k < 0 ? -1 : faces.GetFaceNeighbours(face)[k];
 }
 
@@ -84,7 +60,7 @@ size_t HoleStep(const twHole& hole, int from, int to)
 void Repoint(twTriSetImpl& faces, int element, int from, int to, int value)
 {
   if (element >= 0) {
-    const int k = EdgeCorner(faces.GetFaceVertices(element), from, to);
+    const int k = twTriSetImpl::EdgeCorner(faces.GetFaceVertices(element), from, to);
     if (k >= 0)
       faces.GetFaceNeighbours(element)[k] = value;
     return;
@@ -161,7 +137,7 @@ public:
   {
     if (!present_ || face < 0)
       return -1;
-    const int k = CornerOf(faces_.GetFaceVertices(face), vertex);
+    const int k = twTriSetImpl::CornerOf(faces_.GetFaceVertices(face), vertex);
     return k < 0 ? -1 : faces_.GetAttributeArrayLong(attribute_)[3 * static_cast<size_t>(face) + k];
   }
 
@@ -245,7 +221,7 @@ bool twMeshEdgeEdits::HasFan(int vertex)
     return false;
   const int first = static_cast<int>(vertices->GetChannelValue(vertex));
   return first >= 0 && first < faces->GetNumElements() && faces->IsElementUsed(first) &&
-         CornerOf(faces->GetFaceVertices(first), vertex) >= 0;
+         twTriSetImpl::CornerOf(faces->GetFaceVertices(first), vertex) >= 0;
 }
 
 bool twMeshEdgeEdits::FindSides(int a, int b, EdgeSides& sides)
@@ -261,15 +237,15 @@ bool twMeshEdgeEdits::FindSides(int a, int b, EdgeSides& sides)
   sides = EdgeSides{a, b, pair[0], pair[1], -1, -1};
   if (sides.f1 >= 0) {
     const int* t = faces.GetFaceVertices(sides.f1);
-    if (EdgeCorner(t, a, b) < 0)
+    if (twTriSetImpl::EdgeCorner(t, a, b) < 0)
       return false;
-    sides.x1 = ThirdVertex(t, a, b);
+    sides.x1 = twTriSetImpl::ThirdVertex(t, a, b);
   }
   if (sides.f2 >= 0) {
     const int* t = faces.GetFaceVertices(sides.f2);
-    if (EdgeCorner(t, b, a) < 0)
+    if (twTriSetImpl::EdgeCorner(t, b, a) < 0)
       return false;
-    sides.x2 = ThirdVertex(t, a, b);
+    sides.x2 = twTriSetImpl::ThirdVertex(t, a, b);
   }
   return true;
 }
@@ -546,7 +522,7 @@ int twMeshEdgeEdits::CollapseEdge(int a, int b, const twVec3f& position)
     if (element >= 0) {
       int t[3] = {0, 0, 0};
       std::copy_n(faces.GetFaceVertices(element), 3, t);
-      if (const int k = CornerOf(t, b); k >= 0) {
+      if (const int k = twTriSetImpl::CornerOf(t, b); k >= 0) {
         t[k] = a;
         faces.SetFaceVertices(element, t);
         lists.Move(element, b, a);

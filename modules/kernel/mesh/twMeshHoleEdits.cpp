@@ -41,14 +41,6 @@ constexpr float kSeamGap = 0.1f;
 // An ear whose chord spans this many tolerances twice gets a midpoint.
 constexpr double kEarSpan = 1.2;
 
-int EdgeCorner(const int* t, int from, int to)
-{
-  for (int k = 0; k < 3; ++k)
-    if (t[k] == from && t[(k + 1) % 3] == to)
-      return k;
-  return -1;
-}
-
 }  // namespace
 
 // --- Helpers ----------------------------------------------------------------------------------------
@@ -138,7 +130,7 @@ void twMeshHoleEdits::SetNeighbours(int face, int ab, int bc, int ca)
 void twMeshHoleEdits::SetEdgeNeighbour(int face, int from, int to, int value)
 {
   twTriSetImpl* faces = mesh_.FaceSet();
-  const int k = EdgeCorner(faces->GetFaceVertices(face), from, to);
+  const int k = twTriSetImpl::EdgeCorner(faces->GetFaceVertices(face), from, to);
   if (k >= 0)
     faces->GetFaceNeighbours(face)[k] = value;
 }

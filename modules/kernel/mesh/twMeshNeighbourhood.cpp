@@ -354,10 +354,7 @@ int twMeshNeighbourhood::GetThirdVertex(int face, int a, int b)
   const FaceArrays faces(mesh_.FaceSet());
   if (!faces.HasVertices() || !faces.IsLiveFace(face))
     return -1;
-  for (int k = 0; k < 3; ++k)
-    if (const int w = faces.Vertices(face)[k]; w != a && w != b)
-      return w;
-  return -1;
+  return twTriSetImpl::ThirdVertex(faces.Vertices(face), a, b);
 }
 
 int twMeshNeighbourhood::GetCommonFace(const ConstrainedPoint& a, const ConstrainedPoint& b)

@@ -170,20 +170,23 @@ void twMeshVertexOps::ApplyVertexOperationAt(int, int vertex, float weight, unsi
   }
 }
 
-// --- Normals --------------------------------------------------------------------------------------
-
-void twMeshVertexOps::SetRingNormal(const Step& step, int vertex, bool quadRing)
+bool twMeshVertexOps::GatherRing(int vertex, bool quadRing)
 {
-  twPointSet& vertices = *step.vertices;
-  if (!vertices.HasNormals(0))
-    return;
   if (quadRing) {
     const std::set<int>& ring = mesh_.GetVertexNeighbours2(vertex);
     neighbours_.assign(ring.begin(), ring.end());
   } else {
     neighbours_ = mesh_.GetVertexNeighbours(vertex);
   }
-  if (neighbours_.empty())
+  return !neighbours_.empty();
+}
+
+// --- Normals --------------------------------------------------------------------------------------
+
+void twMeshVertexOps::SetRingNormal(const Step& step, int vertex, bool quadRing)
+{
+  twPointSet& vertices = *step.vertices;
+  if (!vertices.HasNormals(0) || !GatherRing(vertex, quadRing))
     return;
   twVec3f sum(0.0f, 0.0f, 0.0f);
   for (int n : neighbours_)
@@ -251,13 +254,7 @@ bool twMeshVertexOps::AverageOf(const Step& step, int vertex, Average kind, twVe
 void twMeshVertexOps::MoveToAverage(const Step& step, int vertex, Average kind)
 {
   twPointSet& vertices = *step.vertices;
-  if (kind == Average::kQuadRing || kind == Average::kQuadGrid) {
-    const std::set<int>& ring = mesh_.GetVertexNeighbours2(vertex);
-    neighbours_.assign(ring.begin(), ring.end());
-  } else {
-    neighbours_ = mesh_.GetVertexNeighbours(vertex);
-  }
-  if (neighbours_.empty())
+  if (!GatherRing(vertex, kind == Average::kQuadRing || kind == Average::kQuadGrid))
     return;
   const twVec3f p = *vertices.GetPoint(vertex);
 

@@ -44,6 +44,8 @@ private:
   Step MakeStep(float weight, bool updateNormals);
   // A live vertex with faces: only such a vertex has a ring to average.
   bool HasFaces(const Step& step, int vertex);
+  // The vertex's ring (or its quad ring) into neighbours_; false when empty.
+  bool GatherRing(int vertex, bool quadRing);
   void MoveToAverage(const Step& step, int vertex, Average kind);
   bool AverageOf(const Step& step, int vertex, Average kind, twVec3f& out);
   void SetRingNormal(const Step& step, int vertex, bool quadRing);

@@ -155,14 +155,7 @@ int twTriSetImpl::GetQuadLink(int face) { return static_cast<int32_t*>(GetAttrib
 
 // --- Corners and stepping ---------------------------------------------------------------------------
 
-int twTriSetImpl::GetCornerIndex(int face, int vertex)
-{
-  const int* v = GetFaceVertices(face);
-  for (int k = 0; k < 3; ++k)
-    if (v[k] == vertex)
-      return k;
-  return -1;
-}
+int twTriSetImpl::GetCornerIndex(int face, int vertex) { return CornerOf(GetFaceVertices(face), vertex); }
 
 int* twTriSetImpl::GetFaceEdge(int out[2], int face, int corner)
 {

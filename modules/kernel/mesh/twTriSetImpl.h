@@ -32,6 +32,34 @@ public:
   twTriSetImpl(const twTriSetImpl&) = delete;
   twTriSetImpl& operator=(const twTriSetImpl&) = delete;
 
+  // --- Corners of a vertex triple, for the mesh's collaborators --------------------------------
+  // Inline: the edits call them in their inner loops.
+  // The corner k whose edge runs from -> to (t[k] == from, t[k + 1] == to);
+  // -1 when the triple lacks that edge.
+  static int EdgeCorner(const int* t, int from, int to)
+  {
+    for (int k = 0; k < 3; ++k)
+      if (t[k] == from && t[(k + 1) % 3] == to)
+        return k;
+    return -1;
+  }
+  // The corner holding v; -1 when none.
+  static int CornerOf(const int* t, int v)
+  {
+    for (int k = 0; k < 3; ++k)
+      if (t[k] == v)
+        return k;
+    return -1;
+  }
+  // The first vertex that is neither a nor b; -1 when none.
+  static int ThirdVertex(const int* t, int a, int b)
+  {
+    for (int k = 0; k < 3; ++k)
+      if (t[k] != a && t[k] != b)
+        return t[k];
+    return -1;
+  }
+
   // --- twTriSet --------------------------------------------------------------------------------
   void SetOwnerValue(int value) override { ownerValue_ = value; }
   int GetOwnerValue() override { return ownerValue_; }

@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <string>
 #include <vector>
 
@@ -179,27 +177,20 @@ TEST_F(PointCloudImportTest, FailuresLeaveTheSceneAsItWas)
 
 TEST(PointCloudModule, MapsOfferBothHandlersUnderTheTableIds)
 {
-  void* module = dlopen(TW_POINTCLOUD_MODULE, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(module, nullptr) << dlerror();
-  auto version = reinterpret_cast<twGetTWVersionFn>(dlsym(module, "GetTWVersion"));
-  auto handlers = reinterpret_cast<twGetFileIOMapFn>(dlsym(module, "GetFileIOMap"));
-  auto extensions = reinterpret_cast<twGetFileExtMapFn>(dlsym(module, "GetFileExtMap"));
-  auto managers = reinterpret_cast<twGetObjectMgrMapFn>(dlsym(module, "GetObjectMgrMap"));
-  ASSERT_TRUE(version && handlers && extensions && managers);
-  EXPECT_EQ(version(0), 4060401.0f);
-  EXPECT_TRUE(managers()->empty());
+  const FileIOHost::ModuleExports module = FileIOHost::OpenModule(TW_POINTCLOUD_MODULE);
+  ASSERT_TRUE(module.Complete()) << module.error;
+  EXPECT_EQ(module.version(0), 4060401.0f);
+  EXPECT_TRUE(module.managers()->empty());
 
-  const twFileIOMap& map = *handlers();
+  const twFileIOMap& map = *module.handlers();
   ASSERT_EQ(map.size(), 3u);
   EXPECT_EQ(map.at(4096), map.at(4097)) << "one object under both ids";
   EXPECT_STREQ(map.at(4096)->GetName(), "PointCloudFileIO");
   EXPECT_STREQ(map.at(8198)->GetName(), "PtsFileIO");
   EXPECT_EQ(map.at(8198)->GetFileType(), -1);
 
-  std::map<std::string, int> rows;
-  for (const auto& [text, type] : *extensions())
-    rows[text] = type;
-  EXPECT_EQ(rows, (std::map<std::string, int>{{"ASC", 4096}, {"PTS", 8198}, {"TXT", 4097}, {"XYZ", 4097}}));
+  EXPECT_EQ(module.ExtensionRows(),
+            (std::map<std::string, int>{{"ASC", 4096}, {"PTS", 8198}, {"TXT", 4097}, {"XYZ", 4097}}));
   // The module stays loaded: the handlers it made live as long as it does.
 }
 

@@ -4,32 +4,20 @@
 
 #include "PointCloudTestSupport.h"
 #include "twPointCloudTextReader.h"
+#include "twReplayInputs.h"
 #include "twSliceChainOrder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> Inputs()
-{
-  std::vector<fs::path> files;
-  for (const char* folder : {TW_POINTCLOUD_FUZZ_DIR "/corpus", TW_POINTCLOUD_FUZZ_DIR "/regressions"}) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-      if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
-        files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+std::vector<fs::path> Inputs() { return twReplayInputs({TW_POINTCLOUD_FUZZ_DIR "/corpus", TW_POINTCLOUD_FUZZ_DIR "/regressions"}); }
 
 class PointCloudRegressionTest : public ::testing::TestWithParam<fs::path> {};
 
@@ -65,15 +53,6 @@ TEST(PointCloudRegressionFolders, HoldTheSeeds)
   EXPECT_GE(Inputs().size(), 5u) << "the corpus folder is missing or empty";
 }
 
-std::string InputName(const ::testing::TestParamInfo<fs::path>& info)
-{
-  std::string name = info.param.parent_path().filename().string() + "_" + info.param.filename().string();
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)))
-      c = '_';
-  return name + "_" + std::to_string(info.index);
-}
-
-INSTANTIATE_TEST_SUITE_P(Inputs, PointCloudRegressionTest, ::testing::ValuesIn(Inputs()), InputName);
+INSTANTIATE_TEST_SUITE_P(Inputs, PointCloudRegressionTest, ::testing::ValuesIn(Inputs()), twReplayInputName);
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,26 +48,6 @@ protected:
   }
 
   fs::path File(const std::string& name) const { return host_->Folder() / name; }
-
-  // A mesh with the cube's 8 corners (scaled, moved) and 12 faces.
-  twTriMesh* AddCube(int index, int kind = kMeshes, float size = 1.0f, float offset = 0.0f)
-  {
-    twTriMesh* mesh = host_->Meshes()->CreateMesh(index, kind, nullptr, nullptr);
-    twPointSet* vertices = mesh->GetPointSetSlot(0);
-    vertices->CreateAttribute(27);
-    for (int i = 0; i < 8; ++i)
-      vertices->SetPointXYZ(vertices->AddElement(), offset + size * float(i & 1), offset + size * float((i >> 1) & 1),
-                            offset + size * float((i >> 2) & 1));
-    const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                              {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    twTriSet* set = mesh->GetTriSet();
-    set->CreateAttribute(27);
-    for (const auto& f : faces)
-      set->SetFaceVertices(set->AddElement(), f);
-    mesh->BuildTopology(1, 0, 100);
-    mesh->ResetBoundingBox();
-    return mesh;
-  }
 
   twImportExportData ExportRequest(const fs::path& path, bool binary, int kind = kMeshes)
   {
@@ -127,7 +106,7 @@ protected:
 
 TEST_F(StlFileIOTest, BinaryRoundTripInAMillimetreScene)
 {
-  twTriMesh* cube = AddCube(1, kMeshes, 12.5f, -3.25f);
+  twTriMesh* cube = host_->AddCube(1, kMeshes, 12.5f, -3.25f);
   const Points original = PositionsOf(cube);
   const fs::path path = File("part.stl");
   ASSERT_TRUE(host_->Export(ExportRequest(path, true)));
@@ -149,8 +128,8 @@ TEST_F(StlFileIOTest, BinaryRoundTripInAMillimetreScene)
 
 TEST_F(StlFileIOTest, AsciiRoundTripInAMillimetreScene)
 {
-  AddCube(1, kMeshes, 2.0f, 0.125f);
-  AddCube(2, kMeshes, 1.0f, 10.0f);
+  host_->AddCube(1, kMeshes, 2.0f, 0.125f);
+  host_->AddCube(2, kMeshes, 1.0f, 10.0f);
   const fs::path path = File("two.stl");
   ASSERT_TRUE(host_->Export(ExportRequest(path, false)));
   const std::string text = StlBytes::Read(path);
@@ -171,8 +150,8 @@ TEST_F(StlFileIOTest, AsciiRoundTripInAMillimetreScene)
 
 TEST_F(StlFileIOTest, BothFormsScaleMeshesOfAnInchSceneToMillimetres)
 {
-  AddCube(1, kMeshes, 1.0f, 0.5f);
-  AddCube(2, kConstrained, 1.0f, 0.5f);
+  host_->AddCube(1, kMeshes, 1.0f, 0.5f);
+  host_->AddCube(2, kConstrained, 1.0f, 0.5f);
   const Points inches = PositionsOf(AllMeshes()[0]);
   const Points millimetres = PositionsOf(AllMeshes()[0], 25.4f);
   host_->App().SetLongFlag(kSceneUnit, 9, false);
@@ -198,9 +177,9 @@ TEST_F(StlFileIOTest, BothFormsScaleMeshesOfAnInchSceneToMillimetres)
 
 TEST_F(StlFileIOTest, ExportChoosesMeshesByKindAndSelection)
 {
-  AddCube(1);
-  AddCube(2, kMeshes, 2.0f);
-  AddCube(3, kConstrained);
+  host_->AddCube(1);
+  host_->AddCube(2, kMeshes, 2.0f);
+  host_->AddCube(3, kConstrained);
   host_->Meshes()->SelectObject(2, false);
   const fs::path all = File("all.stl");
   ASSERT_TRUE(host_->Export(ExportRequest(all, true)));
@@ -246,7 +225,7 @@ TEST_F(StlFileIOTest, ReadsColourLayoutsFourAndFiveFromBinaryFiles)
 
 TEST_F(StlFileIOTest, ImportsWhatTheBytesAreAndRefusesWhatIsNoStl)
 {
-  AddCube(1);
+  host_->AddCube(1);
   struct Case {
     const char* name;
     std::string bytes;
@@ -322,7 +301,7 @@ TEST_F(StlFileIOTest, SlcIsRegisteredButNeitherReadNorWritten)
   EXPECT_FALSE(host_->ImportSucceeded(FileIOHost::Request(path)));
   EXPECT_EQ(host_->MeshCount(), 0);
 
-  AddCube(1);
+  host_->AddCube(1);
   twImportExportData request = ExportRequest(File("out.slc"), true);
   EXPECT_FALSE(host_->Export(request));
   EXPECT_FALSE(fs::exists(File("out.slc")));
@@ -334,25 +313,17 @@ TEST_F(StlFileIOTest, SlcIsRegisteredButNeitherReadNorWritten)
 
 TEST(StlModuleTest, OffersItsHandlersExtensionsAndNoManagers)
 {
-  void* module = dlopen(TW_STL_MODULE, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(module, nullptr) << dlerror();
-  const auto version = reinterpret_cast<twGetTWVersionFn>(dlsym(module, "GetTWVersion"));
-  const auto managers = reinterpret_cast<twGetObjectMgrMapFn>(dlsym(module, "GetObjectMgrMap"));
-  const auto handlers = reinterpret_cast<twGetFileIOMapFn>(dlsym(module, "GetFileIOMap"));
-  const auto extensions = reinterpret_cast<twGetFileExtMapFn>(dlsym(module, "GetFileExtMap"));
-  ASSERT_TRUE(version && managers && handlers && extensions);
-  EXPECT_EQ(version(0), 4060401.0f);
-  EXPECT_TRUE(managers()->empty());
-  const twFileIOMap& map = *handlers();
+  const FileIOHost::ModuleExports module = FileIOHost::OpenModule(TW_STL_MODULE);
+  ASSERT_TRUE(module.Complete()) << module.error;
+  EXPECT_EQ(module.version(0), 4060401.0f);
+  EXPECT_TRUE(module.managers()->empty());
+  const twFileIOMap& map = *module.handlers();
   ASSERT_EQ(map.size(), 2u);
   EXPECT_STREQ(map.at(12291)->GetName(), "STLFileIO");
   EXPECT_STREQ(map.at(12292)->GetName(), "SLCFileIO");
   EXPECT_EQ(map.at(12291)->GetFileType(), -1);
   EXPECT_EQ(map.at(12291)->GetApp(), nullptr);
-  std::map<std::string, int> rows;
-  for (const auto& [text, type] : *extensions())
-    rows[text] = type;
-  EXPECT_EQ(rows, (std::map<std::string, int>{{"SLC", 12292}, {"STL", 12291}}));
+  EXPECT_EQ(module.ExtensionRows(), (std::map<std::string, int>{{"SLC", 12292}, {"STL", 12291}}));
   // The module stays loaded: the handlers it made live in it.
 }
 

@@ -3,33 +3,19 @@
 
 #include "StlBytes.h"
 #include "StlFuzzCheck.h"
+#include "twReplayInputs.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> Inputs()
-{
-  std::vector<fs::path> files;
-  // Listed while the tests register: a missing folder must not take the
-  // program down, so it gives no files (and the folder test fails).
-  for (const char* folder : {TW_STL_FUZZ_DIR "/corpus", TW_STL_FUZZ_DIR "/regressions"}) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-      if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
-        files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+std::vector<fs::path> Inputs() { return twReplayInputs({TW_STL_FUZZ_DIR "/corpus", TW_STL_FUZZ_DIR "/regressions"}); }
 
 TEST(StlFuzzReplayTest, SeedFolderHoldsInputs) { EXPECT_FALSE(fs::is_empty(TW_STL_FUZZ_DIR "/corpus")); }
 
@@ -66,12 +52,6 @@ class StlFuzzReplay : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(StlFuzzReplay, PassesTheFuzzerChecks) { EXPECT_EQ(StlFuzzCheck::Run(StlBytes::Read(GetParam())), ""); }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, StlFuzzReplay, ::testing::ValuesIn(Inputs()),
-                         [](const testing::TestParamInfo<fs::path>& info) {
-                           std::string name = info.param.parent_path().filename().string() + "_" +
-                                              info.param.filename().string();
-                           std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Inputs, StlFuzzReplay, ::testing::ValuesIn(Inputs()), twReplayInputName);
 
 }  // namespace

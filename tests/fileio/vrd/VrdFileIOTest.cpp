@@ -19,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -36,12 +34,7 @@ namespace {
 constexpr int kSceneUnitFlag = 0x26000;
 constexpr float kMillimetresPerInch = 25.4f;
 
-// The patch every frame of the dump measures: lines 0-3, columns 0-5,
-// 100 steps apart at a depth of 500 steps, 1000 steps per inch.
-constexpr int kLines = 4;
-constexpr int kColumns = 6;
-constexpr int kPitch = 100;
-constexpr int kDepth = 500;
+using namespace VrdPatch;
 constexpr int kStepsPerTurn = 3600;
 
 std::string ThreeFrameDump()
@@ -50,39 +43,6 @@ std::string ThreeFrameDump()
                     VrdScannerFrame(kLines, kColumns, kPitch, kDepth, kStepsPerTurn, 1200),
                     VrdScannerFrame(kLines, kColumns, kPitch, kDepth, kStepsPerTurn, 2400)},
                    {.namesBlock = true});
-}
-
-// The faced points of the patch (columns 1-4) in scene units.
-std::vector<twVec3f> PatchPoints(float unit)
-{
-  std::vector<twVec3f> points;
-  for (int line = 0; line < kLines; ++line)
-    for (int column = 1; column + 1 < kColumns; ++column)
-      points.emplace_back(column * kPitch * 0.001f * unit, line * kPitch * 0.001f * unit, kDepth * 0.001f * unit);
-  return points;
-}
-
-std::vector<twVec3f> LivePoints(twPointSet& set)
-{
-  std::vector<twVec3f> points;
-  for (int i = 0; i < set.GetNumElements(); ++i)
-    if (set.IsElementUsed(i))
-      points.push_back(*set.GetPoint(i));
-  return points;
-}
-
-// Every point lies within `tolerance` of a distinct expected point.
-void ExpectSamePoints(const std::vector<twVec3f>& got, const std::vector<twVec3f>& want, float tolerance)
-{
-  ASSERT_EQ(got.size(), want.size());
-  std::vector<bool> taken(want.size(), false);
-  for (const twVec3f& p : got) {
-    bool found = false;
-    for (size_t k = 0; k < want.size() && !found; ++k)
-      if (!taken[k] && (p - want[k]).Length() < tolerance)
-        taken[k] = found = true;
-    EXPECT_TRUE(found) << p.x << ", " << p.y << ", " << p.z;
-  }
 }
 
 std::string Lines(std::initializer_list<std::string> lines)
@@ -158,8 +118,8 @@ TEST_F(VrdFileIOTest, FramesOfADumpBecomeMeshesTurnedBackScaledAndLinked)
     // The first and last point of every line belong to no face and go with
     // the topology; the rest sit where the scanner measured them, in
     // millimetres, whatever the frame's turntable angle was.
-    ExpectSamePoints(LivePoints(*mesh.GetPointSetSlot(0)), PatchPoints(kMillimetresPerInch),
-                     0.002f * kMillimetresPerInch);
+    VrdExpectSamePoints(VrdLivePoints(*mesh.GetPointSetSlot(0)), FacedPoints(kMillimetresPerInch),
+                        0.002f * kMillimetresPerInch);
     EXPECT_EQ(mesh.GetTriSet()->GetNumLiveElements(), (kLines - 1) * (kColumns - 3) * 2);
     std::set<int> others = {1, 2, 3};
     others.erase(index);
@@ -177,8 +137,8 @@ TEST_F(VrdFileIOTest, FramesOfADumpBecomePointCloudsWithNormalsAndTolerance)
     twPointSet& cloud = Cloud(index);
     EXPECT_STREQ(cloud.GetName(), (L"Scan_" + std::to_wstring(index)).c_str());
     EXPECT_TRUE(cloud.GetFlag0());
-    const std::vector<twVec3f> points = LivePoints(cloud);
-    ExpectSamePoints(points, PatchPoints(kMillimetresPerInch), 0.002f * kMillimetresPerInch);
+    const std::vector<twVec3f> points = VrdLivePoints(cloud);
+    VrdExpectSamePoints(points, FacedPoints(kMillimetresPerInch), 0.002f * kMillimetresPerInch);
     EXPECT_EQ(cloud.GetNumElements(), int(points.size())) << "compacted";
 
     ASSERT_TRUE(cloud.HasNormals(0));
@@ -213,15 +173,15 @@ TEST_F(VrdFileIOTest, InchSceneKeepsInchesAndWithoutTheScanAxisFramesStayAsStore
     r.useScanAxis = 0;
   }));
   ASSERT_EQ(host.MeshCount(), 3);
-  ExpectSamePoints(LivePoints(*Mesh(1).GetPointSetSlot(0)), PatchPoints(1.0f), 0.002f);
+  VrdExpectSamePoints(VrdLivePoints(*Mesh(1).GetPointSetSlot(0)), FacedPoints(1.0f), 0.002f);
 
   // The second frame keeps the quarter-turn-and-a-third the scanner put in.
-  std::vector<twVec3f> turned = PatchPoints(1.0f);
+  std::vector<twVec3f> turned = FacedPoints(1.0f);
   const double angle = 1200.0 / kStepsPerTurn * 2.0 * 3.141592653589793;
   for (twVec3f& p : turned)
     p = twVec3f(float(p.x * std::cos(angle) - p.z * std::sin(angle)), p.y,
                 float(p.x * std::sin(angle) + p.z * std::cos(angle)));
-  ExpectSamePoints(LivePoints(*Mesh(2).GetPointSetSlot(0)), turned, 0.002f);
+  VrdExpectSamePoints(VrdLivePoints(*Mesh(2).GetPointSetSlot(0)), turned, 0.002f);
   for (int index = 1; index <= 3; ++index)
     EXPECT_TRUE(Links(Mesh(index)).empty());
 }
@@ -256,7 +216,7 @@ TEST_F(VrdFileIOTest, TextGridBecomesOneMeshNamedAfterTheFile)
   for (int line = 0; line < 3; ++line)
     for (int column = 0; column < 5; ++column)
       want.emplace_back(0.5f * column * kMillimetresPerInch, line * kMillimetresPerInch, kMillimetresPerInch);
-  ExpectSamePoints(LivePoints(*mesh.GetPointSetSlot(0)), want, 1e-3f);
+  VrdExpectSamePoints(VrdLivePoints(*mesh.GetPointSetSlot(0)), want, 1e-3f);
   EXPECT_EQ(mesh.GetTriSet()->GetNumLiveElements(), 2 * 4 * 2) << "two triangles per grid cell";
 }
 
@@ -284,7 +244,7 @@ TEST_F(VrdFileIOTest, TextDocumentScansBecomeMeshesTurnedBackAndLinked)
     SCOPED_TRACE(index);
     twTriMesh& mesh = Mesh(index);
     EXPECT_STREQ(mesh.GetName(), (L"Scan_" + std::to_wstring(index)).c_str());
-    ExpectSamePoints(LivePoints(*mesh.GetPointSetSlot(0)), square, 1e-4f);
+    VrdExpectSamePoints(VrdLivePoints(*mesh.GetPointSetSlot(0)), square, 1e-4f);
     EXPECT_EQ(mesh.GetTriSet()->GetNumLiveElements(), 2);
     EXPECT_EQ(Links(mesh), std::set<int>{3 - index});
   }
@@ -359,29 +319,21 @@ TEST_F(VrdFileIOTest, ExportWritesNoFile)
 
 TEST(VrdModuleTest, ExportsRegisterOneHandlerUnderBothExtensions)
 {
-  void* module = dlopen(TW_VRD_MODULE, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(module, nullptr) << dlerror();
-  const auto version = reinterpret_cast<twGetTWVersionFn>(dlsym(module, "GetTWVersion"));
-  const auto managers = reinterpret_cast<twGetObjectMgrMapFn>(dlsym(module, "GetObjectMgrMap"));
-  const auto handlers = reinterpret_cast<twGetFileIOMapFn>(dlsym(module, "GetFileIOMap"));
-  const auto extensions = reinterpret_cast<twGetFileExtMapFn>(dlsym(module, "GetFileExtMap"));
-  ASSERT_TRUE(version && managers && handlers && extensions);
+  const FileIOHost::ModuleExports module = FileIOHost::OpenModule(TW_VRD_MODULE);
+  ASSERT_TRUE(module.Complete()) << module.error;
 
-  EXPECT_EQ(version(0), 4060401.0f);
-  EXPECT_TRUE(managers()->empty());
-  const twFileIOMap first = *handlers();
+  EXPECT_EQ(module.version(0), 4060401.0f);
+  EXPECT_TRUE(module.managers()->empty());
+  const twFileIOMap first = *module.handlers();
   ASSERT_EQ(first.size(), 1u);
   ASSERT_EQ(first.begin()->first, 8202);
   twFileIO* handler = first.begin()->second;
   EXPECT_STREQ(handler->GetName(), "VRDFileIO");
   EXPECT_EQ(handler->GetApp(), nullptr);
   EXPECT_EQ(handler->GetFileType(), -1);
-  EXPECT_NE(handlers()->at(8202), handler) << "every call makes a fresh handler";
+  EXPECT_NE(module.handlers()->at(8202), handler) << "every call makes a fresh handler";
 
-  std::map<std::string, int> rows;
-  for (const auto& [extension, type] : *extensions())
-    rows[extension] = type;
-  EXPECT_EQ(rows, (std::map<std::string, int>{{"VRD", 8202}, {"VRP", 8202}}));
-  EXPECT_EQ(extensions()->size(), 2u) << "the same rows on every call";
+  EXPECT_EQ(module.ExtensionRows(), (std::map<std::string, int>{{"VRD", 8202}, {"VRP", 8202}}));
+  EXPECT_EQ(module.extensions()->size(), 2u) << "the same rows on every call";
   // The module stays loaded: its handlers live as long as the process.
 }

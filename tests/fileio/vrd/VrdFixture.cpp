@@ -1,5 +1,9 @@
 #include "VrdFixture.h"
 
+#include "twPointSet.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -172,4 +176,35 @@ VrdRecord VrdScannerFrame(int lines, int columns, int32_t pitch, int32_t depth, 
       record.Triangle(p, t, r);
     }
   return record;
+}
+
+std::vector<twVec3f> VrdPatch::FacedPoints(float unit)
+{
+  std::vector<twVec3f> points;
+  for (int line = 0; line < kLines; ++line)
+    for (int column = 1; column + 1 < kColumns; ++column)
+      points.emplace_back(column * kPitch * 0.001f * unit, line * kPitch * 0.001f * unit, kDepth * 0.001f * unit);
+  return points;
+}
+
+std::vector<twVec3f> VrdLivePoints(twPointSet& set)
+{
+  std::vector<twVec3f> points;
+  for (int i = 0; i < set.GetNumElements(); ++i)
+    if (set.IsElementUsed(i))
+      points.push_back(*set.GetPoint(i));
+  return points;
+}
+
+void VrdExpectSamePoints(const std::vector<twVec3f>& got, const std::vector<twVec3f>& want, float tolerance)
+{
+  ASSERT_EQ(got.size(), want.size());
+  std::vector<bool> taken(want.size(), false);
+  for (const twVec3f& p : got) {
+    bool found = false;
+    for (size_t k = 0; k < want.size() && !found; ++k)
+      if (!taken[k] && (p - want[k]).Length() < tolerance)
+        taken[k] = found = true;
+    EXPECT_TRUE(found) << p.x << ", " << p.y << ", " << p.z;
+  }
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Builds VRD files in memory from the format's layout, independently of
 // the reader: the binary document with its header, scan records and
-// optional names block, and scanner-like frames of a measured patch.
+// optional names block, and scanner-like frames of a measured patch; and
+// what the module tests expect to find of that patch in a scene.
+
+#include "twVec3.h"
 
 #include <cstdint>
 #include <optional>
@@ -58,3 +61,22 @@ size_t VrdFirstRecordOffset(const VrdLayoutOptions& options);
 // only, so the first and last point of each line belong to no face.
 VrdRecord VrdScannerFrame(int lines, int columns, int32_t pitch, int32_t depth, int32_t stepsPerTurn,
                           int32_t position);
+
+class twPointSet;
+
+// The patch the module tests import: lines 0-3, columns 0-5, 100 steps
+// apart at a depth of 500 steps; the scanner counts 1000 steps per inch.
+namespace VrdPatch {
+constexpr int kLines = 4;
+constexpr int kColumns = 6;
+constexpr int kPitch = 100;
+constexpr int kDepth = 500;
+// The faced points (columns 1 .. kColumns - 2) in scene units, `unit`
+// scene units to the inch.
+std::vector<twVec3f> FacedPoints(float unit);
+}  // namespace VrdPatch
+
+// The points of the set's live elements.
+std::vector<twVec3f> VrdLivePoints(twPointSet& set);
+// Every point lies within `tolerance` of a distinct expected point.
+void VrdExpectSamePoints(const std::vector<twVec3f>& got, const std::vector<twVec3f>& want, float tolerance);

@@ -10,39 +10,24 @@
 
 #include "twAppImpl.h"
 #include "twMsg.h"
+#include "twReplayInputs.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> Inputs()
-{
-  std::vector<fs::path> files;
-  // Listed while the tests register: a missing folder is an empty list,
-  // which the folder test reports.
-  for (const char* folder : {TW_VRD_FUZZ_DIR "/corpus", TW_VRD_FUZZ_DIR "/regressions"}) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-      if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
-        files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+std::vector<fs::path> Inputs() { return twReplayInputs({TW_VRD_FUZZ_DIR "/corpus", TW_VRD_FUZZ_DIR "/regressions"}); }
 
 std::string Contents(const fs::path& path)
 {
@@ -106,13 +91,4 @@ TEST_P(VrdRegressionTest, ReadsOrRefusesWithoutHarm)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, VrdRegressionTest, ::testing::ValuesIn(Inputs()),
-                         [](const ::testing::TestParamInfo<fs::path>& info) {
-                           // Folder and file: a finding keeps its name when others are added.
-                           std::string name =
-                               info.param.parent_path().filename().string() + "_" + info.param.filename().string();
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c)))
-                               c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Inputs, VrdRegressionTest, ::testing::ValuesIn(Inputs()), twReplayInputName);

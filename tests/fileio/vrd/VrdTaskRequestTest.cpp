@@ -38,29 +38,15 @@ constexpr int kPointScale = 0x100A;
 constexpr int kPointSetKind = 0x11000000;
 constexpr int kMeshKind = 0x12000000;
 
-// Two frames of the patch the scanner measures, the second a quarter turn
-// round: 4 lines of 6 points, 100 steps apart at a depth of 500 steps, 1000
-// steps per inch; the faces skip the first and last point of every line.
-constexpr int kLines = 4;
-constexpr int kColumns = 6;
-constexpr int kPitch = 100;
-constexpr int kDepth = 500;
+using namespace VrdPatch;
+// The faces skip the first and last point of every line.
 constexpr int kFacesPerFrame = (kLines - 1) * (kColumns - 3) * 2;
 
+// Two frames of the patch, the second a quarter turn round.
 std::string TwoFrameDump()
 {
   return VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 3600, 0),
                     VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 3600, 900)});
-}
-
-// The faced points of the patch in scene units.
-std::vector<twVec3f> PatchPoints(float unit)
-{
-  std::vector<twVec3f> points;
-  for (int line = 0; line < kLines; ++line)
-    for (int column = 1; column + 1 < kColumns; ++column)
-      points.emplace_back(column * kPitch * 0.001f * unit, line * kPitch * 0.001f * unit, kDepth * 0.001f * unit);
-  return points;
 }
 
 // The first and last point of every line of a frame, as numbered in the file.
@@ -74,19 +60,7 @@ std::vector<int> FacelessPoints()
 
 void ExpectSamePoints(twPointSet& set, const std::vector<twVec3f>& want, float tolerance)
 {
-  std::vector<twVec3f> got;
-  for (int i = 0; i < set.GetNumElements(); ++i)
-    if (set.IsElementUsed(i))
-      got.push_back(*set.GetPoint(i));
-  ASSERT_EQ(got.size(), want.size());
-  std::vector<bool> taken(want.size(), false);
-  for (const twVec3f& p : got) {
-    bool found = false;
-    for (size_t k = 0; k < want.size() && !found; ++k)
-      if (!taken[k] && (p - want[k]).Length() < tolerance)
-        taken[k] = found = true;
-    EXPECT_TRUE(found) << p.x << ", " << p.y << ", " << p.z;
-  }
+  VrdExpectSamePoints(VrdLivePoints(set), want, tolerance);
 }
 
 std::vector<int> Indices(twObjectMgr& manager)
@@ -233,7 +207,7 @@ TEST_F(VrdTaskRequestTest, PointSetsHandTheirFacelessPointsAndTheirScaleToTheTas
 
     twPointSet& cloud = *host.Points()->GetPointSet(clouds[k]);
     // Scaled once, by the task; turned back by the frame's angle after it.
-    ExpectSamePoints(cloud, PatchPoints(25.4f), 0.002f * 25.4f);
+    ExpectSamePoints(cloud, FacedPoints(25.4f), 0.002f * 25.4f);
     EXPECT_EQ(cloud.GetNumElements(), kLines * (kColumns - 2)) << "compacted";
     EXPECT_EQ(cloud.GetNumSelectedElements(), 0);
     const double meanEdge = (2.0 + std::sqrt(2.0)) / 3.0 * kPitch * 0.001 * 25.4;
@@ -248,7 +222,7 @@ TEST_F(VrdTaskRequestTest, AnInchSceneAsksForNoScale)
   host.App().SetLongFlag(kSceneUnitFlag, 9, false);
   ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), asPoints));
   EXPECT_EQ(log->TaskIds(), std::vector<int>{kPointDelete});
-  ExpectSamePoints(*host.Points()->GetPointSet(Indices(*host.Points()).at(0)), PatchPoints(1.0f), 0.002f);
+  ExpectSamePoints(*host.Points()->GetPointSet(Indices(*host.Points()).at(0)), FacedPoints(1.0f), 0.002f);
 }
 
 TEST_F(VrdTaskRequestTest, WorkATaskDeclinesIsDoneByTheImport)
@@ -260,7 +234,7 @@ TEST_F(VrdTaskRequestTest, WorkATaskDeclinesIsDoneByTheImport)
     ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), asPoints));
     EXPECT_EQ(log->TaskIds(), (std::vector<int>{kPointDelete, kPointScale}));
     twPointSet& cloud = *host.Points()->GetPointSet(Indices(*host.Points()).at(0));
-    ExpectSamePoints(cloud, PatchPoints(25.4f), 0.002f * 25.4f);
+    ExpectSamePoints(cloud, FacedPoints(25.4f), 0.002f * 25.4f);
     EXPECT_EQ(cloud.GetNumElements(), kLines * (kColumns - 2));
     EXPECT_EQ(cloud.GetNumSelectedElements(), 0);
     EXPECT_EQ(log->liveRecords, 0);

@@ -132,14 +132,7 @@ protected:
   twTriMeshImpl* Add(int index, const MeshShape& shape, int kind)
   {
     auto* mesh = dynamic_cast<twTriMeshImpl*>(manager.CreateMesh(index, kind, nullptr, nullptr));
-    twPointSet* vertices = mesh->VertexSet();
-    vertices->CreateAttribute(27);
-    for (const twVec3f& p : shape.points)
-      vertices->SetPointXYZ(vertices->AddElement(), p.x, p.y, p.z);
-    twTriSet* faces = mesh->GetTriSet();
-    faces->CreateAttribute(27);
-    for (const auto& f : shape.faces)
-      faces->SetFaceVertices(faces->AddElement(), f.data());
+    shape.WriteTo(*mesh->VertexSet(), *mesh->GetTriSet());
     mesh->BuildTopology(1, 0, 100);
     return mesh;
   }

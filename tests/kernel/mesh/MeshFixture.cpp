@@ -3,6 +3,16 @@
 #include "twPointSet.h"
 #include "twTriSet.h"
 
+void MeshShape::WriteTo(twPointSet& vertices, twTriSet& faceSet) const
+{
+  vertices.CreateAttribute(27);
+  for (const twVec3f& p : points)
+    vertices.SetPointXYZ(vertices.AddElement(), p.x, p.y, p.z);
+  faceSet.CreateAttribute(27);
+  for (const auto& f : faces)
+    faceSet.SetFaceVertices(faceSet.AddElement(), f.data());
+}
+
 MeshShape MeshShapes::Triangle() { return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}}; }
 
 MeshShape MeshShapes::Cube()
@@ -71,13 +81,7 @@ std::unique_ptr<twTriMeshImpl> MeshKernel::Make(const MeshShape& shape, int mode
   mesh->SetApp(&app);
   twPointSet* vertices = points.CreatePointSet({index, 0x12000000, nullptr, nullptr});
   mesh->SetPointSetSlot(0, index);
-  vertices->CreateAttribute(27);
-  for (const twVec3f& p : shape.points)
-    vertices->SetPointXYZ(vertices->AddElement(), p.x, p.y, p.z);
-  twTriSet* faces = mesh->GetTriSet();
-  faces->CreateAttribute(27);
-  for (const auto& f : shape.faces)
-    faces->SetFaceVertices(faces->AddElement(), f.data());
+  shape.WriteTo(*vertices, *mesh->GetTriSet());
   if (mode != kNoTopology)
     mesh->BuildTopology(mode, 0, 100);
   return mesh;

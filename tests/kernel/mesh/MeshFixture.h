@@ -15,9 +15,16 @@
 #include <memory>
 #include <vector>
 
+class twPointSet;
+class twTriSet;
+
 struct MeshShape {
   std::vector<twVec3f> points;
   std::vector<std::array<int, 3>> faces;
+
+  // Appends the points and faces to a mesh's empty sets, with positions
+  // (attribute 27) and vertex triples.
+  void WriteTo(twPointSet& vertices, twTriSet& faceSet) const;
 };
 
 // Small shapes every mesh test uses; faces counter-clockwise seen from
