@@ -7,27 +7,32 @@
 // That is only sound for trivially copyable element types, which every
 // attribute type is.  Copies that can stay inside one block (an element onto
 // a neighbour, bytes of one element onto others) use memmove.
+//
+// The block is a twLargeArray of bytes: from about 2 MiB on a huge-page
+// mapping of its own (a million-face mesh faults its arrays in a few dozen
+// times instead of some ten thousand), below that heap memory as before.
+// Either starts zeroed.
 
 #include "twAttribute.h"
+#include "twLargeArray.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 
 template <class T>
 class twAttributeImpl final : public twAttribute {
   static_assert(std::is_trivially_copyable_v<T>, "attribute elements are moved as raw bytes");
-  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "the block comes from plain new[]");
+  static_assert(alignof(T) <= alignof(std::max_align_t), "the block is aligned for any scalar, no further");
 
 public:
   explicit twAttributeImpl(uint32_t count) : block_(Allocate(count)), count_(count) {}
 
   // Typed access for owners that know the element type.
-  T* Data() { return reinterpret_cast<T*>(block_.get()); }
-  const T* Data() const { return reinterpret_cast<const T*>(block_.get()); }
+  T* Data() { return reinterpret_cast<T*>(block_.data()); }
+  const T* Data() const { return reinterpret_cast<const T*>(block_.data()); }
   uint32_t Count() const { return count_; }
 
   void Hook1() override {}
@@ -38,18 +43,18 @@ public:
       return;
     // The new block exists before the old one is released, so a failed
     // allocation leaves the array as it was.
-    std::unique_ptr<unsigned char[]> grown = Allocate(n);
-    std::memcpy(grown.get(), block_.get(), Bytes(std::min(count_, n)));
+    twLargeArray<unsigned char> grown = Allocate(n);
+    std::memcpy(grown.data(), block_.data(), Bytes(std::min(count_, n)));
     block_ = std::move(grown);
     count_ = n;
   }
 
-  void Fill(uint32_t n, int b) override { std::memset(block_.get(), b, Bytes(n)); }
+  void Fill(uint32_t n, int b) override { std::memset(block_.data(), b, Bytes(n)); }
 
   uint32_t SetRawData(uint32_t bytes, const void* src) override
   {
     if (bytes != 0)
-      std::memmove(block_.get(), src, bytes);
+      std::memmove(block_.data(), src, bytes);
     return bytes;
   }
 
@@ -96,16 +101,18 @@ private:
   // (an 88-byte quadric array of 49 million points).
   static size_t Bytes(uint32_t elements) { return size_t(elements) * sizeof(T); }
 
-  static std::unique_ptr<unsigned char[]> Allocate(uint32_t elements)
+  // Never a null block, not even for no elements: the sets read a null
+  // element pointer as a missing attribute.
+  static twLargeArray<unsigned char> Allocate(uint32_t elements)
   {
-    return std::unique_ptr<unsigned char[]>(new unsigned char[Bytes(elements)]);
+    return twLargeArray<unsigned char>(std::max<size_t>(Bytes(elements), 1));
   }
 
-  unsigned char* At(uint32_t i, uint32_t offset) { return block_.get() + Bytes(i) + offset; }
+  unsigned char* At(uint32_t i, uint32_t offset) { return block_.data() + Bytes(i) + offset; }
 
   void SetParam(int k, const void* v) { std::memmove(params_ + k * sizeof(T), v, sizeof(T)); }
 
-  std::unique_ptr<unsigned char[]> block_;
+  twLargeArray<unsigned char> block_;
   uint32_t count_;
   // Kept as bytes so that they start all zero whatever T's constructor says
   // (a default ConstrainedPoint has kind 255; its parameters have kind 0).

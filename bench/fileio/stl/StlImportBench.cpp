@@ -42,6 +42,7 @@
 #include <open3d/utility/Logging.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -260,18 +261,23 @@ void Open3DRead(benchmark::State& state, const BenchFile* file)
 }
 #endif
 
-// Keeps the seconds per run of every benchmark for the summary.
+// Keeps the seconds per run of every benchmark for the summary: with
+// --benchmark_repetitions the fastest repetition, the one a shared machine
+// disturbed least (the aggregates are no runs).
 class Collector : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override
   {
     for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations <= 0)
+      if (run.error_occurred || run.iterations <= 0 || run.run_type == Run::RT_Aggregate)
         continue;
       std::string name = run.benchmark_name();
       if (const size_t suffix = name.find("/real_time"); suffix != std::string::npos)
         name.erase(suffix);
-      gSeconds[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      const auto [it, fresh] = gSeconds.emplace(name, seconds);
+      if (!fresh)
+        it->second = std::min(it->second, seconds);
     }
     ConsoleReporter::ReportRuns(runs);
   }

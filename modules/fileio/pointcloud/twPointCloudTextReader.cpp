@@ -260,7 +260,9 @@ private:
 // Indices 0..4095 spread over the block's intensity range.
 twPointCloudTextReader::Array<uint16_t> ColourIndices(const twPointCloudTextReader::Array<float>& intensities)
 {
-  twPointCloudTextReader::Array<uint16_t> indices(intensities.size(), 2048);
+  twPointCloudTextReader::Array<uint16_t> indices(intensities.size());
+  indices.resize(intensities.size());
+  std::fill(indices.begin(), indices.end(), uint16_t{2048});
   if (intensities.empty())
     return indices;
   const auto [low, high] = std::minmax_element(intensities.begin(), intensities.end());
@@ -423,11 +425,11 @@ twPointCloudTextReader::Block twPointCloudTextReader::ReadNineColumns(int64_t ex
     }
     if (!Inside(carried[0], carried[1], carried[2]))
       continue;
-    block.positions.emplace_back(carried[0], carried[1], carried[2]);
+    block.positions.push_back(twVec3f(carried[0], carried[1], carried[2]));
     if (colours.On())
       block.colours.push_back(colours.Colour(carried + 3));
     if (normals)
-      block.normals.emplace_back(carried[6], carried[7], carried[8]);
+      block.normals.push_back(twVec3f(carried[6], carried[7], carried[8]));
   }
   return block;
 }
@@ -469,7 +471,7 @@ twPointCloudTextReader::Block twPointCloudTextReader::ReadIntensities(int64_t li
     }
     if (!Inside(carried[0], carried[1], carried[2]))
       continue;
-    block.positions.emplace_back(carried[0], carried[1], carried[2]);
+    block.positions.push_back(twVec3f(carried[0], carried[1], carried[2]));
     if (withIntensity)
       intensities.push_back(carried[3]);
     if (colours.On())
@@ -491,7 +493,7 @@ twPointCloudTextReader::Block twPointCloudTextReader::ReadPlain()
     if (count < 3)
       continue;
     if (Inside(scanned[0], scanned[1], scanned[2]))
-      block.positions.emplace_back(scanned[0], scanned[1], scanned[2]);
+      block.positions.push_back(twVec3f(scanned[0], scanned[1], scanned[2]));
   }
   return block;
 }

@@ -30,7 +30,7 @@
 // are not numbers here, so such a column ends the line.
 
 #include "twAttributeTypes.h"
-#include "twBulkAllocator.h"
+#include "twLargeArray.h"
 #include "twVec3.h"
 
 #include <cstdint>
@@ -50,7 +50,7 @@ public:
   };
 
   template <class T>
-  using Array = std::vector<T, twBulkAllocator<T>>;
+  using Array = twLargeArray<T>;
 
   // What one point set receives.  The optional arrays are empty or hold one
   // entry per position.

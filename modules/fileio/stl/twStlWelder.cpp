@@ -96,14 +96,17 @@ uint64_t CellHash(uint32_t key, int64_t cx, int64_t cy, int64_t cz)
 }
 
 // Open addressing with linear probing, at most half full.  Entries with one
-// hash lie on its probe run in the order they were entered, so the first
-// one that matches is the oldest match of that hash.  Slots hold the vertex
-// number plus one, so that fresh (zeroed) memory is an empty table.
+// hash lie on its probe run in the order they were entered, so the first one
+// that matches is the oldest match of that hash.  A slot holds 32 bits of
+// the hash besides the vertex number plus one (so that fresh, zeroed memory
+// is an empty table): 8 bytes, which halves the memory the lookups wander
+// through.  The hash and key a vertex was entered under follow from its
+// position, so the caller's accept() confirms them whenever those 32 bits
+// agree, and a grown table enters the vertices again by hashOf(vertex).
 class VertexTable {
 public:
   struct Slot {
-    uint64_t hash;
-    uint32_t key;
+    uint32_t tag;
     uint32_t vertexPlusOne;  // 0: free
   };
 
@@ -115,17 +118,18 @@ public:
     Allocate(size);
   }
 
-  // The oldest vertex entered under (hash, key) for which accept(vertex)
-  // holds, else -1.
+  // The oldest vertex entered under `hash` for which accept(vertex) holds,
+  // else -1; accept() sees only vertices whose tag agrees.
   template <class Accept>
-  int Find(uint64_t hash, uint32_t key, Accept&& accept) const
+  int Find(uint64_t hash, Accept&& accept) const
   {
+    const uint32_t tag = Tag(hash);
     for (size_t s = Home(hash);; s = (s + 1) & mask_) {
       const Slot& slot = slots_[s];
       if (slot.vertexPlusOne == 0)
         return -1;
       const int vertex = static_cast<int>(slot.vertexPlusOne - 1);
-      if (slot.hash == hash && slot.key == key && accept(vertex))
+      if (slot.tag == tag && accept(vertex))
         return vertex;
     }
   }
@@ -134,15 +138,17 @@ public:
   void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[Home(hash)]); }
 
   // Vertices must be entered in ascending order (the vertex numbers).
-  void Insert(uint64_t hash, uint32_t key, int vertex)
+  template <class HashOf>
+  void Insert(uint64_t hash, int vertex, HashOf&& hashOf)
   {
     if (2 * (used_ + 1) > slots_.size())
-      Grow();
-    Place({hash, key, static_cast<uint32_t>(vertex) + 1});
+      Grow(hashOf);
+    Place(hash, vertex);
     ++used_;
   }
 
 private:
+  static uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash); }
   size_t Home(uint64_t hash) const { return static_cast<size_t>(hash >> shift_); }
 
   void Allocate(size_t size)
@@ -153,26 +159,26 @@ private:
     shift_ = 64 - std::countr_zero(size);
   }
 
-  void Place(const Slot& entry)
+  void Place(uint64_t hash, int vertex)
   {
-    size_t s = Home(entry.hash);
+    size_t s = Home(hash);
     while (slots_[s].vertexPlusOne != 0)
       s = (s + 1) & mask_;
-    slots_[s] = entry;
+    slots_[s] = {Tag(hash), static_cast<uint32_t>(vertex) + 1};
   }
 
   // Re-entered in vertex order, which keeps each run in entry order.
-  void Grow()
+  template <class HashOf>
+  void Grow(HashOf&& hashOf)
   {
-    twLargeArray<Slot> entries(used_);
+    twLargeArray<uint32_t> vertices(used_);
     for (const Slot& slot : slots_)
       if (slot.vertexPlusOne != 0)
-        entries.push_back(slot);
-    std::sort(entries.begin(), entries.end(),
-              [](const Slot& a, const Slot& b) { return a.vertexPlusOne < b.vertexPlusOne; });
+        vertices.push_back(slot.vertexPlusOne - 1);
+    std::sort(vertices.begin(), vertices.end());
     Allocate(slots_.size() * 2);
-    for (const Slot& entry : entries)
-      Place(entry);
+    for (const uint32_t vertex : vertices)
+      Place(hashOf(static_cast<int>(vertex)), static_cast<int>(vertex));
   }
 
   twLargeArray<Slot> slots_;
@@ -303,6 +309,16 @@ bool twStlWelder::Weld(const twStlFacets& facets, const Options& options, twStlM
   RecentAnswers recent(corners);
   const CellAxis cells(t);
 
+  // A vertex is entered under the key and cell of its own position.
+  const auto keyOf = [](const twVec3f& q) { return twPositionHash::Key(q); };
+  const auto homeOf = [&cells](uint32_t key, const twVec3f& q) {
+    return CellHash(key, cells.Of(q.x), cells.Of(q.y), cells.Of(q.z));
+  };
+  const auto hashOfVertex = [&](int v) {
+    const twVec3f q = scaled(out.positions[v]);
+    return homeOf(keyOf(q), q);
+  };
+
   // One corner ready for lookup: its file position p, scaled position q,
   // the vertex the recent answers already name for it (else -1), its key
   // and the hash of the cell it is entered under (when it has no answer).
@@ -319,8 +335,8 @@ bool twStlWelder::Weld(const twStlFacets& facets, const Options& options, twStlM
     c.finite = Finite(c.q);
     c.known = c.finite && !withNormals ? recent.Find(c.p) : -1;
     if (c.finite && c.known < 0) {
-      c.key = twPositionHash::Key(c.q);
-      c.home = CellHash(c.key, cells.Of(c.q.x), cells.Of(c.q.y), cells.Of(c.q.z));
+      c.key = keyOf(c.q);
+      c.home = homeOf(c.key, c.q);
       table.Prefetch(c.home);
     }
   };
@@ -338,21 +354,29 @@ bool twStlWelder::Weld(const twStlFacets& facets, const Options& options, twStlM
     }
     int found = -1;
     if (c.finite) {
-      const auto accept = [&](int v) {
-        return Near(scaled(out.positions[v]), c.q, t) &&
-               (!withNormals || double(out.normals[v].Dot(m)) > minDot);
+      // Entered under the probed hash with the corner's key, and within the
+      // rule's reach.
+      const auto accept = [&](uint64_t hash) {
+        return [&, hash](int v) {
+          const twVec3f q = scaled(out.positions[v]);
+          if (!Near(q, c.q, t) || (withNormals && !(double(out.normals[v].Dot(m)) > minDot)))
+            return false;
+          const uint32_t key = keyOf(q);
+          return key == c.key && homeOf(key, q) == hash;
+        };
       };
       int64_t lo[3];
       int64_t hi[3];
       for (int a = 0; a < 3; ++a)
         cells.Range(c.q[a], lo[a], hi[a]);
       if (lo[0] == hi[0] && lo[1] == hi[1] && lo[2] == hi[2]) {
-        found = table.Find(c.home, c.key, accept);
+        found = table.Find(c.home, accept(c.home));
       } else {
         for (int64_t cx = lo[0]; cx <= hi[0]; ++cx)
           for (int64_t cy = lo[1]; cy <= hi[1]; ++cy)
             for (int64_t cz = lo[2]; cz <= hi[2]; ++cz) {
-              const int v = table.Find(CellHash(c.key, cx, cy, cz), c.key, accept);
+              const uint64_t hash = CellHash(c.key, cx, cy, cz);
+              const int v = table.Find(hash, accept(hash));
               if (v >= 0 && (found < 0 || v < found))
                 found = v;
             }
@@ -367,7 +391,7 @@ bool twStlWelder::Weld(const twStlFacets& facets, const Options& options, twStlM
         out.colours.push_back(TData32());
       // A corner that is not finite can match nothing and is not entered.
       if (c.finite)
-        table.Insert(c.home, c.key, found);
+        table.Insert(c.home, found, hashOfVertex);
     } else if (withNormals) {
       out.normals[found] = (out.normals[found] + m).Normalized();
     }

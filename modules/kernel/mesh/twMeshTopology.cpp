@@ -19,7 +19,11 @@
 // Cost: one pass per stage over faces or vertices; the fan ordering rescans
 // the pending faces of one vertex, quadratic only in its valence.  Nothing
 // is allocated per vertex beyond the list store: the stages keep their
-// scratch vectors between vertices.
+// scratch vectors between vertices.  A whole build counts the faces of every
+// vertex first and packs the lists into one array (BuildPackedVertexFaceLists),
+// and its per-vertex loops read the vertex flags and first faces as arrays:
+// on a million faces the calls and scattered small pieces would otherwise
+// cost more than the work.
 
 #include "twMeshTopology.h"
 
@@ -73,11 +77,34 @@ private:
 
 // --- Context and list store -------------------------------------------------------------------
 
+void twMeshTopology::Context::FetchVertexArrays() const
+{
+  vertexFlags = vertices ? vertices->GetAttributeArrayUChar(0) : nullptr;
+  firstFaces = vertices ? static_cast<uint32_t*>(vertices->GetAttributeData(twTriMeshImpl::kFirstFaces)) : nullptr;
+}
+
+bool twMeshTopology::Context::Interior(int v) const { return vertexFlags[v] & (1u << twTriMeshImpl::kInteriorBit); }
+
+void twMeshTopology::Context::SetInterior(int v, bool on) const
+{
+  constexpr uint8_t bit = 1u << twTriMeshImpl::kInteriorBit;
+  vertexFlags[v] = on ? uint8_t(vertexFlags[v] | bit) : uint8_t(vertexFlags[v] & ~bit);
+}
+
+void twMeshTopology::Context::SetFirstFace(int v, int face) const
+{
+  if (firstFaces)
+    firstFaces[v] = static_cast<uint32_t>(face);
+  else
+    vertices->SetChannelValue(v, static_cast<uint32_t>(face));
+}
+
 twMeshTopology::Context twMeshTopology::MakeContext()
 {
   Context c;
   c.vertices = mesh_.VertexSet();
   c.store = dynamic_cast<twPointSetImpl*>(c.vertices);
+  c.FetchVertexArrays();
   c.faces = mesh_.FaceSet();
   if (!c.faces)
     return c;
@@ -90,7 +117,13 @@ twMeshTopology::Context twMeshTopology::MakeContext()
 
 twPointListRecord* twMeshTopology::List(const Context& c, int vertex)
 {
-  return c.store && vertex >= 0 ? c.store->GetListRecord(vertex) : nullptr;
+  if (!c.store || vertex < 0)
+    return nullptr;
+  // A build adds vertices only by splitting fans, a few: lists past the
+  // packed ones come in chunks of the least size.
+  if (buildLists_.Exists())
+    return buildLists_.Record(vertex, 0);
+  return c.store->GetListRecord(vertex);
 }
 
 void twMeshTopology::CreateVertexFaceLists()
@@ -104,6 +137,7 @@ void twMeshTopology::DeleteVertexFaceLists()
 {
   if (twPointSet* vertices = mesh_.VertexSet())
     vertices->DeleteAttribute(twTriMeshImpl::kFaceLists);
+  buildLists_.Release();
   longLists_.clear();
 }
 
@@ -162,6 +196,13 @@ void twMeshTopology::Assign(twPointListRecord& list, const std::vector<int>& fac
 
 // --- Face lists -----------------------------------------------------------------------------------
 
+bool twMeshTopology::GoesFirst(const Context& c, const twPointListRecord& list, int vertex, int face) const
+{
+  // Kept roughly in fan order from the start, so that ordering a regular
+  // vertex later attaches every face on the first scan.
+  return list.count > 0 && NextIn(c.Tri(list.data[0]), vertex) == PrevIn(c.Tri(face), vertex);
+}
+
 void twMeshTopology::AddFace(const Context& c, int vertex, int face)
 {
   twPointListRecord* list = List(c, vertex);
@@ -170,12 +211,77 @@ void twMeshTopology::AddFace(const Context& c, int vertex, int face)
   for (int i = 0; i < list->count; ++i)
     if (list->data[i] == face)
       return;
-  // Kept roughly in fan order from the start, so that ordering a regular
-  // vertex later attaches every face on the first scan.
-  if (list->count > 0 && NextIn(c.Tri(list->data[0]), vertex) == PrevIn(c.Tri(face), vertex))
+  if (GoesFirst(c, *list, vertex, face))
     PushFront(*list, face);
   else
     Push(*list, face);
+}
+
+void twMeshTopology::BuildPackedVertexFaceLists(const Context& c)
+{
+  // Counted first, so that every list gets exactly its room.  The build
+  // deleted the faces with a corner that is no live vertex or with a
+  // repeated corner before this runs; the checks only keep a stray index
+  // from writing outside the lists.
+  const int vertexCount = c.vertices->GetNumElements();
+  const auto corner = [vertexCount](int v) { return static_cast<uint32_t>(v) < static_cast<uint32_t>(vertexCount); };
+  const auto valid = [&](const int* t) {
+    return corner(t[0]) && corner(t[1]) && corner(t[2]) && t[0] != t[1] && t[1] != t[2] && t[0] != t[2];
+  };
+  twLargeArray<int32_t> counts(static_cast<size_t>(vertexCount));
+  counts.resize(static_cast<size_t>(vertexCount));
+  for (int f = 0; f < c.faceCount; ++f) {
+    const int* t = c.Tri(f);
+    if ((c.faceFlags[f] & 0x01) && valid(t)) {
+      ++counts[static_cast<size_t>(t[0])];
+      ++counts[static_cast<size_t>(t[1])];
+      ++counts[static_cast<size_t>(t[2])];
+    }
+  }
+  buildLists_.BuildPacked(std::span<const int32_t>(counts.data(), counts.size()));
+  if (vertexCount == 0)
+    return;
+
+  // Filled through a small state per vertex rather than the 24-byte
+  // records, which this pass would otherwise visit in random order: where
+  // the vertex's list starts and ends in the packed array (a chunk's lists
+  // lie end to end from the first), and the vertex after it in its front
+  // face, which is all the fan-order rule of GoesFirst reads.
+  struct Filling {
+    uint32_t start;
+    uint32_t end;
+    int frontNext;
+  };
+  twLargeArray<Filling> filling(static_cast<size_t>(vertexCount));
+  uint32_t start = 0;
+  for (int v = 0; v < vertexCount; ++v) {
+    filling.push_back({start, start, -1});
+    start += static_cast<uint32_t>(counts[static_cast<size_t>(v)]);
+  }
+  twPointListRecord* lists = buildLists_.Record(0, vertexCount);
+  int32_t* packed = lists[0].data;
+  for (int f = 0; f < c.faceCount; ++f) {
+    const int* t = c.Tri(f);
+    if (!(c.faceFlags[f] & 0x01) || !valid(t))
+      continue;
+    for (int k = 0; k < 3; ++k) {
+      Filling& list = filling[static_cast<size_t>(t[k])];
+      const int next = t[k == 2 ? 0 : k + 1];
+      const int prev = t[k == 0 ? 2 : k - 1];
+      if (list.end > list.start && list.frontNext == prev) {
+        std::memmove(packed + list.start + 1, packed + list.start, (list.end - list.start) * sizeof(int32_t));
+        packed[list.start] = f;
+        list.frontNext = next;
+      } else {
+        if (list.end == list.start)
+          list.frontNext = next;
+        packed[list.end] = f;
+      }
+      ++list.end;
+    }
+  }
+  for (int v = 0; v < vertexCount; ++v)
+    lists[v].count = static_cast<int32_t>(filling[static_cast<size_t>(v)].end - filling[static_cast<size_t>(v)].start);
 }
 
 void twMeshTopology::AddVertexFace(int vertex, int face)
@@ -319,22 +425,45 @@ void twMeshTopology::RemoveRepeatedEdgesAt(const Context& c, int vertex)
   }
 }
 
+bool twMeshTopology::RepeatsAnEdge(const Context& c, int vertex, const twPointListRecord& list)
+{
+  constexpr int kFew = 32;
+  if (list.count > kFew) {
+    keyed_.clear();
+    for (int i = 0; i < list.count; ++i)
+      keyed_.emplace_back(static_cast<uint32_t>(NextIn(c.Tri(list.data[i]), vertex)), i);
+    return MarkRepeatedKeys();
+  }
+  int next[kFew];
+  for (int i = 0; i < list.count; ++i) {
+    next[i] = NextIn(c.Tri(list.data[i]), vertex);
+    for (int j = 0; j < i; ++j)
+      if (next[j] == next[i])
+        return true;
+  }
+  return false;
+}
+
 void twMeshTopology::RepairVertexFans()
 {
   const Context c = MakeContext();
   if (!c.store || !c.tri)
     return;
   const int vertexCount = c.vertices->GetNumElements();
+  bool repaired = false;
   for (int v = 0; v < vertexCount; ++v) {
-    if (!c.vertices->IsElementUsed(v))
+    if (!c.VertexUsed(v))
       continue;
     twPointListRecord* list = List(c, v);
     if (list->count == 0) {
       c.vertices->DeleteElement(v);
       continue;
     }
-    if (list->count < 2)
+    // A repeated face repeats its edge too: a fan without a repeated edge
+    // (nearly every one) has nothing to repair.
+    if (list->count < 2 || !RepeatsAnEdge(c, v, *list))
       continue;
+    repaired = true;
     keyed_.clear();
     for (int i = 0; i < list->count; ++i) {
       const int* t = c.Tri(list->data[i]);
@@ -351,8 +480,10 @@ void twMeshTopology::RepairVertexFans()
       RemoveRepeatedEdgesAt(c, v);
   }
   // Vertices whose last face went in the repair of a later vertex.
+  if (!repaired)
+    return;
   for (int v = 0; v < vertexCount; ++v)
-    if (c.vertices->IsElementUsed(v) && List(c, v)->count == 0)
+    if (c.VertexUsed(v) && List(c, v)->count == 0)
       c.vertices->DeleteElement(v);
 }
 
@@ -361,6 +492,7 @@ void twMeshTopology::RepairVertexFans()
 int twMeshTopology::SplitFan(const Context& c, int vertex, const std::vector<int>& faces)
 {
   const int copy = c.vertices->DuplicateElement(vertex);
+  c.FetchVertexArrays();
   madeVertices_.push_back(copy);
   twPointListRecord* list = List(c, copy);
   // The index may be one handed out again after a deletion: its old list
@@ -391,44 +523,59 @@ int twMeshTopology::OrderFanOnce(const Context& c, int vertex)
   twPointListRecord* list = List(c, vertex);
   if (!list || list->count == 0)
     return -1;
-  twPointSet* vertices = c.vertices;
-  pending_.assign(list->data, list->data + list->count);
+  // Each face's neighbours of the vertex are read once; a split below only
+  // renames the vertex in faces that have left the pending ones.
+  pending_.clear();
+  for (int i = 0; i < list->count; ++i) {
+    const int f = list->data[i];
+    const int* t = c.Tri(f);
+    pending_.push_back({f, NextIn(t, vertex), PrevIn(t, vertex)});
+  }
   list->count = 0;
-  vertices->ClearElementFlagBit(vertex, twTriMeshImpl::kInteriorBit);
+  c.SetInterior(vertex, false);
+  // The pending faces are pending_[first..]: on a fan listed in order the
+  // face that attaches is the first one, which then leaves without a move.
+  size_t first = 0;
 
   // The chain is chainFront_ reversed, then chainBack_: both ends grow
   // without moving the faces between them.
   chainFront_.clear();
   chainBack_.clear();
   setAside_.clear();
-  const auto front = [this] { return chainFront_.empty() ? chainBack_.front() : chainFront_.back(); };
-  const auto back = [this] { return chainBack_.empty() ? chainFront_.front() : chainBack_.back(); };
+  const auto front = [this]() -> const FanFace& { return chainFront_.empty() ? chainBack_.front() : chainFront_.back(); };
+  const auto back = [this]() -> const FanFace& { return chainBack_.empty() ? chainFront_.front() : chainBack_.back(); };
   const auto chainEmpty = [this] { return chainFront_.empty() && chainBack_.empty(); };
-  const auto startChain = [this] {
-    chainBack_.push_back(pending_.front());
-    pending_.erase(pending_.begin());
-  };
+  const auto pendingEmpty = [&] { return first == pending_.size(); };
+  const auto startChain = [&] { chainBack_.push_back(pending_[first++]); };
   const auto takeChain = [this] {
-    chain_.assign(chainFront_.rbegin(), chainFront_.rend());
-    chain_.insert(chain_.end(), chainBack_.begin(), chainBack_.end());
+    chain_.clear();
+    for (auto it = chainFront_.rbegin(); it != chainFront_.rend(); ++it)
+      chain_.push_back(it->face);
+    for (const FanFace& r : chainBack_)
+      chain_.push_back(r.face);
     chainFront_.clear();
     chainBack_.clear();
   };
 
   startChain();
-  while (!pending_.empty()) {
+  while (!pendingEmpty()) {
     bool attached = false;
-    for (size_t i = 0; i < pending_.size() && !attached; ++i) {
-      const int* r = c.Tri(pending_[i]);
-      if (PrevIn(r, vertex) == NextIn(c.Tri(front()), vertex)) {
-        chainFront_.push_back(pending_[i]);
-        attached = true;
-      } else if (NextIn(r, vertex) == PrevIn(c.Tri(back()), vertex)) {
-        chainBack_.push_back(pending_[i]);
-        attached = true;
-      }
-      if (attached)
-        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+    const int frontNext = front().next;
+    const int backPrev = back().prev;
+    for (size_t i = first; i < pending_.size(); ++i) {
+      const FanFace r = pending_[i];
+      if (r.prev == frontNext)
+        chainFront_.push_back(r);
+      else if (r.next == backPrev)
+        chainBack_.push_back(r);
+      else
+        continue;
+      // Out of the pending ones, which keep their order.
+      std::move_backward(pending_.begin() + static_cast<std::ptrdiff_t>(first),
+                         pending_.begin() + static_cast<std::ptrdiff_t>(i), pending_.begin() + static_cast<std::ptrdiff_t>(i + 1));
+      ++first;
+      attached = true;
+      break;
     }
     if (!attached) {
       // An open fan with nothing left to attach: it waits while the rest
@@ -438,21 +585,21 @@ int twMeshTopology::OrderFanOnce(const Context& c, int vertex)
       startChain();
       continue;
     }
-    if (PrevIn(c.Tri(back()), vertex) != NextIn(c.Tri(front()), vertex))
+    if (back().prev != front().next)
       continue;
-    if (pending_.empty() && setAside_.empty()) {
+    if (pendingEmpty() && setAside_.empty()) {
       takeChain();
-      vertices->SetElementFlagBit(vertex, twTriMeshImpl::kInteriorBit);
-      vertices->SetChannelValue(vertex, static_cast<uint32_t>(chain_.front()));
+      c.SetInterior(vertex, true);
+      c.SetFirstFace(vertex, chain_.front());
       Assign(*list, chain_);
       return -1;
     }
     // A closed fan among other faces: it becomes a vertex of its own.
     takeChain();
     const int copy = SplitFan(c, vertex, chain_);
-    vertices->SetElementFlagBit(copy, twTriMeshImpl::kInteriorBit);
-    vertices->SetChannelValue(copy, static_cast<uint32_t>(chain_.front()));
-    if (!pending_.empty())
+    c.SetInterior(copy, true);
+    c.SetFirstFace(copy, chain_.front());
+    if (!pendingEmpty())
       startChain();
   }
 
@@ -461,7 +608,7 @@ int twMeshTopology::OrderFanOnce(const Context& c, int vertex)
     // copy, which is ordered next (and split further if need be).
     takeChain();
     Assign(*list, chain_);
-    vertices->SetChannelValue(vertex, static_cast<uint32_t>(chain_.front()));
+    c.SetFirstFace(vertex, chain_.front());
     if (setAside_.empty())
       return -1;
     return SplitFan(c, vertex, setAside_);
@@ -498,21 +645,29 @@ void twMeshTopology::OrderAllVertexFans()
   const Context c = MakeContext();
   if (!c.store || !c.tri)
     return;
-  vertices_.clear();
+  // The vertices used when the ordering starts.  A copy made by a split is
+  // ordered by the split that made it; it takes a new index past these or
+  // the index of a vertex deleted earlier, which the walk then passes over.
   const int vertexCount = c.vertices->GetNumElements();
-  for (int v = 0; v < vertexCount; ++v)
-    if (c.vertices->IsElementUsed(v))
-      vertices_.push_back(v);
-  for (int v : vertices_) {
+  std::vector<bool> copyAt;
+  for (int v = 0; v < vertexCount; ++v) {
+    if (!c.VertexUsed(v) || (!copyAt.empty() && copyAt[static_cast<size_t>(v)]))
+      continue;
     if (List(c, v)->count == 0) {
       // A vertex without faces (kept by mode 1) must not keep a first face
       // from before, or a fan-state query would walk a fan it is not in.
-      c.vertices->SetChannelValue(v, 0xFFFFFFFFu);
-      c.vertices->ClearElementFlagBit(v, twTriMeshImpl::kInteriorBit);
+      c.SetFirstFace(v, -1);
+      c.SetInterior(v, false);
       continue;
     }
+    const size_t made = madeVertices_.size();
     for (int next = v; next >= 0;)
       next = OrderFanOnce(c, next);
+    for (size_t k = made; k < madeVertices_.size(); ++k)
+      if (madeVertices_[k] < vertexCount) {
+        copyAt.resize(static_cast<size_t>(vertexCount));
+        copyAt[static_cast<size_t>(madeVertices_[k])] = true;
+      }
   }
 }
 
@@ -574,8 +729,8 @@ void twMeshTopology::LinkAllVertexFans()
     }
   const int vertexCount = c.vertices->GetNumElements();
   for (int v = 0; v < vertexCount; ++v)
-    if (c.vertices->IsElementUsed(v))
-      LinkFan(c, v, c.vertices->TestElementFlagBit(v, twTriMeshImpl::kInteriorBit));
+    if (c.VertexUsed(v))
+      LinkFan(c, v, c.Interior(v));
 }
 
 // --- Holes ----------------------------------------------------------------------------------------------
@@ -873,7 +1028,7 @@ bool twMeshTopology::BuildTopology(int mode, int progressFrom, int progressTo)
     mode = 0;
   vertices->CreateAttribute(twTriMeshImpl::kFirstFaces);
   faces->CreateAttribute(twTriSetImpl::kNeighbours);
-  CreateVertexFaceLists();
+  longLists_.clear();
   ListStoreGuard guard(*this);
 
   const int step = (progressTo - progressFrom) / 8;
@@ -884,7 +1039,7 @@ bool twMeshTopology::BuildTopology(int mode, int progressFrom, int progressTo)
     }
   };
   advance();
-  RebuildVertexFaceLists();
+  BuildPackedVertexFaceLists(MakeContext());
   advance();
   if (mode == -1 || mode == 0)
     RepairVertexFans();

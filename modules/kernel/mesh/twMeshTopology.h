@@ -11,9 +11,13 @@
 // starts in a 40-byte piece of the point set's pool; growing takes a larger
 // piece of the same pool, and only a list too long for a pool block (a
 // vertex of more than 100000 faces) goes to a heap array of ours.
+// BuildTopology, which fills every list at once, keeps them in a packed
+// store of its own instead (one array, each list exactly as long as the
+// vertex has faces); the stages reach either through List().
 
 #include "ConstrainedPoint.h"
 #include "ConstrainedPointEx.h"
+#include "twListStore.h"
 #include "twTriMesh.h"
 
 #include <cstdint>
@@ -82,8 +86,9 @@ public:
 private:
   // What every stage reads: the two sets, the list store and the face
   // arrays.  Faces are only deleted while a stage runs, never added, so the
-  // face arrays stay where they are; vertex arrays may move (splitting adds
-  // vertices) and are reached through the set.
+  // face arrays stay where they are.  Vertex arrays move when splitting adds
+  // a vertex: the flags and first faces are kept here for the per-vertex
+  // loops and fetched again by every split (FetchVertexArrays).
   struct Context {
     twPointSet* vertices = nullptr;
     twPointSetImpl* store = nullptr;
@@ -92,14 +97,36 @@ private:
     int* nbr = nullptr;
     const uint8_t* faceFlags = nullptr;
     int faceCount = 0;
+    mutable uint8_t* vertexFlags = nullptr;
+    // Null while the mesh has no first faces (vertex attribute 97).
+    mutable uint32_t* firstFaces = nullptr;
 
     int* Tri(int f) const { return tri + 3 * static_cast<size_t>(f); }
     int* Nbr(int f) const { return nbr + 3 * static_cast<size_t>(f); }
     bool FaceLive(int f) const { return f >= 0 && f < faceCount && (faceFlags[f] & 0x01); }
+    void FetchVertexArrays() const;
+    // Flag bits and first face of a vertex within the set's count.
+    bool VertexUsed(int v) const { return vertexFlags[v] & 0x01; }
+    bool Interior(int v) const;
+    void SetInterior(int v, bool on) const;
+    void SetFirstFace(int v, int face) const;
+  };
+
+  // A face of a vertex's fan with the vertices after and before the vertex
+  // in it, read once per ordering.
+  struct FanFace {
+    int face;
+    int next;
+    int prev;
   };
 
   Context MakeContext();
   twPointListRecord* List(const Context& c, int vertex);
+  // The faces of every vertex into the packed store, in the order
+  // RebuildVertexFaceLists gives them.
+  void BuildPackedVertexFaceLists(const Context& c);
+  // Whether a face added to the list goes in front (the fan-order hint).
+  bool GoesFirst(const Context& c, const twPointListRecord& list, int vertex, int face) const;
   void Push(twPointListRecord& list, int face);
   void PushFront(twPointListRecord& list, int face);
   void Assign(twPointListRecord& list, const std::vector<int>& faces);
@@ -108,6 +135,8 @@ private:
   void AddFace(const Context& c, int vertex, int face);
   void RemoveDuplicateFacesAt(const Context& c, int vertex);
   void RemoveRepeatedEdgesAt(const Context& c, int vertex);
+  // Whether two faces of the list leave the vertex along one edge.
+  bool RepeatsAnEdge(const Context& c, int vertex, const twPointListRecord& list);
   // Marks (in dup_) every entry of faces_ whose key an earlier entry had.
   bool MarkRepeatedKeys();
   // One pass of the fan ordering; answers the vertex to order next (a copy
@@ -124,10 +153,13 @@ private:
   twTriMeshImpl& mesh_;
   // Lists too long for a pool block; released with the list store.
   std::vector<std::unique_ptr<int32_t[]>> longLists_;
+  // The vertex face lists of a running BuildTopology.
+  twListStore buildLists_;
   // Vertices made by splitting during the current build.
   std::vector<int> madeVertices_;
   // Scratch of the stages, kept to spare an allocation per vertex.
-  std::vector<int> pending_, chainFront_, chainBack_, chain_, setAside_, faces_, vertices_;
+  std::vector<FanFace> pending_, chainFront_, chainBack_;
+  std::vector<int> chain_, setAside_, faces_;
   std::vector<std::pair<uint64_t, int>> keyed_;
   std::vector<char> dup_;
 };
