@@ -545,6 +545,10 @@ protected:
     Make(5, 4, kMesh);          // vertex sets are drawn by the mesh renderers
     display.width = 4;
     display.height = 2;
+    // The pick image is made at the view's size; the marks are read over
+    // the image's own size.
+    images.image.width = 4;
+    images.image.height = 2;
   }
 
   std::vector<int> Marks(int channel, int objectIndex, int count)
@@ -598,6 +602,17 @@ TEST_F(PointMgrPickTest, APickValueWithItsTopBitSetIsNoPickNumber)
   images.image.values = {INT32_MIN | 3, -2, -15, INT32_MIN, 1, -1, -1, -1};
   manager.MarkPickedPoints(0);
   EXPECT_EQ(Marks(0, 1, 15), (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(PointMgrPickTest, AnImageSmallerThanTheViewIsReadOverItsOwnSize)
+{
+  manager.BuildPickIndex(0, 0);
+  // Made before the view grew to 4 x 2: only its two words may be read.
+  images.image.width = 2;
+  images.image.height = 1;
+  images.image.values = {4, 6};
+  manager.MarkPickedPoints(0);
+  EXPECT_EQ(Marks(0, 1, 8), (std::vector<int>{0, 0, 0, 0, 1, 0, 1, 0}));
 }
 
 TEST_F(PointMgrPickTest, WithoutAnActiveViewNothingIsMarked)

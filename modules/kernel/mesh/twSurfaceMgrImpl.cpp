@@ -733,10 +733,8 @@ int twSurfaceMgrImpl::BuildPickIndex(int channel, int mode, int viewBit)
 {
   if (channel < 0 || channel >= kPickChannels)
     return 0;
-  auto& ranges = pick_ranges_[channel];
-  auto& bases = pick_bases_[channel];
-  ranges.clear();
-  bases.clear();
+  twPickIndex& pick = picks_[channel];
+  pick.Begin();
   const bool compositeMembersOnly = app_ && app_->GetBooleanFlag(kCompositePickFlag);
   uint32_t wanted = 0;
   switch (mode) {
@@ -746,7 +744,6 @@ int twSurfaceMgrImpl::BuildPickIndex(int channel, int mode, int viewBit)
     case 3: wanted = kCompositeKind2; break;
     default: break;
   }
-  int total = 0;
   for (const auto& [index, object] : objects_) {
     auto* mesh = dynamic_cast<twTriMeshImpl*>(object);
     if (!wanted || !mesh || !object->GetFlag0() || !object->IsVisible() || !object->IsSelectable() ||
@@ -754,59 +751,20 @@ int twSurfaceMgrImpl::BuildPickIndex(int channel, int mode, int viewBit)
       continue;
     if (mode == 2 && compositeMembersOnly && !InCompositeSurface(Database(), *mesh))
       continue;
-    if (total == 0)
-      ranges[0] = {index, 0};
-    bases[index] = total;
-    const int n = mesh->GetTriSet() ? mesh->GetTriSet()->GetNumElements() : 0;
-    if (n > 0) {
-      ranges[total + n] = {index, total};
-      total += n;
-    }
+    pick.Add(index, mesh->GetTriSet() ? mesh->GetTriSet()->GetNumElements() : 0);
   }
-
-  if (pick_sizes_[channel] < total) {
-    pick_masks_[channel] = std::make_unique<unsigned char[]>(static_cast<size_t>(total));
-    pick_sizes_[channel] = total;
-  } else if (total > 0) {
-    twDisplayMgr* display = app_ ? app_->GetDisplayMgr() : nullptr;
-    unsigned char* marks = pick_masks_[channel].get();
-    if (display && display->GetNumVisibleViews() > 1) {
-      // The other views' bits stay: each view rebuilds only its own.
-      const auto keep =
-          static_cast<unsigned char>(viewBit >= 0 && viewBit < 8 ? ~(1u << viewBit) : 0xFFu);
-      for (int i = 0; i < total; ++i)
-        marks[i] &= keep;
-    } else {
-      std::memset(marks, 0, static_cast<size_t>(total));
-    }
-  }
-  return total;
+  twDisplayMgr* display = app_ ? app_->GetDisplayMgr() : nullptr;
+  return pick.Finish(display && display->GetNumVisibleViews() > 1, viewBit);
 }
 
 unsigned char* twSurfaceMgrImpl::GetPickBase(int channel, int index)
 {
-  if (channel < 0 || channel >= kPickChannels || !pick_masks_[channel])
-    return nullptr;
-  const auto& bases = pick_bases_[channel];
-  const auto it = bases.find(index);
-  return it == bases.end() ? nullptr : pick_masks_[channel].get() + it->second;
+  return channel < 0 || channel >= kPickChannels ? nullptr : picks_[channel].Base(index);
 }
 
 int twSurfaceMgrImpl::GetPickLength(int channel, int index)
 {
-  if (channel < 0 || channel >= kPickChannels || !pick_masks_[channel])
-    return 0;
-  const auto& bases = pick_bases_[channel];
-  const auto base = bases.find(index);
-  if (base == bases.end())
-    return 0;
-  // The mesh's range ends at the first key past its base; a mesh without
-  // face slots has no range, and that key belongs to the next mesh.
-  const auto& ranges = pick_ranges_[channel];
-  const auto end = ranges.upper_bound(base->second);
-  if (end == ranges.end() || end->second.objectIndex != index)
-    return 0;
-  return std::min(end->first, pick_sizes_[channel]) - base->second;
+  return channel < 0 || channel >= kPickChannels ? 0 : picks_[channel].Length(index);
 }
 
 void twSurfaceMgrImpl::MarkVisibleIndices(int channel)
@@ -816,38 +774,9 @@ void twSurfaceMgrImpl::MarkVisibleIndices(int channel)
   twDisplayMgr* display = app_->GetDisplayMgr();
   twDataBaseMgr* database = Database();
   auto* images = database ? dynamic_cast<tw2DImageMgr*>(database->GetObjectMgr(kImages)) : nullptr;
-  unsigned char* marks = pick_masks_[channel].get();
-  if (!display || !images || !marks)
+  if (!display || !images)
     return;
-  // A mark byte has a bit for views 0-7; another view has none to set.
-  const int view = display->GetActiveView();
-  const unsigned bit = view >= 0 ? (1u << (static_cast<unsigned>(view) % 32u)) & 0xFFu : 0u;
-  if (!bit)
-    return;
-  twImage* image = images->GetMeshImage(-1, channel);
-  const unsigned char* pixels = image ? image->GetPixels() : nullptr;
-  if (!pixels)
-    return;
-  // The image's own size, not the view's: an image made before the view
-  // grew is smaller than the view, and nothing beyond it is ours to read.
-  const int width = image->GetWidth();
-  const int height = image->GetHeight();
-  if (width <= 0 || height <= 0)
-    return;
-  const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
-  const auto mask = static_cast<uint32_t>(image->GetPickMask());
-  const auto size = static_cast<uint32_t>(pick_sizes_[channel]);
-  for (size_t k = 0; k < pixelCount; ++k) {
-    int32_t value;
-    std::memcpy(&value, pixels + 4 * k, sizeof value);
-    if (value == -1)
-      continue;
-    // Unsigned: a masked value with its top bit set is no pick number and
-    // must not index before the array.
-    const uint32_t number = static_cast<uint32_t>(value) & mask;
-    if (number < size)
-      marks[number] |= static_cast<unsigned char>(bit);
-  }
+  picks_[channel].MarkFromImage(images->GetMeshImage(-1, channel), display->GetActiveView());
 }
 
 // --- Model file -----------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 // pick number records, bit v, that the face was seen in view v.
 
 #include "twObjectMgrAdaptor.h"
+#include "twPickIndex.h"
 #include "twSurfaceMgr.h"
 
 #include <array>
@@ -123,10 +124,6 @@ public:
   void MarkVisibleIndices(int channel);
 
 private:
-  struct PickRange {
-    int objectIndex;
-    int base;
-  };
   using Collected = std::vector<std::pair<int, twTriMeshImpl*>>;
   // The five walks, each with its own table of modes.
   enum class Walk : uint8_t { Meshes, Points, Faces, Edges, Holes };
@@ -167,10 +164,7 @@ private:
 
   // Per channel: range end (exclusive) -> {object, base}; key 0 holds the
   // first admitted object with base 0.
-  std::array<std::map<int, PickRange>, kPickChannels> pick_ranges_;
-  std::array<std::map<int, int>, kPickChannels> pick_bases_;
-  std::array<int, kPickChannels> pick_sizes_{};
-  std::array<std::unique_ptr<unsigned char[]>, kPickChannels> pick_masks_;
+  std::array<twPickIndex, kPickChannels> picks_;
   std::map<int, int> links_;
   std::deque<int> queue_;
   int primary_ = -1;

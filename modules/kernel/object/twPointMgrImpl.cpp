@@ -362,42 +362,17 @@ void twPointMgrImpl::ClearPointNumbers()
 
 int twPointMgrImpl::BuildPickIndex(int channel, int bit)
 {
-  auto& ranges = pick_ranges_[channel];
-  auto& bases = pick_bases_[channel];
-  ranges.clear();
-  bases.clear();
-  int total = 0;
+  twPickIndex& pick = picks_[channel];
+  pick.Begin();
   for (const auto& [index, object] : objects_) {
     auto* set = dynamic_cast<twPointSet*>(object);
     if (!set || !object->GetFlag0() || !object->IsVisible() || !object->IsSelectable() ||
         object->GetTypeCode() != static_cast<uint32_t>(kTypeCode))
       continue;
-    if (total == 0)
-      ranges[0] = {index, 0};
-    bases[index] = total;
-    const int n = set->GetNumElements();
-    if (n > 0) {
-      ranges[total + n] = {index, total};
-      total += n;
-    }
+    pick.Add(index, set->GetNumElements());
   }
-
-  if (pick_count_[channel] < total) {
-    pick_marks_[channel] = std::make_unique<unsigned char[]>(static_cast<size_t>(total));
-    pick_count_[channel] = total;
-  } else if (total > 0) {
-    twDisplayMgr* display = app_ ? app_->GetDisplayMgr() : nullptr;
-    unsigned char* marks = pick_marks_[channel].get();
-    if (display && display->GetNumVisibleViews() > 1) {
-      // The other views' bits stay: each view rebuilds only its own.
-      const auto keep = static_cast<unsigned char>(~(1u << bit));
-      for (int i = 0; i < total; ++i)
-        marks[i] &= keep;
-    } else {
-      std::memset(marks, 0, static_cast<size_t>(total));
-    }
-  }
-  return total;
+  twDisplayMgr* display = app_ ? app_->GetDisplayMgr() : nullptr;
+  return pick.Finish(display && display->GetNumVisibleViews() > 1, bit);
 }
 
 void twPointMgrImpl::MarkPickedPoints(int channel)
@@ -409,41 +384,7 @@ void twPointMgrImpl::MarkPickedPoints(int channel)
   tw2DImageMgr* images = database ? database->Get2DImageMgr() : nullptr;
   if (!display || !images)
     return;
-  // A mark byte has a bit for views 0-7; without an active view (-1) there
-  // is no bit to set.
-  const int view = display->GetActiveView();
-  if (view < 0 || view > 7)
-    return;
-  twImage* image = images->GetMeshImage(-1, channel);
-  const unsigned char* pixels = image ? image->GetPixels() : nullptr;
-  unsigned char* marks = pick_marks_[channel].get();
-  if (!pixels || !marks)
-    return;
-
-  const auto mask = static_cast<uint32_t>(image->GetPickMask());
-  const auto count = static_cast<uint32_t>(pick_count_[channel]);
-  const auto viewBit = static_cast<unsigned char>(1u << view);
-  const int width = display->GetActiveViewWidth();
-  const int height = display->GetActiveViewHeight();
-  const size_t pixelCount = width > 0 && height > 0 ? static_cast<size_t>(width) * static_cast<size_t>(height) : 0;
-  for (size_t k = 0; k < pixelCount; ++k) {
-    int32_t value;
-    std::memcpy(&value, pixels + 4 * k, sizeof value);
-    if (value == -1)
-      continue;
-    // Unsigned: a masked value with its top bit set is no pick number and
-    // must not index before the array.
-    const uint32_t number = static_cast<uint32_t>(value) & mask;
-    if (number < count)
-      marks[number] |= viewBit;
-  }
+  picks_[channel].MarkFromImage(images->GetMeshImage(-1, channel), display->GetActiveView());
 }
 
-unsigned char* twPointMgrImpl::GetPickMarks(int channel, int objectIndex)
-{
-  const auto& bases = pick_bases_[channel];
-  const auto it = bases.find(objectIndex);
-  if (it == bases.end() || !pick_marks_[channel])
-    return nullptr;
-  return pick_marks_[channel].get() + it->second;
-}
+unsigned char* twPointMgrImpl::GetPickMarks(int channel, int objectIndex) { return picks_[channel].Base(objectIndex); }

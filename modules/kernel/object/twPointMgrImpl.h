@@ -13,6 +13,7 @@
 // Channel arguments must lie in 0-6.
 
 #include "twObjectMgrAdaptor.h"
+#include "twPickIndex.h"
 #include "twPointMgr.h"
 
 #include <array>
@@ -80,10 +81,6 @@ public:
   unsigned char* GetPickMarks(int channel, int objectIndex);
 
 private:
-  struct PickRange {
-    int objectIndex;
-    int base;
-  };
   using Collected = std::vector<std::pair<int, twPointSet*>>;
 
   // The point sets of typeCode that pass the traversal filter and `admit`,
@@ -95,8 +92,5 @@ private:
 
   // Per channel: range end (exclusive) -> {object, base}; key 0 holds the
   // first admitted object with base 0.
-  std::array<std::map<int, PickRange>, kPickChannels> pick_ranges_;
-  std::array<std::map<int, int>, kPickChannels> pick_bases_;
-  std::array<int, kPickChannels> pick_count_{};
-  std::array<std::unique_ptr<unsigned char[]>, kPickChannels> pick_marks_;
+  std::array<twPickIndex, kPickChannels> picks_;
 };
