@@ -91,7 +91,8 @@ void twDataBaseMgrImpl::RegisterObjectMgrs(const std::wstring& folder)
       continue;
     std::printf("Get ObjectMgr: %s\n", twWideToUtf8(path).c_str());
     // A later module overrides a type code; the replaced manager has been
-    // set up all the same and stays alive in its module.
+    // set up all the same and is deleted with the others.
+    owned_mgrs_.AdoptAll(*managers);
     for (const auto& [code, manager] : *managers) {
       if (!manager)
         continue;
@@ -112,6 +113,7 @@ void twDataBaseMgrImpl::RegisterFileFormats(const std::wstring& folder)
     const auto* handlers = twLoadPluginEntry<twFileIOMap>(path, "GetFileIOMap");
     if (handlers && !handlers->empty()) {
       std::printf("FileIO: %s\n", twWideToUtf8(path).c_str());
+      owned_handlers_.AdoptAll(*handlers);
       // Import and export each get their own full walk, so a handler offered
       // under several ids ends with the largest as its file type.
       for (auto* registry : {&importers_, &exporters_}) {

@@ -5,7 +5,10 @@
 // manager or handler replaces an earlier one under the same key.
 
 #include "twDataBaseMgr.h"
+#include "twFileIO.h"
+#include "twObjectMgr.h"
 #include "twImportExportData.h"
+#include "twPluginObjects.h"
 #include "twSurfacePointServices.h"
 
 #include <atomic>
@@ -145,6 +148,9 @@ private:
   void UnlockBusy();
 
   twApp* app_;
+  // Declared first, so deleted last: every registry below only points here.
+  twPluginObjects<twObjectMgr> owned_mgrs_;
+  twPluginObjects<twFileIO> owned_handlers_;
   std::map<int, twObjectMgr*> object_mgrs_;
   std::map<int, twFileIO*> importers_;
   std::map<int, twFileIO*> exporters_;

@@ -71,6 +71,14 @@ twDisplayMgrImpl::twDisplayMgrImpl(twApp* app, const std::wstring& pluginFolder)
   RegisterShaders(folder, modules);
 }
 
+twDisplayMgrImpl::~twDisplayMgrImpl()
+{
+  for (twShaderDataContext& view : views_) {
+    twGLDeleteContext(ContextOf(view));
+    view.renderContext = nullptr;
+  }
+}
+
 void twDisplayMgrImpl::FindCameras(const std::wstring& folder, const std::vector<std::wstring>& modules)
 {
   std::printf("Search Camera: %s/tw*.so\n", twWideToUtf8(folder).c_str());
@@ -108,7 +116,8 @@ void twDisplayMgrImpl::RegisterShaders(const std::wstring& folder, const std::ve
       continue;
     std::printf("Get Shader: %s\n", twWideToUtf8(path).c_str());
     // A later module overrides a shader id; the replaced shader has been set
-    // up all the same and stays alive in its module.
+    // up all the same and is deleted with the others.
+    owned_shaders_.AdoptAll(*shaders);
     for (const auto& [id, shader] : *shaders) {
       if (!shader)
         continue;
@@ -131,7 +140,7 @@ twShader* twDisplayMgrImpl::GetShader(int shaderId)
   return it == shaders_.end() ? nullptr : it->second;
 }
 
-void twDisplayMgrImpl::BuildPipeline(int) { twRenderPipeline::Build(passes_); }
+void twDisplayMgrImpl::BuildPipeline(int) { pipeline_.Build(passes_); }
 
 bool twDisplayMgrImpl::HasPendingWork() { return opened_; }
 

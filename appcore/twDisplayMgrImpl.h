@@ -6,6 +6,9 @@
 
 #include "twCameraState.h"
 #include "twDisplayMgr.h"
+#include "twPluginObjects.h"
+#include "twRenderPipeline.h"
+#include "twShader.h"
 #include "twShaderDataContext.h"
 
 #include <array>
@@ -25,6 +28,8 @@ class twDisplayMgrImpl : public twDisplayMgr {
 public:
   // An empty plug-in folder (no root found) registers nothing.
   twDisplayMgrImpl(twApp* app, const std::wstring& pluginFolder);
+  // Deletes the contexts of views the host left open.
+  ~twDisplayMgrImpl() override;
   twDisplayMgrImpl(const twDisplayMgrImpl&) = delete;
   twDisplayMgrImpl& operator=(const twDisplayMgrImpl&) = delete;
 
@@ -106,6 +111,10 @@ private:
   twApp* app_;
   bool opened_ = false;
   int singleView_ = -1;
+  // The shaders the modules handed over and the standard passes' records
+  // are the display manager's; the cameras stay their module's.
+  twPluginObjects<twShader> owned_shaders_;
+  twRenderPipeline pipeline_;
   std::map<int, twPassList> passes_;
   std::map<int, twShader*> shaders_;
   int currentPass_ = -1;

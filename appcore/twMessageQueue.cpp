@@ -2,20 +2,19 @@
 
 #include "twStringPool.h"
 
-#include <iterator>
-
-// The record is packed: its words are read by index, never bound to a
-// reference, which could be misaligned.
+// The record is packed: its words are read by value and counted by the
+// record's constant, never bound to a reference (std::size binds the array),
+// which could be misaligned.
 void twMessageQueue::PinWords(const twMsg& msg)
 {
-  for (size_t i = 0; i < std::size(msg.words); ++i)
+  for (int i = 0; i < twMsg::kWords; ++i)
     if (const uint64_t word = msg.words[i])
       pool_.Pin(reinterpret_cast<const void*>(static_cast<uintptr_t>(word)));
 }
 
 void twMessageQueue::UnpinWords(const twMsg& msg)
 {
-  for (size_t i = 0; i < std::size(msg.words); ++i)
+  for (int i = 0; i < twMsg::kWords; ++i)
     if (const uint64_t word = msg.words[i])
       pool_.Unpin(reinterpret_cast<const void*>(static_cast<uintptr_t>(word)));
 }

@@ -151,7 +151,9 @@ void twRenderPipeline::Build(std::map<int, twPassList>& passes)
   for (const Pass& pass : kPasses) {
     twPassList& list = passes[pass.id];
     list.clear();
-    for (Record record : pass.records)
-      list.push_back(Make(record));
+    for (Record record : pass.records) {
+      records_.emplace_back(Make(record));
+      list.push_back(records_.back().get());
+    }
   }
 }

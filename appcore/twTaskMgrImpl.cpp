@@ -92,6 +92,7 @@ void twTaskMgrImpl::ScanFolder(const std::wstring& folder)
       if (!tasks || tasks->empty())
         continue;
       std::printf("%s: %s\n", pass.found_label, twWideToUtf8(path).c_str());
+      owned_tasks_.AdoptAll(*tasks);
       RegisterTasks(*tasks);
     }
   }

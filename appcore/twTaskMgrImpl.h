@@ -14,6 +14,8 @@
 // background request after it; the tool manager hands it to the current
 // tool.
 
+#include "twPluginObjects.h"
+#include "twTask.h"
 #include "twTaskMgr.h"
 
 #include <atomic>
@@ -84,6 +86,8 @@ private:
   void RunWorker(twTask* task, int taskId, twTaskData* data, std::promise<void> holding);
 
   twApp* app_;
+  // Declared first, so deleted last: the registries only point here.
+  twPluginObjects<twTask> owned_tasks_;
   std::map<int, twTask*> tasks_;
   std::map<int, twTask*> periodic_tasks_;
   std::unique_ptr<twTaskTreeUpdate> tree_update_;

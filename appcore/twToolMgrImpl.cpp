@@ -184,11 +184,13 @@ void twToolMgrImpl::ScanModules(const std::wstring& folder)
     const auto* tools = twLoadPluginEntry<twToolMap>(path, "GetToolMap");
     if (tools && !tools->empty()) {
       std::printf("Get Tool: %s\n", shown.c_str());
+      owned_tools_.AdoptAll(*tools);
       RegisterTools(*tools);
     }
     const auto* widgets = twLoadPluginEntry<twWidgetMap>(path, "GetWidgetMap");
     if (widgets && !widgets->empty()) {
       std::printf("Get Widget: %s\n", shown.c_str());
+      owned_widgets_.AdoptAll(*widgets);
       RegisterWidgets(*widgets);
     }
   }

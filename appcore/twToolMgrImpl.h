@@ -17,9 +17,12 @@
 // Every call into a tool is guarded: a failing tool is reported on standard
 // output and the manager goes on.
 
+#include "twPluginObjects.h"
+#include "twTool.h"
 #include "twToolMgr.h"
 #include "twVec2.h"
 #include "twVec3.h"
+#include "twWidget.h"
 
 #include <deque>
 #include <map>
@@ -157,6 +160,9 @@ private:
   int tool_backup_mode_ = -1;
   twTaskData* backup_record_ = nullptr;  // one reference held from Start on
   twApp* app_;
+  // Declared before the registries, so deleted after them.
+  twPluginObjects<twTool> owned_tools_;
+  twPluginObjects<twWidget> owned_widgets_;
   bool has_pending_work_ = false;
   std::vector<twTool*> tool_stack_;
   std::map<int, twTool*> tools_;

@@ -1,8 +1,10 @@
 #pragma once
 // The containers that modules hand to the kernel from their factory exports.
 // Kernel and modules share this one definition and walk the maps in
-// ascending key order.  A module owns its containers and the objects in them
-// for the life of the process; every call of an export builds fresh objects.
+// ascending key order.  A module owns its containers; every call of an export
+// builds fresh objects, which belong to the caller (the kernel deletes those
+// it took when the manager that took them goes).  Cameras are the exception:
+// the camera module makes its list once and keeps it.
 
 #include <cstring>
 #include <map>

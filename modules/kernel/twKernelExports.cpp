@@ -1,8 +1,7 @@
 // Factory exports of the twKernel module.  The kernel asks each export
 // once per manager pass; every call creates fresh objects and stores them
-// in the module's map, replacing the previous pointers.  Objects handed out
-// earlier stay alive with whoever registered them: the module never frees
-// what the kernel may still hold.
+// in the module's map, replacing the previous pointers.  The objects belong
+// to whoever asked.
 
 #include "twPluginMaps.h"
 #include "twPointMgrImpl.h"

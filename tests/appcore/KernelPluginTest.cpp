@@ -90,6 +90,9 @@ TEST_F(KernelPluginTest, EveryRequestOfTheMapCreatesAFreshManager)
   EXPECT_NE(map->at(0x12000000), firstMeshes);
   EXPECT_STREQ(first->GetTypeName(), L"Point") << "the earlier manager stays alive";
   EXPECT_STREQ(firstMeshes->GetTypeName(), L"Mesh");
+  // Whoever asks owns what the module made.
+  for (twObjectMgr* manager : {first, firstMeshes, map->at(0x11000000), map->at(0x12000000)})
+    delete manager;
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // lays out a scratch plug-in root holding copies of the built test modules
 // under chosen names: the names fix the listing order, and every copy is a
 // module of its own, so one built module can play two competing ones.  The
-// test modules build their containers once, so asking a copy again yields
-// the very objects the manager saw.
+// test modules show what their latest call handed out, which after a
+// discovery are the very objects the manager saw (and now owns).
 
 #include "TestFakes.h"
 #include "twAppImpl.h"
@@ -91,14 +91,20 @@ protected:
     fs::copy_file(kBuilt + "/" + built + ".so", Folder(folder) + "/" + name);
   }
 
-  // The container that the copy offers under the export.
+  // What the copy handed out in the latest call of the export: its Last...
+  // twin, which after a discovery holds the very objects the manager took.
+  // The camera list and the extension map are the module's own, the same on
+  // every call, and are asked directly.
   template <class Container>
   Container& Offered(const std::string& folder, const std::string& name, const char* export_name)
   {
-    const std::string path = Folder(folder) + "/" + name;
-    auto* container = twLoadPluginEntry<Container>(twUtf8ToWide(path), export_name);
+    const std::wstring path = twUtf8ToWide(Folder(folder) + "/" + name);
+    const std::string last = std::string("Last") + (export_name + 3);
+    auto* container = twLoadPluginEntry<Container>(path, last.c_str());
+    if (!container && (std::strcmp(export_name, "GetCamera") == 0 || std::strcmp(export_name, "GetFileExtMap") == 0))
+      container = twLoadPluginEntry<Container>(path, export_name);
     if (!container)
-      throw std::runtime_error(path + " offers no " + export_name);
+      throw std::runtime_error(Folder(folder) + "/" + name + " offers no " + export_name);
     return *container;
   }
 

@@ -23,6 +23,9 @@ TEST(PluginLoader, LoadsAModuleOfTheKernelVersion)
   ASSERT_EQ(tasks->size(), 2u);
   EXPECT_EQ(tasks->begin()->first, 0x100);
   EXPECT_EQ(tasks->begin()->second->GetTaskId(), -1) << "not registered yet";
+  // A module's factory hands its fresh objects to the caller.
+  for (const auto& [id, task] : *tasks)
+    delete task;
   EXPECT_EQ(twLoadPluginEntry<twToolMap>(Wide(kBuilt + "/twTestGood.so"), "GetToolMap"), nullptr)
       << "a missing export contributes nothing";
 }

@@ -104,12 +104,15 @@ TEST(RenderPipeline, FourteenPassesWithTheirRecordsInDrawingOrder)
       kinds.push_back(mesh->targetKind);
   EXPECT_EQ(kinds, (std::vector<int>{0, 1, 3}));
   for (twShaderData* record : *display.GetPassList(0x10000002)) {
-    if (auto* composite = dynamic_cast<twShaderDataCompSurfaceDefault*>(record))
+    if (auto* composite = dynamic_cast<twShaderDataCompSurfaceDefault*>(record)) {
       EXPECT_TRUE(composite->flagD);
-    if (auto* curve = dynamic_cast<twShaderDataCurveDefault*>(record))
+    }
+    if (auto* curve = dynamic_cast<twShaderDataCurveDefault*>(record)) {
       EXPECT_TRUE(curve->flagA);
-    if (auto* lines = dynamic_cast<twShaderDataPlanarPolyLineDefault*>(record))
+    }
+    if (auto* lines = dynamic_cast<twShaderDataPlanarPolyLineDefault*>(record)) {
       EXPECT_TRUE(lines->flag);
+    }
   }
 }
 

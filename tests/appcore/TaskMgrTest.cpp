@@ -169,10 +169,10 @@ protected:
 
   std::string ModulePath(const std::string& folder) const { return root_ + "/" + folder + "/twTasks.so"; }
 
-  // The tasks that the copy in the folder offers.
+  // The tasks that the copy in the folder handed the manager.
   twTaskMap& Offered(const std::string& folder)
   {
-    auto* map = twLoadPluginEntry<twTaskMap>(twUtf8ToWide(ModulePath(folder)), "GetTaskMap");
+    auto* map = twLoadPluginEntry<twTaskMap>(twUtf8ToWide(ModulePath(folder)), "LastTaskMap");
     if (!map)
       throw std::runtime_error(ModulePath(folder) + " offers no tasks");
     return *map;
@@ -574,10 +574,11 @@ TEST_F(TaskMgrTest, ClearReportsAFinishedRunAndInitialisesEveryTask)
 TEST_F(TaskMgrTest, TheManagerWaitsForItsWorkerWhenItGoes)
 {
   twTaskData* record = Held(kWorker);
-  twTestScriptedTask& worker = Task(kWorker);
+  std::atomic<int> finished{0};
+  Task(kWorker).runsFinished = &finished;
   ASSERT_EQ(Manager().RunTaskInBackground(kTool, kWorker, record), kWorker);
-  kernel_->tasks.reset();  // neither reported nor waited for before
-  EXPECT_EQ(worker.Runs().size(), 1u);
+  kernel_->tasks.reset();  // neither reported nor waited for before; the task goes with it
+  EXPECT_EQ(finished.load(), 1);
   EXPECT_FALSE(kernel_->IsBusy());
   record->Release();
 }

@@ -19,6 +19,7 @@
 #include "twPluginLoader.h"
 #include "twPluginMaps.h"
 #include "twStringConv.h"
+#include "twTaskMgrImpl.h"
 #include "twToolMgrImpl.h"
 #include "twVirtualKeys.h"
 
@@ -103,13 +104,10 @@ protected:
     const std::string tasks = root_ + "/Plugins/twTasks.so";
     fs::copy_file(std::string(TW_TEST_PLUGIN_DIR) + "/twTestTools.so", tools);
     fs::copy_file(std::string(TW_TEST_PLUGIN_DIR) + "/twTestTasks.so", tasks);
-    offered_ = *twLoadPluginEntry<twToolMap>(twUtf8ToWide(tools), "GetToolMap");
     cameras_ = *twLoadPluginEntry<twCameraList>(twUtf8ToWide(tools), "GetCamera");
-    worker_ = dynamic_cast<twTestScriptedTask*>(
-        twLoadPluginEntry<twTaskMap>(twUtf8ToWide(tasks), "GetTaskMap")->at(kWorker));
-    ASSERT_NE(worker_, nullptr);
-    journal_ = Tool(kA).journal;
+    journal_ = twLoadPluginEntry<Journal>(twUtf8ToWide(tools), "ToolsJournal");
     Start(kDesktop);
+    ASSERT_NE(worker_, nullptr);
   }
 
   void TearDown() override
@@ -130,6 +128,11 @@ protected:
     kernel_->Initialize();
     manager_ = std::make_unique<twToolMgrImpl>(kernel_.get(), twUtf8ToWide(root_));
     testing::internal::GetCapturedStdout();
+    // The manager under test was the last to ask for the module's tools;
+    // the worker is the kernel's task manager's.
+    offered_ = *twLoadPluginEntry<twToolMap>(twUtf8ToWide(root_ + "/Plugins/twTools.so"), "LastToolMap");
+    worker_ = dynamic_cast<twTestScriptedTask*>(
+        dynamic_cast<twTaskMgrImpl&>(*kernel_->GetTaskMgr()).Tasks().at(kWorker));
     Select(kA);
   }
 

@@ -66,10 +66,8 @@ protected:
     fs::create_directory(root_ + "/Plugins");
     const std::string module = root_ + "/Plugins/twTools.so";
     fs::copy_file(std::string(TW_TEST_PLUGIN_DIR) + "/twTestTools.so", module);
-    auto* offered = twLoadPluginEntry<twToolMap>(twUtf8ToWide(module), "GetToolMap");
-    ASSERT_NE(offered, nullptr);
-    offered_ = *offered;
-    journal_ = dynamic_cast<twTestJournalTool&>(*offered_.at(kA)).journal;
+    journal_ = twLoadPluginEntry<Journal>(twUtf8ToWide(module), "ToolsJournal");
+    ASSERT_NE(journal_, nullptr);
 
     testing::internal::CaptureStdout();
     app_ = std::make_unique<twAppImpl>(999, twUtf8ToWide(root_).c_str());
@@ -79,6 +77,8 @@ protected:
     idle_ = idle.get();
     manager_ = std::make_unique<twToolMgrImpl>(app_.get(), twUtf8ToWide(root_), std::move(idle));
     testing::internal::GetCapturedStdout();
+    // The manager under test was the last to ask for the module's tools.
+    offered_ = *twLoadPluginEntry<twToolMap>(twUtf8ToWide(module), "LastToolMap");
     construction_ = Take();
   }
 
@@ -126,7 +126,8 @@ TEST_F(ToolMgrTest, ToolZeroIsTheKernelsIdleToolAndAModulesToolZeroIsIgnored)
   EXPECT_NE(dynamic_cast<twToolNull*>(kernel_tools->Tools().at(0)), nullptr);
   EXPECT_EQ(kernel_tools->GetCurrentToolID(), 0) << "current from start-up on";
   EXPECT_EQ(kernel_tools->GetCurrentTool(), kernel_tools->Tools().at(0));
-  EXPECT_EQ(kernel_tools->Tools().at(kA), offered_.at(kA)) << "the module's other tools are registered";
+  EXPECT_NE(dynamic_cast<twTestJournalTool*>(kernel_tools->Tools().at(kA)), nullptr)
+      << "the module's other tools are registered";
   EXPECT_TRUE(kernel_tools->HasPendingWork());
 
   EXPECT_EQ(manager_->Tools().at(0), idle_);

@@ -1,4 +1,6 @@
+#include "twGLContext.h"
 #include "twPluginMaps.h"
+#include "twTask.h"
 #include "twShader.h"
 #include "twShaderDataContext.h"
 #include "twSharedLibrary.h"
@@ -24,7 +26,11 @@ TEST(BasicPlugin, ExportsTheContextPassAndTheFieldBackupTask)
 
   auto tasks = module.Function<twGetTaskMapFn>("GetTaskMap");
   ASSERT_NE(tasks, nullptr);
-  EXPECT_EQ(tasks()->count(1), 1u);
+  const twTaskMap* offered = tasks();
+  EXPECT_EQ(offered->count(1), 1u);
+  // Whoever asks owns what the factories made.
+  for (const auto& [id, task] : *offered)
+    delete task;
 
   auto shaders = module.Function<twGetShaderMapFn>("GetShaderMap");
   ASSERT_NE(shaders, nullptr);
@@ -48,7 +54,10 @@ TEST(BasicPlugin, ExportsTheContextPassAndTheFieldBackupTask)
   EXPECT_EQ(view.width, 32);
   EXPECT_EQ(view.height, 24);
   EXPECT_EQ(view.redBits, 8);
-  // The module's objects stay alive for the process.
+  twGLDeleteContext(static_cast<twGLContext*>(view.renderContext));
+  delete first;
+  delete second;
+  // The module stays loaded, as the kernel keeps it.
   module.Detach();
 }
 

@@ -308,6 +308,9 @@ TEST(BackupFieldModule, OffersAFreshBackupTaskUnderIdOne)
   EXPECT_NE(dynamic_cast<twTaskDataBackupField*>(record), nullptr);
   record->AddRef();
   record->Release();
+  // Whoever asks owns what the factory made.
+  delete first;
+  delete second;
 
   for (const char* absent : {"GetCamera", "GetToolMap", "GetWidgetMap"})
     EXPECT_EQ(module.Symbol(absent), nullptr) << absent;

@@ -197,12 +197,13 @@ public:
 
 }  // namespace
 
+// The cameras are the module's own, made once and never deleted by the
+// kernel: objects of static storage, not heap objects held by a static list
+// (the list is destroyed at exit, before the leak check looks).
 TW_EXPORT twCameraList* GetCamera()
 {
-  static twCameraList cameras;
-  if (cameras.empty())
-    for (int i = 0; i < 5; ++i)
-      cameras.push_back(new StubCamera);
+  static StubCamera stubs[5];
+  static twCameraList cameras{&stubs[0], &stubs[1], &stubs[2], &stubs[3], &stubs[4]};
   return &cameras;
 }
 

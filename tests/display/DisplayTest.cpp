@@ -305,8 +305,9 @@ TEST_F(DisplayTest, TexturesForThreeAndFourChannelsAndTheirDeferredDeletion)
     glGetTexLevelParameteriv(c.target, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
     // Mipmaps are built from a power-of-two copy.
     EXPECT_EQ(width, c.tiled ? 4 : 3) << c.channels << " " << c.tiled;
-    if (!c.tiled)
+    if (!c.tiled) {
       EXPECT_EQ(format, c.format);
+    }
 
     EXPECT_TRUE(display_->DeleteTexture(0, name));
     EXPECT_TRUE(display_->IsTexture(name, 0)) << "deletion waits for the timer";

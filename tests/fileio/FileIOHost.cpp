@@ -2,6 +2,7 @@
 
 #include "twAppImpl.h"
 #include "twDataBaseMgr.h"
+#include "twFileIO.h"
 #include "twMsg.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -84,6 +86,15 @@ std::map<std::string, int> FileIOHost::ModuleExports::ExtensionRows() const
   for (const auto& [text, type] : *extensions())
     rows[text] = type;
   return rows;
+}
+
+void FileIOHost::ModuleExports::Release(const twFileIOMap& handlers)
+{
+  std::set<twFileIO*> made;
+  for (const auto& [type, handler] : handlers)
+    made.insert(handler);
+  for (twFileIO* handler : made)
+    delete handler;
 }
 
 twDataBaseMgr* FileIOHost::Database() { return app_->GetDataBaseMgr(); }

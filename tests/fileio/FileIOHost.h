@@ -57,6 +57,9 @@ public:
     bool Complete() const { return version && managers && handlers && extensions; }
     // The extension table as rows of upper-case text and file type.
     std::map<std::string, int> ExtensionRows() const;
+    // Deletes what one call of the handler factory made, a handler under
+    // two ids once: whoever asks owns it, as the kernel does.
+    static void Release(const twFileIOMap& handlers);
   };
   static ModuleExports OpenModule(const std::string& path);
 

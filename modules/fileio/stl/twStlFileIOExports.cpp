@@ -1,7 +1,6 @@
 // Factory exports of the twStlFileIO module.  Every call builds fresh
 // handlers and stores them in the module's map, replacing the previous
-// pointers; handlers handed out earlier stay alive with whoever registered
-// them.
+// pointers; the handlers belong to whoever asked.
 
 #include "SLCFileIO.h"
 #include "STLFileIO.h"

@@ -1,7 +1,6 @@
 // Factory exports of the twVRDFileIO module.  Every call builds a fresh
 // handler and stores it in the module's map, replacing the previous
-// pointer; handlers handed out earlier stay alive with the kernel that
-// registered them.
+// pointer; the handler belongs to whoever asked.
 
 #include "VRDFileIO.h"
 #include "twPluginMaps.h"

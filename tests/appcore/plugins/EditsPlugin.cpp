@@ -96,40 +96,40 @@ public:
 };
 
 struct Offers {
-  BackupTask backup;
-  DeleteTask<twTaskDataPointCloudDelete> deletePoints;
-  DeleteTask<twTaskDataDeleteMesh> deleteMeshes;
-  twTestScriptedTask holding;
-  twTestJournalTool a9{"A9", &Journal(), 0, 9};
-  twTestJournalTool b9{"B9", &Journal(), 0, 9};
-  twTestJournalTool c1{"C1", &Journal(), 0, 1};
-  twTestJournalTool d{"D", &Journal(), 0, -1};
-  twTestJournalTool wide{"W", &Journal(), 0, 30};
-  DeleteReportingTool del;
+  twTaskMap tasks;
+  twToolMap tools;
+  twTestScriptedTask* holding = nullptr;
 };
 
-Offers& Objects()
+Offers& Last()
 {
   static Offers offers;
   return offers;
 }
 
+twTestJournalTool* Tool(const char* name, int backup_mode)
+{
+  return new twTestJournalTool(name, &Journal(), 0, backup_mode);
+}
+
 }  // namespace
 
+// Fresh objects on every call, as a real module builds them.
 TW_EXPORT twTaskMap* GetTaskMap()
 {
-  static twTaskMap map{{1, &Objects().backup},
-                       {0x1002, &Objects().deletePoints},
-                       {0x200B, &Objects().deleteMeshes},
-                       {0x710, &Objects().holding}};
-  return &map;
+  Last().holding = new twTestScriptedTask;
+  Last().tasks = {{1, new BackupTask},
+                  {0x1002, new DeleteTask<twTaskDataPointCloudDelete>},
+                  {0x200B, new DeleteTask<twTaskDataDeleteMesh>},
+                  {0x710, Last().holding}};
+  return &Last().tasks;
 }
 
 TW_EXPORT twToolMap* GetToolMap()
 {
-  static twToolMap map{{0x3100, &Objects().a9}, {0x3101, &Objects().b9}, {0x3102, &Objects().c1},
-                       {0x3103, &Objects().d},  {0x3104, &Objects().del}, {0x3105, &Objects().wide}};
-  return &map;
+  Last().tools = {{0x3100, Tool("A9", 9)}, {0x3101, Tool("B9", 9)}, {0x3102, Tool("C1", 1)},
+                  {0x3103, Tool("D", -1)}, {0x3104, new DeleteReportingTool}, {0x3105, Tool("W", 30)}};
+  return &Last().tools;
 }
 
 TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
@@ -141,4 +141,5 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 
 TW_EXPORT std::vector<std::string>* EditsJournal() { return &Journal(); }
 
-TW_EXPORT twTestScriptedTask* HoldingTask() { return &Objects().holding; }
+// The holding task of the latest task map.
+TW_EXPORT twTestScriptedTask* HoldingTask() { return Last().holding; }

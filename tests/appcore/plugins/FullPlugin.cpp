@@ -3,8 +3,9 @@
 // tasks (one periodic), scanner tasks (one under an id its own task map
 // already holds), tools and widgets.
 //
-// Its containers and objects are built once per loaded module, so a test
-// that asks the module again gets the very objects a manager registered.
+// Like a real module it builds fresh objects on every call; the Last...
+// exports show a test what the latest call handed out, which after a
+// manager's discovery are the very objects the manager took.
 
 #include "TestFakes.h"
 #include "twPluginMaps.h"
@@ -12,17 +13,19 @@
 
 namespace {
 
+// What the latest call of each export handed out.  The cameras are the
+// module's own and made once; every other object is fresh per call and
+// belongs to whoever registered it.
 struct Offers {
-  twTestObjectMgr points, meshes;
-  twTestFileIO two_id_handler, one_id_handler;
-  twTestShader flat, smooth;
-  twTestCamera front, side;
-  twTestTask task, periodic_task{true}, scanner_under_task_id, scanner;
-  twTestTool select, brush;
-  twTestWidget axes;
+  twObjectMgrMap managers;
+  twFileIOMap handlers;
+  twShaderMap shaders;
+  twTaskMap tasks, scanners;
+  twToolMap tools;
+  twWidgetMap widgets;
 };
 
-Offers& Objects()
+Offers& Last()
 {
   static Offers offers;
   return offers;
@@ -32,15 +35,15 @@ Offers& Objects()
 
 TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 {
-  static twObjectMgrMap map{{0x11000000, &Objects().points}, {0x12000000, &Objects().meshes}};
-  return &map;
+  Last().managers = {{0x11000000, new twTestObjectMgr}, {0x12000000, new twTestObjectMgr}};
+  return &Last().managers;
 }
 
 TW_EXPORT twFileIOMap* GetFileIOMap()
 {
-  static twFileIOMap map{
-      {3, &Objects().two_id_handler}, {5, &Objects().one_id_handler}, {7, &Objects().two_id_handler}};
-  return &map;
+  auto* two_ids = new twTestFileIO;
+  Last().handlers = {{3, two_ids}, {5, new twTestFileIO}, {7, two_ids}};
+  return &Last().handlers;
 }
 
 TW_EXPORT twFileExtMap* GetFileExtMap()
@@ -51,36 +54,45 @@ TW_EXPORT twFileExtMap* GetFileExtMap()
 
 TW_EXPORT twShaderMap* GetShaderMap()
 {
-  static twShaderMap map{{0x30001, &Objects().flat}, {0x30002, &Objects().smooth}};
-  return &map;
+  Last().shaders = {{0x30001, new twTestShader}, {0x30002, new twTestShader}};
+  return &Last().shaders;
 }
 
 TW_EXPORT twCameraList* GetCamera()
 {
-  static twCameraList list{&Objects().front, &Objects().side};
+  static twTestCamera front, side;
+  static twCameraList list{&front, &side};
   return &list;
 }
 
 TW_EXPORT twTaskMap* GetTaskMap()
 {
-  static twTaskMap map{{0x500, &Objects().task}, {0x501, &Objects().periodic_task}};
-  return &map;
+  Last().tasks = {{0x500, new twTestTask}, {0x501, new twTestTask(true)}};
+  return &Last().tasks;
 }
 
 TW_EXPORT twTaskMap* GetScannerMap()
 {
-  static twTaskMap map{{0x500, &Objects().scanner_under_task_id}, {0x600, &Objects().scanner}};
-  return &map;
+  Last().scanners = {{0x500, new twTestTask}, {0x600, new twTestTask}};
+  return &Last().scanners;
 }
 
 TW_EXPORT twToolMap* GetToolMap()
 {
-  static twToolMap map{{0x1001, &Objects().select}, {0x1002, &Objects().brush}};
-  return &map;
+  Last().tools = {{0x1001, new twTestTool}, {0x1002, new twTestTool}};
+  return &Last().tools;
 }
 
 TW_EXPORT twWidgetMap* GetWidgetMap()
 {
-  static twWidgetMap map{{0x2001, &Objects().axes}};
-  return &map;
+  Last().widgets = {{0x2001, new twTestWidget}};
+  return &Last().widgets;
 }
+
+TW_EXPORT twObjectMgrMap* LastObjectMgrMap() { return &Last().managers; }
+TW_EXPORT twFileIOMap* LastFileIOMap() { return &Last().handlers; }
+TW_EXPORT twShaderMap* LastShaderMap() { return &Last().shaders; }
+TW_EXPORT twTaskMap* LastTaskMap() { return &Last().tasks; }
+TW_EXPORT twTaskMap* LastScannerMap() { return &Last().scanners; }
+TW_EXPORT twToolMap* LastToolMap() { return &Last().tools; }
+TW_EXPORT twWidgetMap* LastWidgetMap() { return &Last().widgets; }

@@ -7,32 +7,40 @@
 
 namespace {
 
-struct Offers {
-  Offers()
-  {
-    refusing_tool.refuse = true;
-    refusing_task.refuse = true;
-  }
-  twTestTool refusing_tool, willing_tool;
-  twTestTask refusing_task, willing_task;
-};
-
-Offers& Objects()
+template <class Object>
+Object* Refusing()
 {
-  static Offers offers;
-  return offers;
+  auto* object = new Object;
+  object->refuse = true;
+  return object;
+}
+
+twToolMap& LastTools()
+{
+  static twToolMap map;
+  return map;
+}
+
+twTaskMap& LastTasks()
+{
+  static twTaskMap map;
+  return map;
 }
 
 }  // namespace
 
 TW_EXPORT twToolMap* GetToolMap()
 {
-  static twToolMap map{{0x1001, &Objects().refusing_tool}, {0x1003, &Objects().willing_tool}};
-  return &map;
+  LastTools() = {{0x1001, Refusing<twTestTool>()}, {0x1003, new twTestTool}};
+  return &LastTools();
 }
 
 TW_EXPORT twTaskMap* GetTaskMap()
 {
-  static twTaskMap map{{0x500, &Objects().refusing_task}, {0x502, &Objects().willing_task}};
-  return &map;
+  LastTasks() = {{0x500, Refusing<twTestTask>()}, {0x502, new twTestTask}};
+  return &LastTasks();
 }
+
+// What the latest calls handed out.
+TW_EXPORT twToolMap* LastToolMap() { return &LastTools(); }
+TW_EXPORT twTaskMap* LastTaskMap() { return &LastTasks(); }

@@ -123,36 +123,27 @@ private:
   int type_ = -1;
 };
 
-struct Offers {
-  PointMgr points;
-  MarkerMgr markers;
-  AnalyticMgr analytic;
-  SceneMgr images{"image", &twTestSceneState::imageBox};
-  RecordingFileIO handler;
-};
-
-Offers& Objects()
-{
-  static Offers offers;
-  return offers;
-}
-
 }  // namespace
 
 TW_EXPORT twTestSceneState* GetTestSceneState() { return &State(); }
 
+// Fresh objects on every call, as a real module builds them; they report
+// through the module's one scene state.
 TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 {
-  static twObjectMgrMap map{{0x11000000, &Objects().points},
-                            {0x16000000, &Objects().markers},
-                            {0x1b000000, &Objects().analytic},
-                            {0x1c000000, &Objects().images}};
+  static twObjectMgrMap map;
+  map = {{0x11000000, new PointMgr},
+         {0x16000000, new MarkerMgr},
+         {0x1b000000, new AnalyticMgr},
+         {0x1c000000, new SceneMgr("image", &twTestSceneState::imageBox)}};
   return &map;
 }
 
 TW_EXPORT twFileIOMap* GetFileIOMap()
 {
-  static twFileIOMap map{{0x5000, &Objects().handler}, {0x5001, &Objects().handler}};
+  static twFileIOMap map;
+  auto* handler = new RecordingFileIO;
+  map = {{0x5000, handler}, {0x5001, handler}};
   return &map;
 }
 

@@ -1,8 +1,8 @@
 // Modules built only for the loader and discovery tests.  One source, several
 // modules: TW_TEST_VERSION selects the version a module answers (none when
-// unset), TW_TEST_TASK_BASE the ids of the two tasks it offers.  The map is
-// built once per loaded module, so a test that asks the module again gets
-// the very tasks a manager registered.
+// unset), TW_TEST_TASK_BASE the ids of the two tasks it offers.  Every call
+// makes fresh tasks, as a real module does; LastTaskMap shows a test what the
+// latest call handed out.
 
 #include "TestFakes.h"
 #include "twPluginMaps.h"
@@ -13,9 +13,16 @@
 TW_TEST_EXPORT float GetTWVersion(int) { return TW_TEST_VERSION; }
 #endif
 
+static twTaskMap& Last()
+{
+  static twTaskMap map;
+  return map;
+}
+
 TW_TEST_EXPORT twTaskMap* GetTaskMap()
 {
-  static twTestTask first, second;
-  static twTaskMap map{{TW_TEST_TASK_BASE, &first}, {TW_TEST_TASK_BASE + 1, &second}};
-  return &map;
+  Last() = {{TW_TEST_TASK_BASE, new twTestTask}, {TW_TEST_TASK_BASE + 1, new twTestTask}};
+  return &Last();
 }
+
+TW_TEST_EXPORT twTaskMap* LastTaskMap() { return &Last(); }

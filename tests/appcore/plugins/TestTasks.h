@@ -61,6 +61,9 @@ public:
   bool holds = false;             // raises `entered`, then waits for `release`
   int nestedTask = -1;            // when set, runs this task from its own run, both ways
   twTestSignal entered, release;
+  // Counts the finished runs where a test can still read it after the
+  // manager that owns the task has deleted it.
+  std::atomic<int>* runsFinished = nullptr;
 
   twTaskData defaults;
 
@@ -115,6 +118,8 @@ public:
       std::lock_guard<std::mutex> hold(mutex_);
       runs_.push_back(run);
     }
+    if (runsFinished)
+      ++*runsFinished;
     if (throws)
       throw std::runtime_error("scripted failure");
     return failsWhenAborted && run.abortedAtEnd ? false : result;

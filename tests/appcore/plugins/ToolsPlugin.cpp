@@ -5,8 +5,8 @@
 // button's and the CAD host's), two cameras and the camera task 0.  All
 // write into one journal; a test reaches it through any of them.
 //
-// Its objects are built once per loaded module, so a test that asks the
-// module again gets the very objects a manager registered.
+// Fresh tools and tasks on every call, as a real module builds them; the
+// Last... exports show a test what the latest call handed out.
 
 #include "TestFakes.h"
 #include "twPluginMaps.h"
@@ -14,23 +14,23 @@
 
 namespace {
 
+std::vector<std::string>& Journal()
+{
+  static std::vector<std::string> journal;
+  return journal;
+}
+
+twTestJournalTool* Tool(const char* name, int group = 0, int backup_mode = -1)
+{
+  return new twTestJournalTool(name, &Journal(), group, backup_mode);
+}
+
 struct Offers {
-  std::vector<std::string> journal;
-  twTestJournalTool zero{"Zero", &journal};
-  twTestJournalTool a{"A", &journal};
-  twTestJournalTool b{"B", &journal, 7};
-  twTestJournalTool c{"C", &journal, 7};
-  twTestJournalTool twice{"Twice", &journal};
-  twTestJournalTool mesh_editor{"Editor", &journal, 0, 9};
-  twTestJournalTool alt_camera{"AltCamera", &journal};
-  twTestJournalTool right_camera{"RightCamera", &journal};
-  twTestJournalTool host_camera{"HostCamera", &journal};
-  twTestJournalCamera camera0{"Camera0", &journal};
-  twTestJournalCamera camera1{"Camera1", &journal};
-  twTestCameraOpTask camera_op{"CameraOp", &journal};
+  twToolMap tools;
+  twTaskMap tasks;
 };
 
-Offers& Objects()
+Offers& Last()
 {
   static Offers offers;
   return offers;
@@ -40,22 +40,35 @@ Offers& Objects()
 
 TW_EXPORT twToolMap* GetToolMap()
 {
-  static twToolMap map{{0, &Objects().zero},          {0x3000, &Objects().a},
-                       {0x3001, &Objects().b},        {0x3002, &Objects().c},
-                       {0x3004, &Objects().twice},    {0x3005, &Objects().mesh_editor},
-                       {0x3006, &Objects().twice},    {0x1001, &Objects().alt_camera},
-                       {0x100f, &Objects().right_camera}, {0x1003, &Objects().host_camera}};
-  return &map;
+  twTestJournalTool* twice = Tool("Twice");
+  Last().tools = {{0, Tool("Zero")},
+                  {0x3000, Tool("A")},
+                  {0x3001, Tool("B", 7)},
+                  {0x3002, Tool("C", 7)},
+                  {0x3004, twice},
+                  {0x3005, Tool("Editor", 0, 9)},
+                  {0x3006, twice},
+                  {0x1001, Tool("AltCamera")},
+                  {0x100f, Tool("RightCamera")},
+                  {0x1003, Tool("HostCamera")}};
+  return &Last().tools;
 }
 
+// The cameras are the module's own, made once.
 TW_EXPORT twCameraList* GetCamera()
 {
-  static twCameraList cameras{&Objects().camera0, &Objects().camera1};
+  static twTestJournalCamera camera0{"Camera0", &Journal()}, camera1{"Camera1", &Journal()};
+  static twCameraList cameras{&camera0, &camera1};
   return &cameras;
 }
 
 TW_EXPORT twTaskMap* GetTaskMap()
 {
-  static twTaskMap map{{0, &Objects().camera_op}};
-  return &map;
+  Last().tasks = {{0, new twTestCameraOpTask("CameraOp", &Journal())}};
+  return &Last().tasks;
 }
+
+// What the latest calls handed out.
+TW_EXPORT twToolMap* LastToolMap() { return &Last().tools; }
+TW_EXPORT std::vector<std::string>* ToolsJournal() { return &Journal(); }
+TW_EXPORT twTaskMap* LastTaskMap() { return &Last().tasks; }

@@ -159,16 +159,15 @@ private:
 
 }  // namespace
 
+// Fresh tasks on every call, as a real module builds them; they log into
+// the module's one task log.
 TW_EXPORT twTaskMap* GetTaskMap()
 {
-  static LoggedTask<twTaskDataMeshFaceFeatureSelect> select;
-  static LoggedTask<twTaskDataDeleteMesh> deleteFaces;
-  static LoggedTask<twTaskDataPointCloudDelete> deletePoints;
-  static LoggedTask<twTaskDataPointCloudScale> scale;
-  static twTaskMap map{{twTaskDataMeshFaceFeatureSelect::kTaskId, &select},
-                       {0x200B, &deleteFaces},
-                       {0x1002, &deletePoints},
-                       {twTaskDataPointCloudScale::kTaskId, &scale}};
+  static twTaskMap map;
+  map = {{twTaskDataMeshFaceFeatureSelect::kTaskId, new LoggedTask<twTaskDataMeshFaceFeatureSelect>},
+         {0x200B, new LoggedTask<twTaskDataDeleteMesh>},
+         {0x1002, new LoggedTask<twTaskDataPointCloudDelete>},
+         {twTaskDataPointCloudScale::kTaskId, new LoggedTask<twTaskDataPointCloudScale>}};
   return &map;
 }
 

@@ -191,7 +191,7 @@ TEST(PointCloudModule, MapsOfferBothHandlersUnderTheTableIds)
 
   EXPECT_EQ(module.ExtensionRows(),
             (std::map<std::string, int>{{"ASC", 4096}, {"PTS", 8198}, {"TXT", 4097}, {"XYZ", 4097}}));
-  // The module stays loaded: the handlers it made live as long as it does.
+  FileIOHost::ModuleExports::Release(map);
 }
 
 }  // namespace

@@ -324,7 +324,7 @@ TEST(StlModuleTest, OffersItsHandlersExtensionsAndNoManagers)
   EXPECT_EQ(map.at(12291)->GetFileType(), -1);
   EXPECT_EQ(map.at(12291)->GetApp(), nullptr);
   EXPECT_EQ(module.ExtensionRows(), (std::map<std::string, int>{{"SLC", 12292}, {"STL", 12291}}));
-  // The module stays loaded: the handlers it made live in it.
+  FileIOHost::ModuleExports::Release(map);
 }
 
 }  // namespace

@@ -331,9 +331,11 @@ TEST(VrdModuleTest, ExportsRegisterOneHandlerUnderBothExtensions)
   EXPECT_STREQ(handler->GetName(), "VRDFileIO");
   EXPECT_EQ(handler->GetApp(), nullptr);
   EXPECT_EQ(handler->GetFileType(), -1);
-  EXPECT_NE(module.handlers()->at(8202), handler) << "every call makes a fresh handler";
+  const twFileIOMap second = *module.handlers();
+  EXPECT_NE(second.at(8202), handler) << "every call makes a fresh handler";
+  FileIOHost::ModuleExports::Release(first);
+  FileIOHost::ModuleExports::Release(second);
 
   EXPECT_EQ(module.ExtensionRows(), (std::map<std::string, int>{{"VRD", 8202}, {"VRP", 8202}}));
   EXPECT_EQ(module.extensions()->size(), 2u) << "the same rows on every call";
-  // The module stays loaded: its handlers live as long as the process.
 }

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Optional, never run by CI (time): builds the whole tree but the benchmarks
+# with a sanitizer and runs every test under it.
+# Usage: scripts/sanitize.sh asan|tsan [extra ctest options ...]
+#   asan: address, undefined-behaviour and leak sanitizers, in build-asan/
+#   tsan: thread sanitizer, in build-tsan/
+# Exits non-zero on any sanitizer report or failed test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+kind="${1:-}"
+extra=()
+case "$kind" in
+  asan)
+    build=build-asan
+    flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+    ;;
+  tsan)
+    build=build-tsan
+    flags="-fsanitize=thread -fno-omit-frame-pointer"
+    extra=(-DTW_TSAN_CLOCKLOCK_SHIM=ON)
+    ;;
+  *)
+    echo "usage: scripts/sanitize.sh asan|tsan [ctest options ...]" >&2
+    exit 2
+    ;;
+esac
+shift
+
+scripts/deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DTW_BUILD_BENCHMARKS=OFF -DTW_BUILD_FUZZERS=OFF \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$flags" "${extra[@]}"
+cmake --build "$build" -j "$jobs"
+
+supp="$root/tests/sanitizer"
+# A report makes the process exit with a code of its own, so ctest counts it
+# as a failed test; halt_on_error keeps the first report from scrolling away.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=23:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0:exitcode=23"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=23"
+export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:exitcode=66:second_deadlock_stack=1"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
