@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -41,13 +42,23 @@ twNamedMutex& ApiLock()
   return lock;
 }
 
+// The application object lives as long as the process; its worker threads
+// are joined when the process ends, never left running into the exit.
+void FinishWorkersAtExit()
+{
+  if (twAppImpl* app = g_app.load())
+    app->FinishWorkers();
+}
+
 twAppImpl& App()
 {
   if (twAppImpl* app = g_app.load())
     return *app;
   std::lock_guard<std::mutex> guard(g_app_mutex);
-  if (!g_app.load())
+  if (!g_app.load()) {
     g_app.store(new twAppImpl(g_app_type.load(), g_root ? g_root->c_str() : nullptr));
+    std::atexit(FinishWorkersAtExit);
+  }
   return *g_app.load();
 }
 

@@ -103,6 +103,14 @@ bool twAppImpl::Initialize()
   return true;
 }
 
+void twAppImpl::FinishWorkers()
+{
+  if (tasks_)
+    tasks_->JoinRun(true);
+  if (database_)
+    database_->JoinImport();
+}
+
 twTaskMgr* twAppImpl::GetTaskMgr() { return tasks_.get(); }
 twToolMgr* twAppImpl::GetToolMgr() { return tools_.get(); }
 twDataBaseMgr* twAppImpl::GetDataBaseMgr() { return database_.get(); }

@@ -39,6 +39,10 @@ public:
   void OnTimer(int arg) override;
   void ClearAll() override;
 
+  // Asks a background task to stop and waits for the kernel's worker
+  // threads: the process is about to end and no thread is left running.
+  void FinishWorkers();
+
   twTaskMgr* GetTaskMgr() override;
   twToolMgr* GetToolMgr() override;
   twDataBaseMgr* GetDataBaseMgr() override;

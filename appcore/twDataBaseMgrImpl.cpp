@@ -147,7 +147,9 @@ void twDataBaseMgrImpl::RegisterExtension(const char* text, int fileType)
   extension_types_.emplace(text, fileType);
 }
 
-twDataBaseMgrImpl::~twDataBaseMgrImpl()
+twDataBaseMgrImpl::~twDataBaseMgrImpl() { JoinImport(); }
+
+void twDataBaseMgrImpl::JoinImport()
 {
   if (import_thread_.joinable())
     import_thread_.join();
@@ -553,8 +555,7 @@ bool twDataBaseMgrImpl::ImportFile(twImportExportData* request, int flag)
 
   // The previous import has released the busy lock when the host saw the
   // kernel free; its thread ends right after.
-  if (import_thread_.joinable())
-    import_thread_.join();
+  JoinImport();
   import_done_ = false;
   if (flag) {
     // Returning only once the worker holds the busy lock lets the caller

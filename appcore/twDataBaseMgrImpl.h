@@ -31,6 +31,8 @@ public:
   twDataBaseMgrImpl(twApp* app, const std::wstring& pluginFolder);
   // Waits for a running import: its thread uses this manager to the end.
   ~twDataBaseMgrImpl() override;
+  // Waits for the file worker of the last import, if there is one.
+  void JoinImport();
   twDataBaseMgrImpl(const twDataBaseMgrImpl&) = delete;
   twDataBaseMgrImpl& operator=(const twDataBaseMgrImpl&) = delete;
 

@@ -66,10 +66,15 @@ twTaskMgrImpl::twTaskMgrImpl(twApp* app, const std::wstring& pluginFolder) : app
   RegisterTreeUpdate();
 }
 
-twTaskMgrImpl::~twTaskMgrImpl()
+twTaskMgrImpl::~twTaskMgrImpl() { JoinRun(false); }
+
+void twTaskMgrImpl::JoinRun(bool abort)
 {
-  if (run_thread_.joinable())
-    run_thread_.join();
+  if (!run_thread_.joinable())
+    return;
+  if (abort && run_task_)
+    run_task_->SetAbort(true);
+  run_thread_.join();
 }
 
 void twTaskMgrImpl::ScanFolder(const std::wstring& folder)

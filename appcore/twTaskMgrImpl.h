@@ -38,6 +38,9 @@ public:
   twTaskMgrImpl(twApp* app, const std::wstring& pluginFolder);
   // Waits for a worker that is still running; deletes no task of a module.
   ~twTaskMgrImpl() override;
+  // Waits for the worker of the last background run, if there is one,
+  // asking the task to stop first when `abort` is set.
+  void JoinRun(bool abort);
   twTaskMgrImpl(const twTaskMgrImpl&) = delete;
   twTaskMgrImpl& operator=(const twTaskMgrImpl&) = delete;
 

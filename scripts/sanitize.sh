@@ -45,4 +45,10 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=23
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0:exitcode=23"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=23"
 export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:exitcode=66:second_deadlock_stack=1"
+if [ "$kind" = tsan ]; then
+  # Mesa's software rasteriser is not built with the sanitizer and hands a
+  # frame to threads of its own, synchronised in ways the tool cannot see;
+  # drawn on the calling thread alone, it raises no false reports.
+  export LP_NUM_THREADS=0
+fi
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

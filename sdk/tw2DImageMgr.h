@@ -28,4 +28,20 @@ public:
   virtual void ReleaseViewTextures(int /*viewId*/) {}
   // The cached textures of a view and layer deleted, after a resize.
   virtual void DropCachedTexture(int /*viewId*/, int /*layer*/) {}
+
+  // What the frame passes and the camera task ask of the image manager.
+  // The image with that index; null when there is none.
+  virtual twImage* GetImage(int /*imageId*/) { return nullptr; }
+  // Monitor image 1 or 2 (made 320 x 240, 4 channels, on first use).
+  virtual twImage* GetMonitorImage(int /*monitor*/) { return nullptr; }
+  // View -1 is the active view: whether its image layer exists and is valid.
+  virtual bool HasMeshImage(int /*viewId*/, int /*layer*/) { return false; }
+  // Reads the view into its layer image and marks the layer valid.
+  virtual void CaptureViewImage(int /*viewId*/, int /*layer*/, int /*argument*/) {}
+  // Draws the view's layer image into the view.
+  virtual void RestoreViewImage(int /*viewId*/, int /*layer*/) {}
+  // Texture layer 0-6 of the active view out of date; 8 all of them.
+  virtual void InvalidateViewTextures(int /*layer*/) {}
+  // Binds built-in texture image n as the view's 2-D texture.
+  virtual bool BindBuiltInTexture(int /*viewId*/, int /*n*/) { return false; }
 };

@@ -14,6 +14,11 @@ struct twBox3T {
 
   constexpr twBox3T() = default;
   constexpr twBox3T(const twVec3T<T>& lo, const twVec3T<T>& hi) : min(lo), max(hi) {}
+  // The same box in another precision; an empty box stays empty.
+  template <class U>
+  constexpr explicit twBox3T(const twBox3T<U>& o) : min(o.min), max(o.max)
+  {
+  }
 
   bool IsEmpty() const { return min.x > max.x; }
   void MakeEmpty() { *this = twBox3T(); }
@@ -35,6 +40,11 @@ struct twBox3T {
     AddPoint(o.max);
   }
   twVec3T<T> GetCenter() const { return (min + max) * T(0.5); }
+  // Corner i: bit 0 chooses max x, bit 1 max y, bit 2 max z.
+  twVec3T<T> Corner(int i) const
+  {
+    return {(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z};
+  }
   bool operator==(const twBox3T& o) const = default;
 };
 

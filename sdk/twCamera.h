@@ -106,6 +106,14 @@ public:
   void Update() { ResetView(); }
   void SetViewportSize(int width, int height) { OnResize(width, height); }
   void SetFitPending(bool on) { SetFitRequest(on); }
+  bool IsFitPending() { return IsFitRequested(); }
+  // The frame set-up marks the camera changed once it has stored the
+  // frame's matrices.
+  void SetMatricesReady(bool ready) { SetChanged(ready); }
+  // A frame with its own viewport leaves the viewport-reset flag set, so
+  // that the next ordinary frame gives the whole view back.
+  void SetCustomViewport(bool on) { SetViewportReset(on); }
+  bool HasCustomViewport() { return IsViewportReset(); }
   twMat4d GetScreenMatrix(twMat4d* viewport, twMat4d* projection, twMat4d* modelView)
   {
     return GetWindowMatrices(viewport, projection, modelView);

@@ -3,7 +3,10 @@
 // a length along the direction.
 
 #include "twGeomTolerance.h"
+#include "twMat4.h"
 #include "twVec3.h"
+
+#include <type_traits>
 
 template <class T>
 struct twLine3T {
@@ -36,9 +39,24 @@ struct twLine3T {
   twVec3T<T> FootOf(const twVec3T<T>& p) const { return PointAt((p - origin).Dot(direction)); }
 
   // Closest points of this line and `other` and their distance.  Parallel
-  // lines (|d1 × d2|² below 1e-8) answer the distance of other's origin from
-  // this line and leave both points unchanged.
+  // lines (|d1 × d2|² below 1e-8 for float lines, 1e-16 for double lines)
+  // answer the distance of other's origin from this line and leave both
+  // points unchanged.
   T ClosestPoints(const twLine3T& other, twVec3T<T>& on_this, twVec3T<T>& on_other) const;
+
+  // The pick ray through window point (x, y): the point is taken back
+  // through the viewport, then the near (z = -1) and far (z = 1) points of
+  // normalised device space are taken back to the world.
+  static twLine3T FromScreenPoint(double x, double y, const twMat4d& inverse_viewport,
+                                  const twMat4d& inverse_projection, const twMat4d& inverse_modelview)
+    requires std::is_same_v<T, double>
+  {
+    const twVec3d device = TransformPointMat4d(inverse_viewport, {x, y, 1});
+    const twMat4d unproject = inverse_modelview * inverse_projection;
+    const twVec3d near_point = TransformPointMat4d(unproject, {device.x, device.y, -1});
+    const twVec3d far_point = TransformPointMat4d(unproject, {device.x, device.y, 1});
+    return FromPointAndDirection(near_point, far_point - near_point);
+  }
 };
 
 using twLine3f = twLine3T<float>;
@@ -65,7 +83,10 @@ T twLine3T<T>::ClosestPoints(const twLine3T& other, twVec3T<T>& on_this, twVec3T
 {
   const twVec3T<T> n = direction.Cross(other.direction);
   const T g = n.LengthSquared();
-  if (static_cast<double>(g) < twTolParallel)
+  // Float lines stop trusting 1/g at 1e-8; the double lines of the widgets
+  // (pick rays against handle axes) keep enough digits down to 1e-16.
+  const double parallel_below = std::is_same_v<T, float> ? twTolParallel : twTolLength;
+  if (static_cast<double>(g) < parallel_below)
     return (other.origin - FootOf(other.origin)).Length();
   const twVec3T<T> delta = other.origin - origin;
   const T t1 = Determinant3x3(delta, other.direction, n) / g;

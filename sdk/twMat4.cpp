@@ -2,15 +2,23 @@
 
 #include "twGeomTolerance.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
+namespace {
+
+// Gauss-Jordan elimination of `a` into the identity, applied alike to `inv`
+// (which starts as the identity).  A zero pivot leaves its row unscaled.
+// Returns the smallest pivot magnitude met, so that a caller can judge
+// singularity without a second pass.
 template <class T>
-twMat4T<T> twMat4T<T>::Inverse() const
+T Eliminate(twMat4T<T> a, twMat4T<T>& inv)
 {
-  twMat4T a = *this;
-  twMat4T inv;
+  T smallest_pivot = std::numeric_limits<T>::infinity();
   for (int col = 0; col < 4; ++col) {
+    // Strictly larger: on equal magnitudes the first row keeps the pivot.
     int pivot = col;
     for (int r = col + 1; r < 4; ++r)
       if (std::fabs(a(r, col)) > std::fabs(a(pivot, col)))
@@ -22,6 +30,7 @@ twMat4T<T> twMat4T<T>::Inverse() const
       }
     }
     const T p = a(col, col);
+    smallest_pivot = std::min(smallest_pivot, T(std::fabs(p)));
     if (p != T(0)) {
       for (int c = 0; c < 4; ++c) {
         a(col, c) /= p;
@@ -40,7 +49,44 @@ twMat4T<T> twMat4T<T>::Inverse() const
       }
     }
   }
+  return smallest_pivot;
+}
+
+}  // namespace
+
+template <class T>
+twMat4T<T> twMat4T<T>::Inverse() const
+{
+  twMat4T inv;
+  Eliminate(*this, inv);
   return inv;
+}
+
+template <class T>
+bool twMat4T<T>::InverseChecked(twMat4T& out) const
+{
+  T scale = 0;
+  for (T e : m) {
+    if (!std::isfinite(e))
+      return false;
+    scale = std::max(scale, T(std::fabs(e)));
+  }
+  if (scale == T(0))
+    return false;
+
+  // Partial pivoting keeps the entries near the scale of the input, so a
+  // pivot within a few rounding steps of zero relative to that scale is
+  // cancellation noise of a singular matrix, not a true pivot: dividing by
+  // it would hand back huge finite garbage instead of a failure.
+  twMat4T inv;
+  const T smallest_pivot = Eliminate(*this, inv);
+  if (smallest_pivot <= T(16) * std::numeric_limits<T>::epsilon() * scale)
+    return false;
+  for (T e : inv.m)
+    if (!std::isfinite(e))
+      return false;
+  out = inv;
+  return true;
 }
 
 template struct twMat4T<float>;
@@ -60,4 +106,20 @@ twVec2d ProjectToScreen(const twMat4d& m, const twVec3d& p)
 {
   const twVec3d q = TransformPointMat4d(m, p);
   return {q.x, q.y};
+}
+
+twMat4d MakeViewportMat4d(double x, double y, double w, double h)
+{
+  return {w / 2, 0, 0, x + w / 2,
+          0, h / 2, 0, y + h / 2,
+          0, 0, 1, 0,
+          0, 0, 0, 1};
+}
+
+twMat4f MakeViewportMat4f(float x, float y, float w, float h)
+{
+  return {w / 2, 0, 0, x + w / 2,
+          0, h / 2, 0, y + h / 2,
+          0, 0, 1, 0,
+          0, 0, 0, 1};
 }

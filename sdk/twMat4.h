@@ -11,6 +11,20 @@ struct twMat4T {
   T m[16];
 
   constexpr twMat4T() : m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
+  // Element-wise conversion (a float matrix widened to double).
+  template <class U>
+  constexpr explicit twMat4T(const twMat4T<U>& o) : m{}
+  {
+    for (int i = 0; i < 16; ++i)
+      m[i] = static_cast<T>(o.m[i]);
+  }
+  // Only widening is offered as assignment; narrowing must be spelled out.
+  template <class U>
+    requires(sizeof(U) < sizeof(T))
+  twMat4T& operator=(const twMat4T<U>& o)
+  {
+    return *this = twMat4T(o);
+  }
   constexpr twMat4T(T m0, T m1, T m2, T m3, T m4, T m5, T m6, T m7, T m8, T m9, T m10, T m11,
                     T m12, T m13, T m14, T m15)
       : m{m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15}
@@ -27,12 +41,48 @@ struct twMat4T {
   // not reported: a zero pivot is simply not divided by, and the caller gets
   // whatever the elimination left (callers pass invertible matrices).
   twMat4T Inverse() const;
+  // The same elimination for callers that may meet a singular matrix: false
+  // (and `out` untouched) when a pivot vanishes against the size of the
+  // entries or the result is not finite.
+  bool InverseChecked(twMat4T& out) const;
+
+  twMat4T Transposed() const
+  {
+    twMat4T t;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        t(r, c) = (*this)(c, r);
+    return t;
+  }
+
+  // The product this × o: o is applied first to a column vector.
+  twMat4T operator*(const twMat4T& o) const
+  {
+    twMat4T p;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        p(r, c) = (*this)(r, 0) * o(0, c) + (*this)(r, 1) * o(1, c) + (*this)(r, 2) * o(2, c) +
+                  (*this)(r, 3) * o(3, c);
+    return p;
+  }
+
+  // The upper-left 3×3 block applied to a vector (no translation).
+  twVec3T<T> RotateVector(const twVec3T<T>& v) const
+  {
+    return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[4] * v.x + m[5] * v.y + m[6] * v.z,
+            m[8] * v.x + m[9] * v.y + m[10] * v.z};
+  }
 };
 
 using twMat4f = twMat4T<float>;
 using twMat4d = twMat4T<double>;
 static_assert(sizeof(twMat4f) == 64);
 static_assert(sizeof(twMat4d) == 128);
+
+// Window matrix of the viewport (x, y, w, h): the clip-space square -1..1
+// onto the pixel rectangle, depth passed through.
+twMat4d MakeViewportMat4d(double x, double y, double w, double h);
+twMat4f MakeViewportMat4f(float x, float y, float w, float h);
 
 // M·(p, 1) divided by its w; a w below 1e-8 in magnitude counts as 1.
 twVec3d TransformPointMat4d(const twMat4d& m, const twVec3d& p);

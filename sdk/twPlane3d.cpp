@@ -15,6 +15,8 @@ twPlane3d::twPlane3d(const twVec3d& p0, const twVec3d& p1, const twVec3d& p2)
   tw_detail::SetThreePointFrame(*this, p0, p1, p2);
 }
 
+twPlane3d::twPlane3d(const twPlane3f& other) { *this = other; }
+
 twPlane3d& twPlane3d::operator=(const twPlane3f& o)
 {
   origin = twVec3d(o.origin);
@@ -30,6 +32,14 @@ bool twPlane3d::operator==(const twPlane3d& o) const { return tw_detail::SamePla
 
 twVec3d twPlane3d::Evaluate(double a, double b) const { return origin + uAxis * a + vAxis * b; }
 
+twPlane3d twPlane3d::FromOriginAndAxes(const twVec3d& point, const twVec3d& u, const twVec3d& v)
+{
+  twPlane3d plane;
+  plane.origin = point;
+  plane.SetAxes(u, v);
+  return plane;
+}
+
 void twPlane3d::SetNormal(const twVec3d& n)
 {
   normal = n.Normalized();
@@ -42,6 +52,27 @@ void twPlane3d::SetAxes(const twVec3d& u, const twVec3d& v)
   uAxis = u.Normalized();
   vAxis = v.Normalized();
   normal = uAxis.Cross(vAxis).Normalized();
+}
+
+void twPlane3d::Flip()
+{
+  normal = -normal;
+  uAxis = -uAxis;
+}
+
+void twPlane3d::RotateAxes90()
+{
+  const twVec3d u = uAxis;
+  uAxis = vAxis;
+  vAxis = -u;
+}
+
+void twPlane3d::RotateByQuaternion(const twQuat4d& q)
+{
+  const twMat4d r = QuaternionToMatrix(q);
+  normal = r.RotateVector(normal);
+  uAxis = r.RotateVector(uAxis);
+  vAxis = r.RotateVector(vAxis);
 }
 
 twPlane3f twPlane3d::ToPlane3f() const
@@ -69,16 +100,14 @@ twVec2d twPlane3d::GetTexCoords(const twVec3d& p) const
   return {(c.x - umin) / (umax - umin), (c.y - vmin) / (vmax - vmin)};
 }
 
+double twPlane3d::AbsDistance(const twVec3d& p) const { return std::fabs(SignedDistance(p)); }
+
 void twPlane3d::Transform(const twMat4d& m)
 {
-  auto linear = [&m](const twVec3d& v) {
-    return twVec3d(m.m[0] * v.x + m.m[1] * v.y + m.m[2] * v.z, m.m[4] * v.x + m.m[5] * v.y + m.m[6] * v.z,
-                   m.m[8] * v.x + m.m[9] * v.y + m.m[10] * v.z);
-  };
   origin = TransformPointMat4d(m, origin);
-  normal = linear(normal);
-  uAxis = linear(uAxis);
-  vAxis = linear(vAxis);
+  normal = m.RotateVector(normal);
+  uAxis = m.RotateVector(uAxis);
+  vAxis = m.RotateVector(vAxis);
 }
 
 bool twPlane3d::IntersectLine(const twLine3d& line, double& t) const
@@ -122,4 +151,99 @@ twVec3d twPlane3d::GetHandlePoint(int handle) const
 {
   const twVec2d params = GetHandleParams(handle);
   return Evaluate(params.x, params.y);
+}
+
+double twPlane3d::GetHandleDistance(int handle) const
+{
+  // Axis ends have one zero parameter, so the length is |extent| there, and
+  // unknown handles sit at the origin.
+  return GetHandleParams(handle).Length();
+}
+
+double twPlane3d::GetHandleAngle(int handle) const
+{
+  if (handle < 0 || handle > 3)
+    return 0;
+  const twVec2d corner = GetHandleParams(handle);
+  return std::atan2(corner.y, corner.x);
+}
+
+void twPlane3d::SetHandleValue(int handle, float value)
+{
+  switch (handle) {
+    case 8:
+      umax = value;
+      if (symmetricU)
+        umin = -umax;
+      break;
+    case 9:
+      umin = value;
+      if (symmetricU)
+        umax = -umin;
+      break;
+    case 10:
+      vmax = value;
+      if (symmetricV)
+        vmin = -vmax;
+      break;
+    case 11:
+      vmin = value;
+      if (symmetricV)
+        vmax = -vmin;
+      break;
+    default: break;
+  }
+}
+
+double twPlane3d::GetHandleValue(int handle) const
+{
+  switch (handle) {
+    case 8: return umax;
+    case 9: return umin;
+    case 10: return vmax;
+    case 11: return vmin;
+    default: return 0;
+  }
+}
+
+void twPlane3d::SetSymmetric(int handle, bool on)
+{
+  if (handle == 12) {
+    symmetricU = on;
+    if (on)
+      umin = -umax;
+  } else if (handle == 13) {
+    symmetricV = on;
+    if (on)
+      vmin = -vmax;
+  }
+}
+
+void twPlane3d::SetHalfExtentU(double h)
+{
+  umax = std::fabs(h);
+  umin = -umax;
+}
+
+void twPlane3d::SetHalfExtentV(double h)
+{
+  vmax = std::fabs(h);
+  vmin = -vmax;
+}
+
+twBox2d twPlane3d::GetExtentBox() const
+{
+  twBox2d box;
+  box.min = {umin, vmin};
+  box.max = {umax, vmax};
+  return box;
+}
+
+double twPlane3d::GetAspect() const
+{
+  const double height = vmax - vmin;
+  // Written so that a NaN height also takes the fallback.
+  if (!(height > 0))
+    return 1;
+  return (umax - umin) / height;
 }

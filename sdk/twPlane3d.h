@@ -5,8 +5,10 @@
 // origin; the symmetric flags tell the widget editors to mirror an edited
 // extent onto the opposite side.
 
+#include "twBox.h"
 #include "twLine3.h"
 #include "twMat4.h"
+#include "twQuat4.h"
 #include "twSegment3.h"
 #include "twVec2.h"
 #include "twVec3.h"
@@ -25,6 +27,8 @@ public:
   twPlane3d() = default;
   twPlane3d(const twPlane3d&) = default;
   twPlane3d& operator=(const twPlane3d&) = default;
+  // Every member widened, the flags copied.
+  explicit twPlane3d(const twPlane3f& other);
   twPlane3d& operator=(const twPlane3f& other);
   virtual ~twPlane3d() = default;
 
@@ -40,15 +44,27 @@ public:
   // shapes derived from it read the two parameters their own way.
   virtual twVec3d Evaluate(double a, double b) const;
 
+  // The default extents on a frame through `point` spanned by u and v
+  // (as SetAxes).  A named builder: the three-point constructor already
+  // takes three vectors.
+  static twPlane3d FromOriginAndAxes(const twVec3d& point, const twVec3d& u, const twVec3d& v);
+
   void SetNormal(const twVec3d& n);
   // u and v normalised as given (v is not made orthogonal), normal = u × v.
   void SetAxes(const twVec3d& u, const twVec3d& v);
+  // Turns the plane over; v stays, so the frame stays right-handed.
+  void Flip();
+  // A quarter turn of the in-plane axes about the normal: u := v, v := -u.
+  void RotateAxes90();
+  // Normal and axes rotated; the origin stays.
+  void RotateByQuaternion(const twQuat4d& q);
   twPlane3f ToPlane3f() const;
 
   twVec2d GetPlaneCoords(const twVec3d& p) const;
   // Plane coordinates of p scaled to the extent rectangle (0..1 inside).
   twVec2d GetTexCoords(const twVec3d& p) const;
   double SignedDistance(const twVec3d& p) const { return (p - origin).Dot(normal); }
+  double AbsDistance(const twVec3d& p) const;
 
   void Translate(const twVec3d& v) { origin += v; }
   // Origin through the full matrix; the axes through its upper-left 3×3
@@ -70,4 +86,28 @@ public:
   twVec2d GetHandleParams(int handle) const;
   // The shape's own surface point at the handle's parameters.
   twVec3d GetHandlePoint(int handle) const;
+  // Distance of handle 0-7 from the origin in plane coordinates; 0 for
+  // other numbers.
+  double GetHandleDistance(int handle) const;
+  // Direction of corner 0-3 from the origin, atan2(v, u); 0 for other
+  // numbers.
+  double GetHandleAngle(int handle) const;
+
+  // The editable extents by handle: 8 umax, 9 umin, 10 vmax, 11 vmin.
+  // Setting one mirrors it onto the opposite extent while that axis is
+  // symmetric; other numbers are ignored (read as 0).
+  void SetHandleValue(int handle, float value);
+  double GetHandleValue(int handle) const;
+  // The symmetry flags by handle: 12 u, 13 v.  Switching one on makes the
+  // minimum the mirror of the maximum.
+  void SetSymmetric(int handle, bool on);
+
+  // umax = |h|, umin = -|h| (likewise for v).
+  void SetHalfExtentU(double h);
+  void SetHalfExtentV(double h);
+  // (umin, vmin) to (umax, vmax).
+  twBox2d GetExtentBox() const;
+  // Width over height of the extent rectangle; 1 when the height is not
+  // positive.
+  double GetAspect() const;
 };

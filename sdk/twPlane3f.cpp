@@ -24,6 +24,10 @@ twVec2f twPlane3f::GetPlaneCoords(const twVec3f& p) const
   return {d.Dot(uAxis), d.Dot(vAxis)};
 }
 
+twVec2f twPlane3f::GetPlaneDirection(const twVec3f& d) const { return {d.Dot(uAxis), d.Dot(vAxis)}; }
+
+twVec3f twPlane3f::EvaluateDirection(float a, float b) const { return uAxis * a + vAxis * b; }
+
 twVec3f twPlane3f::Project(const twVec3f& p) const
 {
   const twVec2f c = GetPlaneCoords(p);

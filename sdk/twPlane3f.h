@@ -29,6 +29,10 @@ public:
   virtual twVec3f Evaluate(float a, float b) const;
 
   twVec2f GetPlaneCoords(const twVec3f& p) const;
+  // The plane coordinates of a direction and back: like GetPlaneCoords and
+  // Evaluate, with the origin left out.
+  twVec2f GetPlaneDirection(const twVec3f& d) const;
+  twVec3f EvaluateDirection(float a, float b) const;
   twVec3f Project(const twVec3f& p) const;
   twVec3f MirrorPoint(const twVec3f& p) const;
   twVec3f MirrorVector(const twVec3f& d) const;

@@ -86,4 +86,22 @@ bool SphereContains(const Plane& s, const Vec& p)
   return dx * dx + dy * dy + dz * dz <= 1;
 }
 
+// Line parameters where a line crosses the sphere of radius umax, far one
+// first, carried in double for the float sphere too.  A tangent line (zero
+// discriminant) counts as a miss, so a hit always has two distinct points.
+template <class Plane, class Line>
+bool SphereLineParameters(const Plane& s, const Line& line, double& t_far, double& t_near)
+{
+  const double r = s.umax;
+  const twVec3d to_centre(s.origin - line.origin);
+  const double c = to_centre.Dot(twVec3d(line.direction));
+  const double disc = c * c - to_centre.LengthSquared() + r * r;
+  if (!(disc > 0))
+    return false;
+  const double root = std::sqrt(disc);
+  t_far = c + root;
+  t_near = c - root;
+  return true;
+}
+
 }  // namespace tw_detail

@@ -44,3 +44,10 @@ twQuat4f NormalizeQuaternion(const twQuat4f& q) { return Normalized(q); }
 
 twMat4d QuaternionToMatrix(const twQuat4d& q) { return ToMatrix(q, twTolLengthSq); }
 twMat4f QuaternionToMatrix(const twQuat4f& q) { return ToMatrix(q, twTolLength); }
+
+twQuat4d MultiplyQuaternions(const twQuat4d& p, const twQuat4d& q)
+{
+  const twVec3d pv(p.x, p.y, p.z), qv(q.x, q.y, q.z);
+  const twVec3d v = qv * p.w + pv * q.w + pv.Cross(qv);
+  return {v.x, v.y, v.z, p.w * q.w - pv.Dot(qv)};
+}

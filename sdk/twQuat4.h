@@ -20,6 +20,9 @@ static_assert(sizeof(twQuat4f) == 16);
 // Rotation by `angle` radians about `axis` (normalised; zero gives z).
 twQuat4d QuaternionFromAxisAngle(const twVec3d& axis, double angle);
 
+// The Hamilton product p q: the rotation q followed by p.
+twQuat4d MultiplyQuaternions(const twQuat4d& p, const twQuat4d& q);
+
 // Divides by the 4-D length; the zero quaternion gives the identity.
 twQuat4d NormalizeQuaternion(const twQuat4d& q);
 twQuat4f NormalizeQuaternion(const twQuat4f& q);

@@ -72,3 +72,9 @@ double twSegment2d::ClosestPoint(const twVec2d& p, twVec2d& closest) const
   }
   return (p - closest).Length();
 }
+
+double twSegment2d::FootPoint(const twVec2d& p, twVec2d& foot) const
+{
+  foot = PointAt(Project(p));
+  return (p - foot).Length();
+}

@@ -28,4 +28,7 @@ struct twSegment2d {
 
   // Closest point of the segment to p and its distance.
   double ClosestPoint(const twVec2d& p, twVec2d& closest) const;
+  // As ClosestPoint but on the infinite line through the segment: the foot
+  // is not held between the ends.
+  double FootPoint(const twVec2d& p, twVec2d& foot) const;
 };

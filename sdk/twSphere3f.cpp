@@ -23,14 +23,5 @@ bool twSphere3f::Contains(const twVec3f& p) const
 
 bool twSphere3f::IntersectLine(const twLine3f& line, double& t_far, double& t_near) const
 {
-  const double r = umax;
-  const twVec3d to_centre = twVec3d(origin - line.origin);
-  const double c = to_centre.Dot(twVec3d(line.direction));
-  const double disc = c * c - to_centre.LengthSquared() + r * r;
-  if (disc <= 0)
-    return false;
-  const double root = std::sqrt(disc);
-  t_far = c + root;
-  t_near = c - root;
-  return true;
+  return tw_detail::SphereLineParameters(*this, line, t_far, t_near);
 }

@@ -50,3 +50,30 @@ bool twBezier2D::Tabulate(int k, int n, float* values) const
   }
   return true;
 }
+
+void twBezier2D::SampleSegment(int i, int n, bool with_first, bool with_last,
+                               std::vector<twVec2f>& out) const
+{
+  if (i < 1 || i >= static_cast<int>(keys_.size()))
+    return;
+  const twBezierKey& from = keys_[i - 1];
+  const twBezierKey& to = keys_[i];
+
+  // Polynomial form a t³ + b t² + c t + P0 per coordinate.
+  const double cx = 3.0 * (from.out_x - from.x);
+  const double bx = 3.0 * (to.in_x - from.out_x) - cx;
+  const double ax = to.x - from.x - cx - bx;
+  const double cy = 3.0 * (from.out_y - from.y);
+  const double by = 3.0 * (to.in_y - from.out_y) - cy;
+  const double ay = to.y - from.y - cy - by;
+
+  if (with_first)
+    out.emplace_back(from.x, from.y);
+  for (int l = 1; l < n - 1; ++l) {
+    const double t = static_cast<double>(l) / (n - 1);
+    out.emplace_back(static_cast<float>(((ax * t + bx) * t + cx) * t + from.x),
+                     static_cast<float>(((ay * t + by) * t + cy) * t + from.y));
+  }
+  if (with_last)
+    out.emplace_back(to.x, to.y);
+}

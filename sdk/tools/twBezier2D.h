@@ -4,6 +4,7 @@
 // segment into a table of weights so that the per-vertex weight is a lookup.
 
 #include "root_finder.h"
+#include "twVec2.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,6 +38,11 @@ public:
   // i / (n - 1), so a brush indexes the table without a square root.
   // False when the segment does not exist.
   bool Tabulate(int k, int n, float* values) const;
+
+  // Appends the segment between keys i-1 and i as n points evenly spaced in
+  // the curve parameter, ends included; an end is left out unless asked
+  // for.  A segment that does not exist appends nothing.
+  void SampleSegment(int i, int n, bool with_first, bool with_last, std::vector<twVec2f>& out) const;
 
   int first_key = -1;
   int second_key = -1;

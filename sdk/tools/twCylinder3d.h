@@ -9,6 +9,8 @@ public:
   twCylinder3d() = default;
   // Radii a, b and half height c keep their signs.
   twCylinder3d(const twVec3d& centre, const twVec3d& u, const twVec3d& v, double a, double b, double c);
+  // The plane's frame and extents read as a cylinder.
+  explicit twCylinder3d(const twPlane3d& plane) : twPlane3d(plane) {}
 
   // (angle around the axis in radians, height along it).
   twVec3d Evaluate(double angle, double height) const override;

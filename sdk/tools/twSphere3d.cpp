@@ -13,6 +13,13 @@ twSphere3d::twSphere3d(const twVec3d& centre, const twVec3d& u, const twVec3d& v
   umin = vmin = wmin = -r;
 }
 
+twSphere3d::twSphere3d(const twVec3d& centre, double radius) : twPlane3d(centre, twVec3d(0, 0, 1))
+{
+  const double r = std::fabs(radius);
+  umax = vmax = wmax = r;
+  umin = vmin = wmin = -r;
+}
+
 twVec3d twSphere3d::Evaluate(double longitude, double polar) const
 {
   return tw_detail::SpherePoint(*this, longitude, polar);
@@ -21,4 +28,32 @@ twVec3d twSphere3d::Evaluate(double longitude, double polar) const
 bool twSphere3d::Contains(const twVec3d& p) const
 {
   return tw_detail::SphereContains(*this, p);
+}
+
+bool twSphere3d::IntersectLine(const twLine3d& line, double& t_far, double& t_near) const
+{
+  return tw_detail::SphereLineParameters(*this, line, t_far, t_near);
+}
+
+bool twSphere3d::IntersectLine(const twLine3d& line, twVec3d& p_far, twVec3d& p_near) const
+{
+  double t_far = 0, t_near = 0;
+  if (!IntersectLine(line, t_far, t_near))
+    return false;
+  p_far = line.PointAt(t_far);
+  p_near = line.PointAt(t_near);
+  return true;
+}
+
+double twSphere3d::ClosestPointToLine(const twLine3d& line, twVec3d& p_far, twVec3d& p_near) const
+{
+  if (IntersectLine(line, p_far, p_near))
+    return 0;
+  // A missing line never runs through the centre unless the radius is 0;
+  // then the zero offset normalises to z and the point is the centre
+  // itself, so no direction is ever made from nothing.
+  const twVec3d foot = line.FootOf(origin);
+  const twVec3d offset = foot - origin;
+  p_far = p_near = origin + offset.Normalized() * umax;
+  return offset.Length() - umax;
 }

@@ -1,3 +1,4 @@
+#include "twCamera.h"
 #include "twGLContext.h"
 #include "twPluginMaps.h"
 #include "twTask.h"
@@ -8,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 namespace {
 
-TEST(BasicPlugin, ExportsTheContextPassAndTheFieldBackupTask)
+TEST(BasicPlugin, ExportsCamerasFramePassesAndTasks)
 {
   twSharedLibrary module;
   ASSERT_TRUE(module.Open(TW_BASIC_PLUGIN)) << module.Error();
@@ -21,24 +25,38 @@ TEST(BasicPlugin, ExportsTheContextPassAndTheFieldBackupTask)
   auto managers = module.Function<twGetObjectMgrMapFn>("GetObjectMgrMap");
   ASSERT_NE(managers, nullptr);
   EXPECT_TRUE(managers()->empty());
-  for (const char* absent : {"GetCamera", "GetToolMap", "GetWidgetMap", "GetFileIOMap"})
+  for (const char* absent : {"GetToolMap", "GetWidgetMap", "GetFileIOMap"})
     EXPECT_EQ(module.Symbol(absent), nullptr) << absent;
+
+  // Four cameras, made once: every call hands out the same ones.
+  auto cameras = module.Function<twGetCameraFn>("GetCamera");
+  ASSERT_NE(cameras, nullptr);
+  const twCameraList first_cameras = *cameras();
+  ASSERT_EQ(first_cameras.size(), 4u);
+  EXPECT_EQ(*cameras(), first_cameras);
+  EXPECT_EQ(std::set<twCamera*>(first_cameras.begin(), first_cameras.end()).size(), 4u);
 
   auto tasks = module.Function<twGetTaskMapFn>("GetTaskMap");
   ASSERT_NE(tasks, nullptr);
   const twTaskMap* offered = tasks();
-  EXPECT_EQ(offered->count(1), 1u);
+  std::vector<int> task_ids;
+  for (const auto& [id, task] : *offered)
+    task_ids.push_back(id);
+  EXPECT_EQ(task_ids, (std::vector<int>{0, 1}));
   // Whoever asks owns what the factories made.
   for (const auto& [id, task] : *offered)
     delete task;
 
   auto shaders = module.Function<twGetShaderMapFn>("GetShaderMap");
   ASSERT_NE(shaders, nullptr);
-  twShader* first = shaders()->at(0);
-  twShaderMap* map = shaders();
-  ASSERT_EQ(map->size(), 1u);
-  twShader* second = map->at(0);
-  EXPECT_NE(first, second) << "a fresh shader on every call";
+  const twShaderMap first = *shaders();
+  const twShaderMap map = *shaders();
+  std::vector<int> shader_ids;
+  for (const auto& [id, shader] : map)
+    shader_ids.push_back(id);
+  EXPECT_EQ(shader_ids, (std::vector<int>{0, 1, 8, 9, 10}));
+  twShader* second = map.at(0);
+  EXPECT_NE(first.at(0), second) << "a fresh shader on every call";
 
   // The pass of the module creates an offscreen context for a record made
   // here: the record class is recognised across the module boundary.
@@ -55,8 +73,9 @@ TEST(BasicPlugin, ExportsTheContextPassAndTheFieldBackupTask)
   EXPECT_EQ(view.height, 24);
   EXPECT_EQ(view.redBits, 8);
   twGLDeleteContext(static_cast<twGLContext*>(view.renderContext));
-  delete first;
-  delete second;
+  for (const twShaderMap* made : {&first, &map})
+    for (const auto& [id, shader] : *made)
+      delete shader;
   // The module stays loaded, as the kernel keeps it.
   module.Detach();
 }

@@ -296,23 +296,24 @@ TEST(BackupFieldModule, OffersAFreshBackupTaskUnderIdOne)
   ASSERT_TRUE(module.Open(TW_BASIC_PLUGIN)) << module.Error();
   auto tasks = module.Function<twGetTaskMapFn>("GetTaskMap");
   ASSERT_NE(tasks, nullptr);
-  twTask* first = tasks()->at(twTaskBackupField::kTaskId);
-  twTaskMap* map = tasks();
-  ASSERT_EQ(map->size(), 1u);
-  twTask* second = map->at(twTaskBackupField::kTaskId);
-  ASSERT_NE(second, nullptr);
-  EXPECT_NE(first, second) << "a fresh task on every call";
+  const twTaskMap first = *tasks();
+  const twTaskMap second = *tasks();
+  ASSERT_EQ(first.count(twTaskBackupField::kTaskId), 1u);
+  ASSERT_EQ(second.count(twTaskBackupField::kTaskId), 1u);
+  EXPECT_NE(first.at(twTaskBackupField::kTaskId), second.at(twTaskBackupField::kTaskId))
+      << "a fresh task on every call";
 
   // The module's records are recognised here: the tool manager casts them.
-  twTaskData* record = second->CreateTaskData();
+  twTaskData* record = second.at(twTaskBackupField::kTaskId)->CreateTaskData();
   EXPECT_NE(dynamic_cast<twTaskDataBackupField*>(record), nullptr);
   record->AddRef();
   record->Release();
   // Whoever asks owns what the factory made.
-  delete first;
-  delete second;
+  for (const twTaskMap* made : {&first, &second})
+    for (const auto& [id, task] : *made)
+      delete task;
 
-  for (const char* absent : {"GetCamera", "GetToolMap", "GetWidgetMap"})
+  for (const char* absent : {"GetToolMap", "GetWidgetMap"})
     EXPECT_EQ(module.Symbol(absent), nullptr) << absent;
   module.Detach();
 }

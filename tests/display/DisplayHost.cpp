@@ -1,5 +1,6 @@
 #include "DisplayHost.h"
 
+#include <GL/gl.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,14 +10,21 @@
 
 namespace fs = std::filesystem;
 
-DisplayHost::DisplayHost()
+DisplayHost::DisplayHost(Kind kind)
+    : module_name_(kind == kStubCameras ? "twAStubDisplay.so" : kind == kStubShaders ? "twTestDisplay.so" : "")
 {
   char pattern[] = "/tmp/twDisplayXXXXXX";
   root_ = mkdtemp(pattern);
   std::ofstream(root_ + "/libtwAppCore.so") << "x";
   fs::create_directory(root_ + "/Plugins");
   fs::copy_file(TW_BASIC_PLUGIN, root_ + "/Plugins/twBasic.so");
-  fs::copy_file(TW_DISPLAY_TEST_PLUGIN, root_ + "/Plugins/twTestDisplay.so");
+  if (kind == kProduct) {
+    fs::copy_file(TW_KERNEL_PLUGIN, root_ + "/Plugins/twKernel.so");
+    fs::create_directory(root_ + "/FileIO");
+    fs::copy_file(TW_STL_PLUGIN, root_ + "/FileIO/twStlFileIO.so");
+  } else {
+    fs::copy_file(TW_DISPLAY_TEST_PLUGIN, root_ + "/Plugins/" + module_name_);
+  }
 
   testing::internal::CaptureStdout();
   app_ = std::make_unique<twAppImpl>(999, fs::path(root_).wstring().c_str());
@@ -24,12 +32,15 @@ DisplayHost::DisplayHost()
   startOutput_ = testing::internal::GetCapturedStdout();
   display_ = dynamic_cast<twDisplayMgrImpl*>(app_->GetDisplayMgr());
   // The kernel loaded the test module from this path: the same handle.
-  module_ = dlopen((root_ + "/Plugins/twTestDisplay.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!module_name_.empty())
+    module_ = dlopen((root_ + "/Plugins/" + module_name_).c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (module_) {
     journal_ = reinterpret_cast<const char* (*)(bool)>(dlsym(module_, "DisplayJournal"));
     resets_ = reinterpret_cast<int (*)(int)>(dlsym(module_, "StubCameraResets"));
     setupThrows_ = reinterpret_cast<void (*)(bool)>(dlsym(module_, "SetFrameSetupThrows"));
   }
+  if (kind == kProduct)
+    return;
   // The idle tool chose its pass when the kernel started; the tests start
   // from no pass, as a kernel before any tool, so that the first view
   // opened chooses the pass of ordinary mesh work.
@@ -38,6 +49,14 @@ DisplayHost::DisplayHost()
   // A flat background the tests can recognise.
   app_->SetLongFlag(0x20073, 0, false);
   app_->SetVec3fFlag(0x60000, twVec3f(0.2f, 0.4f, 0.6f), false);
+}
+
+std::array<int, 3> DisplayHost::ReadPixel(int x, int y)
+{
+  unsigned char rgb[3] = {0, 0, 0};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  return {rgb[0], rgb[1], rgb[2]};
 }
 
 DisplayHost::~DisplayHost()

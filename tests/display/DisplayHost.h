@@ -2,16 +2,26 @@
 // A host of the display path for tests: a scratch plug-in root holding the
 // twBasic module and the display test module, and the real kernel started
 // on it.  Views are opened by the tests, offscreen or on a window.
+//
+// The test module sorts after twBasic: twBasic's cameras serve the views
+// (the first module with cameras gives them) and the test shaders replace
+// twBasic's under the same ids (the last module to offer an id keeps it).
+// With kStubCameras the test module sorts first instead, so that its five
+// stub cameras are the ones the display manager meets.  kProduct holds no
+// test module: the real twBasic and twKernel modules alone, with the
+// STL module in FileIO, as the desktop program would load them.
 
 #include "twAppImpl.h"
 #include "twDisplayMgrImpl.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
 class DisplayHost {
 public:
-  DisplayHost();
+  enum Kind { kStubShaders, kStubCameras, kProduct };
+  explicit DisplayHost(Kind kind = kStubShaders);
   // Closes every view before the kernel goes.
   ~DisplayHost();
   DisplayHost(const DisplayHost&) = delete;
@@ -19,6 +29,8 @@ public:
 
   // Opens a view on the target and keeps what was printed meanwhile.
   bool Open(int view, void* device, uintptr_t window, int contextMode = -3);
+  // The RGB bytes of a pixel of the current context's read buffer.
+  static std::array<int, 3> ReadPixel(int x, int y);
   // What the test shaders noted since the last call.
   std::string Journal();
   int CameraResets(int index);
@@ -33,6 +45,7 @@ public:
 
 private:
   std::string root_;
+  std::string module_name_;
   std::unique_ptr<twAppImpl> app_;
   bool started_ = false;
   std::string startOutput_, openOutput_;

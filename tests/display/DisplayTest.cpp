@@ -81,8 +81,7 @@ TEST_F(DisplayTest, AnOffscreenViewDrawsTheBackgroundAndTheTriangle)
 {
   ASSERT_TRUE(host_->started());
   ASSERT_NE(display_, nullptr);
-  EXPECT_NE(host_->startOutput().find("Get Camera: " + host_->root() + "/Plugins/twTestDisplay.so\n"),
-            std::string::npos);
+  EXPECT_NE(host_->startOutput().find("Get Camera: " + host_->root() + "/Plugins/twBasic.so\n"), std::string::npos);
   EXPECT_EQ(display_->GetRedrawMode(), -1);
   ASSERT_TRUE(Open(0));
   for (const char* line : {"OpenGL Render\n", "Build Date  ", "Verder name ", "Version ", "Driver Name ", "Extensions "})
@@ -97,6 +96,8 @@ TEST_F(DisplayTest, AnOffscreenViewDrawsTheBackgroundAndTheTriangle)
   EXPECT_TRUE(display_->IsViewVisible(0));
   // The context made the view its size already: the camera is not told.
   EXPECT_EQ(Journal(), "");
+  twCamera* camera = display_->GetCamera(0);
+  camera->SetViewportReset(false);
 
   EXPECT_TRUE(display_->Redraw(0));
   // Only the registered shaders of the pass draw, in the pass's order.
@@ -108,9 +109,10 @@ TEST_F(DisplayTest, AnOffscreenViewDrawsTheBackgroundAndTheTriangle)
   // The resize suspends and resumes the idle tool, which takes its own pass
   // back: the pass of the whole scene, with its three mesh records.
   EXPECT_TRUE(display_->OnResize(0, 200, 100));
+  EXPECT_TRUE(camera->IsViewportReset()) << "the camera is told of the new size";
   EXPECT_EQ(display_->GetRedrawMode(), 0x10000);
   EXPECT_TRUE(display_->Redraw(0));
-  EXPECT_EQ(Journal(), "resize:200x100 9:51,102,153 mesh mesh mesh swap ");
+  EXPECT_EQ(Journal(), "9:51,102,153 mesh mesh mesh swap ");
   EXPECT_EQ(ReadPixel(199, 99), kBackground);
   EXPECT_EQ(ReadPixel(100, 50), kGreen);
 }
@@ -318,6 +320,11 @@ TEST_F(DisplayTest, TexturesForThreeAndFourChannelsAndTheirDeferredDeletion)
 
 TEST_F(DisplayTest, CamerasBeyondFourAreLeftOutAndTheRestGetTheStandardViews)
 {
+  // The test module's five stub cameras count their resets.
+  host_ = std::make_unique<DisplayHost>(DisplayHost::kStubCameras);
+  display_ = host_->display();
+  EXPECT_NE(host_->startOutput().find("Get Camera: " + host_->root() + "/Plugins/twAStubDisplay.so\n"),
+            std::string::npos);
   EXPECT_EQ(display_->GetNumViews(), 4);
   const int types[] = {0, 2, 6, 4};
   for (int i = 0; i < 4; ++i) {
@@ -367,11 +374,12 @@ TEST_F(DisplayTest, AResizeToTheSameSizeOnlyShowsAndAZeroSizeHides)
 {
   ASSERT_TRUE(Open(0));
   Journal();
+  display_->GetCamera(0)->SetViewportReset(false);
   display_->OnShow(0, false);
   EXPECT_FALSE(display_->IsViewVisible(0));
   EXPECT_TRUE(display_->OnResize(0, 640, 480));
   EXPECT_TRUE(display_->IsViewVisible(0));
-  EXPECT_EQ(Journal(), "") << "the camera hears of sizes that changed only";
+  EXPECT_FALSE(display_->GetCamera(0)->IsViewportReset()) << "the camera hears of sizes that changed only";
   EXPECT_TRUE(display_->OnResize(0, 0, 480));
   EXPECT_FALSE(display_->IsViewVisible(0));
   EXPECT_FALSE(display_->Redraw(0));

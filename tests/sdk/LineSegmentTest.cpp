@@ -1,12 +1,15 @@
 #include "GeomTestSupport.h"
 
 #include "twLine3.h"
+#include "twMat4.h"
+#include "twQuat4.h"
 #include "twSegment2.h"
 #include "twSegment3.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -98,6 +101,103 @@ TEST(Line3, ClosestPointsOfTwoLines)
       EXPECT_TRUE(VecNear(onOther, row.onOther, 1e-5));
     }
   }
+}
+
+TEST(Line3, DoubleLinesCountAsParallelOnlyBelow1e16)
+{
+  const twVec3d untouched(-99, -99, -99);
+  struct Row {
+    const char* name;
+    twVec3d direction;  // of the other line, through (0, 3, 2)
+    bool parallel;
+    double distance;
+  };
+  const twLine3d xAxis({0, 0, 0}, {1, 0, 0});
+  const Row rows[] = {
+      {"skew", {0, 1, 0}, false, 2},
+      // |d1 x d2|^2 = 0.9e-8: parallel for float lines, not for double ones.
+      {"tilted by 9.5e-5", {1, 0.94868e-4, 0}, false, 2},
+      {"tilted by 3e-8", {1, 3e-8, 0}, false, 2},
+      {"tilted by 5e-9 (|n|^2 2.5e-17)", {1, 5e-9, 0}, true, std::sqrt(13.0)},
+      {"exactly parallel", {-1, 0, 0}, true, std::sqrt(13.0)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const twLine3d other = twLine3d::FromPointAndDirection({0, 3, 2}, row.direction);
+    twVec3d onThis = untouched, onOther = untouched;
+    const double distance = xAxis.ClosestPoints(other, onThis, onOther);
+    EXPECT_NEAR(distance, row.distance, 1e-6);
+    if (row.parallel) {
+      EXPECT_EQ(onThis, untouched);
+      EXPECT_EQ(onOther, untouched);
+    } else {
+      // The common perpendicular runs along z between the planes z = 0 and 2.
+      EXPECT_NEAR(onThis.y, 0, 1e-6);
+      EXPECT_EQ(onThis.z, 0);
+      EXPECT_NEAR(onOther.y, 0, 1e-6);
+      EXPECT_NEAR(onOther.z, 2, 1e-12);
+      EXPECT_NEAR(onOther.x, onThis.x, 1e-6 * (1 + std::fabs(onThis.x)));
+      EXPECT_NEAR((onThis - onOther).Length(), distance, 1e-12);
+    }
+  }
+}
+
+// The pick ray through each pixel must run from the near plane through the
+// world point drawn there, away from the viewer.
+TEST(Line3, FromScreenPointIsThePickRayOfTheCamera)
+{
+  // Row-major frustum and ortho matrices of the usual GL form.
+  const double n = 1, f = 100;
+  const twMat4d frustum(2 * n / 2, 0, 0, 0,  //
+                        0, 2 * n / 1, 0, 0,  //
+                        0, 0, -(f + n) / (f - n), -2 * f * n / (f - n),  //
+                        0, 0, -1, 0);
+  const twMat4d ortho(2.0 / 20, 0, 0, 0,  //
+                      0, 2.0 / 10, 0, 0,  //
+                      0, 0, -2 / (f - n), -(f + n) / (f - n),  //
+                      0, 0, 0, 1);
+  // Eye at (5, 1, -3) looking along world +x: a quarter turn about y, then
+  // the eye moved to the origin.
+  const twVec3d eye(5, 1, -3);
+  const twMat4d turn = QuaternionToMatrix(QuaternionFromAxisAngle({0, 1, 0}, std::numbers::pi / 2));
+  const twMat4d shift(1, 0, 0, -eye.x, 0, 1, 0, -eye.y, 0, 0, 1, -eye.z, 0, 0, 0, 1);
+  const twMat4d modelview = turn * shift;
+  const twMat4d viewport = MakeViewportMat4d(0, 0, 200, 100);
+
+  struct Row {
+    const char* name;
+    twMat4d projection;
+    bool perspective;
+  };
+  const Row rows[] = {{"perspective", frustum, true}, {"orthographic", ortho, false}};
+  const twVec3d points[] = {{15, 1, -3}, {20, 3, -1}, {8, 0.5, -3.5}, {50, -10, 12}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const twMat4d clip = row.projection * modelview;
+    const twMat4d window = viewport * clip;
+    for (const twVec3d& p : points) {
+      SCOPED_TRACE(::testing::PrintToString(p));
+      const twVec3d pixel = TransformPointMat4d(window, p);
+      const twLine3d ray = twLine3d::FromScreenPoint(pixel.x, pixel.y, viewport.Inverse(),
+                                                     row.projection.Inverse(), modelview.Inverse());
+      EXPECT_NEAR(ray.direction.Length(), 1, 1e-12);
+      EXPECT_NEAR(PointLineDistance3d(ray, p), 0, 1e-9);
+      EXPECT_GT((p - ray.origin).Dot(ray.direction), 0) << "from the viewer into the scene";
+      EXPECT_NEAR(TransformPointMat4d(clip, ray.origin).z, -1, 1e-9) << "starts on the near plane";
+      if (row.perspective) {
+        EXPECT_NEAR(PointLineDistance3d(ray, eye), 0, 1e-9) << "every ray leaves the eye";
+      } else {
+        EXPECT_TRUE(VecNear(ray.direction, twVec3d(1, 0, 0), 1e-12)) << "every ray looks along the view";
+      }
+    }
+  }
+
+  // Matrices that collapse the near and far points give the fallback
+  // direction, not a NaN.
+  const twMat4d zero(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const twLine3d collapsed = twLine3d::FromScreenPoint(10, 20, zero, zero, zero);
+  EXPECT_EQ(collapsed.direction, twVec3d(0, 0, 1));
+  EXPECT_EQ(collapsed.origin, twVec3d(0, 0, 0));
 }
 
 // --------------------------------------------------------- 3-D segments
@@ -244,6 +344,31 @@ TEST(Segment2d, ProjectPointAtAndClosestPoint)
   twVec2d closest;
   EXPECT_DOUBLE_EQ(point.ClosestPoint({6, 7}, closest), 5.0);
   EXPECT_EQ(closest, twVec2d(3, 3));
+}
+
+TEST(Segment2d, FootPointUsesTheInfiniteLine)
+{
+  struct Row {
+    const char* name;
+    twSegment2d seg;
+    twVec2d p;
+    twVec2d foot;
+    double distance;
+  };
+  const Row rows[] = {
+      {"beside the middle", {{1, 1}, {4, 5}}, {2.5 + 4, 3 - 3}, {2.5, 3}, 5},
+      {"before the start: not clamped", {{1, 1}, {4, 5}}, {-2 - 4, -3 + 3}, {-2, -3}, 5},
+      {"past the end: not clamped", {{1, 1}, {4, 5}}, {7 + 4, 9 - 3}, {7, 9}, 5},
+      {"on the line", {{1, 1}, {4, 5}}, {10, 13}, {10, 13}, 0},
+      // A point segment has the direction (1, 0): its line is horizontal.
+      {"point segment", {{3, 3}, {3, 3}}, {6, 7}, {6, 3}, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    twVec2d foot;
+    EXPECT_NEAR(row.seg.FootPoint(row.p, foot), row.distance, 1e-12);
+    EXPECT_TRUE(VecNear(foot, row.foot, 1e-12));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "twPlane3d.h"
 #include "twPlane3f.h"
+#include "twQuat4.h"
 #include "twSphere3f.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,7 @@ TEST(Plane, WideningCopiesEveryMember)
   EXPECT_TRUE(d.symmetricV);
   EXPECT_FALSE(d.symmetricW);
   EXPECT_EQ(d.ToPlane3f(), f) << "and back";
+  EXPECT_EQ(twPlane3d(f), d) << "the constructor widens alike";
 }
 
 // -------------------------------------------------- coordinates and mirrors
@@ -205,6 +207,32 @@ TEST(Plane, CoordinatesProjectionAndMirror)
   EXPECT_EQ(d.GetTexCoords({4, 3, 9}), twVec2d(1, 1));
   EXPECT_EQ(d.GetTexCoords({2, 2, 9}), twVec2d(0.5, 0.5));
   EXPECT_EQ(d.SignedDistance({5, 5, -2}), -2);
+  EXPECT_EQ(d.AbsDistance({5, 5, -2}), 2);
+  EXPECT_EQ(d.AbsDistance({5, 5, 2}), 2);
+}
+
+TEST(Plane, DirectionsMapWithoutTheOrigin)
+{
+  // Plane z = 2 far from the world origin, with u = +y, v = -x.
+  twPlane3f p;
+  p.origin = {100, -50, 2};
+  p.uAxis = {0, 1, 0};
+  p.vAxis = {-1, 0, 0};
+  EXPECT_EQ(p.GetPlaneDirection({3, 1, 7}), twVec2f(1, -3));
+  EXPECT_EQ(p.EvaluateDirection(1, -3), twVec3f(3, 1, 0));
+  EXPECT_EQ(p.GetPlaneDirection(p.EvaluateDirection(-2, 5)), twVec2f(-2, 5));
+}
+
+TEST(Plane, FromOriginAndAxes)
+{
+  const twPlane3d p = twPlane3d::FromOriginAndAxes({1, 2, 3}, {0, 2, 0}, {0, 0, -4});
+  EXPECT_EQ(p.origin, twVec3d(1, 2, 3));
+  EXPECT_EQ(p.uAxis, twVec3d(0, 1, 0));
+  EXPECT_EQ(p.vAxis, twVec3d(0, 0, -1));
+  EXPECT_EQ(p.normal, twVec3d(-1, 0, 0));
+  EXPECT_EQ(p.GetPlaneCoords(p.Evaluate(0.5, -7)), twVec2d(0.5, -7));
+  EXPECT_EQ(p.umin, -1);
+  EXPECT_EQ(p.vmax, 1);
 }
 
 TEST(Plane, InsideRectAndEllipse)
@@ -246,6 +274,56 @@ TEST(Plane, FlipTurnsNormalAndUAndTwiceRestores)
   EXPECT_EQ(p.origin, original.origin);
   p.Flip();
   EXPECT_EQ(p, original);
+}
+
+TEST(Plane, DoubleFlipAndQuarterTurnOfTheAxes)
+{
+  const twPlane3d original({1, 2, 3}, {0.3, -0.4, 2});
+  twPlane3d p = original;
+  p.Flip();
+  EXPECT_EQ(p.normal, -original.normal);
+  EXPECT_EQ(p.uAxis, -original.uAxis);
+  EXPECT_EQ(p.vAxis, original.vAxis);
+  EXPECT_TRUE(VecNear(p.uAxis.Cross(p.vAxis), p.normal, 1e-15)) << "still right-handed";
+  p.Flip();
+  EXPECT_EQ(p, original);
+
+  p.RotateAxes90();
+  EXPECT_EQ(p.uAxis, original.vAxis);
+  EXPECT_EQ(p.vAxis, -original.uAxis);
+  EXPECT_EQ(p.normal, original.normal);
+  EXPECT_TRUE(VecNear(p.uAxis.Cross(p.vAxis), p.normal, 1e-15)) << "a turn, not a mirror";
+  for (int i = 0; i < 3; ++i)
+    p.RotateAxes90();
+  EXPECT_EQ(p, original) << "four quarter turns";
+}
+
+TEST(Plane, RotateByQuaternionTurnsTheFrameAboutItsOrigin)
+{
+  struct Row {
+    const char* name;
+    twQuat4d q;
+    twVec3d normal, u, v;
+  };
+  const double h = std::sqrt(0.5);
+  const Row rows[] = {
+      {"quarter turn about z", {0, 0, h, h}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
+      {"quarter turn about x", {h, 0, 0, h}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {"unnormalised half turn about y", {0, 5, 0, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+      {"zero quaternion keeps the frame", {0, 0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    twPlane3d p;
+    p.origin = {4, 5, 6};
+    p.umax = 3;
+    p.RotateByQuaternion(row.q);
+    EXPECT_EQ(p.origin, twVec3d(4, 5, 6));
+    EXPECT_EQ(p.umax, 3);
+    EXPECT_TRUE(VecNear(p.normal, row.normal, 1e-15));
+    EXPECT_TRUE(VecNear(p.uAxis, row.u, 1e-15));
+    EXPECT_TRUE(VecNear(p.vAxis, row.v, 1e-15));
+  }
 }
 
 TEST(Plane, TranslateAndTransform)
@@ -357,6 +435,141 @@ TEST(Plane, HandlesWalkTheExtentRectangle)
     EXPECT_EQ(p.GetHandlePoint(h), twVec3d(want[h].x, want[h].y, 5));
   }
   EXPECT_EQ(p.GetHandleParams(8), twVec2d(0, 0));
+}
+
+TEST(Plane, HandleDistanceAndAngle)
+{
+  twPlane3d p;
+  p.origin = {7, 7, 7};  // plane coordinates only
+  p.umin = -1, p.umax = 3, p.vmin = -2, p.vmax = 4;
+  struct Row {
+    int handle;
+    double distance, angle;
+  };
+  const Row rows[] = {
+      {0, std::sqrt(5.0), std::atan2(-2.0, -1.0)},
+      {1, std::sqrt(17.0), std::atan2(4.0, -1.0)},
+      {2, std::sqrt(13.0), std::atan2(-2.0, 3.0)},
+      {3, 5, std::atan2(4.0, 3.0)},
+      {4, 1, 0},  // axis ends: |extent|, no angle
+      {5, 3, 0},
+      {6, 2, 0},
+      {7, 4, 0},
+      {8, 0, 0},  // extent and flag handles have no position
+      {12, 0, 0},
+      {-1, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.handle);
+    EXPECT_DOUBLE_EQ(p.GetHandleDistance(row.handle), row.distance);
+    EXPECT_DOUBLE_EQ(p.GetHandleAngle(row.handle), row.angle);
+  }
+}
+
+TEST(Plane, HandleValuesMirrorOnlyAcrossSymmetricAxes)
+{
+  struct Row {
+    const char* name;
+    int handle;
+    bool symmetric;
+    float value;
+    double umin, umax, vmin, vmax;
+  };
+  // Start: u from -1 to 3, v from -2 to 4.
+  const Row rows[] = {
+      {"umax, symmetric", 8, true, 2, -2, 2, -2, 4},
+      {"umax alone", 8, false, 2, -1, 2, -2, 4},
+      {"umin, symmetric", 9, true, -5, -5, 5, -2, 4},
+      {"umin alone", 9, false, -5, -5, 3, -2, 4},
+      {"vmax, symmetric", 10, true, 0.5f, -1, 3, -0.5, 0.5},
+      {"vmax alone", 10, false, 0.5f, -1, 3, -2, 0.5},
+      {"vmin, symmetric", 11, true, -3, -1, 3, -3, 3},
+      {"vmin alone", 11, false, -3, -1, 3, -3, 4},
+      {"a corner is not editable", 3, true, 9, -1, 3, -2, 4},
+      {"nor a flag handle", 12, true, 9, -1, 3, -2, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    twPlane3d p;
+    p.umin = -1, p.umax = 3, p.vmin = -2, p.vmax = 4;
+    p.symmetricU = p.symmetricV = row.symmetric;
+    p.SetHandleValue(row.handle, row.value);
+    EXPECT_EQ(p.umin, row.umin);
+    EXPECT_EQ(p.umax, row.umax);
+    EXPECT_EQ(p.vmin, row.vmin);
+    EXPECT_EQ(p.vmax, row.vmax);
+    EXPECT_EQ(p.GetHandleValue(8), row.umax);
+    EXPECT_EQ(p.GetHandleValue(9), row.umin);
+    EXPECT_EQ(p.GetHandleValue(10), row.vmax);
+    EXPECT_EQ(p.GetHandleValue(11), row.vmin);
+  }
+
+  // The value arrives as a float and is stored as that float.
+  twPlane3d p;
+  p.SetHandleValue(8, 0.1f);
+  EXPECT_EQ(p.umax, static_cast<double>(0.1f));
+  EXPECT_EQ(p.GetHandleValue(7), 0) << "only 8 to 11 carry a value";
+  EXPECT_EQ(p.GetHandleValue(12), 0);
+}
+
+TEST(Plane, SwitchingSymmetryOnMirrorsTheMaximum)
+{
+  twPlane3d p;
+  p.umin = -1, p.umax = 3, p.vmin = -2, p.vmax = 4;
+  p.SetSymmetric(12, false);
+  EXPECT_FALSE(p.symmetricU);
+  EXPECT_EQ(p.umin, -1) << "switching off keeps the extents";
+  p.SetSymmetric(12, true);
+  EXPECT_TRUE(p.symmetricU);
+  EXPECT_EQ(p.umin, -3);
+  EXPECT_EQ(p.vmin, -2) << "v is not touched";
+
+  p.symmetricV = false;
+  p.SetSymmetric(13, true);
+  EXPECT_TRUE(p.symmetricV);
+  EXPECT_EQ(p.vmin, -4);
+
+  const twPlane3d before = p;
+  p.SetSymmetric(14, false);
+  p.SetSymmetric(8, false);
+  EXPECT_EQ(p, before) << "other handles are ignored";
+}
+
+TEST(Plane, HalfExtentsBoxAndAspect)
+{
+  twPlane3d p;
+  p.SetHalfExtentU(-3);
+  p.SetHalfExtentV(2);
+  EXPECT_EQ(p.umin, -3);
+  EXPECT_EQ(p.umax, 3);
+  EXPECT_EQ(p.vmin, -2);
+  EXPECT_EQ(p.vmax, 2);
+  EXPECT_EQ(p.wmax, 1) << "the normal extent stays";
+  EXPECT_DOUBLE_EQ(p.GetAspect(), 1.5);
+
+  p.umin = -1, p.vmin = 0.5;
+  const twBox2d box = p.GetExtentBox();
+  EXPECT_EQ(box.min, twVec2d(-1, 0.5));
+  EXPECT_EQ(box.max, twVec2d(3, 2));
+
+  struct Row {
+    const char* name;
+    double vmin, vmax;
+    double aspect;
+  };
+  const Row rows[] = {
+      {"flat: vmin = vmax", 2, 2, 1},
+      {"inverted v", 3, -3, 1},
+      {"NaN height", std::nan(""), 2, 1},
+      {"tall", -4, 4, 0.5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    twPlane3d q;
+    q.umin = -1, q.umax = 3;
+    q.vmin = row.vmin, q.vmax = row.vmax;
+    EXPECT_EQ(q.GetAspect(), row.aspect);
+  }
 }
 
 TEST(Plane, SetAxesAndRotationMatrix)

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <type_traits>
 
 namespace {
 
@@ -96,6 +98,126 @@ TEST(Mat4, InverseUndoesTheTransform)
   }
 }
 
+TEST(Mat4, InverseOfIdentityIsIdentityAndSingularIsNotReported)
+{
+  EXPECT_TRUE(IsIdentity(twMat4d().Inverse()));
+  // The unchecked form answers a singular matrix with whatever the
+  // elimination leaves, and never NaN from a zero pivot.
+  const twMat4d flat(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+  const twMat4d inv = flat.Inverse();
+  for (double e : inv.m)
+    EXPECT_TRUE(std::isfinite(e));
+  EXPECT_EQ(inv(2, 2), 1) << "the zero pivot's row is left unscaled";
+}
+
+TEST(Mat4, InverseCheckedAcceptsInvertibleMatrices)
+{
+  struct Row {
+    const char* name;
+    twMat4d m;
+    bool regularInFloat;
+  };
+  const Row rows[] = {
+      {"identity", {}, true},
+      {"rigid", {0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1}, true},
+      {"needs row exchange", {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, 1}, true},
+      {"perspective", {1.5, 0, 0, 0, 0, 2, 0, 0, 0, 0, -1.2, -2.2, 0, 0, -1, 0}, true},
+      {"uniformly tiny entries", {1e-30, 0, 0, 0, 0, 2e-30, 0, 0, 0, 0, 1e-30, 0, 0, 0, 0, 1e-30}, true},
+      // 1e-10 beside 1 is far below float resolution: singular in float.
+      {"ill-conditioned but regular", {1, 0, 0, 0, 0, 1e-10, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    twMat4d checked(9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9);
+    ASSERT_TRUE(row.m.InverseChecked(checked));
+    EXPECT_EQ(checked, row.m.Inverse()) << "the same elimination as the unchecked form";
+
+    const twMat4f f(row.m);
+    twMat4f fchecked;
+    EXPECT_EQ(f.InverseChecked(fchecked), row.regularInFloat);
+    if (row.regularInFloat) {
+      EXPECT_EQ(fchecked, f.Inverse());
+    }
+  }
+}
+
+TEST(Mat4, InverseCheckedRefusesSingularMatricesAndLeavesTheOutputAlone)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    const char* name;
+    twMat4d m;
+  };
+  const Row rows[] = {
+      {"zero matrix", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"flattening projection", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"two equal rows", {1, 2, 3, 4, 1, 2, 3, 4, 0, 1, 0, 1, 5, 0, 2, 1}},
+      {"zero column", {1, 0, 3, 4, 2, 0, 1, 4, 0, 0, 0, 1, 5, 0, 2, 1}},
+      // Elimination leaves a pivot of rounding noise (about 1e-16), not 0.
+      {"rows in arithmetic progression", {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 0, 0, 0, 1}},
+      {"dependent rows at a large scale",
+       {1e8, 2e8, 3e8, 0, 4e8, 5e8, 6e8, 0, 7e8, 8e8, 9e8, 0, 0, 0, 0, 1e8}},
+      {"NaN entry", {1, 0, 0, 0, 0, nan, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+      {"infinite entry", {inf, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+  };
+  const twMat4d sentinel(9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1, -2, -3, -4, -5, -6);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    twMat4d out = sentinel;
+    EXPECT_FALSE(row.m.InverseChecked(out));
+    EXPECT_EQ(out, sentinel);
+
+    const twMat4f fsentinel(sentinel);
+    twMat4f fout = fsentinel;
+    EXPECT_FALSE(twMat4f(row.m).InverseChecked(fout));
+    EXPECT_EQ(fout, fsentinel);
+  }
+}
+
+TEST(Mat4, WidensFromFloatByConstructionAndAssignment)
+{
+  const twMat4f f(0.1f, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, -1e30f);
+  const twMat4d built(f);
+  twMat4d assigned;
+  assigned = f;
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(built.m[i], static_cast<double>(f.m[i]));
+  }
+  EXPECT_EQ(assigned, built);
+
+  // Widening may be implicit in assignment; narrowing and conversion must
+  // be spelled out.
+  static_assert(std::is_assignable_v<twMat4d&, const twMat4f&>);
+  static_assert(!std::is_assignable_v<twMat4f&, const twMat4d&>);
+  static_assert(!std::is_convertible_v<twMat4f, twMat4d>);
+  static_assert(std::is_constructible_v<twMat4f, twMat4d>);
+}
+
+TEST(Mat4, ViewportMapsTheClipSquareOntoThePixelRectangle)
+{
+  struct Row {
+    const char* name;
+    twVec3d clip, window;
+  };
+  // Viewport at (10, 20), 200 wide and 100 high.
+  const Row rows[] = {
+      {"lower left", {-1, -1, 0.5}, {10, 20, 0.5}},
+      {"upper right", {1, 1, -0.5}, {210, 120, -0.5}},
+      {"centre", {0, 0, 0}, {110, 70, 0}},
+  };
+  const twMat4d m = MakeViewportMat4d(10, 20, 200, 100);
+  const twMat4f f = MakeViewportMat4f(10, 20, 200, 100);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(TransformPointMat4d(m, row.clip), row.window);
+  }
+  EXPECT_EQ(twMat4d(f), m);
+  EXPECT_EQ(m(3, 3), 1);
+  EXPECT_EQ(m(2, 2), 1);
+}
+
 // ------------------------------------------------------------ quaternions
 
 TEST(Quaternion, ToMatrixNormalisesAndFallsBackToIdentity)
@@ -150,6 +272,23 @@ TEST(Quaternion, FromAxisAngleUsesHalfAngles)
   const twQuat4d zeroAxis = QuaternionFromAxisAngle({0, 0, 0}, kPi);
   EXPECT_NEAR(zeroAxis.z, 1, 1e-15) << "a zero axis is taken as +z";
   EXPECT_NEAR(zeroAxis.w, 0, 1e-15);
+}
+
+TEST(Quaternion, ProductAppliesTheRightFactorFirst)
+{
+  const twQuat4d aboutX = QuaternionFromAxisAngle({1, 0, 0}, kPi / 2);
+  const twQuat4d aboutZ = QuaternionFromAxisAngle({0, 0, 1}, kPi / 2);
+  // x about z lands on y, which about x lands on z; the other order keeps
+  // x on the x axis first and then turns it to y.
+  const twMat4d zThenX = QuaternionToMatrix(MultiplyQuaternions(aboutX, aboutZ));
+  const twMat4d xThenZ = QuaternionToMatrix(MultiplyQuaternions(aboutZ, aboutX));
+  EXPECT_TRUE(VecNear(TransformPointMat4d(zThenX, {1, 0, 0}), twVec3d(0, 0, 1), 1e-15));
+  EXPECT_TRUE(VecNear(TransformPointMat4d(xThenZ, {1, 0, 0}), twVec3d(0, 1, 0), 1e-15));
+  // Two turns about one axis add up.
+  const twQuat4d half = QuaternionFromAxisAngle({0, 0, 1}, kPi / 4);
+  const twQuat4d whole = MultiplyQuaternions(half, half);
+  EXPECT_NEAR(whole.z, aboutZ.z, 1e-15);
+  EXPECT_NEAR(whole.w, aboutZ.w, 1e-15);
 }
 
 TEST(Quaternion, NormalizeDividesByFourDLength)

@@ -180,6 +180,14 @@ bool twPointMgrImpl::RestoreDeletedObjects()
   return true;
 }
 
+twPointMgrImpl::~twPointMgrImpl()
+{
+  for (const auto& [index, object] : trash_)
+    delete object;
+  for (const auto& [index, object] : objects_)
+    delete object;
+}
+
 void twPointMgrImpl::Clear()
 {
   for (const auto& [index, object] : trash_)

@@ -29,9 +29,10 @@ public:
   static constexpr int kPickChannels = 7;
 
   twPointMgrImpl() = default;
-  // Objects still held are the caller's to clear first (Clear); only the
-  // pick channels and the containers go here.
-  ~twPointMgrImpl() override = default;
+  // The point sets still held go with the manager, without the deletion
+  // notices of Clear: the application is going away.  The mesh manager is
+  // deleted first, so no mesh still points into a vertex set here.
+  ~twPointMgrImpl() override;
   twPointMgrImpl(const twPointMgrImpl&) = delete;
   twPointMgrImpl& operator=(const twPointMgrImpl&) = delete;
 

@@ -272,3 +272,99 @@ TEST(BezierProfile, MissingSegmentsAreRefused)
       EXPECT_EQ(v, 7.0f);
   }
 }
+
+// ------------------------------------------------------------ sampling
+
+namespace {
+
+// Three keys: an S-shaped first segment and a straight second one.
+twBezier2D ProfileCurve()
+{
+  twBezier2D curve;
+  curve.AddKey(Key(10, 50, 10, 50, 40, 90));
+  curve.AddKey(Key(100, 20, 70, -10, 120, 20));
+  curve.AddKey(Key(160, 20, 140, 20, 160, 20));
+  return curve;
+}
+
+}  // namespace
+
+TEST(BezierSampling, PointsLieOnTheSegmentEvenlyInTheParameter)
+{
+  const twBezier2D curve = ProfileCurve();
+  for (int segment : {1, 2}) {
+    SCOPED_TRACE(segment);
+    const twBezierKey& from = curve.Keys()[segment - 1];
+    const twBezierKey& to = curve.Keys()[segment];
+    const int n = 20;
+    std::vector<twVec2f> points;
+    curve.SampleSegment(segment, n, true, true, points);
+    ASSERT_EQ(points.size(), static_cast<size_t>(n));
+    EXPECT_EQ(points.front(), twVec2f(from.x, from.y));
+    EXPECT_EQ(points.back(), twVec2f(to.x, to.y));
+    for (int l = 0; l < n; ++l) {
+      SCOPED_TRACE(l);
+      const double t = static_cast<double>(l) / (n - 1);
+      EXPECT_NEAR(points[l].x, Bernstein(from.x, from.out_x, to.in_x, to.x, t), 1e-4);
+      EXPECT_NEAR(points[l].y, Bernstein(from.y, from.out_y, to.in_y, to.y, t), 1e-4);
+    }
+  }
+}
+
+TEST(BezierSampling, EndsAreAppendedOnlyWhenAskedFor)
+{
+  const twBezier2D curve = ProfileCurve();
+  const twVec2f start(10, 50), end(100, 20);
+  const twVec2f mid(static_cast<float>(Bernstein(10, 40, 70, 100, 0.5)),
+                    static_cast<float>(Bernstein(50, 90, -10, 20, 0.5)));
+  struct Row {
+    const char* name;
+    int n;
+    bool withFirst, withLast;
+    std::vector<twVec2f> points;
+  } rows[] = {
+      {"two points, both ends", 2, true, true, {start, end}},
+      {"two points, first only", 2, true, false, {start}},
+      {"two points, last only", 2, false, true, {end}},
+      {"two points, no ends", 2, false, false, {}},
+      {"three points, inner only", 3, false, false, {mid}},
+      {"three points, chaining segments drops the shared start", 3, false, true, {mid, end}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<twVec2f> points;
+    curve.SampleSegment(1, row.n, row.withFirst, row.withLast, points);
+    ASSERT_EQ(points.size(), row.points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+      EXPECT_NEAR(points[i].x, row.points[i].x, 1e-4);
+      EXPECT_NEAR(points[i].y, row.points[i].y, 1e-4);
+    }
+  }
+}
+
+TEST(BezierSampling, AppendsToWhatIsThereAndIgnoresMissingSegments)
+{
+  const twBezier2D curve = ProfileCurve();
+  const twBezier2D empty;
+  const std::vector<twVec2f> before = {{-1, -1}};
+  struct Row {
+    const char* name;
+    const twBezier2D& curve;
+    int segment;
+    size_t appended;
+  } rows[] = {
+      {"segment 1", curve, 1, 5},
+      {"last segment", curve, 2, 5},
+      {"segment 0 has no previous key", curve, 0, 0},
+      {"past the last key", curve, 3, 0},
+      {"negative index", curve, -1, 0},
+      {"curve without keys", empty, 1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<twVec2f> points = before;
+    row.curve.SampleSegment(row.segment, 5, true, true, points);
+    ASSERT_EQ(points.size(), before.size() + row.appended);
+    EXPECT_EQ(points.front(), before.front());
+  }
+}

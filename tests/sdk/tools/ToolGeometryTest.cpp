@@ -1,3 +1,4 @@
+#include "twCircle3d.h"
 #include "twCylinder3d.h"
 #include "twPlane3d.h"
 #include "twPlane3f.h"
@@ -175,6 +176,17 @@ TEST(Plane3d, IntersectRayReportsHitsInFrontOnly)
 
 // ------------------------------------------------------------- cylinders
 
+TEST(Cylinder3d, BuiltFromAPlaneKeepsItsFrameAndExtents)
+{
+  twPlane3d plane({1, 2, 3}, {0, 1, 0});
+  plane.umin = -2, plane.umax = 2, plane.vmin = -3, plane.vmax = 3, plane.wmin = -4, plane.wmax = 5;
+  plane.symmetricW = false;
+  const twCylinder3d cyl(plane);
+  EXPECT_EQ(static_cast<const twPlane3d&>(cyl), plane);
+  // Read as a cylinder: angle and height, not plane coordinates.
+  ExpectNear(cyl.Evaluate(0, 4), plane.origin + plane.normal * 4 + plane.uAxis * 2, 1e-12);
+}
+
 TEST(Cylinder3d, KeepsTheRadiiAndHeightItIsGiven)
 {
   const twCylinder3d cyl({1, 2, 3}, {0, 2, 0}, {0, 0, 5}, 2, 3, 5);
@@ -250,6 +262,97 @@ TEST(Cylinder3d, ContainsPointsWithinHeightAndEllipse)
 
 // --------------------------------------------------------------- spheres
 
+TEST(Sphere3d, BuiltFromCentreAndRadiusOnTheZFrame)
+{
+  const twSphere3d sphere({1, 2, 3}, -2);
+  EXPECT_EQ(sphere.origin, twVec3d(1, 2, 3));
+  EXPECT_EQ(sphere.normal, twVec3d(0, 0, 1));
+  EXPECT_EQ(sphere.uAxis, twVec3d(1, 0, 0));
+  EXPECT_EQ(sphere.vAxis, twVec3d(0, 1, 0));
+  EXPECT_EQ(sphere.umax, 2);
+  EXPECT_EQ(sphere.vmax, 2);
+  EXPECT_EQ(sphere.wmax, 2);
+  EXPECT_EQ(sphere.umin, -2);
+  EXPECT_EQ(sphere.vmin, -2);
+  EXPECT_EQ(sphere.wmin, -2);
+  EXPECT_TRUE(sphere.symmetricU && sphere.symmetricV && sphere.symmetricW);
+
+  twPlane3d plane({5, 5, 5}, {1, 0, 0});
+  plane.umax = plane.vmax = plane.wmax = 3;
+  const twSphere3d fromPlane(plane);
+  EXPECT_EQ(static_cast<const twPlane3d&>(fromPlane), plane);
+  ExpectNear(fromPlane.Evaluate(0, 0), {8, 5, 5}, 1e-12);  // the pole along the normal
+}
+
+struct SphereLineRow {
+  const char* name;
+  twVec3d origin, direction;
+  bool hit;
+  double tFar, tNear;
+};
+
+// Sphere of radius 2 about (1, 0, 0).
+const SphereLineRow kSphereLineRows[] = {
+    {"through the centre", {-5, 0, 0}, {1, 0, 0}, true, 8, 4},
+    {"from inside", {1, 0, 0}, {0, 0, 1}, true, 2, -2},
+    {"reversed", {-5, 0, 0}, {-1, 0, 0}, true, -4, -8},
+    {"off-centre chord", {1, -5, 1.2}, {0, 1, 0}, true, 6.6, 3.4},
+    {"tangent", {-5, 2, 0}, {1, 0, 0}, false, 0, 0},
+    {"miss", {-5, 3, 0}, {1, 0, 0}, false, 0, 0},
+};
+
+TEST(Sphere3d, IntersectLineGivesFarThenNear)
+{
+  const twSphere3d sphere({1, 0, 0}, 2);
+  const twVec3d untouched(-99, -99, -99);
+  for (const SphereLineRow& row : kSphereLineRows) {
+    SCOPED_TRACE(row.name);
+    const twLine3d line = twLine3d::FromPointAndDirection(row.origin, row.direction);
+    double tFar = -123, tNear = -123;
+    EXPECT_EQ(sphere.IntersectLine(line, tFar, tNear), row.hit);
+    EXPECT_NEAR(tFar, row.hit ? row.tFar : -123, 1e-12);
+    EXPECT_NEAR(tNear, row.hit ? row.tNear : -123, 1e-12);
+
+    twVec3d pFar = untouched, pNear = untouched;
+    EXPECT_EQ(sphere.IntersectLine(line, pFar, pNear), row.hit);
+    ExpectNear(pFar, row.hit ? line.PointAt(row.tFar) : untouched, 1e-12);
+    ExpectNear(pNear, row.hit ? line.PointAt(row.tNear) : untouched, 1e-12);
+  }
+}
+
+TEST(Sphere3d, ClosestPointToLine)
+{
+  const twSphere3d sphere({1, 0, 0}, 2);
+  struct Row {
+    const char* name;
+    twVec3d origin, direction;
+    double gap;
+    twVec3d pFar, pNear;
+  } rows[] = {
+      {"crossing gives both crossings", {-5, 0, 0}, {1, 0, 0}, 0, {3, 0, 0}, {-1, 0, 0}},
+      {"tangent touches at one point", {-5, 2, 0}, {1, 0, 0}, 0, {1, 2, 0}, {1, 2, 0}},
+      {"passing above", {-5, 0, 5}, {1, 0, 0}, 3, {1, 0, 2}, {1, 0, 2}},
+      {"passing diagonally", {1 + 3, 0 + 3, -7}, {0, 0, 1}, std::sqrt(18.0) - 2,
+       {1 + std::sqrt(2.0), std::sqrt(2.0), 0}, {1 + std::sqrt(2.0), std::sqrt(2.0), 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const twLine3d line = twLine3d::FromPointAndDirection(row.origin, row.direction);
+    twVec3d pFar, pNear;
+    EXPECT_NEAR(sphere.ClosestPointToLine(line, pFar, pNear), row.gap, 1e-12);
+    ExpectNear(pFar, row.pFar, 1e-12);
+    ExpectNear(pNear, row.pNear, 1e-12);
+  }
+
+  // A point sphere on the line misses (no two crossings) and has no facing
+  // direction; the answer is the centre itself.
+  const twSphere3d point({1, 2, 3}, 0);
+  twVec3d pFar, pNear;
+  EXPECT_EQ(point.ClosestPointToLine(twLine3d({0, 2, 3}, {5, 2, 3}), pFar, pNear), 0);
+  EXPECT_EQ(pFar, twVec3d(1, 2, 3));
+  EXPECT_EQ(pNear, twVec3d(1, 2, 3));
+}
+
 TEST(Sphere3d, NegativeRadiusGivesPositiveExtents)
 {
   const twSphere3d sphere({1, 2, 3}, {1, 0, 0}, {0, 1, 0}, -3);
@@ -307,6 +410,77 @@ TEST(Sphere3d, ContainsPointsWithinTheRadius)
     SCOPED_TRACE(row.name);
     EXPECT_EQ(sphere.Contains(row.p), row.inside);
   }
+}
+
+// ---------------------------------------------------------------- circles
+
+TEST(Circle3d, KeepsTheAxesAsGivenAndTheRadiusAsExtents)
+{
+  twPlane3d seed;
+  const twCircle3d circle({1, 2, 3}, {0, 2, 0}, {0, 0, 3}, 4);
+  EXPECT_EQ(circle.origin, twVec3d(1, 2, 3));
+  EXPECT_EQ(circle.uAxis, twVec3d(0, 2, 0));
+  EXPECT_EQ(circle.vAxis, twVec3d(0, 0, 3));
+  EXPECT_EQ(circle.normal, twVec3d(6, 0, 0)) << "u x v, not normalised";
+  EXPECT_EQ(circle.radius, 4);
+  EXPECT_EQ(circle.umin, -4);
+  EXPECT_EQ(circle.umax, 4);
+  EXPECT_EQ(circle.vmin, -4);
+  EXPECT_EQ(circle.vmax, 4);
+  EXPECT_EQ(circle.wmin, seed.wmin) << "the normal extents keep the plane defaults";
+  EXPECT_EQ(circle.wmax, seed.wmax);
+  EXPECT_TRUE(circle.symmetricU && circle.symmetricV);
+}
+
+TEST(Circle3d, DistanceToLine)
+{
+  // Radius 2 about the origin in the plane z = 0.
+  const twCircle3d circle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2);
+  const double r3 = std::sqrt(3.0);
+  struct Row {
+    const char* name;
+    twVec3d origin, direction;
+    twVec3d nearest;
+    double distance;
+  } rows[] = {
+      // Crossing lines are judged at the crossing point.
+      {"through the centre along the normal", {0, 0, 5}, {0, 0, -1}, {2, 0, 0}, 2},
+      {"crossing outside the rim", {3, 0, 5}, {0, 0, -1}, {2, 0, 0}, 1},
+      {"crossing inside the rim", {0, -0.5, 5}, {0, 0, -1}, {0, -2, 0}, 1.5},
+      {"oblique crossing", {0, 0, 4}, {0, 1, -1}, {0, 2, 0}, 2},
+      // Parallel lines: start at the rim point facing the line's start and
+      // turn towards the line.
+      {"parallel straight above a diameter", {-10, 0, 1}, {1, 0, 0}, {-2, 0, 0}, 1},
+      {"parallel above a chord", {-10, 1, 1}, {1, 0, 0}, {-r3, 1, 0}, std::sqrt((2 - r3) * (2 - r3) + 1)},
+      {"parallel beyond the rim", {-10, 5, 1}, {1, 0, 0}, {0, 2, 0}, std::sqrt(4.0 + 9 + 1)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    twVec3d nearest;
+    EXPECT_NEAR(circle.DistanceToLine(twLine3d::FromPointAndDirection(row.origin, row.direction), nearest),
+                row.distance, 1e-12);
+    ExpectNear(nearest, row.nearest, 1e-12);
+  }
+}
+
+TEST(Circle3d, DegenerateCirclesGiveFiniteAnswers)
+{
+  const twLine3d parallel = twLine3d::FromPointAndDirection({-10, 1, 1}, {1, 0, 0});
+  twVec3d nearest;
+
+  // A zero radius would divide the slide by 0: the rim is the centre.
+  const twCircle3d point({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0);
+  EXPECT_NEAR(point.DistanceToLine(parallel, nearest), std::sqrt(2.0), 1e-12);
+  EXPECT_EQ(nearest, twVec3d(0, 0, 0));
+
+  // Axes spanning no plane: the normal is zero, every line counts as
+  // parallel and the tangent runs along the line; the rim point facing the
+  // line's start stands, with the gap between the two lines.
+  const twCircle3d flat({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 2);
+  const twLine3d alongZ = twLine3d::FromPointAndDirection({3, 0, 5}, {0, 0, 1});
+  const double d = flat.DistanceToLine(alongZ, nearest);
+  EXPECT_EQ(nearest, twVec3d(0, 0, -2));
+  EXPECT_DOUBLE_EQ(d, 3);
 }
 
 // ------------------------------------------------- float plane helpers
@@ -402,6 +576,32 @@ TEST(ToolGeometry, VectorAngleInRadians)
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_NEAR(VectorAngle3f(row.a, row.b), row.angle, 1e-6f * row.angle);
+  }
+}
+
+TEST(ToolGeometry, VectorAngleInDouble)
+{
+  struct Row {
+    const char* name;
+    twVec3d a, b;
+    double angle;
+  } rows[] = {
+      {"perpendicular", {1, 0, 0}, {0, 3, 0}, kPi / 2},
+      {"45 degrees, different lengths", {2, 0, 0}, {5, 5, 0}, kPi / 4},
+      {"opposite", {0.3, -0.7, 0.1}, {-0.6, 1.4, -0.2}, kPi},
+      {"obtuse", {1, 0, 0}, {-1, std::sqrt(3.0), 0}, 2 * kPi / 3},
+      {"a nanoradian", {2, 0, 0}, {1, 1e-9, 0}, 1e-9},
+      {"nearly opposite", {0, 0, 1}, {1e-9, 0, -1}, kPi - 1e-9},
+      {"equal", {0.1, 1.0 / 3, std::sin(0.37)}, {0.1, 1.0 / 3, std::sin(0.37)}, 0},
+      {"zero vector reads as +z", {0, 0, 0}, {0, 1, 0}, kPi / 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const double angle = VectorAngle3d(row.a, row.b);
+    EXPECT_NEAR(angle, row.angle, 1e-15 * (1 + row.angle));
+    if (row.angle == 0) {
+      EXPECT_EQ(angle, 0);
+    }
   }
 }
 
