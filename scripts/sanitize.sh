@@ -44,7 +44,11 @@ supp="$root/tests/sanitizer"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=23:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0:exitcode=23"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=23"
-export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:exitcode=66:second_deadlock_stack=1"
+# intercept_tls_get_addr=0: this ThreadSanitizer misreads the bounds of a
+# module's thread-local block on a new thread now and then (with glibc
+# 2.36) and dies mapping shadow for terabytes; those blocks are per thread
+# and never shared, so nothing is lost by not tracking them.
+export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:exitcode=66:second_deadlock_stack=1:intercept_tls_get_addr=0"
 if [ "$kind" = tsan ]; then
   # Mesa's software rasteriser is not built with the sanitizer and hands a
   # frame to threads of its own, synchronised in ways the tool cannot see;
