@@ -49,10 +49,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=23"
 # 2.36) and dies mapping shadow for terabytes; those blocks are per thread
 # and never shared, so nothing is lost by not tracking them.
 export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:exitcode=66:second_deadlock_stack=1:intercept_tls_get_addr=0"
-if [ "$kind" = tsan ]; then
-  # Mesa's software rasteriser is not built with the sanitizer and hands a
-  # frame to threads of its own, synchronised in ways the tool cannot see;
-  # drawn on the calling thread alone, it raises no false reports.
-  export LP_NUM_THREADS=0
-fi
+# Mesa's software rasteriser (not built with the sanitizers) draws on the
+# calling thread alone: its own threads synchronise in ways the thread
+# sanitizer cannot see, and those still winding down at exit can crash the
+# leak checker's thread walk.
+export LP_NUM_THREADS=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

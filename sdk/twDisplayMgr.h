@@ -80,6 +80,7 @@ public:
   virtual bool HasPass(int passId) = 0;
   // The first id from 0x10000012 up that no pass uses; not reserved.
   virtual int NewPassId() = 0;
+  int GetFreePassListId() { return NewPassId(); }
   // The pass, created empty when it does not exist.
   virtual twPassList* GetPassList(int passId) = 0;
   // Replaces the pass by a copy of the list.

@@ -25,4 +25,10 @@ public:
   bool capabilityFlag = true;
   void (*lockArrays)(int first, int count) = nullptr;
   void (*unlockArrays)() = nullptr;
+  // twFrontBuffer's copy of the frame a window shows, kept by the frame
+  // swap so that overlays drawn between frames can land on it.  The texture
+  // belongs to `renderContext` and goes with it.
+  uint32_t shownFrameTexture = 0;
+  int32_t shownFrameWidth = 0, shownFrameHeight = 0;
+  bool shownFrameKept = false;
 };

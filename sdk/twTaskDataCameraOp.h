@@ -16,6 +16,37 @@
 
 #include "twTaskData.h"
 
+// The operation codes by name, for the task and for the tools that fill
+// its records.
+namespace twCameraOp {
+enum Code : int32_t {
+  kResetActiveView = 1,
+  kResetAllViews = 2,
+  kClearRotation = 3,
+  kFoldRotation = 4,
+  kRotate = 5,
+  kRoll = 6,
+  kYaw = 7,
+  kPitch = 8,
+  kPan = 9,
+  kDollyHorizontal = 10,
+  kDollyVertical = 11,
+  kZoom = 12,
+  kZoomToRectangle = 13,
+  kZoomOutToRectangle = 14,
+  kFrameActiveView = 15,
+  kFrameAllViews = 16,
+  kSetEye = 20,
+  kKeepEyeAnchor = 21,
+  kSetCenter = 22,
+  kCenterOnScene = 23,
+  kKeepCenterAnchor = 24,
+  kSetUp = 25,
+  kSetViewType = 26,
+  kFullRedraw = 27,
+};
+}  // namespace twCameraOp
+
 class twTaskDataCameraOp : public twTaskData {
 public:
   twTaskDataCameraOp()

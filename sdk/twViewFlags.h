@@ -20,6 +20,16 @@ constexpr int kPointSetBoxKind = 0x2007D; // long: object argument of the point-
 constexpr int kFitResetsFieldOfView = 0x10B04;  // bool: a fit first takes the home field of view
 constexpr int kHomeFieldOfView = 0x40029; // float: degrees
 
+// Decorations of the view.
+constexpr int kGridShown = 0x1014B;        // bool: the floor grid (or the unit square)
+constexpr int kCrystalBoxShown = 0x1014A;  // bool: the translucent box
+constexpr int kCrystalBoxMin = 0x65000;    // vec3f: its two corners
+constexpr int kCrystalBoxMax = 0x65001;
+constexpr int kAxisLinePoint = 0x64003;    // vec3f: a point of the screen axis's line
+constexpr int kAxisLineDirection = 0x64004;  // vec3f
+constexpr int kTransformView = 0x20077;    // long: views named "transform" and "stationary" in display mode 1
+constexpr int kStationaryView = 0x20078;
+
 // Home views.
 constexpr int kHomeUpAnchored = 0x60015;  // vec3f: up of the eye-anchored home view
 constexpr int kHomeEyeOffset = 0x60016;   // vec3f
@@ -30,5 +40,20 @@ constexpr int kHomeUp = 0x60018;          // vec3f
 constexpr int kKeepAxisViews = 0x10008;    // bool: rotations refuse to leave a fixed axis view
 constexpr int kExponentialDolly = 0x10B01; // bool: a perspective dolly moves the eye alone
 constexpr int kDollySpeed = 0x47000;       // float
+
+// Navigation tools.
+constexpr int kCursorKind = 0x22002;          // long: the pointer shape the host shows (no change message)
+constexpr int kWheelStep = 0x2A001;           // long: pixels of pointer motion one wheel notch stands for
+constexpr int kRedrawAfterRotation = 0x10007; // bool: a release redraws with the full pass
+constexpr int kDollyHorizontal = 0x10B00;     // bool: the last dolly tool chosen was the horizontal one
+constexpr int kPivotPick = 0x10B02;           // bool: entering a navigation scheme orbits about the surface mid-view
+constexpr int kMotionVertices = 0x1011F;      // bool: meshes move as vertices while the view moves
+constexpr int kBackFaces = 0x10110;           // bool: back faces are drawn
+
+// Lights (drawn by the default-light pass) and what the light tools switch.
+constexpr int kHeadLight = 0x10200;       // bool; + n (1-7): light n on, used while the head light is off
+constexpr int kLightPosition = 0x70020;   // vec4f + n: the position set of light n (w = 0: a direction)
+constexpr int kLightShininess = 0x10210;  // bool: the mesh shaders take the shininess from float 0x40028
+constexpr int kMeshColourMode = 0x20071;  // long: colour mode of the mesh shaders (default 2)
 
 }  // namespace twViewFlag

@@ -4,6 +4,9 @@
 // and stay the module's: the display manager takes them at start-up and
 // every later caller sees the same four.
 
+#include "twBasicCrossXORShader.h"
+#include "twBasicGridShader.h"
+#include "twBasicXORShader.h"
 #include "twCameraImpl.h"
 #include "twClearColorShader.h"
 #include "twDefaultLightShader.h"
@@ -11,8 +14,29 @@
 #include "twFrameSwapShader.h"
 #include "twInitOpenGLShader.h"
 #include "twPluginMaps.h"
+#include "twScreenAxisShader.h"
+#include "twScreenMsgShader.h"
+#include "twShaderCrystalBox.h"
+#include "twSphereXORShader.h"
 #include "twTaskBackupField.h"
 #include "twTaskCameraOp.h"
+#include "twToolCameraDollyX.h"
+#include "twToolCameraDollyY.h"
+#include "twToolCameraPan.h"
+#include "twToolCameraPanX.h"
+#include "twToolCameraPanY.h"
+#include "twToolCameraScreenPitch.h"
+#include "twToolCameraScreenRotate.h"
+#include "twToolCameraScreenYaw.h"
+#include "twToolCameraSpherePanoView.h"
+#include "twToolCameraTumble.h"
+#include "twToolCameraTumbleX.h"
+#include "twToolCameraTumbleY.h"
+#include "twToolCameraZoom.h"
+#include "twToolColorLight.h"
+#include "twToolLight.h"
+#include "twToolMayaCamera.h"
+#include "twToolRhinoCamera.h"
 #include "twVersion.h"
 
 TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
@@ -33,11 +57,18 @@ TW_EXPORT twCameraList* GetCamera()
 TW_EXPORT twShaderMap* GetShaderMap()
 {
   static twShaderMap shaders;
+  shaders[12] = new twBasicXORShader;
+  shaders[14] = new twSphereXORShader;
+  shaders[13] = new twBasicCrossXORShader;
   shaders[0] = new twInitOpenGLShader;
+  shaders[11] = new twBasicGridShader;
+  shaders[2] = new twScreenAxisShader;
+  shaders[3] = new twScreenMsgShader;
   shaders[1] = new twFrameSetupShader;
   shaders[8] = new twFrameSwapShader;
   shaders[9] = new twClearColorShader;
   shaders[10] = new twDefaultLightShader;
+  shaders[0x10004] = new twShaderCrystalBox;
   return &shaders;
 }
 
@@ -47,4 +78,31 @@ TW_EXPORT twTaskMap* GetTaskMap()
   tasks[twTaskBackupField::kTaskId] = new twTaskBackupField;
   tasks[twTaskCameraOp::kTaskId] = new twTaskCameraOp;
   return &tasks;
+}
+
+TW_EXPORT twToolMap* GetToolMap()
+{
+  static twToolMap tools;
+  // The navigation schemes the tool manager pushes by itself (Alt, the
+  // right button, a CAD host's right button), then the single-purpose
+  // navigation tools.
+  tools[0x1001] = new twToolMayaCamera(0);
+  tools[0x100F] = new twToolMayaCamera(1);
+  tools[0x1003] = new twToolRhinoCamera;
+  tools[0x1010] = new twToolCameraTumble;
+  tools[0x1011] = new twToolCameraTumbleX;
+  tools[0x1012] = new twToolCameraTumbleY;
+  tools[0x1013] = new twToolCameraScreenRotate;
+  tools[0x1014] = new twToolCameraScreenYaw;
+  tools[0x1015] = new twToolCameraScreenPitch;
+  tools[0x1016] = new twToolCameraPan;
+  tools[0x1017] = new twToolCameraPanX;
+  tools[0x1018] = new twToolCameraPanY;
+  tools[0x1019] = new twToolCameraDollyX;
+  tools[0x101A] = new twToolCameraDollyY;
+  tools[0x101B] = new twToolCameraZoom;
+  tools[0x101D] = new twToolLight(twToolLight::kPlainVariant);
+  tools[0x1022] = new twToolColorLight;
+  tools[0x1020] = new twToolCameraSpherePanoView;
+  return &tools;
 }

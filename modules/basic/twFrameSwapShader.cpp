@@ -4,6 +4,7 @@
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
+#include "twFrontBuffer.h"
 #include "twGLContext.h"
 #include "twImage.h"
 #include "twOverlay2D.h"
@@ -204,8 +205,11 @@ void twFrameSwapShader::Draw(twShaderData* data, int)
 
   if (!record || record->swapBuffers) {
     twShaderDataContext* view = display->GetActiveViewInfo();
-    if (view && view->renderContext)
+    if (view && view->renderContext) {
+      // Overlays drawn before the next frame start from this one.
+      twFrontBuffer::KeepFrame(display);
       twGLSwapBuffers(static_cast<twGLContext*>(view->renderContext));
+    }
   }
   glFinish();
   glGetError();

@@ -1,5 +1,6 @@
 #include "twInitOpenGLShader.h"
 
+#include "twFrontBuffer.h"
 #include "twGLCapabilities.h"
 #include "twGLContextFactory.h"
 #include "twShaderDataContext.h"
@@ -83,6 +84,7 @@ void twInitOpenGLShader::Draw(twShaderData* data, int)
   }
   twGLContext* context = CreateByMode(view->contextMode, view->deviceContext, view->window, width, height);
   view->renderContext = context;
+  twFrontBuffer::Forget(view);
   if (!context)
     return;
 

@@ -33,32 +33,7 @@
 
 namespace {
 
-enum Operation {
-  kResetActiveView = 1,
-  kResetAllViews = 2,
-  kClearRotation = 3,
-  kFoldRotation = 4,
-  kRotate = 5,
-  kRoll = 6,
-  kYaw = 7,
-  kPitch = 8,
-  kPan = 9,
-  kDollyHorizontal = 10,
-  kDollyVertical = 11,
-  kZoom = 12,
-  kZoomToRectangle = 13,
-  kZoomOutToRectangle = 14,
-  kFrameActiveView = 15,
-  kFrameAllViews = 16,
-  kSetEye = 20,
-  kKeepEyeAnchor = 21,
-  kSetCenter = 22,
-  kCenterOnScene = 23,
-  kKeepCenterAnchor = 24,
-  kSetUp = 25,
-  kSetViewType = 26,
-  kFullRedraw = 27,
-};
+using namespace twCameraOp;
 
 // Anchor modes: the camera turns about the centre (0, 2) or the eye (1);
 // 1 and 2 pin a point, so panning is off there.

@@ -1,7 +1,8 @@
 #pragma once
-// Base of the mesh-tool module's tools: twToolAdaptor with a virtual
-// destructor of its own, so that the module can delete its tools through
-// this base, and the redraw-mode helper those tools share.
+// Base of the mesh-tool module's tools and of twBasic's light tools:
+// twToolAdaptor with a virtual destructor of its own, so that a module can
+// delete its tools through this base, and the redraw-mode helper of tools
+// that draw the view through a pass of their own.
 
 #include "twApp.h"
 #include "twDisplayMgr.h"

@@ -2,6 +2,7 @@
 #include "twGLContext.h"
 #include "twPluginMaps.h"
 #include "twTask.h"
+#include "twTool.h"
 #include "twShader.h"
 #include "twShaderDataContext.h"
 #include "twSharedLibrary.h"
@@ -25,7 +26,7 @@ TEST(BasicPlugin, ExportsCamerasFramePassesAndTasks)
   auto managers = module.Function<twGetObjectMgrMapFn>("GetObjectMgrMap");
   ASSERT_NE(managers, nullptr);
   EXPECT_TRUE(managers()->empty());
-  for (const char* absent : {"GetToolMap", "GetWidgetMap", "GetFileIOMap"})
+  for (const char* absent : {"GetWidgetMap", "GetFileIOMap"})
     EXPECT_EQ(module.Symbol(absent), nullptr) << absent;
 
   // Four cameras, made once: every call hands out the same ones.
@@ -47,6 +48,21 @@ TEST(BasicPlugin, ExportsCamerasFramePassesAndTasks)
   for (const auto& [id, task] : *offered)
     delete task;
 
+  // The navigation and light tools; the scheme the tool manager pushes on
+  // Alt and the one it pushes on the right button are two objects of one
+  // class.
+  auto tools = module.Function<twGetToolMapFn>("GetToolMap");
+  ASSERT_NE(tools, nullptr);
+  const twToolMap* offered_tools = tools();
+  std::vector<int> tool_ids;
+  for (const auto& [id, tool] : *offered_tools)
+    tool_ids.push_back(id);
+  EXPECT_EQ(tool_ids, (std::vector<int>{0x1001, 0x1003, 0x100F, 0x1010, 0x1011, 0x1012, 0x1013, 0x1014, 0x1015,
+                                        0x1016, 0x1017, 0x1018, 0x1019, 0x101A, 0x101B, 0x101D, 0x1020, 0x1022}));
+  EXPECT_NE(offered_tools->at(0x1001), offered_tools->at(0x100F));
+  for (const auto& [id, tool] : *offered_tools)
+    delete tool;
+
   auto shaders = module.Function<twGetShaderMapFn>("GetShaderMap");
   ASSERT_NE(shaders, nullptr);
   const twShaderMap first = *shaders();
@@ -54,7 +70,7 @@ TEST(BasicPlugin, ExportsCamerasFramePassesAndTasks)
   std::vector<int> shader_ids;
   for (const auto& [id, shader] : map)
     shader_ids.push_back(id);
-  EXPECT_EQ(shader_ids, (std::vector<int>{0, 1, 8, 9, 10}));
+  EXPECT_EQ(shader_ids, (std::vector<int>{0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 0x10004}));
   twShader* second = map.at(0);
   EXPECT_NE(first.at(0), second) << "a fresh shader on every call";
 

@@ -313,8 +313,7 @@ TEST(BackupFieldModule, OffersAFreshBackupTaskUnderIdOne)
     for (const auto& [id, task] : *made)
       delete task;
 
-  for (const char* absent : {"GetToolMap", "GetWidgetMap"})
-    EXPECT_EQ(module.Symbol(absent), nullptr) << absent;
+  EXPECT_EQ(module.Symbol("GetWidgetMap"), nullptr);
   module.Detach();
 }
 

@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-DisplayHost::DisplayHost(Kind kind)
+DisplayHost::DisplayHost(Kind kind, int appType)
     : module_name_(kind == kStubCameras ? "twAStubDisplay.so" : kind == kStubShaders ? "twTestDisplay.so" : "")
 {
   char pattern[] = "/tmp/twDisplayXXXXXX";
@@ -27,7 +27,7 @@ DisplayHost::DisplayHost(Kind kind)
   }
 
   testing::internal::CaptureStdout();
-  app_ = std::make_unique<twAppImpl>(999, fs::path(root_).wstring().c_str());
+  app_ = std::make_unique<twAppImpl>(appType, fs::path(root_).wstring().c_str());
   started_ = app_->Initialize();
   startOutput_ = testing::internal::GetCapturedStdout();
   display_ = dynamic_cast<twDisplayMgrImpl*>(app_->GetDisplayMgr());

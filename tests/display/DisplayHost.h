@@ -21,7 +21,8 @@
 class DisplayHost {
 public:
   enum Kind { kStubShaders, kStubCameras, kProduct };
-  explicit DisplayHost(Kind kind = kStubShaders);
+  // appType 100 starts the kernel as a CAD host runs it.
+  explicit DisplayHost(Kind kind = kStubShaders, int appType = 999);
   // Closes every view before the kernel goes.
   ~DisplayHost();
   DisplayHost(const DisplayHost&) = delete;

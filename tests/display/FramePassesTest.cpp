@@ -856,7 +856,8 @@ TEST_F(FramePassesTest, APrintedFrameIsItsOwnViewportOfThePrintSize)
   EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{0, 0, 300, 200}));
   const twMat4d projection = GLMatrix(GL_PROJECTION_MATRIX);
   EXPECT_NEAR(projection(1, 1) / projection(0, 0), 1.5, 1e-6) << "the paper's aspect";
-  EXPECT_EQ(ReadPixel(150, 100), kWhite) << "printed on white";
+  // Off the middle row, where the eye sees the floor grid edge-on.
+  EXPECT_EQ(ReadPixel(150, 150), kWhite) << "printed on white";
   EXPECT_TRUE(camera_->IsViewportReset());
 
   Frame();

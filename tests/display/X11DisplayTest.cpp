@@ -4,12 +4,15 @@
 // back from the X server as a screen shot.
 
 #include "DisplayHost.h"
+#include "twShader.h"
+#include "twShaderDataBasicXOR.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 // Xlib's macros (None, Bool, Status) clash with the test framework's names:
 // Xlib comes last.
@@ -68,6 +71,22 @@ protected:
                               static_cast<int>(pixel & image->blue_mask)};
     XDestroyImage(image);
     return rgb;
+  }
+
+  // The whole window as the X server holds it, rows from the bottom as
+  // OpenGL counts them: pixel (x, y) at y * kWidth + x, 0xRRGGBB.
+  std::vector<unsigned long> Screenshot()
+  {
+    XSync(x_, False);
+    std::vector<unsigned long> pixels(size_t(kWidth) * kHeight, ~0ul);
+    XImage* image = XGetImage(x_, window_, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (!image)
+      return pixels;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        pixels[size_t(y) * kWidth + x] = XGetPixel(image, x, kHeight - 1 - y) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixels;
   }
 
   Display* x_ = nullptr;
@@ -130,6 +149,99 @@ TEST_F(X11DisplayTest, TheProductsEmptySceneShowsTheGradientOnTheWindow)
   host_->app().SetLongFlag(0x20073, 0, false);
   ASSERT_TRUE(display->Redraw(0));
   EXPECT_TRUE(near(ScreenPixel(kWidth / 2, kHeight / 2), bytes(host_->app().GetVec3fFlag(0x60000))));
+  EXPECT_TRUE(display->CloseDisplay(0));
+}
+
+// The pixels where two screenshots differ, each checked to be the first
+// one's pixel inverted (the XOR of white), as (x, y) pairs.
+std::vector<std::array<int, 2>> InvertedPixels(const std::vector<unsigned long>& before,
+                                               const std::vector<unsigned long>& after)
+{
+  std::vector<std::array<int, 2>> changed;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == after[i])
+      continue;
+    EXPECT_EQ(after[i], before[i] ^ 0xFFFFFFul) << "pixel " << i % kWidth << ", " << i / kWidth;
+    changed.push_back({static_cast<int>(i % kWidth), static_cast<int>(i / kWidth)});
+  }
+  return changed;
+}
+
+// Every pixel lies on the outline of the rectangle, give or take the pixel
+// that a line on a pixel boundary picks.
+bool OnOutline(const std::vector<std::array<int, 2>>& pixels, int x0, int y0, int x1, int y1)
+{
+  const auto near = [](int v, int edge) { return v >= edge - 1 && v <= edge; };
+  for (const auto& [x, y] : pixels) {
+    const bool inX = x >= x0 - 1 && x <= x1, inY = y >= y0 - 1 && y <= y1;
+    if (!((inY && (near(x, x0) || near(x, x1))) || (inX && (near(y, y0) || near(y, y1)))))
+      return false;
+  }
+  return true;
+}
+
+// Between frames a tool's rubber band and the status bar land on the window
+// at once, with no frame drawn: the band shows, moves and goes, leaving the
+// frame's pixels exactly as they were, and the bar covers the bottom strip
+// alone.  On a window twFrontBuffer draws them over the kept copy of the
+// frame and swaps.
+TEST_F(X11DisplayTest, RubberBandAndProgressShowOnTheWindowWithoutARedraw)
+{
+  host_ = std::make_unique<DisplayHost>(DisplayHost::kProduct);
+  ASSERT_TRUE(host_->started());
+  ASSERT_TRUE(host_->Open(0, x_, window_));
+  twDisplayMgrImpl* display = host_->display();
+  display->ActivateContext(0, x_);
+  ASSERT_TRUE(display->Redraw(0));
+  const std::vector<unsigned long> frame = Screenshot();
+
+  twShader* bands = display->GetShader(12);
+  ASSERT_NE(bands, nullptr);
+  twShaderDataBasicXOR band;
+  band.kind = 0;
+  band.lineWidth = 1.0;
+  band.a = {20, 20};
+  band.c = {100, 80};
+  band.state = 1;
+  bands->Draw(&band, 0);
+  const std::vector<unsigned long> shown = Screenshot();
+  const auto first = InvertedPixels(frame, shown);
+  EXPECT_GE(first.size(), 2u * (80 + 60) - 4) << "the whole outline";
+  EXPECT_TRUE(OnOutline(first, 20, 20, 100, 80));
+  EXPECT_EQ(band.state, 2);
+
+  band.c = {130, 100};
+  bands->Draw(&band, 0);
+  const auto moved = InvertedPixels(frame, Screenshot());
+  EXPECT_GE(moved.size(), 2u * (110 + 80) - 4);
+  EXPECT_TRUE(OnOutline(moved, 20, 20, 130, 100)) << "the old outline is gone";
+
+  band.state = 0;
+  bands->Draw(&band, 0);
+  EXPECT_TRUE(Screenshot() == frame) << "the frame, pixel for pixel";
+
+  // 37 of 80 steps: the bar is grey over 0.4625 of the width, white after.
+  host_->app().SetProgressRange(80);
+  host_->app().SetProgress(37);
+  twShader* status = display->GetShader(3);
+  ASSERT_NE(status, nullptr);
+  status->Draw(nullptr, 0);
+  const std::vector<unsigned long> bar = Screenshot();
+  const int split = static_cast<int>(kWidth * 37 / 80.0), textEnd = 120;
+  int grey = 0, white = 0, black = 0;
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const unsigned long p = bar[size_t(y) * kWidth + x];
+      grey += p == 0xB2B2B2ul && x < split;  // 0.7f is a little below 178.5 / 255
+      white += p == 0xFFFFFFul && x >= textEnd;
+      black += p == 0;
+    }
+  EXPECT_GT(grey, split * 13 / 2);
+  EXPECT_EQ(white, (kWidth - textEnd) * 13) << "white right of the bar and its text";
+  EXPECT_GT(black, 20) << "the percentage";
+  for (int y = 14; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      ASSERT_EQ(bar[size_t(y) * kWidth + x], frame[size_t(y) * kWidth + x]) << x << ", " << y << ": no redraw";
   EXPECT_TRUE(display->CloseDisplay(0));
 }
 

@@ -1,0 +1,141 @@
+#include "twOverlayShapes.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+struct CircleTables {
+  float cosines[twOverlayShapes::kCirclePoints];
+  float sines[twOverlayShapes::kCirclePoints];
+  CircleTables()
+  {
+    constexpr double kTwoPi = 6.283185307179586;
+    for (int i = 0; i < twOverlayShapes::kCirclePoints; ++i) {
+      cosines[i] = static_cast<float>(std::cos(kTwoPi * i / twOverlayShapes::kCirclePoints));
+      sines[i] = static_cast<float>(std::sin(kTwoPi * i / twOverlayShapes::kCirclePoints));
+    }
+  }
+};
+
+const CircleTables& Tables()
+{
+  static const CircleTables tables;
+  return tables;
+}
+
+void DrawList(GLenum mode, const std::vector<twVec2f>& points)
+{
+  glBegin(mode);
+  for (const twVec2f& p : points)
+    glVertex2f(p.x, p.y);
+  glEnd();
+}
+
+}  // namespace
+
+const float* twOverlayShapes::CircleCos() { return Tables().cosines; }
+const float* twOverlayShapes::CircleSin() { return Tables().sines; }
+
+void twOverlayShapes::DrawArrow3f(const twVec3f& from, const twVec3f& to)
+{
+  const twVec3f base = to * 0.8f + from * 0.2f;
+  const float t = 0.05f * (to - from).Length();
+  const twVec3f d = (to - base).Normalized();
+  const twVec3f p = d.Perpendicular();
+  const twVec3f w = p.Cross(d);
+  const twVec3f corners[4] = {base + p * t + w * t, base - p * t + w * t, base - p * t - w * t,
+                              base + p * t - w * t};
+  glBegin(GL_LINES);
+  glVertex3f(from.x, from.y, from.z);
+  glVertex3f(to.x, to.y, to.z);
+  glEnd();
+  glBegin(GL_LINE_LOOP);
+  for (const twVec3f& c : corners)
+    glVertex3f(c.x, c.y, c.z);
+  glEnd();
+  glBegin(GL_LINES);
+  for (const twVec3f& c : corners) {
+    glVertex3f(c.x, c.y, c.z);
+    glVertex3f(to.x, to.y, to.z);
+  }
+  glEnd();
+}
+
+void twOverlayShapes::OutlineRect2d(const twBox2d& box)
+{
+  glBegin(GL_LINE_LOOP);
+  glVertex2d(box.min.x, box.min.y);
+  glVertex2d(box.min.x, box.max.y);
+  glVertex2d(box.max.x, box.max.y);
+  glVertex2d(box.max.x, box.min.y);
+  glEnd();
+}
+
+void twOverlayShapes::DrawMarkSquare2d(const twVec2d& c, double a)
+{
+  glBegin(GL_LINE_LOOP);
+  glVertex2d(c.x - a, c.y + a);
+  glVertex2d(c.x - a, c.y - a);
+  glVertex2d(c.x + a, c.y - a);
+  glVertex2d(c.x + a, c.y + a);
+  glEnd();
+  glBegin(GL_LINES);
+  glVertex2d(c.x - a, c.y + a);
+  glVertex2d(c.x + a, c.y - a);
+  glVertex2d(c.x - a, c.y - a);
+  glVertex2d(c.x + a, c.y + a);
+  glEnd();
+}
+
+void twOverlayShapes::DrawMarkCircle2d(const twVec2d& c, double r)
+{
+  DrawCircle2d(c, r);
+  glBegin(GL_LINES);
+  glVertex2d(c.x - r, c.y);
+  glVertex2d(c.x + r, c.y);
+  glVertex2d(c.x, c.y - r);
+  glVertex2d(c.x, c.y + r);
+  glEnd();
+}
+
+void twOverlayShapes::DrawCircle2d(const twVec2d& c, double r)
+{
+  const CircleTables& t = Tables();
+  glBegin(GL_LINE_LOOP);
+  for (int i = 0; i < kCirclePoints; ++i)
+    glVertex2d(c.x + r * t.cosines[i], c.y + r * t.sines[i]);
+  glEnd();
+}
+
+void twOverlayShapes::DrawCircleXY(float z, float r)
+{
+  const CircleTables& t = Tables();
+  glBegin(GL_LINE_LOOP);
+  for (int i = 0; i < kCirclePoints; ++i)
+    glVertex3f(r * t.cosines[i], r * t.sines[i], z);
+  glEnd();
+}
+
+void twOverlayShapes::DrawCircleYZ(float x, float r)
+{
+  const CircleTables& t = Tables();
+  glBegin(GL_LINE_LOOP);
+  for (int i = 0; i < kCirclePoints; ++i)
+    glVertex3f(x, r * t.cosines[i], r * t.sines[i]);
+  glEnd();
+}
+
+void twOverlayShapes::DrawCircleXZ(float y, float r)
+{
+  const CircleTables& t = Tables();
+  glBegin(GL_LINE_LOOP);
+  for (int i = 0; i < kCirclePoints; ++i)
+    glVertex3f(r * t.cosines[i], y, r * t.sines[i]);
+  glEnd();
+}
+
+void twOverlayShapes::DrawPoints2f(const std::vector<twVec2f>& points) { DrawList(GL_POINTS, points); }
+void twOverlayShapes::DrawLineStrip2f(const std::vector<twVec2f>& points) { DrawList(GL_LINE_STRIP, points); }
+void twOverlayShapes::DrawLines2f(const std::vector<twVec2f>& points) { DrawList(GL_LINES, points); }
