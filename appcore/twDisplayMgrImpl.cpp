@@ -4,6 +4,7 @@
 #include "twApp.h"
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
+#include "twFrontBuffer.h"
 #include "twGLContext.h"
 #include "twImage.h"
 #include "twPluginLoader.h"
@@ -36,6 +37,15 @@ constexpr GLenum GL_TEXTURE_RECTANGLE = 0x84F5;
 twGLContext* ContextOf(const twShaderDataContext& view)
 {
   return static_cast<twGLContext*>(view.renderContext);
+}
+
+// The view's context goes, and the front-buffer copy whose texture it
+// owned with it.
+void DeleteContext(twShaderDataContext& view)
+{
+  twGLDeleteContext(ContextOf(view));
+  view.renderContext = nullptr;
+  twFrontBuffer::Forget(&view);
 }
 
 // Releases the application lock taken with LockNoBlock, also when a shader
@@ -73,10 +83,8 @@ twDisplayMgrImpl::twDisplayMgrImpl(twApp* app, const std::wstring& pluginFolder)
 
 twDisplayMgrImpl::~twDisplayMgrImpl()
 {
-  for (twShaderDataContext& view : views_) {
-    twGLDeleteContext(ContextOf(view));
-    view.renderContext = nullptr;
-  }
+  for (twShaderDataContext& view : views_)
+    DeleteContext(view);
 }
 
 void twDisplayMgrImpl::FindCameras(const std::wstring& folder, const std::vector<std::wstring>& modules)
@@ -171,10 +179,8 @@ bool twDisplayMgrImpl::OpenDisplay(void* deviceContext, uintptr_t window, int vi
   activeView_ = viewId;
   twShaderDataContext& view = views_[viewId];
   // A view opened again gets a fresh context: the old one must not leak.
-  if (view.renderContext) {
-    twGLDeleteContext(ContextOf(view));
-    view.renderContext = nullptr;
-  }
+  if (view.renderContext)
+    DeleteContext(view);
   view.contextMode = contextMode;
   view.window = window;
   view.deviceContext = deviceContext;
@@ -208,9 +214,8 @@ bool twDisplayMgrImpl::CloseDisplay(int viewId)
   twShaderDataContext& view = views_[viewId];
   // Only this view's own context goes; another view's context that happens
   // to be current stays alive.
-  twGLDeleteContext(ContextOf(view));
+  DeleteContext(view);
   view.deviceContext = nullptr;
-  view.renderContext = nullptr;
   activeView_ = -1;
   view.width = -1;
   view.height = -1;
@@ -612,7 +617,16 @@ bool twDisplayMgrImpl::PrintDisplay(int, int printArg1, int printArg2, int width
     app_->SetBooleanFlag(0x1011F, savedGradientSwitch, true);
     app_->SetLongFlag(0x20073, savedBackgroundMode, true);
     app_->SetVec3fFlag(0x60000, savedBackground, true);
+    // The print's frame replaced the picture and perhaps the front-buffer
+    // copy: those stay as the print left them, or an overlay would take
+    // the printed picture for the one the view showed before.
+    const twShaderDataContext printed = view;
     view = saved;
+    view.shownFrameTexture = printed.shownFrameTexture;
+    view.shownFrameWidth = printed.shownFrameWidth;
+    view.shownFrameHeight = printed.shownFrameHeight;
+    view.shownFrameKept = printed.shownFrameKept;
+    view.frameSerial = printed.frameSerial;
   };
 
   bool setUp = true;

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int kAllObjectKinds = static_cast<int>(0xFF000000u);
 // The pass the display draws when no tool asks for another one.
 constexpr int kDefaultRedrawMode = 0x10000;
 constexpr int kRedrawAllQueued = -2;
@@ -22,8 +21,6 @@ void twToolNull::Resume() { ShowDefaultView(); }
 // written only when it differs from the default.
 bool twToolNull::ShowDefaultView()
 {
-  twDisplayMgr* display = app_->GetDisplayMgr();
-  if (display->GetRedrawMode() != kDefaultRedrawMode)
-    display->SetRedrawMode(kDefaultRedrawMode);
-  return display->Redraw(kRedrawAllQueued);
+  SetRedrawMode(kDefaultRedrawMode);
+  return Redraw(kRedrawAllQueued);
 }

@@ -41,7 +41,12 @@ cmake --build "$build" -j "$jobs"
 supp="$root/tests/sanitizer"
 # A report makes the process exit with a code of its own, so ctest counts it
 # as a failed test; halt_on_error keeps the first report from scrolling away.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=23:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+# intercept_tls_get_addr=0, as for the thread sanitizer below: with two
+# loaded modules that carry thread-local blocks and a worker thread gone,
+# the leak checker reads a block's bounds as nonsense at exit and dies in
+# its thread walk.  Not tracking those blocks can only add leak reports,
+# never hide one.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=23:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0:exitcode=23"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=23"
 # intercept_tls_get_addr=0: this ThreadSanitizer misreads the bounds of a

@@ -118,4 +118,7 @@ public:
   {
     return GetWindowMatrices(viewport, projection, modelView);
   }
+
+  // View types 2-7 (top to right) look along a world axis; 0 and 1 are free.
+  static bool IsAxisView(int viewType) { return viewType >= 2 && viewType <= 7; }
 };

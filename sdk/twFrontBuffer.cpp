@@ -14,18 +14,27 @@
 
 namespace {
 
-// The active view when it is a window whose context is the current one;
-// null for offscreen views, and for anything else, which then draws into
-// GL_FRONT as a single-buffered surface would.
-twShaderDataContext* CurrentWindowView(twDisplayMgr* display)
+twGLContext* ContextOf(const twShaderDataContext& view) { return static_cast<twGLContext*>(view.renderContext); }
+
+// The active view when it has area and a context, that context made
+// current: an overlay drawn with another context current would land in
+// that context's surface, and with none it would go nowhere.
+twShaderDataContext* CurrentView(twDisplayMgr* display)
 {
   twShaderDataContext* view = display ? display->GetActiveViewInfo() : nullptr;
-  if (!view || view->width <= 0 || view->height <= 0)
+  if (!view || view->width <= 0 || view->height <= 0 || !view->renderContext)
     return nullptr;
-  const auto* context = static_cast<const twGLContext*>(view->renderContext);
-  if (!context || twGLIsOffscreen(context) || !twGLIsCurrent(context))
+  twGLContext* context = ContextOf(*view);
+  if (!twGLIsCurrent(context) && !twGLMakeCurrent(context))
     return nullptr;
   return view;
+}
+
+bool IsWindow(const twShaderDataContext& view) { return !twGLIsOffscreen(ContextOf(view)); }
+
+bool ShowsKeptFrame(const twShaderDataContext& view)
+{
+  return view.shownFrameKept && view.shownFrameWidth == view.width && view.shownFrameHeight == view.height;
 }
 
 // The back buffer, as it is, into the view's copy.
@@ -35,8 +44,10 @@ void CopyBackBuffer(twShaderDataContext& view)
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
   glGetIntegerv(GL_READ_BUFFER, &readBuffer);
 
+  // The name is reset wherever the context that owns it goes, so a name
+  // kept here is one of the current context.
   GLuint texture = view.shownFrameTexture;
-  const bool fresh = texture == 0 || !glIsTexture(texture);
+  const bool fresh = texture == 0;
   if (fresh) {
     glGenTextures(1, &texture);
     view.shownFrameTexture = texture;
@@ -100,35 +111,62 @@ void DrawCopy(const twShaderDataContext& view)
 
 }  // namespace
 
-void twFrontBuffer::Begin(twDisplayMgr* display)
+bool twFrontBuffer::Begin(twDisplayMgr* display, int* drawBuffer)
 {
+  twShaderDataContext* view = CurrentView(display);
+  if (!view)
+    return false;
+  const bool window = IsWindow(*view);
+  if (window && !ShowsKeptFrame(*view))
+    return false;
+  if (drawBuffer)
+    glGetIntegerv(GL_DRAW_BUFFER, drawBuffer);
   glFinish();
-  twShaderDataContext* view = CurrentWindowView(display);
-  if (!view) {
+  if (!window) {
     glDrawBuffer(GL_FRONT);
     glFlush();
-    return;
+    return true;
   }
   glDrawBuffer(GL_BACK);
-  // Before the first frame nothing is shown yet, and nothing is restored.
-  if (view->shownFrameKept && view->shownFrameWidth == view->width && view->shownFrameHeight == view->height)
-    DrawCopy(*view);
+  DrawCopy(*view);
+  return true;
 }
 
 void twFrontBuffer::End(twDisplayMgr* display, unsigned drawBuffer)
 {
   glFinish();
-  if (twShaderDataContext* view = CurrentWindowView(display)) {
+  if (twShaderDataContext* view = CurrentView(display); view && IsWindow(*view)) {
     CopyBackBuffer(*view);
-    twGLSwapBuffers(static_cast<twGLContext*>(view->renderContext));
+    twGLSwapBuffers(ContextOf(*view));
   }
   glDrawBuffer(static_cast<GLenum>(drawBuffer));
 }
 
-void twFrontBuffer::KeepFrame(twDisplayMgr* display)
+void twFrontBuffer::FinishFrame(twDisplayMgr* display, bool swap)
 {
-  if (twShaderDataContext* view = CurrentWindowView(display))
+  twShaderDataContext* view = display ? display->GetActiveViewInfo() : nullptr;
+  if (!view || !view->renderContext)
+    return;
+  twGLContext* context = ContextOf(*view);
+  if (!IsWindow(*view)) {
+    // The frame was drawn into the one buffer the view shows.
+    if (swap)
+      twGLSwapBuffers(context);
+    ++view->frameSerial;
+    return;
+  }
+  // Without the swap the window still shows the frame before.
+  if (!swap)
+    return;
+  // The frame was drawn with the view's context current; without it there
+  // is no finished back buffer of the view to keep, and no overlay may
+  // start from the stale copy.
+  if (twGLIsCurrent(context) && view->width > 0 && view->height > 0)
     CopyBackBuffer(*view);
+  else
+    view->shownFrameKept = false;
+  twGLSwapBuffers(context);
+  ++view->frameSerial;
 }
 
 void twFrontBuffer::Forget(twShaderDataContext* view)
@@ -139,4 +177,12 @@ void twFrontBuffer::Forget(twShaderDataContext* view)
   view->shownFrameWidth = 0;
   view->shownFrameHeight = 0;
   view->shownFrameKept = false;
+}
+
+twFrontBuffer::Shown twFrontBuffer::ShownFrame(twDisplayMgr* display)
+{
+  const twShaderDataContext* view = display ? display->GetActiveViewInfo() : nullptr;
+  if (!view)
+    return {};
+  return {display->GetActiveView(), view->frameSerial};
 }

@@ -76,6 +76,14 @@ auto SpherePoint(const Plane& s, T longitude, T polar)
              std::fabs(std::sin(polar));
 }
 
+// Elliptic cylinder on the frame: (angle around the axis, height along it)
+// to a surface point; the radii are umax along u and vmax along v.
+template <class Plane, class T>
+auto CylinderPoint(const Plane& c, T angle, T height)
+{
+  return c.origin + c.normal * height + c.uAxis * (std::cos(angle) * c.umax) + c.vAxis * (std::sin(angle) * c.vmax);
+}
+
 // Inside or on the ellipsoid, the differences taken along the world axes.
 template <class Plane, class Vec>
 bool SphereContains(const Plane& s, const Vec& p)

@@ -23,7 +23,8 @@ public:
   int32_t kind = 0;
   double lineWidth = 2.0;
   double pointSize = 4.0;
-  // Set and cleared by the tools: whether the shape is on the screen now.
+  // Set and cleared by the tools: whether they drew the shape onto the
+  // picture (a frame since then has taken it away: twFrontBuffer.h).
   bool drawn = false;
   // Window pixels: A the anchor, B the last drawn corner or end, C the new
   // corner or end.
@@ -39,8 +40,9 @@ public:
   bool rotated = true;
   double radius = 0.0;
   // The point lists of the list kinds: 2-D window pixels for kinds 2-7 and
-  // 19, 3-D scene points for kinds 10-12.  A record carries its own lists,
-  // where the original handed a pointer in the draw flags.
+  // 19, 3-D scene points for kinds 10-12.  The record carries its own lists:
+  // a pointer cannot ride in the int flags of Draw on a 64-bit system, and
+  // the lists must live as long as the record that draws them.
   std::vector<twVec2f> points2d;
   std::vector<twVec3f> points3d;
 };

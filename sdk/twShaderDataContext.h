@@ -27,8 +27,12 @@ public:
   void (*unlockArrays)() = nullptr;
   // twFrontBuffer's copy of the frame a window shows, kept by the frame
   // swap so that overlays drawn between frames can land on it.  The texture
-  // belongs to `renderContext` and goes with it.
+  // belongs to `renderContext` and goes with it: whoever deletes the
+  // context resets these fields (twFrontBuffer::Forget).
   uint32_t shownFrameTexture = 0;
   int32_t shownFrameWidth = 0, shownFrameHeight = 0;
   bool shownFrameKept = false;
+  // Counts the frames the view has finished: a frame replaces the whole
+  // picture, XOR shapes on it included (twFrontBuffer::ShownFrame).
+  uint32_t frameSerial = 0;
 };

@@ -15,6 +15,7 @@ public:
   float halfSize = 10.0f;  // pixels
   float oldX = 0.0f, oldY = 0.0f;
   float newX = 0.0f, newY = 0.0f;
-  // Set and cleared by the tools: whether the cross is on the screen now.
+  // Set and cleared by the tools: whether they drew the cross onto the
+  // picture (a frame since then has taken it away: twFrontBuffer.h).
   bool drawn = false;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // The record of the triangle-pick tasks (0x2000, 0x2001): a window position
-// in, the picked mesh face and the surface point under it out.  Tasks of
-// other modules (the navigation tools' pivot pick, the brushes) fill it.
+// in, the picked mesh face and the surface point under it out, and on
+// request the texture coordinates, the colour there and the nearest vertex.
+// Tools of other modules (the navigation tools' pivot pick, the brushes)
+// fill it.
 
 #include "twTaskData.h"
 #include "twVec3.h"
@@ -35,4 +37,11 @@ public:
   double uvU = 0.0, uvV = 0.0;
   bool wantColor = false;
   bool colorValid = false;
+  bool backupColorValid = false;
+  uint8_t colorRed = 0, colorGreen = 0, colorBlue = 0;
+  uint8_t backupRed = 0, backupGreen = 0, backupBlue = 0;
+  // Snap the hit to the nearest vertex of the face, and what was found.
+  bool wantVertex = false;
+  bool vertexFound = false;
+  int32_t vertex = 0;
 };

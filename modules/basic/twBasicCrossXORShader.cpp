@@ -29,15 +29,15 @@ void twBasicCrossXORShader::Draw(twShaderData* data, int)
   auto* record = dynamic_cast<twShaderDataCrossXOR*>(data);
   if (!record)
     return;
-  BeginXOR(true);
+  if (!BeginXOR(true))
+    return;
   twOverlay2D::Begin2DOverlay(GetDisplayMgr());
   glLineWidth(record->lineWidth);
-  // 0 takes the cross away, 1 shows it, 2 moves it.
-  if (record->state != 1)
+  if (DrawsOld(record->state))
     DrawCross(record->shape, record->oldX, record->oldY, record->halfSize);
-  if (record->state != 0) {
+  if (DrawsNew(record->state)) {
     DrawCross(record->shape, record->newX, record->newY, record->halfSize);
-    record->state = 2;
+    record->state = kMoved;
     record->oldX = record->newX;
     record->oldY = record->newY;
   }

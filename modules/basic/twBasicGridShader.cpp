@@ -138,7 +138,7 @@ void twBasicGridShader::Draw(twShaderData* data, int)
     return;
   BeginOverlay(true);
   const int viewType = camera->GetViewType();
-  if (viewType >= 2 && viewType <= 7)
+  if (twCamera::IsAxisView(viewType))
     DrawAxisViewAxes(camera, display->GetActiveViewWidth(), display->GetActiveViewHeight());
   else if (viewType == 0 || viewType == 1)
     DrawFloor(app_->GetBooleanFlag(twViewFlag::kYUp));

@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,40 +17,11 @@ enum Kind {
   kWireSphere = 15, kDiscWithArrow = 16, kMarkSquare = 17, kMarkCircle = 18, kStripWithPoints2 = 19,
 };
 
-// The state word: 0 takes the shape away, 1 shows it, 2 moves it.
-bool DrawsOld(int state) { return state != 1; }
-bool DrawsNew(int state) { return state != 0; }
-
-twBox2d Bounds(const twVec2d& a, const twVec2d& b)
+// The rectangle spanned by two corners, whichever way it was dragged.
+void OutlineRect(const twVec2d& a, const twVec2d& b)
 {
-  twBox2d box;
-  box.Extend(a);
-  box.Extend(b);
-  return box;
-}
-
-void Segment2d(const twVec2d& a, const twVec2d& b)
-{
-  glBegin(GL_LINES);
-  glVertex2d(a.x, a.y);
-  glVertex2d(b.x, b.y);
-  glEnd();
-}
-
-void Strip3d(const std::vector<twVec3f>& points)
-{
-  glBegin(GL_LINE_STRIP);
-  for (const twVec3f& p : points)
-    glVertex3f(p.x, p.y, p.z);
-  glEnd();
-}
-
-void Points3d(std::initializer_list<const twVec3f*> points)
-{
-  glBegin(GL_POINTS);
-  for (const twVec3f* p : points)
-    glVertex3f(p->x, p->y, p->z);
-  glEnd();
+  twOverlay2D::OutlineRect2D(static_cast<float>(std::min(a.x, b.x)), static_cast<float>(std::min(a.y, b.y)),
+                             static_cast<float>(std::max(a.x, b.x)), static_cast<float>(std::max(a.y, b.y)));
 }
 
 // The frame whose columns are u, w = unit(n x u) and n: local x goes to u,
@@ -68,7 +40,8 @@ void twBasicXORShader::Draw(twShaderData* data, int)
   auto* record = dynamic_cast<twShaderDataBasicXOR*>(data);
   if (!record)
     return;
-  BeginXOR(true);
+  if (!BeginXOR(true))
+    return;
   glLineWidth(static_cast<float>(record->lineWidth));
   glPointSize(static_cast<float>(record->pointSize));
   switch (record->kind) {
@@ -95,10 +68,10 @@ void twBasicXORShader::DrawFlat(twShaderDataBasicXOR& r)
   switch (r.kind) {
     case kRectangle:
       if (DrawsOld(state))
-        twOverlayShapes::OutlineRect2d(Bounds(r.a, r.b));
+        OutlineRect(r.a, r.b);
       if (DrawsNew(state)) {
-        twOverlayShapes::OutlineRect2d(Bounds(r.a, r.c));
-        r.state = 2;
+        OutlineRect(r.a, r.c);
+        r.state = kMoved;
         r.b = r.c;
       }
       break;
@@ -114,10 +87,10 @@ void twBasicXORShader::DrawFlat(twShaderDataBasicXOR& r)
       break;
     case kLine:
       if (DrawsOld(state))
-        Segment2d(r.a, r.b);
+        twOverlayShapes::DrawSegment2d(r.a, r.b);
       if (DrawsNew(state)) {
-        Segment2d(r.a, r.c);
-        r.state = 2;
+        twOverlayShapes::DrawSegment2d(r.a, r.c);
+        r.state = kMoved;
         r.b = r.c;
       }
       break;
@@ -129,10 +102,7 @@ void twBasicXORShader::DrawFlat(twShaderDataBasicXOR& r)
       twOverlayShapes::DrawLineStrip2f(r.points2d);
       break;
     case kPolygon:
-      glBegin(GL_LINE_LOOP);
-      for (const twVec2f& p : r.points2d)
-        glVertex2f(p.x, p.y);
-      glEnd();
+      twOverlayShapes::DrawLineLoop2f(r.points2d);
       break;
     case kStripWithPoints:
     case kStripWithPoints2:
@@ -163,19 +133,18 @@ void twBasicXORShader::DrawSpace(twShaderDataBasicXOR& r)
       glEnd();
       return;
     case kStrip3d:
-      Strip3d(r.points3d);
+      twOverlayShapes::DrawLineStrip3f(r.points3d);
       return;
     case kStrip3dWithEnds:
-      Strip3d(r.points3d);
-      if (!r.points3d.empty())
-        Points3d({&r.points3d.front(), &r.points3d.back()});
+      twOverlayShapes::DrawLineStrip3f(r.points3d);
+      if (!r.points3d.empty()) {
+        const twVec3f ends[2] = {r.points3d.front(), r.points3d.back()};
+        twOverlayShapes::DrawPoints3f(ends);
+      }
       return;
     case kStrip3dWithPoints:
-      Strip3d(r.points3d);
-      glBegin(GL_POINTS);
-      for (const twVec3f& p : r.points3d)
-        glVertex3f(p.x, p.y, p.z);
-      glEnd();
+      twOverlayShapes::DrawLineStrip3f(r.points3d);
+      twOverlayShapes::DrawPoints3f(r.points3d);
       return;
     default:
       break;
@@ -211,7 +180,7 @@ void twBasicXORShader::DrawSpace(twShaderDataBasicXOR& r)
       r.u = r.n.Perpendicular();
     }
     drawAt(r.newCenter);
-    r.state = 2;
+    r.state = kMoved;
     r.oldCenter = r.newCenter;
   }
 }

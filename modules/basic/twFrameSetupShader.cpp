@@ -246,7 +246,7 @@ void twFrameSetupShader::SetupSceneView(Frame& f)
       const int type = camera.GetViewType();
       const twVec3d eyeAnchor(f.app->GetVec3fFlag(twViewFlag::kEyeAnchor));
       const twVec3d centerAnchor(f.app->GetVec3fFlag(twViewFlag::kCenterAnchor));
-      if (type >= 2 && type <= 7) {
+      if (twCamera::IsAxisView(type)) {
         twVec3d start;
         bool placed = true;
         switch (f.anchor) {
@@ -421,7 +421,7 @@ void twFrameSetupShader::SetupProjection(Frame& f)
       } else if (f.anchor == 1) {
         anchored();
       }
-    } else if (type >= 2 && type <= 7 && haveBox) {
+    } else if (twCamera::IsAxisView(type) && haveBox) {
       // An axis view looks along its eye-space z like any other: the depth
       // and the span of the scene are taken along it, so a part long in
       // the viewing direction is not cut by the far plane.

@@ -5,10 +5,8 @@
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twFrontBuffer.h"
-#include "twGLContext.h"
 #include "twImage.h"
 #include "twOverlay2D.h"
-#include "twShaderDataContext.h"
 #include "twShaderDataFrameSwap.h"
 
 #include <GL/gl.h>
@@ -203,14 +201,8 @@ void twFrameSwapShader::Draw(twShaderData* data, int)
     DrawColorLegend(frame, overlay);
   }
 
-  if (!record || record->swapBuffers) {
-    twShaderDataContext* view = display->GetActiveViewInfo();
-    if (view && view->renderContext) {
-      // Overlays drawn before the next frame start from this one.
-      twFrontBuffer::KeepFrame(display);
-      twGLSwapBuffers(static_cast<twGLContext*>(view->renderContext));
-    }
-  }
+  // Overlays drawn before the next frame start from this one.
+  twFrontBuffer::FinishFrame(display, !record || record->swapBuffers);
   glFinish();
   glGetError();
 }

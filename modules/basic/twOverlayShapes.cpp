@@ -33,6 +33,14 @@ void DrawList(GLenum mode, const std::vector<twVec2f>& points)
   glEnd();
 }
 
+void DrawList(GLenum mode, std::span<const twVec3f> points)
+{
+  glBegin(mode);
+  for (const twVec3f& p : points)
+    glVertex3f(p.x, p.y, p.z);
+  glEnd();
+}
+
 }  // namespace
 
 const float* twOverlayShapes::CircleCos() { return Tables().cosines; }
@@ -60,16 +68,6 @@ void twOverlayShapes::DrawArrow3f(const twVec3f& from, const twVec3f& to)
     glVertex3f(c.x, c.y, c.z);
     glVertex3f(to.x, to.y, to.z);
   }
-  glEnd();
-}
-
-void twOverlayShapes::OutlineRect2d(const twBox2d& box)
-{
-  glBegin(GL_LINE_LOOP);
-  glVertex2d(box.min.x, box.min.y);
-  glVertex2d(box.min.x, box.max.y);
-  glVertex2d(box.max.x, box.max.y);
-  glVertex2d(box.max.x, box.min.y);
   glEnd();
 }
 
@@ -136,6 +134,17 @@ void twOverlayShapes::DrawCircleXZ(float y, float r)
   glEnd();
 }
 
+void twOverlayShapes::DrawSegment2d(const twVec2d& a, const twVec2d& b)
+{
+  glBegin(GL_LINES);
+  glVertex2d(a.x, a.y);
+  glVertex2d(b.x, b.y);
+  glEnd();
+}
+
 void twOverlayShapes::DrawPoints2f(const std::vector<twVec2f>& points) { DrawList(GL_POINTS, points); }
 void twOverlayShapes::DrawLineStrip2f(const std::vector<twVec2f>& points) { DrawList(GL_LINE_STRIP, points); }
 void twOverlayShapes::DrawLines2f(const std::vector<twVec2f>& points) { DrawList(GL_LINES, points); }
+void twOverlayShapes::DrawLineLoop2f(const std::vector<twVec2f>& points) { DrawList(GL_LINE_LOOP, points); }
+void twOverlayShapes::DrawPoints3f(std::span<const twVec3f> points) { DrawList(GL_POINTS, points); }
+void twOverlayShapes::DrawLineStrip3f(std::span<const twVec3f> points) { DrawList(GL_LINE_STRIP, points); }

@@ -1,16 +1,17 @@
 #pragma once
 // The small figures that the overlay passes and the widget shaders draw:
-// arrows, rectangles, marks, circles and point lists.  Each is drawn with
-// the current colour, line width and matrices, which none of them changes.
+// arrows, marks, circles, segments and point lists.  Each is drawn with the
+// current colour, line width and matrices, which none of them changes.
+// Rectangles, text and the 2-D overlay state are twOverlay2D's.
 //
 // Every circle is the same 50-point polygon of the unit circle, scaled and
 // placed; so a shape drawn twice by XOR at the same place hits the same
 // pixels and disappears.
 
-#include "twBox.h"
 #include "twVec2.h"
 #include "twVec3.h"
 
+#include <span>
 #include <vector>
 
 class twOverlayShapes {
@@ -23,7 +24,6 @@ public:
   // The segment and a four-sided head whose base sits at 0.8 of the way,
   // a twentieth of the length wide on either side.
   static void DrawArrow3f(const twVec3f& from, const twVec3f& to);
-  static void OutlineRect2d(const twBox2d& box);
   // A square of half size a about the centre, with its two diagonals.
   static void DrawMarkSquare2d(const twVec2d& center, double a);
   // A circle with its horizontal and vertical diameters.
@@ -34,7 +34,12 @@ public:
   static void DrawCircleXY(float z, float r);
   static void DrawCircleYZ(float x, float r);
   static void DrawCircleXZ(float y, float r);
+  static void DrawSegment2d(const twVec2d& a, const twVec2d& b);
   static void DrawPoints2f(const std::vector<twVec2f>& points);
   static void DrawLineStrip2f(const std::vector<twVec2f>& points);
   static void DrawLines2f(const std::vector<twVec2f>& points);
+  static void DrawLineLoop2f(const std::vector<twVec2f>& points);
+  // 3-D points and strips at their scene positions.
+  static void DrawPoints3f(std::span<const twVec3f> points);
+  static void DrawLineStrip3f(std::span<const twVec3f> points);
 };

@@ -142,7 +142,7 @@ void twScreenAxisShader::Draw(twShaderData* data, int)
   glDisable(GL_COLOR_MATERIAL);
   glLineWidth(1.0f);
 
-  if (viewType >= 2 && viewType <= 7)
+  if (twCamera::IsAxisView(viewType))
     DrawFixedTriad(viewType, app_->GetBooleanFlag(twViewFlag::kYUp));
   else if (viewType == 0 || viewType == 1)
     DrawTurnedTriad(camera->GetModelViewMatrix());

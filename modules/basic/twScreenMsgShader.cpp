@@ -68,6 +68,11 @@ void twScreenMsgShader::Draw(twShaderData*, int)
     return;
   const auto width = static_cast<float>(display->GetActiveViewWidth());
 
+  // First: it makes the view's context current, and on a window it draws
+  // the kept frame with matrices of its own, which must not be stacked on
+  // the overlay's.  Nothing to draw on: no bar.
+  if (!twFrontBuffer::Begin(display))
+    return;
   twOverlay2D::Begin2DOverlay(display);
   const bool colorMaterial = glIsEnabled(GL_COLOR_MATERIAL) == GL_TRUE;
   const bool lighting = glIsEnabled(GL_LIGHTING) == GL_TRUE;
@@ -82,14 +87,12 @@ void twScreenMsgShader::Draw(twShaderData*, int)
   glLineWidth(1.0f);
   glDepthMask(GL_FALSE);
 
-  twFrontBuffer::Begin(display);
   glColor3f(1.0f, 1.0f, 1.0f);
   twOverlay2D::FillRect2D(0.0f, 0.0f, width, kBarHeight);
   if (progress)
     DrawProgress(app_, width);
   if (status)
     DrawStatus(app_, width, views == 4 ? 1.0f : 0.35f * width);
-  twFrontBuffer::End(display, GL_BACK);
 
   if (colorMaterial)
     glEnable(GL_COLOR_MATERIAL);
@@ -100,4 +103,5 @@ void twScreenMsgShader::Draw(twShaderData*, int)
   glDepthMask(depthMask);
   glLineWidth(lineWidth);
   twOverlay2D::End2DOverlay();
+  twFrontBuffer::End(display, GL_BACK);
 }

@@ -35,17 +35,20 @@ void twSphereXORShader::Draw(twShaderData* data, int)
   auto* r = dynamic_cast<twShaderDataSphereXOR*>(data);
   if (!r)
     return;
-  BeginXOR(true);
+  if (!BeginXOR(true))
+    return;
   glLineWidth(r->lineWidth);
   glPointSize(r->pointSize);
   glMatrixMode(GL_MODELVIEW);
-  // 0 takes the sphere away, 1 shows it, 2 moves it.
-  if (r->state != 1)
+  if (DrawsOld(r->state))
     DrawSphere(r->oldCenter, r->rotated, r->angle, r->axis, r->radius);
-  if (r->state != 0) {
-    // The turn that takes y onto the direction: about n x y, by the angle
-    // between them.  The direction is taken as a unit vector whatever its
-    // length, so that acos sees a cosine.
+  if (DrawsNew(r->state)) {
+    // About n x y by the angle between n and y: that turn carries the
+    // direction onto y, so the sphere is turned by the inverse of the turn
+    // that takes y onto the direction.  It stays so on purpose: the shapes
+    // of the existing callers keep the orientation they have always had.
+    // The direction is taken as a unit vector whatever its length, so that
+    // acos sees a cosine.
     const twVec3f n = twVec3f(r->direction[0], r->direction[1], r->direction[2]).Normalized();
     r->rotated = std::fabs(n.y - 1.0f) > 0.0001f;
     if (r->rotated) {
@@ -54,7 +57,7 @@ void twSphereXORShader::Draw(twShaderData* data, int)
       r->axis[0] = axis.x, r->axis[1] = axis.y, r->axis[2] = axis.z;
     }
     DrawSphere(r->newCenter, r->rotated, r->angle, r->axis, r->radius);
-    r->state = 2;
+    r->state = kMoved;
     std::copy(r->newCenter, r->newCenter + 3, r->oldCenter);
   }
   EndXOR();

@@ -203,8 +203,7 @@ void FoldRotation(twCameraImpl& cam, int anchor)
 // 0x10008 on, the mouse and axis rotations keep the axis view and refuse.
 bool LeaveAxisView(twCamera* cam, bool refuse)
 {
-  const int type = cam->GetViewType();
-  if (type < 2 || type > kLastViewType)
+  if (!twCamera::IsAxisView(cam->GetViewType()))
     return true;
   if (refuse)
     return false;

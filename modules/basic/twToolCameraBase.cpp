@@ -4,10 +4,8 @@
 
 #include "twToolCameraBase.h"
 
-#include "tw2DImageMgr.h"
 #include "twApp.h"
 #include "twCamera.h"
-#include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twShader.h"
 #include "twTaskCameraOp.h"
@@ -18,16 +16,18 @@
 
 namespace {
 
-// The object-kind filter of a tool that works on no objects of its own.
-constexpr int kAllObjectKinds = static_cast<int>(0xFF000000u);
 constexpr int kPress = 0;
 constexpr int kRelease = 1;
-constexpr int kAllTextureLayers = 8;
 constexpr int kXorShader = 12;
 
 // States of the rubber-band record: what the XOR shader's next draw does.
 constexpr int kBandErase = 0;
 constexpr int kBandShow = 1;
+// What the shader leaves in a band it has drawn.
+constexpr int kBandMoved = 2;
+
+// Squared pixels a zoom rectangle's diagonal must exceed.
+constexpr double kMinDiagonalSquared = 100.0;
 
 // The fixed start of a wheel notch's motion, in pixels.
 constexpr float kNotchStart = 10.0f;
@@ -42,7 +42,7 @@ twToolCameraBase::twToolCameraBase() : twToolAdaptor(kAllObjectKinds, Variant::B
 
 int twToolCameraBase::OnMouseButton(int button, int action, twVec2f pos)
 {
-  return HasViewArea() ? HandleButton(button, action, pos) : 0;
+  return HandleButton(button, action, pos);
 }
 
 int twToolCameraBase::OnMouseDrag(twVec2f pos) { return HasViewArea() ? HandleDrag(pos) : 0; }
@@ -73,19 +73,10 @@ int twToolCameraBase::HandleDrag(twVec2f pos) { return twToolAdaptor::OnMouseDra
 
 void twToolCameraBase::RedrawActiveView(int redrawMode)
 {
-  if (tw2DImageMgr* images = DataBaseMgr()->Get2DImageMgr())
-    images->InvalidateViewTextures(kAllTextureLayers);
+  InvalidateViewTextures();
+  SetRedrawMode(redrawMode);
   twDisplayMgr* display = app_->GetDisplayMgr();
-  if (display->GetRedrawMode() != redrawMode)
-    display->SetRedrawMode(redrawMode);
   display->Redraw(display->GetActiveView());
-  rubber_band_.drawn = false;
-}
-
-bool twToolCameraBase::HasViewArea()
-{
-  twDisplayMgr* display = app_->GetDisplayMgr();
-  return display && display->GetActiveViewWidth() > 0 && display->GetActiveViewHeight() > 0;
 }
 
 bool twToolCameraBase::IsButtonHeld(int button) { return app_->GetToolMgr()->GetMouseButtonState(button) == 0; }
@@ -190,25 +181,42 @@ void twToolCameraBase::DragRubberBand(twVec2f pos)
   if (p == rubber_band_.c)
     return;
   rubber_band_.c = p;
-  twShader* overlay = app_->GetDisplayMgr()->GetShader(kXorShader);
+  twDisplayMgr* display = app_->GetDisplayMgr();
+  twShader* overlay = display->GetShader(kXorShader);
   if (!overlay)
     return;
-  // A band the screen no longer shows (a redraw replaced it) must not be
+  // A band the screen no longer shows (a frame replaced it) must not be
   // XORed away once more: that would draw it back.
-  if (!rubber_band_.drawn)
+  if (!BandOnScreen())
     rubber_band_.state = kBandShow;
   overlay->Draw(&rubber_band_, 0);
-  rubber_band_.drawn = true;
+  // A band the shader could not draw (no picture to draw on) keeps its
+  // state: shown only when it was before.
+  rubber_band_.drawn = rubber_band_.state == kBandMoved;
+  band_picture_ = twFrontBuffer::ShownFrame(display);
 }
 
 void twToolCameraBase::EraseRubberBand()
 {
-  if (!rubber_band_.drawn)
-    return;
-  if (twShader* overlay = app_->GetDisplayMgr()->GetShader(kXorShader)) {
-    rubber_band_.state = kBandErase;
-    overlay->Draw(&rubber_band_, 0);
-  }
+  if (BandOnScreen())
+    if (twShader* overlay = app_->GetDisplayMgr()->GetShader(kXorShader)) {
+      rubber_band_.state = kBandErase;
+      overlay->Draw(&rubber_band_, 0);
+    }
   rubber_band_.state = kBandShow;
   rubber_band_.drawn = false;
+}
+
+bool twToolCameraBase::BandOnScreen()
+{
+  return rubber_band_.drawn && band_picture_ == twFrontBuffer::ShownFrame(app_->GetDisplayMgr());
+}
+
+bool twToolCameraBase::ZoomToRectangle(twVec2f pos)
+{
+  const twVec2d diagonal = twVec2d(pos) - twVec2d(last_);
+  if (!HasViewArea() || diagonal.LengthSquared() <= kMinDiagonalSquared)
+    return false;
+  RunCameraOp(pos.x < last_.x ? twCameraOp::kZoomOutToRectangle : twCameraOp::kZoomToRectangle, last_, pos);
+  return true;
 }

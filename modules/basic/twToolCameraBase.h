@@ -9,13 +9,17 @@
 // - A drag rotation lives in the camera's orientation quaternion, measured
 //   from the press, until a release (or a press, or Suspend) folds it; pans
 //   and dollies move the camera at every step, measured from the last one.
-// - A view without area has no pixels to measure motion by: every input
-//   event there is dropped whole, before it reaches the task.
+// - A view without area has no pixels to measure motion by: what measures
+//   pixels there (drags, wheel notches, the pivot pick, the rubber band and
+//   its zoom) is dropped before it reaches the task.  Presses and releases
+//   still go through, so a rotation begun before the view lost its area is
+//   folded and the pointer shape goes back to idle.
 // - The pointer shape the host shows is long flag 0x22002 (twCursorKind).
 //
 // The tools of this family share the task's default record without locks:
 // they run in the thread that delivers input, one event at a time.
 
+#include "twFrontBuffer.h"
 #include "twShaderDataBasicXOR.h"
 #include "twToolAdaptor.h"
 #include "twVec2.h"
@@ -43,13 +47,13 @@ class twToolCameraBase : public twToolAdaptor {
 public:
   twToolCameraBase();
 
-  // The view-area guard in front of the handlers below.
+  // The view-area guard in front of the drag and wheel handlers below.
   int OnMouseButton(int button, int action, twVec2f pos) override;
   int OnMouseDrag(twVec2f pos) override;
   void OnMouseWheel(int delta, twVec2f pos) override;
 
   // Marks the view's texture layers out of date, switches the display to
-  // the pass `redrawMode` and draws the active view now.  The drawing
+  // the pass `redrawMode` and draws the active view now.  The frame
   // replaces whatever rubber band was on the screen.
   virtual void RedrawActiveView(int redrawMode);
 
@@ -70,7 +74,6 @@ protected:
   virtual int HandleDrag(twVec2f pos);
   virtual void HandleWheel(int, twVec2f) {}
 
-  bool HasViewArea();
   bool IsButtonHeld(int button);
   int CursorKind();
   void SetCursorKind(int kind);
@@ -108,17 +111,29 @@ protected:
 
   // The rubber-band rectangle of the zoom gestures: anchored at the press,
   // its free corner following the drag, drawn by the XOR overlay (shader
-  // 12) straight into the front buffer.  Without that shader nothing is
+  // 12) straight onto the shown picture.  Without that shader nothing is
   // drawn and the gesture still works.
   void StartRubberBand(twVec2f pos);
   void DragRubberBand(twVec2f pos);
   // Takes a rubber band off the screen that no redraw will replace.
   void EraseRubberBand();
+  // The release of a zoom rectangle from the last position to `pos`: a
+  // diagonal of more than 10 pixels zooms, out when dragged leftwards and in
+  // otherwise.  Answers whether it zoomed; nothing zooms in a view without
+  // area.
+  bool ZoomToRectangle(twVec2f pos);
 
   twVec2f last_{0, 0};
   twShaderDataBasicXOR rubber_band_;
 
 private:
+  // Whether the band drawn last is still on the screen: no frame has
+  // replaced the picture since (twFrontBuffer's rule).
+  bool BandOnScreen();
+
   // `points`: start and end, or null to leave the record's.
   void Run(std::initializer_list<int> operations, Record record, const twVec2f* points);
+
+  // The picture the band was last drawn onto.
+  twFrontBuffer::Shown band_picture_;
 };

@@ -7,7 +7,7 @@
 bool twToolCameraDollyX::Enter(bool sameGroup)
 {
   const bool answer = twToolCameraBase::Enter(sameGroup);
-  app_->SetBooleanFlag(twViewFlag::kDollyHorizontal, true, true);
+  app_->SetBooleanFlag(twViewFlag::kHorizontalDollyChosen, true, true);
   return answer;
 }
 

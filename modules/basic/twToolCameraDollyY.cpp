@@ -7,7 +7,7 @@
 bool twToolCameraDollyY::Enter(bool sameGroup)
 {
   const bool answer = twToolCameraBase::Enter(sameGroup);
-  app_->SetBooleanFlag(twViewFlag::kDollyHorizontal, false, true);
+  app_->SetBooleanFlag(twViewFlag::kHorizontalDollyChosen, false, true);
   return answer;
 }
 

@@ -18,9 +18,8 @@ bool twToolCameraSpherePanoView::Enter(bool sameGroup)
 {
   const bool answer = twToolCameraTumble::Enter(sameGroup);
   in_panorama_ = false;
-  // The sphere itself (its geometry, its inside display and display list)
-  // is set up by the manager's module; without the manager nothing is
-  // shown and nothing is changed.
+  // The panorama's sphere is not asked for yet; without a manager to ask
+  // at all, Enter gives up quietly.
   if (!DataBaseMgr()->GetAnalyticSurfaceMgr())
     return answer;
 
@@ -46,8 +45,6 @@ bool twToolCameraSpherePanoView::Enter(bool sameGroup)
   app_->SetBooleanFlag(twViewFlag::kMotionVertices, false, true);
   app_->SetBooleanFlag(twViewFlag::kBackFaces, true, true);
   in_panorama_ = true;
-  update_on_exit_ = false;
-  pack_on_exit_ = false;
   RedrawActiveView(kRedrawMoving);
   return answer;
 }

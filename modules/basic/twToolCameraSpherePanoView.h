@@ -1,13 +1,15 @@
 #pragma once
 // twToolCameraSpherePanoView (tool 0x1020): looking around from the middle
-// of a panorama, a unit sphere about the origin that the analytic-surface
-// module shows from inside.  Entering puts the eye at the origin and makes
-// the camera turn about the eye; then the tumble tool's gestures look
-// around (left), roll (right), and pan and dolly change nothing.
+// of a panorama, a unit sphere about the origin seen from inside.  Entering
+// puts the eye at the origin and makes the camera turn about the eye; then
+// the tumble tool's gestures look around (left), roll (right), and pan and
+// dolly change nothing.
 //
-// The sphere is the analytic-surface manager's.  While no module registers
-// that manager there is no panorama to look at: Enter changes nothing and
-// the tool is a plain tumble tool.  Exit undoes exactly what Enter did.
+// The sphere is to be the analytic-surface manager's, but the tool does not
+// ask the manager for one yet: it sets up no sphere, and the view shows
+// the scene from the origin.  Without a manager registered, Enter gives up
+// quietly: it changes nothing and the tool is a plain tumble tool.  Exit
+// undoes exactly what Enter did.
 
 #include "twToolCameraTumble.h"
 

@@ -12,10 +12,8 @@
 
 #include "twToolLight.h"
 
-#include "tw2DImageMgr.h"
 #include "twApp.h"
 #include "twCamera.h"
-#include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twMat4.h"
 #include "twMsg.h"
@@ -40,10 +38,8 @@
 
 namespace {
 
-constexpr int kAllObjectKinds = static_cast<int>(0xFF000000u);
 constexpr int kRedrawAllNow = -1;
 constexpr int kRedrawAllQueued = -2;
-constexpr int kAllTextureLayers = 8;
 
 // Mesh records: meshes, constrained meshes, meshes of kind 0x18000000.
 constexpr int kMeshes = 0, kConstrainedMeshes = 1, kKind18Meshes = 3;
@@ -85,13 +81,7 @@ Record* twToolLight::AddRecord(twPassList& list)
 void twToolLight::BuildPassList()
 {
   twDisplayMgr* display = app_->GetDisplayMgr();
-  // A second build keeps the tool's id and replaces the records; the pass
-  // is emptied first so that it never holds the old ones once they are gone.
-  if (pass_list_id_ == -1)
-    pass_list_id_ = display->GetFreePassListId();
-  else
-    display->ClearPass(pass_list_id_);
-  records_.clear();
+  pass_list_id_ = display->GetFreePassListId();
 
   twPassList list;
   AddRecord<twShaderDataFrameSetup>(list);
@@ -151,8 +141,7 @@ void twToolLight::Exit(bool sameGroup)
   app_->SetBooleanFlag(twViewFlag::kHeadLight, true, true);
   app_->SetBooleanFlag(twViewFlag::kHeadLight + light_, false, true);
   app_->SetBooleanFlag(twViewFlag::kLightShininess, false, true);
-  if (tw2DImageMgr* images = DataBaseMgr()->Get2DImageMgr())
-    images->InvalidateViewTextures(kAllTextureLayers);
+  InvalidateViewTextures();
   twToolAdaptor::Exit(sameGroup);
 }
 
@@ -190,13 +179,13 @@ int twToolLight::DragLeft(twVec2f pos)
 
 void twToolLight::Trackball(twVec2f pos)
 {
+  // A view without area has no ball to map onto: the division would hand
+  // an infinite or NaN direction to the light.
+  if (!HasViewArea())
+    return;
   twDisplayMgr* display = app_->GetDisplayMgr();
   const int width = display->GetActiveViewWidth();
   const int height = display->GetActiveViewHeight();
-  // A view without area has no ball to map onto: the division would hand
-  // an infinite or NaN direction to the light.
-  if (width <= 0 || height <= 0)
-    return;
   const double x = static_cast<double>(pos.x) / width * 2.0 - 1.0;
   const double y = static_cast<double>(pos.y) / height * 2.0 - 1.0;
   if (x == 0.0 && y == 0.0)

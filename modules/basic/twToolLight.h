@@ -10,6 +10,7 @@
 // the records; they are the tool's, and the tool empties its pass before it
 // frees them, so no later frame meets a freed record.
 
+#include "twDisplayMgr.h"
 #include "twShaderData.h"
 #include "twToolCommonControlBase.h"
 
@@ -37,8 +38,8 @@ public:
   int ButtonDownLeft(twVec2f pos) override;
   int DragLeft(twVec2f pos) override;
 
-  // Builds the tool's pass list under the first free pass id and installs it
-  // as the tool's redraw mode.
+  // Builds the tool's pass list under the first free pass id; the first
+  // Enter calls it, once for the tool's life.
   virtual void BuildPassList();
 
   // -1 until the pass list is built.

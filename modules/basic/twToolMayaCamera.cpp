@@ -22,8 +22,6 @@ namespace {
 
 // A lock needs the motion to lead along one axis by more than this.
 constexpr float kAxisLockLead = 6.0f;
-// Squared pixels a zoom rectangle's diagonal must exceed.
-constexpr double kMinDiagonalSquared = 100.0;
 
 }  // namespace
 
@@ -111,20 +109,11 @@ int twToolMayaCamera::DragLeftShift(twVec2f pos)
 {
   if (IsButtonHeld(kMiddleButton))
     return DollyStep(pos);
-  if (CursorKind() == twCursorKind::Rotate) {
-    switch (LeadingAxis(pos)) {
-      case Axis::Horizontal: SetCursorKind(twCursorKind::RotateHorizontal); break;
-      case Axis::Vertical: SetCursorKind(twCursorKind::RotateVertical); break;
-      case Axis::Undecided: return 0;
-    }
-  }
   // Measured from the press like every rotation, so the locked axis alone
   // decides the turn.
-  switch (CursorKind()) {
-    case twCursorKind::RotateHorizontal: RunCameraOp(twCameraOp::kRotate, last_, {pos.x, last_.y}); break;
-    case twCursorKind::RotateVertical: RunCameraOp(twCameraOp::kRotate, last_, {last_.x, pos.y}); break;
-    default: return 0;
-  }
+  if (const auto to = AxisLockStep(pos, twCursorKind::Rotate, twCursorKind::RotateHorizontal,
+                                   twCursorKind::RotateVertical))
+    RunCameraOp(twCameraOp::kRotate, last_, *to);
   RedrawActiveView(kRedrawMoving);
   return 1;
 }
@@ -167,9 +156,7 @@ int twToolMayaCamera::ButtonUpLeftShift(twVec2f pos)
 
 int twToolMayaCamera::ButtonUpLeftCtrl(twVec2f pos)
 {
-  const twVec2d diagonal = twVec2d(pos) - twVec2d(last_);
-  if (diagonal.LengthSquared() > kMinDiagonalSquared)
-    RunCameraOp(pos.x < last_.x ? twCameraOp::kZoomOutToRectangle : twCameraOp::kZoomToRectangle, last_, pos);
+  ZoomToRectangle(pos);
   // Also after a click: the redraw takes the band off the screen.
   RedrawActiveView(kRedrawMoving);
   return 1;
@@ -189,21 +176,12 @@ int twToolMayaCamera::DragMiddlePlain(twVec2f pos) { return PanStep(pos); }
 
 int twToolMayaCamera::DragMiddleShift(twVec2f pos)
 {
-  if (CursorKind() == twCursorKind::Pan) {
-    switch (LeadingAxis(pos)) {
-      case Axis::Horizontal: SetCursorKind(twCursorKind::PanHorizontal); break;
-      case Axis::Vertical: SetCursorKind(twCursorKind::PanVertical); break;
-      case Axis::Undecided: return 0;
-    }
+  // The pan measures from the last step, which stays on the locked axis.
+  if (const auto to =
+          AxisLockStep(pos, twCursorKind::Pan, twCursorKind::PanHorizontal, twCursorKind::PanVertical)) {
+    RunCameraOp(twCameraOp::kPan, last_, *to);
+    last_ = *to;
   }
-  twVec2f to;
-  switch (CursorKind()) {
-    case twCursorKind::PanHorizontal: to = {pos.x, last_.y}; break;
-    case twCursorKind::PanVertical: to = {last_.x, pos.y}; break;
-    default: return 0;
-  }
-  RunCameraOp(twCameraOp::kPan, last_, to);
-  last_ = to;
   RedrawActiveView(kRedrawMoving);
   return 1;
 }
@@ -322,6 +300,23 @@ void twToolMayaCamera::RedrawAfterRelease()
     RedrawActiveView(kRedrawReleased);
 }
 
+std::optional<twVec2f> twToolMayaCamera::AxisLockStep(twVec2f pos, int undecided, int horizontal, int vertical)
+{
+  if (CursorKind() == undecided) {
+    switch (LeadingAxis(pos)) {
+      case Axis::Horizontal: SetCursorKind(horizontal); break;
+      case Axis::Vertical: SetCursorKind(vertical); break;
+      case Axis::Undecided: return std::nullopt;
+    }
+  }
+  const int lock = CursorKind();
+  if (lock == horizontal)
+    return twVec2f(pos.x, last_.y);
+  if (lock == vertical)
+    return twVec2f(last_.x, pos.y);
+  return std::nullopt;
+}
+
 twToolMayaCamera::Axis twToolMayaCamera::LeadingAxis(twVec2f pos) const
 {
   const float across = std::fabs(pos.x - last_.x);
@@ -335,14 +330,15 @@ twToolMayaCamera::Axis twToolMayaCamera::LeadingAxis(twVec2f pos) const
 
 int twToolMayaCamera::DollyOperation()
 {
-  return app_->GetBooleanFlag(twViewFlag::kDollyHorizontal) ? twCameraOp::kDollyHorizontal
-                                                            : twCameraOp::kDollyVertical;
+  return app_->GetBooleanFlag(twViewFlag::kHorizontalDollyChosen) ? twCameraOp::kDollyHorizontal
+                                                                  : twCameraOp::kDollyVertical;
 }
 
 // The surface point under the middle of the view becomes the centre, so
 // later rotations orbit about what the user looks at; the eye stays.  The
-// pick is a task of another module: without it, or without a hit, the
-// centre stays where it is.
+// pick is a task of another module: without it, or without a face hit
+// (the only case in which the task fills the point), the centre stays
+// where it is.
 void twToolMayaCamera::PickPivot()
 {
   if (!app_->GetBooleanFlag(twViewFlag::kPivotPick) || !HasViewArea())
@@ -351,7 +347,7 @@ void twToolMayaCamera::PickPivot()
   twTaskDataTriangleInfo pick;
   pick.x = static_cast<float>(display->GetActiveViewWidth() / 2);
   pick.y = static_cast<float>(display->GetActiveViewHeight() / 2);
-  if (!app_->GetTaskMgr()->RunTask(twTaskDataTriangleInfo::kTaskId, &pick) || !pick.hit)
+  if (!app_->GetTaskMgr()->RunTask(twTaskDataTriangleInfo::kTaskId, &pick) || !pick.faceHit)
     return;
   const twVec3d& p = pick.point;
   twCamera* camera = ActiveCamera();

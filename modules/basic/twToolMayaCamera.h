@@ -13,13 +13,16 @@
 //
 // The axis locks: the pointer shape doubles as the lock's state.  Until
 // the motion from the press leads along one screen axis by more than 6
-// pixels the shape stays undecided (rotate or pan) and nothing moves; then
-// it names the axis, and the motion across it is ignored until release.
+// pixels the shape stays undecided (rotate or pan) and nothing moves,
+// though every step still redraws like any drag step; then the shape
+// names the axis, and the motion across it is ignored until release.
 //
 // Any rotation still in the camera is folded before a new gesture starts,
 // and when another tool is pushed over this one.
 
 #include "twToolCameraBase.h"
+
+#include <optional>
 
 class twToolMayaCamera : public twToolCameraBase {
 public:
@@ -85,6 +88,11 @@ protected:
 private:
   enum class Axis { Undecided, Horizontal, Vertical };
   Axis LeadingAxis(twVec2f pos) const;
+  // One step of an axis lock whose pointer shapes are `undecided`,
+  // `horizontal` and `vertical`: decides the lock while undecided, then
+  // answers the pointer moved along the locked axis alone from the last
+  // position; nothing while undecided or under another shape.
+  std::optional<twVec2f> AxisLockStep(twVec2f pos, int undecided, int horizontal, int vertical);
   // Horizontal when bool flag 0x10B00 is on.
   int DollyOperation();
   void PickPivot();

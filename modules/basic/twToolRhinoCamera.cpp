@@ -7,13 +7,6 @@
 #include "twTaskDataCameraOp.h"
 #include "twVirtualKeys.h"
 
-namespace {
-
-// View types 2-7 look along a world axis.
-bool IsAxisView(int viewType) { return viewType >= 2 && viewType <= 7; }
-
-}  // namespace
-
 twToolRhinoCamera::twToolRhinoCamera() : twToolMayaCamera(0) {}
 
 int twToolRhinoCamera::ButtonUpMiddlePlain(twVec2f pos)
@@ -21,8 +14,6 @@ int twToolRhinoCamera::ButtonUpMiddlePlain(twVec2f pos)
   EndMiddleDrag(pos);
   return 1;
 }
-
-int twToolRhinoCamera::ButtonUpMiddleShift(twVec2f pos) { return ButtonUpMiddlePlain(pos); }
 
 int twToolRhinoCamera::ButtonDownRight(twVec2f pos)
 {
@@ -74,7 +65,7 @@ int twToolRhinoCamera::ButtonUpRight(twVec2f)
 int twToolRhinoCamera::NavigateByViewType(twVec2f pos)
 {
   twCamera* camera = ActiveCamera();
-  if (camera && IsAxisView(camera->GetViewType()))
+  if (camera && twCamera::IsAxisView(camera->GetViewType()))
     return PanStep(pos);
   return RotateStep(pos);
 }

@@ -20,7 +20,7 @@ protected:
   int DragLeft(twVec2f) override { return 0; }
   int ButtonUpLeft(twVec2f) override { return 0; }
 
-  int ButtonUpMiddleShift(twVec2f pos) override;
+  // Shift's release goes here too, through the Maya scheme's.
   int ButtonUpMiddlePlain(twVec2f pos) override;
 
   int ButtonDownRight(twVec2f pos) override;

@@ -4,10 +4,12 @@
 
 #include <GL/gl.h>
 
-void twXORShaderBase::BeginXOR(bool noDepth)
+bool twXORShaderBase::BeginXOR(bool noDepth)
 {
+  // First: it makes the view's context current, whose state is saved next.
+  if (!twFrontBuffer::Begin(GetDisplayMgr(), &saved_draw_buffer_))
+    return false;
   saved_color_material_ = glIsEnabled(GL_COLOR_MATERIAL) == GL_TRUE;
-  glGetIntegerv(GL_DRAW_BUFFER, &saved_draw_buffer_);
   glGetFloatv(GL_CURRENT_COLOR, saved_color_);
   glGetFloatv(GL_LINE_WIDTH, &saved_line_width_);
   glGetFloatv(GL_POINT_SIZE, &saved_point_size_);
@@ -18,7 +20,6 @@ void twXORShaderBase::BeginXOR(bool noDepth)
   saved_lighting_ = glIsEnabled(GL_LIGHTING) == GL_TRUE;
 
   glEnable(GL_COLOR_MATERIAL);
-  twFrontBuffer::Begin(GetDisplayMgr());
   glColor3f(1.0f, 1.0f, 1.0f);
   if (noDepth)
     glDisable(GL_DEPTH_TEST);
@@ -26,6 +27,7 @@ void twXORShaderBase::BeginXOR(bool noDepth)
   glDepthMask(GL_FALSE);
   glEnable(GL_COLOR_LOGIC_OP);
   glLogicOp(GL_XOR);
+  return true;
 }
 
 void twXORShaderBase::EndXOR()

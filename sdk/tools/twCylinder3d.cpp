@@ -1,5 +1,7 @@
 #include "twCylinder3d.h"
 
+#include "twPlaneFrame.h"
+
 #include <cmath>
 
 twCylinder3d::twCylinder3d(const twVec3d& centre, const twVec3d& u, const twVec3d& v, double a, double b,
@@ -14,7 +16,7 @@ twCylinder3d::twCylinder3d(const twVec3d& centre, const twVec3d& u, const twVec3
 
 twVec3d twCylinder3d::Evaluate(double angle, double height) const
 {
-  return origin + normal * height + uAxis * (std::cos(angle) * umax) + vAxis * (std::sin(angle) * vmax);
+  return tw_detail::CylinderPoint(*this, angle, height);
 }
 
 bool twCylinder3d::Contains(const twVec3d& p) const

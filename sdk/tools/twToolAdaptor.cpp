@@ -52,7 +52,6 @@ constexpr int kCommitMeshGeometry = 56;
 constexpr int kRestoreMeshGeometry = 57;
 constexpr int kRestoreMeshesFromFile = 61;
 
-constexpr int kAllLayers = 8;
 constexpr int kRedrawAllNow = -1;
 constexpr int kRedrawAllQueued = -2;
 
@@ -293,7 +292,7 @@ bool twToolAdaptor::RunInBackground(int taskId, twTaskData* request)
 
 bool twToolAdaptor::OnTaskDone(int, twTaskData* data, int)
 {
-  InvalidateMeshTextures(kAllLayers);
+  InvalidateMeshTextures(kAllTextureLayers);
   Redraw(kRedrawAllQueued);
   data->Release();
   return true;
@@ -416,12 +415,18 @@ bool twToolAdaptor::EditAnalytic(int step, int amountKind, float sign)
   case kAmountMin: amount = std::min(su, sv); break;
   default: break;
   }
-  static constexpr bool (twAnalyticSurfaceMgr::*kSteps[8])(int, float) = {
-      &twAnalyticSurfaceMgr::EditStep1, &twAnalyticSurfaceMgr::EditStep2, &twAnalyticSurfaceMgr::EditStep3,
-      &twAnalyticSurfaceMgr::EditStep4, &twAnalyticSurfaceMgr::EditStep5, &twAnalyticSurfaceMgr::EditStep6,
-      &twAnalyticSurfaceMgr::EditStep7, &twAnalyticSurfaceMgr::EditStep8,
-  };
-  (analytics->*kSteps[step - 1])(id, sign * static_cast<float>(amount));
+  const float signedAmount = sign * static_cast<float>(amount);
+  switch (step) {
+  case 1: analytics->EditStep1(id, signedAmount); break;
+  case 2: analytics->EditStep2(id, signedAmount); break;
+  case 3: analytics->EditStep3(id, signedAmount); break;
+  case 4: analytics->EditStep4(id, signedAmount); break;
+  case 5: analytics->EditStep5(id, signedAmount); break;
+  case 6: analytics->EditStep6(id, signedAmount); break;
+  case 7: analytics->EditStep7(id, signedAmount); break;
+  case 8: analytics->EditStep8(id, signedAmount); break;
+  default: break;
+  }
   return true;
 }
 
@@ -546,10 +551,31 @@ void twToolAdaptor::ScaleFloatFlag(int flagId, bool grow)
 
 bool twToolAdaptor::Redraw(int viewId) { return app_->GetDisplayMgr()->Redraw(viewId); }
 
+bool twToolAdaptor::SetRedrawMode(int mode)
+{
+  twDisplayMgr* display = app_->GetDisplayMgr();
+  if (display->GetRedrawMode() == mode)
+    return true;
+  display->SetRedrawMode(mode);
+  return false;
+}
+
 void twToolAdaptor::InvalidateMeshTextures(int layer)
 {
   if (tw2DImageMgr* images = DataBaseMgr()->Get2DImageMgr())
     images->InvalidateMeshTextures(layer);
+}
+
+void twToolAdaptor::InvalidateViewTextures()
+{
+  if (tw2DImageMgr* images = DataBaseMgr()->Get2DImageMgr())
+    images->InvalidateViewTextures(kAllTextureLayers);
+}
+
+bool twToolAdaptor::HasViewArea()
+{
+  twDisplayMgr* display = app_->GetDisplayMgr();
+  return display && display->GetActiveViewWidth() > 0 && display->GetActiveViewHeight() > 0;
 }
 
 twDataBaseMgr* twToolAdaptor::DataBaseMgr() { return app_->GetDataBaseMgr(); }

@@ -198,6 +198,11 @@ public:
 protected:
   using Handler = int (twToolAdaptor::*)(twVec2f);
 
+  // The object-kind filter of a tool that works on no objects of its own.
+  static constexpr int kAllObjectKinds = static_cast<int>(0xFF000000u);
+  // The layer argument of the image manager that means every layer.
+  static constexpr int kAllTextureLayers = 8;
+
   // The handler for the modifier state: Shift, else Ctrl, else plain.
   int ByModifier(twVec2f pos, Handler shift, Handler ctrl, Handler plain);
   bool IsModifierHeld(int modifier);
@@ -205,8 +210,18 @@ protected:
   // Float flag times the grow or shrink factor of the current Shift state.
   void ScaleFloatFlag(int flagId, bool grow);
   bool Redraw(int viewId);
+  // True when the display already draws with that pass; otherwise switches
+  // to it and answers false, so the caller knows a full redraw is due.
+  bool SetRedrawMode(int mode);
   // Skipped when no image module is registered.
   void InvalidateMeshTextures(int layer);
+  // Every texture layer of the active view out of date; skipped when no
+  // image module is registered.
+  void InvalidateViewTextures();
+  // Whether the active view has pixels: a pointer position means nothing
+  // in a view without area, and mapping it onto the view's size divides by
+  // zero.
+  bool HasViewArea();
   twDataBaseMgr* DataBaseMgr();
 
   int backup_mode_ = -1;

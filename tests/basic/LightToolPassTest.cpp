@@ -51,12 +51,6 @@ TEST(LightToolPassTest, TheToolsPassIsEmptiedBeforeItsRecordsGo)
   EXPECT_EQ(display.passes[id].size(), 18u);
   EXPECT_EQ(display.redrawMode, id);
 
-  // A second build replaces the records under the same id.
-  tool->BuildPassList();
-  EXPECT_EQ(tool->PassListId(), id);
-  EXPECT_EQ(display.passes[id].size(), 18u);
-  EXPECT_EQ(display.NewPassId(), id + 1);
-
   tool.reset();
   EXPECT_TRUE(display.passes[id].empty());
 }

@@ -12,6 +12,7 @@
 #include "twApi.h"
 #include "twApp.h"
 #include "twCamera.h"
+#include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twTaskDataCameraOp.h"
 #include "twVec2.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -52,7 +54,7 @@ constexpr int kDollyX = 0x1019, kDollyY = 0x101A, kZoom = 0x101B, kPanorama = 0x
 constexpr int kCursorKind = 0x22002;
 constexpr int kRedrawAfterRotation = 0x10007;
 constexpr int kRightButtonNavigation = 0x10003;
-constexpr int kDollyHorizontal = 0x10B00;
+constexpr int kHorizontalDollyChosen = 0x10B00;
 constexpr int kPivotPick = 0x10B02;
 constexpr int kAnchorMode = 0x2A000;
 constexpr int kMotionVertices = 0x1011F;
@@ -207,6 +209,7 @@ protected:
   }
 
   int Cursor() const { return twApi_GetLongFlag(kCursorKind); }
+  bool HasAnalyticSurfaces() const { return app_->GetDataBaseMgr()->GetAnalyticSurfaceMgr() != nullptr; }
   int RedrawMode() const { return app_->GetDisplayMgr()->GetRedrawMode(); }
   // The frame set-up marks the camera each time it draws; clearing the
   // mark makes the next frame visible.
@@ -371,13 +374,13 @@ TEST_F(NavigationToolsTest, TheDollyWheelsMoveTheEyeAlongTheViewLine)
 
 TEST_F(NavigationToolsTest, EnteringADollyToolChoosesTheDollyOfTheSchemes)
 {
-  EXPECT_EQ(twApi_GetBooleanFlag(kDollyHorizontal), 1) << "the default";
+  EXPECT_EQ(twApi_GetBooleanFlag(kHorizontalDollyChosen), 1) << "the default";
   twApi_SetTool(kDollyY);
-  EXPECT_EQ(twApi_GetBooleanFlag(kDollyHorizontal), 0);
+  EXPECT_EQ(twApi_GetBooleanFlag(kHorizontalDollyChosen), 0);
   twApi_SetTool(kPan);
-  EXPECT_EQ(twApi_GetBooleanFlag(kDollyHorizontal), 0) << "kept when the tool is left";
+  EXPECT_EQ(twApi_GetBooleanFlag(kHorizontalDollyChosen), 0) << "kept when the tool is left";
   twApi_SetTool(kDollyX);
-  EXPECT_EQ(twApi_GetBooleanFlag(kDollyHorizontal), 1);
+  EXPECT_EQ(twApi_GetBooleanFlag(kHorizontalDollyChosen), 1);
 }
 
 TEST_F(NavigationToolsTest, TheAxisTumblesAndPansCountOnlyTheirAxis)
@@ -547,8 +550,81 @@ TEST_F(NavigationToolsTest, AViewWithoutAreaTakesNoNavigation)
   }
 }
 
+// A view that loses its area in the middle of a drag still takes the
+// release: the rotation is folded into the camera and the pointer shape
+// goes back to idle.
+TEST_F(NavigationToolsTest, AReleaseInAViewThatLostItsAreaFoldsAndResetsThePointer)
+{
+  struct Row {
+    const char* name;
+    int tool;
+    int button;
+  };
+  const Row rows[] = {
+      {"tumble", kTumble, kLeft},
+      {"Maya, mode 0", kMayaMode0, kLeft},
+      {"Maya, mode 1", kMayaMode1, kRight},
+      {"Rhino", kRhino, kRight},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(twApi_OnResize(0, kWidth, kHeight), 1);
+    Home();
+    twApi_SetTool(row.tool);
+    twApi_OnMouseButton(row.button, kPress, 300, 240);
+    twApi_OnMouseDrag(380, 240);
+    ASSERT_EQ(Cursor(), 4);
+    ASSERT_EQ(twApi_OnResize(0, 0, kHeight), 1);
+    twApi_OnMouseButton(row.button, kRelease, 380, 240);
+    EXPECT_EQ(Cursor(), 0);
+    EXPECT_FALSE(RotationPending());
+    EXPECT_TRUE(IsFinite(Read()));
+  }
+}
+
+// A frame drawn between two drags of a rubber band (the host's paint, a
+// redraw asked for elsewhere, a queued one served by the timer) takes the
+// band with it: the next drag shows the band afresh instead of XORing the
+// old one back, so a click that ends the gesture leaves the frame alone.
+TEST_F(NavigationToolsTest, AFrameBetweenTwoDragsLeavesNoBandBehind)
+{
+  ASSERT_NE(app_->GetDisplayMgr()->GetShader(12), nullptr) << "the XOR overlay draws the band";
+  struct Row {
+    const char* name;
+    std::function<void()> frame;
+  };
+  const Row rows[] = {
+      {"the host's paint", [] { twApi_OnRedraw(0); }},
+      {"every view now", [this] { app_->GetDisplayMgr()->Redraw(-1); }},
+      {"queued, served by the timer",
+       [this] {
+         app_->GetDisplayMgr()->Redraw(-2);
+         twApi_OnTimer(0);
+       }},
+  };
+  twApi_SetTool(kZoom);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    twApi_OnMouseButton(kLeft, kPress, 100, 100);
+    twApi_OnMouseDrag(200, 180);
+    const std::vector<unsigned char> banded = Picture();
+    ForgetFrames();
+    row.frame();
+    ASSERT_TRUE(Drawn()) << "a frame came in";
+    const std::vector<unsigned char> frame = Picture();
+    ASSERT_FALSE(frame == banded) << "and took the band away";
+    twApi_OnMouseDrag(260, 220);
+    EXPECT_FALSE(Picture() == frame) << "the band shows again";
+    twApi_OnMouseDrag(104, 106);
+    twApi_OnMouseButton(kLeft, kRelease, 104, 106);
+    EXPECT_TRUE(Picture() == frame) << "no band, old or new, is left";
+  }
+}
+
 TEST_F(NavigationToolsTest, ThePanoramaWithoutAnAnalyticSurfaceModuleIsAPlainTumble)
 {
+  if (HasAnalyticSurfaces())
+    GTEST_SKIP() << "an analytic-surface module is installed";
   twApi_SetBooleanFlag(kBackFaces, 0);
   const Pose tumbled = After(kTumble, kLeft, {{300, 240}, {380, 260}});
   Home();
@@ -569,6 +645,35 @@ TEST_F(NavigationToolsTest, ThePanoramaWithoutAnAnalyticSurfaceModuleIsAPlainTum
   EXPECT_EQ(twApi_GetLongFlag(kAnchorMode), 0);
 }
 
+// With an analytic-surface module the panorama looks around from the
+// origin: the eye moves there and stays while the view turns about it;
+// leaving ends the eye anchor and gives the two display switches back.
+TEST_F(NavigationToolsTest, ThePanoramaLooksAroundFromTheOriginAndGivesTheSwitchesBack)
+{
+  if (!HasAnalyticSurfaces())
+    GTEST_SKIP() << "no analytic-surface module is installed";
+  twApi_SetBooleanFlag(kBackFaces, 0);
+  const Pose home = Read();
+  twApi_SetTool(kPanorama);
+  EXPECT_EQ(twApi_GetLongFlag(kAnchorMode), 1);
+  EXPECT_EQ(twApi_GetBooleanFlag(kMotionVertices), 0);
+  EXPECT_EQ(twApi_GetBooleanFlag(kBackFaces), 1);
+  const Pose entered = Read();
+  EXPECT_TRUE(Same(entered.eye, {0, 0, 0}));
+  EXPECT_NEAR(Angle(entered.center - entered.eye, home.center - home.eye), 0.0, 1e-6) << "the view keeps its direction";
+
+  Gesture(kLeft, {{300, 240}, {380, 260}});
+  const Pose turned = Read();
+  EXPECT_TRUE(Same(turned.eye, {0, 0, 0}));
+  EXPECT_GT(Angle(turned.center - turned.eye, entered.center - entered.eye), 0.1);
+
+  twApi_SetTool(kTumble);
+  EXPECT_EQ(twApi_GetLongFlag(kAnchorMode), 0);
+  EXPECT_EQ(twApi_GetBooleanFlag(kMotionVertices), 1);
+  EXPECT_EQ(twApi_GetBooleanFlag(kBackFaces), 0);
+  EXPECT_TRUE(Same(Read().eye, {0, 0, 0}));
+}
+
 // --- The Maya scheme ----------------------------------------------------------------------------
 
 TEST_F(NavigationToolsTest, ShiftLeftLocksTheRotationToTheAxisThatLeadsBySevenPixels)
@@ -580,9 +685,11 @@ TEST_F(NavigationToolsTest, ShiftLeftLocksTheRotationToTheAxisThatLeadsBySevenPi
   Held shift({kShift});
   twApi_OnMouseButton(kLeft, kPress, 300, 240);
   EXPECT_EQ(Cursor(), 4);
+  ForgetFrames();
   twApi_OnMouseDrag(305, 240);
   EXPECT_EQ(Cursor(), 4) << "5 pixels: undecided";
   EXPECT_FALSE(RotationPending());
+  EXPECT_TRUE(Drawn()) << "an undecided step redraws like every drag step";
   twApi_OnMouseDrag(307, 240);
   EXPECT_EQ(Cursor(), 6) << "7 pixels: horizontal";
   EXPECT_TRUE(RotationPending());
@@ -612,9 +719,11 @@ TEST_F(NavigationToolsTest, ShiftMiddleLocksThePanAndFollowsThePointerAlongTheAx
     Held shift({kShift});
     twApi_OnMouseButton(kMiddle, kPress, 300, 240);
     EXPECT_EQ(Cursor(), 9);
+    ForgetFrames();
     twApi_OnMouseDrag(305, 244);
     EXPECT_EQ(Cursor(), 9);
     EXPECT_TRUE(SamePose(Read(), home)) << "undecided: nothing moves";
+    EXPECT_TRUE(Drawn()) << "but the step redraws";
     twApi_OnMouseDrag(310, 241);
     EXPECT_EQ(Cursor(), 11);
     twApi_OnMouseDrag(330, 300);
@@ -715,7 +824,7 @@ TEST_F(NavigationToolsTest, LeftAndMiddleTogetherDollyTheWayTheLastDollyToolChos
   for (const auto& [flag, expected] : {std::pair{1, horizontal}, {0, vertical}}) {
     SCOPED_TRACE(flag);
     Home();
-    twApi_SetBooleanFlag(kDollyHorizontal, flag);
+    twApi_SetBooleanFlag(kHorizontalDollyChosen, flag);
     twApi_SetTool(kMayaMode0);
     twApi_OnMouseButton(kMiddle, kPress, 300, 240);
     twApi_OnMouseButton(kLeft, kPress, 300, 240);

@@ -7,6 +7,7 @@
 
 #include "DisplayHost.h"
 #include "twCamera.h"
+#include "twFrontBuffer.h"
 #include "twMat4.h"
 #include "twMsg.h"
 #include "twOverlay2D.h"
@@ -40,6 +41,7 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kEmptyScenePass = 0x10000001;
+constexpr int kPrintPass = 0x10000011;
 constexpr int kStatusShownFlag = 0x1014C;  // the kernel's text mode: the status bar is drawn
 constexpr int kBackgroundModeFlag = 0x20073, kFlatColourFlag = 0x60000;
 
@@ -669,6 +671,29 @@ TEST_F(OverlayPassesTest, TheCrystalBoxIsGlassOverTheSceneAndLeavesTheStateAsItW
 }
 
 // --- XOR feedback --------------------------------------------------------------------------
+
+// What the tools go by to know whether their XOR shape is still on the
+// screen: every finished frame replaces the picture, a print whose pass
+// ends with the swap too; a shape drawn onto the picture does not.
+TEST_F(OverlayPassesTest, EveryFinishedFrameReplacesTheShownPicture)
+{
+  const twFrontBuffer::Shown start = twFrontBuffer::ShownFrame(display_);
+  EXPECT_EQ(start.view, 0);
+  Frame();
+  const twFrontBuffer::Shown framed = twFrontBuffer::ShownFrame(display_);
+  EXPECT_FALSE(framed == start);
+
+  twShaderDataCrossXOR cross;
+  cross.state = 1;
+  Draw(13, &cross);
+  EXPECT_TRUE(twFrontBuffer::ShownFrame(display_) == framed);
+
+  twPassList* print = display_->GetPassList(kPrintPass);
+  print->push_back(&swap_);
+  ASSERT_TRUE(display_->PrintDisplay(0, 0, 0, 320, 240));
+  print->pop_back();
+  EXPECT_FALSE(twFrontBuffer::ShownFrame(display_) == framed);
+}
 
 TEST_F(OverlayPassesTest, ACrossShownMovedTwiceAndErasedLeavesTheFrame)
 {

@@ -4,9 +4,11 @@
 // back from the X server as a screen shot.
 
 #include "DisplayHost.h"
+#include "twGLContext.h"
 #include "twShader.h"
 #include "twShaderDataBasicXOR.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -74,19 +76,32 @@ protected:
   }
 
   // The whole window as the X server holds it, rows from the bottom as
-  // OpenGL counts them: pixel (x, y) at y * kWidth + x, 0xRRGGBB.
-  std::vector<unsigned long> Screenshot()
+  // OpenGL counts them: pixel (x, y) at y * width + x, 0xRRGGBB.
+  std::vector<unsigned long> Screenshot(int width = kWidth, int height = kHeight)
   {
     XSync(x_, False);
-    std::vector<unsigned long> pixels(size_t(kWidth) * kHeight, ~0ul);
-    XImage* image = XGetImage(x_, window_, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    std::vector<unsigned long> pixels(size_t(width) * height, ~0ul);
+    XImage* image = XGetImage(x_, window_, 0, 0, width, height, AllPlanes, ZPixmap);
     if (!image)
       return pixels;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x)
-        pixels[size_t(y) * kWidth + x] = XGetPixel(image, x, kHeight - 1 - y) & 0xFFFFFF;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        pixels[size_t(y) * width + x] = XGetPixel(image, x, height - 1 - y) & 0xFFFFFF;
     XDestroyImage(image);
     return pixels;
+  }
+
+  // Resizes the window as a user would, and tells the kernel as the host
+  // does once the X server has done it.
+  void Resize(int width, int height)
+  {
+    XResizeWindow(x_, window_, width, height);
+    for (XEvent event;;) {
+      XNextEvent(x_, &event);
+      if (event.type == ConfigureNotify && event.xconfigure.width == width && event.xconfigure.height == height)
+        break;
+    }
+    host_->display()->OnResize(0, width, height);
   }
 
   Display* x_ = nullptr;
@@ -242,6 +257,123 @@ TEST_F(X11DisplayTest, RubberBandAndProgressShowOnTheWindowWithoutARedraw)
   for (int y = 14; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
       ASSERT_EQ(bar[size_t(y) * kWidth + x], frame[size_t(y) * kWidth + x]) << x << ", " << y << ": no redraw";
+  EXPECT_TRUE(display->CloseDisplay(0));
+}
+
+// Before the window has shown a frame, and after a resize until it shows
+// one of its new size, there is no picture to draw an overlay on: the band
+// and the status bar draw nothing (the band's record stays as it was), and
+// the window keeps what it shows.  Once a frame of the size is shown, they
+// draw as usual.
+TEST_F(X11DisplayTest, OverlaysWaitForAFrameOfTheWindowsSize)
+{
+  host_ = std::make_unique<DisplayHost>(DisplayHost::kProduct);
+  ASSERT_TRUE(host_->started());
+  ASSERT_TRUE(host_->Open(0, x_, window_));
+  twDisplayMgrImpl* display = host_->display();
+  display->ActivateContext(0, x_);
+  twShader* bands = display->GetShader(12);
+  twShader* status = display->GetShader(3);
+  ASSERT_NE(bands, nullptr);
+  ASSERT_NE(status, nullptr);
+  host_->app().SetProgressRange(80);
+  host_->app().SetProgress(37);
+  twShaderDataBasicXOR band;
+  band.kind = 0;
+  band.lineWidth = 1.0;
+  band.a = {20, 20};
+  band.c = {100, 80};
+  const auto drawNothing = [&](int width, int height) {
+    const std::vector<unsigned long> shown = Screenshot(width, height);
+    band.state = 1;
+    bands->Draw(&band, 0);
+    EXPECT_EQ(band.state, 1);
+    EXPECT_EQ(band.b, twVec2d(0, 0)) << "no old place taken";
+    status->Draw(nullptr, 0);
+    EXPECT_TRUE(Screenshot(width, height) == shown) << "the window keeps what it shows";
+  };
+  {
+    SCOPED_TRACE("before the first frame");
+    drawNothing(kWidth, kHeight);
+  }
+
+  const int width = kWidth + 40, height = kHeight + 20;
+  ASSERT_TRUE(display->Redraw(0));
+  Resize(width, height);
+  {
+    SCOPED_TRACE("after a resize");
+    drawNothing(width, height);
+  }
+
+  ASSERT_TRUE(display->Redraw(0));
+  const std::vector<unsigned long> frame = Screenshot(width, height);
+  bands->Draw(&band, 0);
+  EXPECT_EQ(band.state, 2);
+  const std::vector<unsigned long> shown = Screenshot(width, height);
+  int changed = 0;
+  for (size_t i = 0; i < frame.size(); ++i)
+    if (frame[i] != shown[i]) {
+      EXPECT_EQ(shown[i], frame[i] ^ 0xFFFFFFul) << "pixel " << i % width << ", " << i / width;
+      ++changed;
+    }
+  EXPECT_GE(changed, 2 * (80 + 60) - 4) << "the whole outline";
+  EXPECT_TRUE(display->CloseDisplay(0));
+}
+
+// An overlay lands on the window whatever context the drawing thread has
+// current: none, or another view's (here an offscreen one), whose pixels
+// it leaves alone.
+TEST_F(X11DisplayTest, AnOverlayDrawsWithTheWindowsOwnContext)
+{
+  host_ = std::make_unique<DisplayHost>(DisplayHost::kProduct);
+  ASSERT_TRUE(host_->started());
+  ASSERT_TRUE(host_->Open(0, x_, window_));
+  twDisplayMgrImpl* display = host_->display();
+  display->ActivateContext(0, x_);
+  ASSERT_TRUE(display->Redraw(0));
+  const std::vector<unsigned long> frame = Screenshot();
+  twShader* bands = display->GetShader(12);
+  ASSERT_NE(bands, nullptr);
+  twShaderDataBasicXOR band;
+  band.kind = 0;
+  band.lineWidth = 1.0;
+  band.a = {20, 20};
+  band.c = {100, 80};
+
+  // A window view has no context current without the host's device.
+  display->ActivateContext(0, nullptr);
+  ASSERT_TRUE(twGLIsCurrent(nullptr));
+  band.state = 1;
+  bands->Draw(&band, 0);
+  EXPECT_EQ(band.state, 2);
+  const auto shown = InvertedPixels(frame, Screenshot());
+  EXPECT_GE(shown.size(), 2u * (80 + 60) - 4) << "the whole outline";
+  EXPECT_TRUE(OnOutline(shown, 20, 20, 100, 80));
+
+  // An offscreen view with a frame of its own, its context current while
+  // the window is the active view.
+  ASSERT_TRUE(host_->Open(1, nullptr, 0, -2));
+  display->ActivateContext(1, nullptr);
+  ASSERT_TRUE(display->Redraw(1));
+  const int w = display->GetViewInfo(1)->width, h = display->GetViewInfo(1)->height;
+  ASSERT_GT(w, 0);
+  ASSERT_GT(h, 0);
+  const auto offscreenPixels = [w, h] {
+    std::vector<unsigned char> rgb(size_t(w) * h * 3);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+  };
+  const std::vector<unsigned char> offscreen = offscreenPixels();
+  display->SetActiveView(0);
+  band.state = 0;
+  bands->Draw(&band, 0);
+  EXPECT_TRUE(Screenshot() == frame) << "the band came off the window";
+  display->ActivateContext(1, nullptr);
+  EXPECT_TRUE(offscreenPixels() == offscreen) << "and never reached the offscreen view";
+  EXPECT_TRUE(display->CloseDisplay(1));
   EXPECT_TRUE(display->CloseDisplay(0));
 }
 

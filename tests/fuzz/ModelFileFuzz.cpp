@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the model-file reader as the kernel runs it: the
 // document walk of twModelFile over a memory image, with the real point-set
-// manager taking the point-set records.  Each input is read as every file
-// type whose walk differs (the newest layout, its merge, the older subsets,
-// the mesh file and the skip-only walk); the scene is cleared after each
-// one so that nothing accumulates across runs.
+// and analytic-surface managers taking their records.  Each input is read
+// as every file type whose walk differs (the newest layout, its merge, the
+// older subsets, the mesh file and the skip-only walk); the scene is
+// cleared after each one so that nothing accumulates across runs.
 //
 // The same bytes then go to the mesh record reader directly (from the first
 // mesh record head on, else from the start as a paging file would), into a
@@ -12,6 +12,7 @@
 // writer writes.
 
 #include "FakeKernel.h"
+#include "twAnalyticSurfaceMgrImpl.h"
 #include "twModelFile.h"
 #include "twChunkReader.h"
 #include "twChunkWriter.h"
@@ -52,6 +53,7 @@ struct Scene {
   FuzzApp app;
   FakeDataBaseMgr database;
   twPointMgrImpl points;
+  twAnalyticSurfaceMgrImpl analytics;
   std::map<int, twObjectMgr*> managers;
 
   Scene()
@@ -61,8 +63,16 @@ struct Scene {
     points.SetTypeCode(twPointMgrImpl::kTypeCode);
     database.UseObjectMgr(twPointMgrImpl::kTypeCode, &points);
     managers[twPointMgrImpl::kTypeCode] = &points;
+    analytics.SetApp(&app);
+    analytics.SetTypeCode(twAnalyticSurfaceMgrImpl::kTypeCode);
+    database.UseObjectMgr(twAnalyticSurfaceMgrImpl::kTypeCode, &analytics);
+    managers[twAnalyticSurfaceMgrImpl::kTypeCode] = &analytics;
   }
-  ~Scene() { points.Clear(); }
+  ~Scene()
+  {
+    points.Clear();
+    analytics.Clear();
+  }
 };
 
 // A mesh with its vertex set in the point-set manager; with `faces`, two
@@ -142,6 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       twModelFile::ReadMemory(&scene->app, scene->managers, data, size, L"/nonexistent/fuzz.twf", pass.fileType,
                               options);
     scene->points.Clear();
+    scene->analytics.Clear();
     scene->app.Reset();
   }
   ReadMeshRecords(*scene, data, size);

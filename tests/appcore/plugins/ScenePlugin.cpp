@@ -4,9 +4,9 @@
 // native text, which must not take the native type over).
 
 #include "SceneFakes.h"
-#include "twAnalyticSurfaceMgr.h"
 #include "twFileIO.h"
 #include "twMarkerMgr.h"
+#include "twNeutralAnalyticSurfaceMgr.h"
 #include "twObjectMgrAdaptor.h"
 #include "twPluginMaps.h"
 #include "twPointMgr.h"
@@ -77,18 +77,9 @@ public:
   void ReleaseAllObjects() override { Note("releaseall", 0); }
 };
 
-class AnalyticMgr : public SceneMgr, public twAnalyticSurfaceMgr {
+class AnalyticMgr : public SceneMgr, public twNeutralAnalyticSurfaceMgr {
 public:
   AnalyticMgr() : SceneMgr("analytic", &twTestSceneState::analyticBox) {}
-  twAnalyticPlane* GetPlane(int) override { return nullptr; }
-  bool EditStep1(int, float) override { return false; }
-  bool EditStep2(int, float) override { return false; }
-  bool EditStep3(int, float) override { return false; }
-  bool EditStep4(int, float) override { return false; }
-  bool EditStep5(int, float) override { return false; }
-  bool EditStep6(int, float) override { return false; }
-  bool EditStep7(int, float) override { return false; }
-  bool EditStep8(int, float) override { return false; }
 };
 
 class RecordingFileIO : public twFileIO {

@@ -26,6 +26,8 @@
 #include "twTaskMgr.h"
 #include "twToolMgr.h"
 #include "twWidget.h"
+#include "twNeutralAnalyticPlane.h"
+#include "twNeutralAnalyticSurfaceMgr.h"
 #include "twNeutralToolMgr.h"
 #include "twNeutralWidget.h"
 
@@ -285,13 +287,14 @@ public:
   void ReleaseAllObjects() override {}
 };
 
-class FakeAnalyticPlane : public twAnalyticPlane {
+class FakeAnalyticPlane : public twNeutralAnalyticPlane {
 public:
   twPlane3d plane;
-  void GetPlane(twPlane3d& out) override { out = plane; }
+  twPlane3d& GetPlane3d(twPlane3d& out) override { return out = plane; }
 };
 
-class FakeAnalyticMgr : public FakeManagerBase<twAnalyticSurfaceMgr> {
+// Records the edit steps by the tool base's numbering (1-8).
+class FakeAnalyticMgr : public FakeManagerBase<twNeutralAnalyticSurfaceMgr> {
 public:
   struct Edit {
     int step;
@@ -307,14 +310,14 @@ public:
     planeLookups.push_back(id);
     return &plane;
   }
-  bool EditStep1(int id, float amount) override { return Add(1, id, amount); }
-  bool EditStep2(int id, float amount) override { return Add(2, id, amount); }
-  bool EditStep3(int id, float amount) override { return Add(3, id, amount); }
-  bool EditStep4(int id, float amount) override { return Add(4, id, amount); }
-  bool EditStep5(int id, float amount) override { return Add(5, id, amount); }
-  bool EditStep6(int id, float amount) override { return Add(6, id, amount); }
-  bool EditStep7(int id, float amount) override { return Add(7, id, amount); }
-  bool EditStep8(int id, float amount) override { return Add(8, id, amount); }
+  bool EditStepAlongU(int id, float amount) override { return Add(1, id, amount); }
+  bool EditStepAlongV(int id, float amount) override { return Add(2, id, amount); }
+  bool EditStepAlongNormal(int id, float amount) override { return Add(3, id, amount); }
+  bool EditStepTurnU(int id, float amount) override { return Add(4, id, amount); }
+  bool EditStepTurnV(int id, float amount) override { return Add(5, id, amount); }
+  bool EditStepTurnNormal(int id, float amount) override { return Add(6, id, amount); }
+  bool EditStepExtentU(int id, float amount) override { return Add(7, id, amount); }
+  bool EditStepExtentV(int id, float amount) override { return Add(8, id, amount); }
 
 private:
   bool Add(int step, int id, float amount)

@@ -1,0 +1,7 @@
+#include "twAnalyticTessellator.h"
+
+int twAnalyticTessellator::CreateMesh(twAnalyticObject&)
+{
+  // No primitive is tessellated yet: nothing is made.
+  return -1;
+}
