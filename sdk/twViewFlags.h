@@ -30,6 +30,12 @@ constexpr int kAxisLineDirection = 0x64004;  // vec3f
 constexpr int kTransformView = 0x20077;    // long: views named "transform" and "stationary" in display mode 1
 constexpr int kStationaryView = 0x20078;
 
+// Analytic primitives (the analytic shader).
+constexpr int kAnalyticsShown = 0x10144;     // bool: the analytic primitives are drawn at all
+constexpr int kAnalyticSolids = 0x10145;     // bool: cylinders and spheres as shaded solids
+constexpr int kAnalyticWires = 0x10146;      // bool: cylinders and spheres as yellow wires
+constexpr int kAnalyticLineWidth = 0x45002;  // float: line width of the disk outlines
+
 // Home views.
 constexpr int kHomeUpAnchored = 0x60015;  // vec3f: up of the eye-anchored home view
 constexpr int kHomeEyeOffset = 0x60016;   // vec3f

@@ -3,6 +3,7 @@
 // the previous pointer; the objects belong to whoever asked.
 
 #include "twAnalyticSurfaceMgrImpl.h"
+#include "twAnalyticsShader.h"
 #include "twPluginMaps.h"
 #include "twVersion.h"
 
@@ -15,7 +16,7 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 
 TW_EXPORT twShaderMap* GetShaderMap()
 {
-  // The analytic shader (0x10009) joins this map once it draws.
   static twShaderMap shaders;
+  shaders[0x10009] = new twAnalyticsShader;
   return &shaders;
 }

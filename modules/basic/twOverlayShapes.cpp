@@ -1,29 +1,12 @@
 #include "twOverlayShapes.h"
 
-#include <GL/gl.h>
+#include "twShaderAdaptor.h"
 
-#include <cmath>
+#include <GL/gl.h>
 
 namespace {
 
-struct CircleTables {
-  float cosines[twOverlayShapes::kCirclePoints];
-  float sines[twOverlayShapes::kCirclePoints];
-  CircleTables()
-  {
-    constexpr double kTwoPi = 6.283185307179586;
-    for (int i = 0; i < twOverlayShapes::kCirclePoints; ++i) {
-      cosines[i] = static_cast<float>(std::cos(kTwoPi * i / twOverlayShapes::kCirclePoints));
-      sines[i] = static_cast<float>(std::sin(kTwoPi * i / twOverlayShapes::kCirclePoints));
-    }
-  }
-};
-
-const CircleTables& Tables()
-{
-  static const CircleTables tables;
-  return tables;
-}
+constexpr int kCirclePoints = twShaderAdaptor::kCirclePoints;
 
 void DrawList(GLenum mode, const std::vector<twVec2f>& points)
 {
@@ -42,9 +25,6 @@ void DrawList(GLenum mode, std::span<const twVec3f> points)
 }
 
 }  // namespace
-
-const float* twOverlayShapes::CircleCos() { return Tables().cosines; }
-const float* twOverlayShapes::CircleSin() { return Tables().sines; }
 
 void twOverlayShapes::DrawArrow3f(const twVec3f& from, const twVec3f& to)
 {
@@ -100,37 +80,41 @@ void twOverlayShapes::DrawMarkCircle2d(const twVec2d& c, double r)
 
 void twOverlayShapes::DrawCircle2d(const twVec2d& c, double r)
 {
-  const CircleTables& t = Tables();
+  const float* cosines = twShaderAdaptor::CircleCos();
+  const float* sines = twShaderAdaptor::CircleSin();
   glBegin(GL_LINE_LOOP);
   for (int i = 0; i < kCirclePoints; ++i)
-    glVertex2d(c.x + r * t.cosines[i], c.y + r * t.sines[i]);
+    glVertex2d(c.x + r * cosines[i], c.y + r * sines[i]);
   glEnd();
 }
 
 void twOverlayShapes::DrawCircleXY(float z, float r)
 {
-  const CircleTables& t = Tables();
+  const float* cosines = twShaderAdaptor::CircleCos();
+  const float* sines = twShaderAdaptor::CircleSin();
   glBegin(GL_LINE_LOOP);
   for (int i = 0; i < kCirclePoints; ++i)
-    glVertex3f(r * t.cosines[i], r * t.sines[i], z);
+    glVertex3f(r * cosines[i], r * sines[i], z);
   glEnd();
 }
 
 void twOverlayShapes::DrawCircleYZ(float x, float r)
 {
-  const CircleTables& t = Tables();
+  const float* cosines = twShaderAdaptor::CircleCos();
+  const float* sines = twShaderAdaptor::CircleSin();
   glBegin(GL_LINE_LOOP);
   for (int i = 0; i < kCirclePoints; ++i)
-    glVertex3f(x, r * t.cosines[i], r * t.sines[i]);
+    glVertex3f(x, r * cosines[i], r * sines[i]);
   glEnd();
 }
 
 void twOverlayShapes::DrawCircleXZ(float y, float r)
 {
-  const CircleTables& t = Tables();
+  const float* cosines = twShaderAdaptor::CircleCos();
+  const float* sines = twShaderAdaptor::CircleSin();
   glBegin(GL_LINE_LOOP);
   for (int i = 0; i < kCirclePoints; ++i)
-    glVertex3f(r * t.cosines[i], y, r * t.sines[i]);
+    glVertex3f(r * cosines[i], y, r * sines[i]);
   glEnd();
 }
 

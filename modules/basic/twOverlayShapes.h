@@ -4,9 +4,9 @@
 // current colour, line width and matrices, which none of them changes.
 // Rectangles, text and the 2-D overlay state are twOverlay2D's.
 //
-// Every circle is the same 50-point polygon of the unit circle, scaled and
-// placed; so a shape drawn twice by XOR at the same place hits the same
-// pixels and disappears.
+// Every circle is the shaders' one 50-point polygon of the unit circle
+// (twShaderAdaptor's tables), scaled and placed; so a shape drawn twice by
+// XOR at the same place hits the same pixels and disappears.
 
 #include "twVec2.h"
 #include "twVec3.h"
@@ -16,11 +16,6 @@
 
 class twOverlayShapes {
 public:
-  static constexpr int kCirclePoints = 50;
-  // cos(2 pi i / 50) and sin(2 pi i / 50), i = 0..49.
-  static const float* CircleCos();
-  static const float* CircleSin();
-
   // The segment and a four-sided head whose base sits at 0.8 of the way,
   // a twentieth of the length wide on either side.
   static void DrawArrow3f(const twVec3f& from, const twVec3f& to);

@@ -1,7 +1,10 @@
 #include "twToolCameraSpherePanoView.h"
 
+#include "twAnalyticSphere.h"
+#include "twAnalyticSurfaceMgr.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twSphere3d.h"
 #include "twTaskCameraOp.h"
 #include "twTaskDataCameraOp.h"
 #include "twTaskMgr.h"
@@ -18,10 +21,19 @@ bool twToolCameraSpherePanoView::Enter(bool sameGroup)
 {
   const bool answer = twToolCameraTumble::Enter(sameGroup);
   in_panorama_ = false;
-  // The panorama's sphere is not asked for yet; without a manager to ask
-  // at all, Enter gives up quietly.
-  if (!DataBaseMgr()->GetAnalyticSurfaceMgr())
+  twAnalyticSurfaceMgr* analytics = DataBaseMgr()->GetAnalyticSurfaceMgr();
+  if (!analytics)
     return answer;
+
+  // The panorama is seen from inside its sphere: reversed before the mesh
+  // is made, so that the mesh faces the eye.  An index holding another kind
+  // gives no sphere; the view still goes to the middle.
+  if (twAnalyticSphere* sphere = analytics->GetSphere(kSphereIndex)) {
+    sphere->SetSphere3d(twSphere3d({0.0, 0.0, 0.0}, 1.0));
+    sphere->SetReversed(true);
+    sphere_index_ = kSphereIndex;
+    sphere_mesh_ = sphere->CreateMesh();
+  }
 
   twTaskMgr* tasks = app_->GetTaskMgr();
   auto* place = dynamic_cast<twTaskDataCameraOp*>(tasks->CreateTaskData(twTaskCameraOp::kTaskId));

@@ -1,15 +1,15 @@
 #pragma once
 // twToolCameraSpherePanoView (tool 0x1020): looking around from the middle
 // of a panorama, a unit sphere about the origin seen from inside.  Entering
-// puts the eye at the origin and makes the camera turn about the eye; then
-// the tumble tool's gestures look around (left), roll (right), and pan and
-// dolly change nothing.
+// makes the analytic-surface manager's sphere 0x3F0000 that sphere, turned
+// inside out and tessellated (the mesh is what the view shows; the sphere
+// hands out the same mesh while it lives), puts the eye at the origin and
+// makes the camera turn about the eye; then the tumble tool's gestures look
+// around (left), roll (right), and pan and dolly change nothing.
 //
-// The sphere is to be the analytic-surface manager's, but the tool does not
-// ask the manager for one yet: it sets up no sphere, and the view shows
-// the scene from the origin.  Without a manager registered, Enter gives up
-// quietly: it changes nothing and the tool is a plain tumble tool.  Exit
-// undoes exactly what Enter did.
+// Without a manager registered, Enter gives up quietly: it changes nothing
+// and the tool is a plain tumble tool.  Exit undoes what Enter did to the
+// view; the sphere and its mesh stay in the scene.
 
 #include "twToolCameraTumble.h"
 
@@ -18,7 +18,13 @@ public:
   bool Enter(bool sameGroup) override;
   void Exit(bool sameGroup) override;
 
+  static constexpr int kSphereIndex = 0x3F0000;
+
 private:
+  // The sphere's index once entered, and the mesh it was tessellated into
+  // (-1 when it made none).
+  int sphere_index_ = -1;
+  int sphere_mesh_ = -1;
   // Whether Enter put the view into the panorama, and the display switches
   // it changed there.
   bool in_panorama_ = false;

@@ -1,20 +1,27 @@
 // The built twAnalyticSurfaceMgr module as the kernel meets it: beside the
 // real twKernel in a scratch plug-in root, found and registered by the
-// database manager, and its section saved and opened with a mesh after it
-// in a model file.
+// database and display managers, its section saved and opened with a mesh
+// after it in a model file, and its reversed spheres asking the task
+// manager for the reverse-orientation task (a stand-in module offers it).
 
 #include "AnalyticBytes.h"
+#include "AnalyticTaskLog.h"
 #include "FileIOHost.h"
 #include "twAnalyticCylinder.h"
 #include "twAnalyticPlane.h"
+#include "twAnalyticSphere.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twAppImpl.h"
 #include "twChunkWriter.h"
 #include "twCylinder3d.h"
 #include "twDataBaseMgr.h"
+#include "twDisplayMgr.h"
 #include "twMsg.h"
 #include "twObjectRecords.h"
 #include "twPluginMaps.h"
+#include "twPointSet.h"
+#include "twShader.h"
+#include "twSphere3d.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -23,6 +30,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -109,6 +117,11 @@ TEST_F(AnalyticPluginTest, TheDatabaseManagerFindsTheManagerUnderItsTypeCode)
   ASSERT_NE(version, nullptr);
   ASSERT_NE(shaders, nullptr);
   EXPECT_EQ(version(0), 4060401.0f);
+  // The display manager took the module's shader under its id.
+  twShader* shader = host.App().GetDisplayMgr()->GetShader(0x10009);
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(shader->GetShaderId(), 0x10009);
+  EXPECT_EQ(shader->GetApp(), &host.App());
 }
 
 TEST_F(AnalyticPluginTest, TheSlicePlaneIsCreatedAndNamedThroughTheKernelsQueue)
@@ -195,6 +208,127 @@ TEST_F(AnalyticPluginTest, ADamagedSectionIsReportedAndEndsTheOpening)
   EXPECT_EQ(Errors(), std::vector<int>{1019});
   EXPECT_EQ(analytics->GetNumObjects(), 0);
   EXPECT_EQ(host.MeshCount(), 0) << "the reading ended at the damaged record";
+}
+
+// A unit sphere of 6 x 3 cells, reversed, under the index.
+twAnalyticSphere* ReversedSphere(twAnalyticSurfaceMgr& analytics, int index)
+{
+  twAnalyticSphere* sphere = analytics.GetSphere(index);
+  sphere->SetSphere3d(twSphere3d({0, 0, 0}, 1.0));
+  sphere->SetResolution(6, 3);
+  sphere->SetReversed(true);
+  return sphere;
+}
+
+// Whether every face of the mesh turns away from the origin, read through
+// the interfaces as any module reads a mesh.
+bool FacesOutward(twTriMesh& mesh)
+{
+  twTriSet* faces = mesh.GetTriSet();
+  const twVec3f* positions = mesh.GetPointSetSlot(0)->GetAttributeArrayVec3f(27);
+  for (int f = 0; f < faces->GetNumElements(); ++f) {
+    const int* t = faces->GetFaceVertices(f);
+    const twVec3f a = positions[t[0]], b = positions[t[1]], c = positions[t[2]];
+    if ((b - a).Cross(c - a).Dot(a + b + c) <= 0.0f)
+      return false;
+  }
+  return true;
+}
+
+// No module registers the reverse-orientation task: the reversed sphere's
+// mesh is made and stays as made, facing out.
+TEST_F(AnalyticPluginTest, AReversedSphereWithoutTheReverseTaskKeepsItsMeshAsMade)
+{
+  const int index = ReversedSphere(*analytics, 1)->CreateMesh();
+  ASSERT_GE(index, 0);
+  twTriMesh* mesh = host.Meshes()->GetMesh(index);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->GetTriSet()->GetNumLiveElements(), 24);
+  EXPECT_TRUE(FacesOutward(*mesh));
+}
+
+// The kernel beside a stand-in module that offers the reverse-orientation
+// task and logs what it was asked.
+class AnalyticReverseTaskTest : public ::testing::Test {
+protected:
+  FileIOHost host{{}, {TW_ANALYTIC_PLUGIN, TW_ANALYTIC_TASKS_MODULE}};
+  twAnalyticSurfaceMgr* analytics = nullptr;
+  AnalyticTaskLog* log = nullptr;
+
+  void SetUp() override
+  {
+    ASSERT_TRUE(host.Started());
+    analytics = host.Database()->GetAnalyticSurfaceMgr();
+    ASSERT_NE(analytics, nullptr);
+    auto taskLog = reinterpret_cast<AnalyticTaskLog* (*)()>(host.ModuleExport("twTestAnalyticTasks.so", "TaskLog"));
+    ASSERT_NE(taskLog, nullptr);
+    log = taskLog();
+  }
+  void TearDown() override
+  {
+    if (analytics)
+      analytics->Clear();
+  }
+};
+
+TEST_F(AnalyticReverseTaskTest, AReversedSphereHasItsNewMeshReversedOnceAndTheRecordGivenBack)
+{
+  twAnalyticSphere* sphere = ReversedSphere(*analytics, 1);
+  const int index = sphere->CreateMesh();
+  ASSERT_GE(index, 0);
+  ASSERT_EQ(log->runs.size(), 1u);
+  const AnalyticTaskRun& run = log->runs[0];
+  EXPECT_EQ(run.taskId, 0x2021);
+  EXPECT_EQ(run.opCode, 1) << "the one mesh the record names";
+  EXPECT_EQ(run.meshIndex, index);
+  EXPECT_EQ(run.meshFaces, 24) << "the mesh was finished before the task ran";
+  EXPECT_EQ(run.references, 1);
+  EXPECT_EQ(log->liveRecords, 0) << "the record was released";
+
+  // The same mesh handed out again is not turned again.
+  EXPECT_EQ(sphere->CreateMesh(), index);
+  EXPECT_EQ(log->runs.size(), 1u);
+}
+
+TEST_F(AnalyticReverseTaskTest, OnlyAReversedSphereWhoseMeshTheRecordCanNameAsksForTheTask)
+{
+  struct Row {
+    const char* name;
+    std::function<twAnalyticObject*()> make;
+  };
+  const Row rows[] = {
+      {"a sphere not reversed",
+       [&] {
+         twAnalyticSphere* sphere = ReversedSphere(*analytics, 1);
+         sphere->SetReversed(false);
+         return sphere;
+       }},
+      {"a reversed plane: the flag means nothing to it",
+       [&] {
+         twAnalyticPlane* plane = analytics->GetPlane(2);
+         plane->SetReversed(true);
+         return plane;
+       }},
+      // Its mesh lands on 65537, which the record's 16 bits would read as
+      // the cube under 1.
+      {"a reversed sphere whose mesh index the record cannot hold",
+       [&] {
+         host.AddCube(1);
+         host.AddCube(65536);
+         return ReversedSphere(*analytics, 3);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    twAnalyticObject* object = row.make();
+    const int index = object->CreateMesh();
+    ASSERT_GE(index, 0);
+    twTriMesh* mesh = host.Meshes()->GetMesh(index);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(log->runs.empty());
+    EXPECT_EQ(log->liveRecords, 0);
+  }
+  EXPECT_TRUE(FacesOutward(*host.Meshes()->GetMesh(65537)));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ DisplayHost::DisplayHost(Kind kind, int appType)
   fs::copy_file(TW_BASIC_PLUGIN, root_ + "/Plugins/twBasic.so");
   if (kind == kProduct) {
     fs::copy_file(TW_KERNEL_PLUGIN, root_ + "/Plugins/twKernel.so");
+    fs::copy_file(TW_ANALYTIC_PLUGIN, root_ + "/Plugins/twAnalyticSurfaceMgr.so");
     fs::create_directory(root_ + "/FileIO");
     fs::copy_file(TW_STL_PLUGIN, root_ + "/FileIO/twStlFileIO.so");
   } else {

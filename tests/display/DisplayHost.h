@@ -8,8 +8,9 @@
 // twBasic's under the same ids (the last module to offer an id keeps it).
 // With kStubCameras the test module sorts first instead, so that its five
 // stub cameras are the ones the display manager meets.  kProduct holds no
-// test module: the real twBasic and twKernel modules alone, with the
-// STL module in FileIO, as the desktop program would load them.
+// test module: the real twBasic, twKernel and twAnalyticSurfaceMgr modules
+// alone, with the STL module in FileIO, as the desktop program would load
+// them.
 
 #include "twAppImpl.h"
 #include "twDisplayMgrImpl.h"

@@ -9,12 +9,18 @@
 // same gesture from the same home view, so that a scheme's modifier rows
 // are checked against the single-purpose tool they stand for.
 
+#include "twAnalyticSphere.h"
+#include "twAnalyticSurfaceMgr.h"
 #include "twApi.h"
 #include "twApp.h"
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
+#include "twPointSet.h"
+#include "twSurfaceMgr.h"
 #include "twTaskDataCameraOp.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
 #include "twVec2.h"
 #include "twVec3.h"
 
@@ -25,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -49,6 +56,9 @@ constexpr int kTumble = 0x1010, kTumbleX = 0x1011, kTumbleY = 0x1012;
 constexpr int kScreenRotate = 0x1013, kScreenYaw = 0x1014, kScreenPitch = 0x1015;
 constexpr int kPan = 0x1016, kPanX = 0x1017, kPanY = 0x1018;
 constexpr int kDollyX = 0x1019, kDollyY = 0x101A, kZoom = 0x101B, kPanorama = 0x1020;
+
+// The analytic sphere the panorama looks out of.
+constexpr int kPanoramaSphere = 0x3F0000;
 
 // Flags.
 constexpr int kCursorKind = 0x22002;
@@ -134,10 +144,12 @@ class NavigationToolsTest : public ::testing::Test {
 protected:
   // The application type: 999 the desktop program, 100 a CAD host.
   virtual int AppType() const { return 999; }
+  // Where the kernel finds its modules: the program's own folder.
+  virtual fs::path PluginRoot() const { return TW_TEST_BIN_DIR; }
 
   void SetUp() override
   {
-    twApi_SetUnicodePluginPath(fs::path(TW_TEST_BIN_DIR).wstring().c_str());
+    twApi_SetUnicodePluginPath(PluginRoot().wstring().c_str());
     testing::internal::CaptureStdout();
     ASSERT_EQ(twApi_Initialize(AppType()), 1);
     ASSERT_EQ(twApi_OpenDisplay(0, nullptr, 0, -2), 1);
@@ -621,37 +633,16 @@ TEST_F(NavigationToolsTest, AFrameBetweenTwoDragsLeavesNoBandBehind)
   }
 }
 
-TEST_F(NavigationToolsTest, ThePanoramaWithoutAnAnalyticSurfaceModuleIsAPlainTumble)
+// The panorama's sphere is a unit sphere about the origin in the analytic
+// surfaces, made inside out and tessellated once: the mesh is what the view
+// shows, seen from the middle.  The eye moves there and stays while the
+// view turns about it; leaving ends the eye anchor and gives the two
+// display switches back, and the sphere stays.
+TEST_F(NavigationToolsTest, ThePanoramaLooksAroundFromTheMiddleOfItsSphereAndGivesTheSwitchesBack)
 {
-  if (HasAnalyticSurfaces())
-    GTEST_SKIP() << "an analytic-surface module is installed";
-  twApi_SetBooleanFlag(kBackFaces, 0);
-  const Pose tumbled = After(kTumble, kLeft, {{300, 240}, {380, 260}});
-  Home();
-  const Pose home = Read();
-  twApi_SetTool(kPanorama);
-  EXPECT_EQ(twApi_GetLongFlag(kAnchorMode), 0);
-  EXPECT_EQ(twApi_GetBooleanFlag(kMotionVertices), 1);
-  EXPECT_EQ(twApi_GetBooleanFlag(kBackFaces), 0);
-  EXPECT_TRUE(SamePose(Read(), home)) << "the eye stays where it was";
-  Gesture(kLeft, {{300, 240}, {380, 260}});
-  EXPECT_TRUE(SamePose(Read(), tumbled));
-
-  // Leaving restores only what entering changed: nothing.
-  twApi_SetBooleanFlag(kBackFaces, 1);
-  twApi_SetTool(kTumble);
-  EXPECT_EQ(twApi_GetBooleanFlag(kBackFaces), 1);
-  EXPECT_EQ(twApi_GetBooleanFlag(kMotionVertices), 1);
-  EXPECT_EQ(twApi_GetLongFlag(kAnchorMode), 0);
-}
-
-// With an analytic-surface module the panorama looks around from the
-// origin: the eye moves there and stays while the view turns about it;
-// leaving ends the eye anchor and gives the two display switches back.
-TEST_F(NavigationToolsTest, ThePanoramaLooksAroundFromTheOriginAndGivesTheSwitchesBack)
-{
-  if (!HasAnalyticSurfaces())
-    GTEST_SKIP() << "no analytic-surface module is installed";
+  ASSERT_TRUE(HasAnalyticSurfaces());
+  twAnalyticSurfaceMgr* analytics = app_->GetDataBaseMgr()->GetAnalyticSurfaceMgr();
+  twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
   twApi_SetBooleanFlag(kBackFaces, 0);
   const Pose home = Read();
   twApi_SetTool(kPanorama);
@@ -661,6 +652,22 @@ TEST_F(NavigationToolsTest, ThePanoramaLooksAroundFromTheOriginAndGivesTheSwitch
   const Pose entered = Read();
   EXPECT_TRUE(Same(entered.eye, {0, 0, 0}));
   EXPECT_NEAR(Angle(entered.center - entered.eye, home.center - home.eye), 0.0, 1e-6) << "the view keeps its direction";
+
+  ASSERT_TRUE(analytics->IsSphere(kPanoramaSphere));
+  twAnalyticSphere* sphere = analytics->GetSphere(kPanoramaSphere);
+  EXPECT_TRUE(sphere->IsReversed());
+  // One mesh of the default 64 x 64 grid, on the unit sphere about the
+  // origin, handed out again when asked.
+  ASSERT_EQ(meshes->GetNumObjects(), 1);
+  int mesh = -1;
+  ASSERT_TRUE(meshes->GetFirstObjectIndex(&mesh));
+  EXPECT_EQ(sphere->CreateMesh(), mesh);
+  twTriMesh* ball = meshes->GetMesh(mesh);
+  EXPECT_EQ(ball->GetTriSet()->GetNumLiveElements(), 2 * 64 * 63);
+  twPointSet* vertices = ball->GetPointSetSlot(0);
+  const twVec3f* positions = vertices->GetAttributeArrayVec3f(27);
+  for (int v = 0; v < vertices->GetNumElements(); ++v)
+    ASSERT_NEAR(positions[v].Length(), 1.0f, 1e-6f) << "vertex " << v;
 
   Gesture(kLeft, {{300, 240}, {380, 260}});
   const Pose turned = Read();
@@ -672,6 +679,61 @@ TEST_F(NavigationToolsTest, ThePanoramaLooksAroundFromTheOriginAndGivesTheSwitch
   EXPECT_EQ(twApi_GetBooleanFlag(kMotionVertices), 1);
   EXPECT_EQ(twApi_GetBooleanFlag(kBackFaces), 0);
   EXPECT_TRUE(Same(Read().eye, {0, 0, 0}));
+  EXPECT_TRUE(analytics->IsSphere(kPanoramaSphere));
+
+  // Entering again takes the same sphere and its mesh.
+  twApi_SetTool(kPanorama);
+  EXPECT_EQ(meshes->GetNumObjects(), 1);
+  EXPECT_EQ(sphere->CreateMesh(), mesh);
+  twApi_SetTool(kTumble);
+}
+
+// Without an analytic-surface module there is no sphere to look out of:
+// the panorama gives up quietly and is a plain tumble tool.
+class PanoramaWithoutAnalyticsTest : public NavigationToolsTest {
+protected:
+  PanoramaWithoutAnalyticsTest()
+  {
+    char pattern[] = "/tmp/twNoAnalyticsXXXXXX";
+    root_ = mkdtemp(pattern);
+    // The kernel finds its plug-in root beside its own library.
+    std::ofstream(root_ / "libtwAppCore.so") << "x";
+    fs::create_directory(root_ / "Plugins");
+    for (const char* module : {"twBasic.so", "twKernel.so"})
+      fs::copy_file(fs::path(TW_TEST_BIN_DIR) / "Plugins" / module, root_ / "Plugins" / module);
+  }
+  ~PanoramaWithoutAnalyticsTest() override
+  {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  fs::path PluginRoot() const override { return root_; }
+
+  fs::path root_;
+};
+
+TEST_F(PanoramaWithoutAnalyticsTest, ThePanoramaIsAPlainTumble)
+{
+  ASSERT_FALSE(HasAnalyticSurfaces());
+  twApi_SetBooleanFlag(kBackFaces, 0);
+  const Pose tumbled = After(kTumble, kLeft, {{300, 240}, {380, 260}});
+  Home();
+  const Pose home = Read();
+  twApi_SetTool(kPanorama);
+  EXPECT_EQ(twApi_GetLongFlag(kAnchorMode), 0);
+  EXPECT_EQ(twApi_GetBooleanFlag(kMotionVertices), 1);
+  EXPECT_EQ(twApi_GetBooleanFlag(kBackFaces), 0);
+  EXPECT_TRUE(SamePose(Read(), home)) << "the eye stays where it was";
+  Gesture(kLeft, {{300, 240}, {380, 260}});
+  EXPECT_TRUE(SamePose(Read(), tumbled));
+  EXPECT_EQ(app_->GetDataBaseMgr()->GetSurfaceMgr()->GetNumObjects(), 0) << "no mesh was made";
+
+  // Leaving restores only what entering changed: nothing.
+  twApi_SetBooleanFlag(kBackFaces, 1);
+  twApi_SetTool(kTumble);
+  EXPECT_EQ(twApi_GetBooleanFlag(kBackFaces), 1);
+  EXPECT_EQ(twApi_GetBooleanFlag(kMotionVertices), 1);
+  EXPECT_EQ(twApi_GetLongFlag(kAnchorMode), 0);
 }
 
 // --- The Maya scheme ----------------------------------------------------------------------------

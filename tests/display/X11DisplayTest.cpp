@@ -4,9 +4,16 @@
 // back from the X server as a screen shot.
 
 #include "DisplayHost.h"
+#include "twAnalyticDisk.h"
+#include "twAnalyticPlane.h"
+#include "twAnalyticSurfaceMgr.h"
+#include "twCamera.h"
+#include "twDataBaseMgr.h"
 #include "twGLContext.h"
+#include "twPlane3d.h"
 #include "twShader.h"
 #include "twShaderDataBasicXOR.h"
+#include "twViewFlags.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -374,6 +381,64 @@ TEST_F(X11DisplayTest, AnOverlayDrawsWithTheWindowsOwnContext)
   display->ActivateContext(1, nullptr);
   EXPECT_TRUE(offscreenPixels() == offscreen) << "and never reached the offscreen view";
   EXPECT_TRUE(display->CloseDisplay(1));
+  EXPECT_TRUE(display->CloseDisplay(0));
+}
+
+// The analytic shader draws on the window in the pass of a moving view: a
+// plane lit white over its rectangle, a selected disk's red outline.  The
+// view looks down -z at the origin, orthographic and 8 units wide: 20
+// pixels a unit.
+TEST_F(X11DisplayTest, TheAnalyticPrimitivesShowOnTheWindow)
+{
+  host_ = std::make_unique<DisplayHost>(DisplayHost::kProduct);
+  ASSERT_TRUE(host_->started());
+  ASSERT_TRUE(host_->Open(0, x_, window_));
+  twAppImpl& app = host_->app();
+  app.SetBooleanFlag(twViewFlag::kGridShown, false, false);
+  app.SetLongFlag(0x20073, 0, false);
+  app.SetVec3fFlag(0x60000, twVec3f(0.2f, 0.4f, 0.6f), false);
+  twAnalyticSurfaceMgr* analytics = app.GetDataBaseMgr()->GetAnalyticSurfaceMgr();
+  ASSERT_NE(analytics, nullptr);
+  twPlane3d frame;
+  frame.umin = -1.5, frame.umax = 1.0, frame.vmin = -0.5, frame.vmax = 1.0;
+  frame.symmetricU = frame.symmetricV = false;
+  analytics->GetPlane(1)->SetPlane3d(frame);
+  twPlane3d disk;
+  disk.umin = disk.vmin = -2.5;
+  disk.umax = disk.vmax = 2.5;
+  analytics->GetDisk(2)->SetPlane3d(disk);
+  // Selected on its own: selecting through the manager would also open the
+  // disk's information panel, which covers most of so small a window.
+  analytics->GetDisk(2)->SetSelected(true, false);
+
+  twDisplayMgrImpl* display = host_->display();
+  twCamera* camera = display->GetCamera(0);
+  ASSERT_NE(camera, nullptr);
+  camera->SetViewType(1);
+  camera->SetEye(0, 0, 10);
+  camera->SetCenter(0, 0, 0);
+  camera->SetUp(0, 1, 0);
+  camera->SetFieldOfView(8.0f);
+  camera->SetFitRequest(false);
+  display->ActivateContext(0, x_);
+  display->SetRedrawMode(0x10000002);
+  ASSERT_TRUE(display->Redraw(0));
+
+  // X counts rows from the top.
+  const auto screen = [](double x, double y) { return std::array<int, 2>{int(80 + 20 * x), int(59 - 20 * y)}; };
+  const auto [px, py] = screen(-0.25, 0.25);
+  const std::array<int, 3> plane = ScreenPixel(px, py);
+  EXPECT_GT(plane[0], 200);
+  EXPECT_EQ(plane[0], plane[1]);
+  EXPECT_EQ(plane[1], plane[2]) << "lit white";
+  const auto [qx, qy] = screen(-1.25, -1.25);
+  EXPECT_EQ(ScreenPixel(qx, qy), (std::array<int, 3>{51, 102, 153})) << "inside the disk, outside the plane";
+  bool red = false;
+  const auto [rx, ry] = screen(-2.5 / std::sqrt(2.0), -2.5 / std::sqrt(2.0));
+  for (int dy = -2; dy <= 2 && !red; ++dy)
+    for (int dx = -2; dx <= 2 && !red; ++dx)
+      red = ScreenPixel(rx + dx, ry + dy) == std::array<int, 3>{255, 0, 0};
+  EXPECT_TRUE(red) << "the selected disk's outline";
   EXPECT_TRUE(display->CloseDisplay(0));
 }
 
