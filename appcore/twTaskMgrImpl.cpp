@@ -1,6 +1,9 @@
 #include "twTaskMgrImpl.h"
 
 #include "twAppImpl.h"
+#include "twComplexObject.h"
+#include "twDataBaseMgr.h"
+#include "twObjectMgr.h"
 #include "twPluginLoader.h"
 #include "twPluginMaps.h"
 #include "twStringConv.h"
@@ -51,6 +54,33 @@ void PinDefaultRecord(twTask& task)
     // A task without a usable default record still runs on records it is
     // given.
   }
+}
+
+// Tasks write much of what they change straight through attribute
+// pointers, which the objects' change serials do not see.  When a run ends,
+// every object of the record's kind is marked changed, so that no drawing
+// cache keeps showing what was there before the task.
+void MarkTargetsChanged(twApp* app, const twTaskData* data)
+{
+  twDataBaseMgr* database = app && data ? app->GetDataBaseMgr() : nullptr;
+  twObjectMgr* manager = database ? database->GetObjectMgr(data->targetKind) : nullptr;
+  if (!manager)
+    return;
+  int index = 0;
+  for (bool more = manager->GetFirstObjectIndex(&index); more; more = manager->GetNextObjectIndex(&index))
+    if (auto* object = dynamic_cast<twComplexObject*>(manager->GetObject(index)))
+      object->MarkChanged();
+}
+
+// Runs the task and marks its targets changed, also when it throws.
+bool ExecuteMarking(twApp* app, twTask& task, twTaskData* data)
+{
+  struct Mark {
+    twApp* app;
+    const twTaskData* data;
+    ~Mark() { MarkTargetsChanged(app, data); }
+  } mark{app, data};
+  return task.Execute(data);
 }
 
 }  // namespace
@@ -188,7 +218,7 @@ bool twTaskMgrImpl::RunTask(int taskId, twTaskData* data)
     // Only a preparation: the run goes on without it.
   }
   try {
-    return task->Execute(data);
+    return ExecuteMarking(app_, *task, data);
   } catch (...) {
     ReportFailure(taskId);
     return false;
@@ -201,7 +231,7 @@ bool twTaskMgrImpl::RunTaskDirect(int taskId, twTaskData* data)
   if (!task)
     return false;
   ClearAbort(*task);
-  return task->Execute(data);
+  return ExecuteMarking(app_, *task, data);
 }
 
 int twTaskMgrImpl::RunTaskInBackground(int requesterToolId, int taskId, twTaskData* data)
@@ -244,7 +274,7 @@ void twTaskMgrImpl::RunWorker(twTask* task, int taskId, twTaskData* data, std::p
   holding.set_value();
   bool succeeded = false;
   try {
-    succeeded = task->Execute(data);
+    succeeded = ExecuteMarking(app_, *task, data);
   } catch (...) {
     // A failing task must not take the process down with it, nor keep the
     // kernel busy: it ends as a failed run and is reported like one.

@@ -8,6 +8,7 @@
 #include "twBox.h"
 #include "twVec3.h"
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -75,4 +76,13 @@ public:
   virtual void AddLinkedId2(int id) = 0;
   virtual void RemoveLinkedId2(int id) = 0;
   virtual std::set<int>* GetLinkedIds2() = 0;
+
+  // A number that moves whenever the object's content changes, so that a
+  // drawing cache can tell whether what it built from the object is still
+  // good.  Every mutating operation moves it; code that writes through a
+  // raw attribute pointer calls MarkChanged when it is done.  A serial is
+  // never handed out twice by one module, so a new object never answers
+  // the serial of one that went before it.
+  virtual uint64_t GetChangeSerial() = 0;
+  virtual void MarkChanged() = 0;
 };

@@ -9,8 +9,19 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+// Serials of this module's objects, shifted past the changed bit.
+uint64_t NextSerial()
+{
+  static std::atomic<uint64_t> last{0};
+  return (last.fetch_add(1, std::memory_order_relaxed) + 1) << 1;
+}
+
+}  // namespace
+
 twComplexObjectAdaptor::twComplexObjectAdaptor(twApp* app, uint32_t owner_type_code, uint32_t kind)
-    : twBasicObjectAdaptor(app, owner_type_code, kind), appearance_(app)
+    : twBasicObjectAdaptor(app, owner_type_code, kind), appearance_(app), serial_(NextSerial())
 {
   vectors_[0] = twVec3f();
   matrices_[0] = twMat4f();
@@ -19,8 +30,22 @@ twComplexObjectAdaptor::twComplexObjectAdaptor(twApp* app, uint32_t owner_type_c
 
 twComplexObjectAdaptor::~twComplexObjectAdaptor() = default;
 
+uint64_t twComplexObjectAdaptor::GetChangeSerial()
+{
+  uint64_t state = serial_.load(std::memory_order_acquire);
+  // A change since the last answer earns a fresh serial.  Readers racing
+  // here all end up with the one that won.
+  while (state & kChangedBit) {
+    const uint64_t fresh = NextSerial();
+    if (serial_.compare_exchange_weak(state, fresh, std::memory_order_acq_rel))
+      return fresh >> 1;
+  }
+  return state >> 1;
+}
+
 void twComplexObjectAdaptor::Clear()
 {
+  MarkChanged();
   recently_deselected_.reset();
   recently_selected_.reset();
   saved_.reset();
@@ -35,6 +60,7 @@ void twComplexObjectAdaptor::Clear()
 
 void twComplexObjectAdaptor::ResetVectors()
 {
+  MarkChanged();
   for (auto& [key, v] : vectors_)
     v = twVec3f();
   if (!box_.IsEmpty())
@@ -45,12 +71,14 @@ void twComplexObjectAdaptor::ResetVectors()
 
 void twComplexObjectAdaptor::ResetMatrices()
 {
+  MarkChanged();
   for (auto& [key, m] : matrices_)
     m = twMat4f();
 }
 
 void twComplexObjectAdaptor::SetMatrix(int key, const float m[16])
 {
+  MarkChanged();
   std::memcpy(matrices_[key].m, m, sizeof(float) * 16);
 }
 
@@ -61,12 +89,14 @@ void twComplexObjectAdaptor::GetMatrix(float out[16], int key)
 
 void twComplexObjectAdaptor::ResetTransforms()
 {
+  MarkChanged();
   for (auto& [key, m] : transforms_)
     m = twMat4f();
 }
 
 void twComplexObjectAdaptor::SetTransform(int key, const float m[16])
 {
+  MarkChanged();
   std::memcpy(transforms_[key].m, m, sizeof(float) * 16);
 }
 
@@ -107,6 +137,7 @@ int twComplexObjectAdaptor::LoadTransformFile(int key, const wchar_t* base_path)
 
 void twComplexObjectAdaptor::SaveSelection()
 {
+  MarkChanged();
   recently_selected_.reset();
   recently_deselected_.reset();
   // Saving "nothing selected" must save exactly that: restoring an older
@@ -116,6 +147,7 @@ void twComplexObjectAdaptor::SaveSelection()
 
 void twComplexObjectAdaptor::RestoreSelection()
 {
+  MarkChanged();
   recently_selected_.reset();
   recently_deselected_.reset();
   if (saved_)
@@ -124,6 +156,7 @@ void twComplexObjectAdaptor::RestoreSelection()
 
 void twComplexObjectAdaptor::ClearSavedSelection()
 {
+  MarkChanged();
   recently_selected_.reset();
   recently_deselected_.reset();
   saved_.reset();
@@ -143,6 +176,7 @@ std::set<int>* twComplexObjectAdaptor::GetSelectedElements()
 
 void twComplexObjectAdaptor::ClearElementSelection()
 {
+  MarkChanged();
   recently_selected_.reset();
   recently_deselected_ = std::move(current_);
 }
@@ -151,18 +185,21 @@ bool twComplexObjectAdaptor::IsElementSelected(int i) { return current_ && curre
 
 void twComplexObjectAdaptor::SelectElementList(const std::vector<int>& elements, bool skip_hidden)
 {
+  MarkChanged();
   for (int i : elements)
     SelectElement(i, skip_hidden);
 }
 
 void twComplexObjectAdaptor::SelectElementSet(const std::set<int>& elements, bool skip_hidden)
 {
+  MarkChanged();
   for (int i : elements)
     SelectElement(i, skip_hidden);
 }
 
 void twComplexObjectAdaptor::SelectElement(int i, bool skip_hidden)
 {
+  MarkChanged();
   if (!current_)
     current_ = std::make_unique<std::set<int>>();
   if (!recently_selected_)
@@ -175,6 +212,7 @@ void twComplexObjectAdaptor::SelectElement(int i, bool skip_hidden)
 
 void twComplexObjectAdaptor::RecordDeselection(int i)
 {
+  MarkChanged();
   if (!recently_deselected_)
     recently_deselected_ = std::make_unique<std::set<int>>();
   recently_deselected_->insert(i);
@@ -194,6 +232,7 @@ void twComplexObjectAdaptor::DropEmptySelectionSets()
 
 void twComplexObjectAdaptor::DeselectElementList(const std::vector<int>& elements)
 {
+  MarkChanged();
   for (int i : elements)
     RecordDeselection(i);
   DropEmptySelectionSets();
@@ -201,6 +240,7 @@ void twComplexObjectAdaptor::DeselectElementList(const std::vector<int>& element
 
 void twComplexObjectAdaptor::DeselectElementSet(const std::set<int>& elements)
 {
+  MarkChanged();
   for (int i : elements)
     RecordDeselection(i);
   DropEmptySelectionSets();
@@ -208,12 +248,14 @@ void twComplexObjectAdaptor::DeselectElementSet(const std::set<int>& elements)
 
 void twComplexObjectAdaptor::DeselectElement(int i)
 {
+  MarkChanged();
   RecordDeselection(i);
   DropEmptySelectionSets();
 }
 
 void twComplexObjectAdaptor::ClearSelectionChanges()
 {
+  MarkChanged();
   recently_selected_.reset();
   recently_deselected_.reset();
 }

@@ -9,6 +9,7 @@
 #include "twComplexObject.h"
 #include "twMat4.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,12 +22,24 @@ public:
 
   void Clear() override;
 
-  void ResetBoundingBox() override { box_ = twBox3f(); }
-  void SetBoundingBox(const twBox3f& box) override { box_ = box; }
+  void ResetBoundingBox() override
+  {
+    MarkChanged();
+    box_ = twBox3f();
+  }
+  void SetBoundingBox(const twBox3f& box) override
+  {
+    MarkChanged();
+    box_ = box;
+  }
   void GetBoundingBox(twBox3f& out, int) override { out = box_; }
 
   void ResetVectors() override;
-  void SetVector(int key, const twVec3f& v) override { vectors_[key] = v; }
+  void SetVector(int key, const twVec3f& v) override
+  {
+    MarkChanged();
+    vectors_[key] = v;
+  }
   void GetVector(twVec3f& out, int key) override { out = vectors_[key]; }
   void ResetMatrices() override;
   void SetMatrix(int key, const float m[16]) override;
@@ -73,6 +86,15 @@ public:
   void RemoveLinkedId2(int id) override { RemoveFrom(linked2_, id); }
   std::set<int>* GetLinkedIds2() override { return linked2_.get(); }
 
+  uint64_t GetChangeSerial() override;
+  // Cheap enough for every element setter: a load, and a store only on the
+  // first change after the serial was last read.
+  void MarkChanged() override
+  {
+    if (!(serial_.load(std::memory_order_relaxed) & kChangedBit))
+      serial_.fetch_or(kChangedBit, std::memory_order_relaxed);
+  }
+
   // Texture side files of the model.  Saves the images of texture slots 0,
   // 7 and 3 (in that order) that the image manager holds as TIFF files in
   // the model's folder and answers, per saved slot, the file name (without
@@ -97,6 +119,9 @@ public:
 protected:
   using IntSet = std::unique_ptr<std::set<int>>;
 
+  // MarkChanged without the virtual call, for the element setters.
+  void NoteChange() { twComplexObjectAdaptor::MarkChanged(); }
+
   // Records a deselection in the selection sets (not in element flags).
   void RecordDeselection(int i);
   // Deletes the current and recently-selected sets when they became empty.
@@ -105,6 +130,10 @@ protected:
   IntSet TakeCurrentSelection() { return std::move(current_); }
 
 private:
+  // The serial sits above bit 0; bit 0 says that a change came after the
+  // serial was last handed out.
+  static constexpr uint64_t kChangedBit = 1;
+
   static void AddTo(IntSet& set, int id);
   static void RemoveFrom(IntSet& set, int id);
 
@@ -120,4 +149,5 @@ private:
   twBox3f second_box_;
   IntSet linked_;
   IntSet linked2_;
+  std::atomic<uint64_t> serial_;
 };

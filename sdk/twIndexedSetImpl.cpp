@@ -60,6 +60,7 @@ twIndexedSetImpl::~twIndexedSetImpl() = default;
 
 void twIndexedSetImpl::CopyFrom(const twIndexedSet* source)
 {
+  NoteChange();
   const auto* src = dynamic_cast<const twIndexedSetImpl*>(source);
   if (!src || src == this)
     return;
@@ -81,6 +82,7 @@ void twIndexedSetImpl::CopyFrom(const twIndexedSet* source)
 
 void twIndexedSetImpl::SetAttributeElement(int id, int i, const void* value)
 {
+  NoteChange();
   attributes_[id]->SetElement(static_cast<uint32_t>(i), value);
 }
 
@@ -96,6 +98,7 @@ void* twIndexedSetImpl::GetAttributeElement2(int id, int i)
 
 void twIndexedSetImpl::Clear()
 {
+  NoteChange();
   // The complex-object part (selection sets, transforms) belongs to the
   // owner and survives; so do the backup count, blocks and index map.
   for (auto& a : attributes_)
@@ -116,6 +119,7 @@ void twIndexedSetImpl::Clear()
 
 void twIndexedSetImpl::SetElementLocked(int i, bool on)
 {
+  NoteChange();
   on ? SetElementFlagBit(i, 1) : ClearElementFlagBit(i, 1);
 }
 
@@ -123,6 +127,7 @@ bool twIndexedSetImpl::IsElementLocked(int i) { return InCount(i) && (Flags()[i]
 
 void twIndexedSetImpl::SetElementHidden(int i, bool on)
 {
+  NoteChange();
   on ? SetElementFlagBit(i, 2) : ClearElementFlagBit(i, 2);
 }
 
@@ -132,6 +137,7 @@ bool twIndexedSetImpl::IsElementSelected(int i) { return InCount(i) && (Flags()[
 
 void twIndexedSetImpl::SelectElement(int i, bool skip_hidden)
 {
+  NoteChange();
   // Tested here rather than in the base so that a skipped element leaves
   // no trace in the selection sets either.
   if (skip_hidden && IsElementHidden(i))
@@ -142,12 +148,14 @@ void twIndexedSetImpl::SelectElement(int i, bool skip_hidden)
 
 void twIndexedSetImpl::DeselectElement(int i)
 {
+  NoteChange();
   Flags()[i] &= uint8_t(~kSelected);
   twComplexObjectAdaptor::DeselectElement(i);
 }
 
 void twIndexedSetImpl::DeselectElementList(const std::vector<int>& elements)
 {
+  NoteChange();
   uint8_t* flags = Flags();
   for (int i : elements)
     flags[i] &= uint8_t(~kSelected);
@@ -156,6 +164,7 @@ void twIndexedSetImpl::DeselectElementList(const std::vector<int>& elements)
 
 void twIndexedSetImpl::DeselectElementSet(const std::set<int>& elements)
 {
+  NoteChange();
   uint8_t* flags = Flags();
   for (int i : elements)
     flags[i] &= uint8_t(~kSelected);
@@ -164,6 +173,7 @@ void twIndexedSetImpl::DeselectElementSet(const std::set<int>& elements)
 
 void twIndexedSetImpl::ClearElementSelection()
 {
+  NoteChange();
   if (GetNumSelectedElements() > 0) {
     uint8_t* flags = Flags();
     // The set may still list indices of a larger set (SetNumElements does
@@ -177,6 +187,7 @@ void twIndexedSetImpl::ClearElementSelection()
 
 void twIndexedSetImpl::InvertElementSelection()
 {
+  NoteChange();
   // Works the same with or without a current selection set: with nothing
   // selected, every live element that is not hidden becomes selected.
   std::vector<int> unselected;
@@ -191,6 +202,7 @@ void twIndexedSetImpl::InvertElementSelection()
 
 void twIndexedSetImpl::RestoreSelection()
 {
+  NoteChange();
   const std::set<int>* saved = SavedSelection();
   if (!saved) {
     twComplexObjectAdaptor::RestoreSelection();
@@ -226,6 +238,7 @@ void twIndexedSetImpl::ResizeAll(uint32_t n, bool force, bool with_backups)
 
 void twIndexedSetImpl::RemoveAllElements()
 {
+  NoteChange();
   count_ = 0;
   deleted_.clear();
   attributes_[0]->Fill(capacity_, 0);
@@ -233,6 +246,7 @@ void twIndexedSetImpl::RemoveAllElements()
 
 void twIndexedSetImpl::SetCapacityScaled(uint32_t n, float factor)
 {
+  NoteChange();
   const auto scaled = static_cast<uint32_t>(static_cast<float>(n) * factor);
   // Never below the elements already handed out: an append would otherwise
   // take an index beyond the arrays.
@@ -245,6 +259,7 @@ void twIndexedSetImpl::SetCapacityScaled(uint32_t n, float factor)
 
 void twIndexedSetImpl::Reserve(uint32_t n)
 {
+  NoteChange();
   if (capacity_ >= n)
     return;
   capacity_ = n;
@@ -253,6 +268,7 @@ void twIndexedSetImpl::Reserve(uint32_t n)
 
 void twIndexedSetImpl::SetNumElements(uint32_t n)
 {
+  NoteChange();
   capacity_ = n;
   ResizeAll(n, true, true);
   deleted_.clear();
@@ -264,6 +280,7 @@ void twIndexedSetImpl::SetNumElements(uint32_t n)
 
 void twIndexedSetImpl::ShrinkToFit()
 {
+  NoteChange();
   // With deleted elements the set cannot shrink without renumbering.
   if (!deleted_.empty() || count_ >= capacity_)
     return;
@@ -275,6 +292,7 @@ void twIndexedSetImpl::ShrinkToFit()
 
 bool twIndexedSetImpl::InstallAttribute(int id, twAttribute* made)
 {
+  NoteChange();
   std::unique_ptr<twAttribute> owned(made);
   if (!owned || static_cast<uint32_t>(id) >= attributes_.size())
     return false;
@@ -288,6 +306,7 @@ bool twIndexedSetImpl::InstallAttribute(int id, twAttribute* made)
 
 bool twIndexedSetImpl::CreateAttribute(int id)
 {
+  NoteChange();
   if (static_cast<uint32_t>(id) >= attributes_.size())
     return false;
   if (attributes_[id])
@@ -297,6 +316,7 @@ bool twIndexedSetImpl::CreateAttribute(int id)
 
 bool twIndexedSetImpl::DeleteAttribute(int id)
 {
+  NoteChange();
   if (!Attribute(id))
     return false;
   attributes_[id].reset();
@@ -307,12 +327,14 @@ bool twIndexedSetImpl::DeleteAttribute(int id)
 
 void twIndexedSetImpl::FillAttribute(int id, int byte)
 {
+  NoteChange();
   if (twAttribute* a = Attribute(id))
     a->FillRange(0, capacity_, byte);
 }
 
 void* twIndexedSetImpl::CopyAttribute(int source_id, int target_id)
 {
+  NoteChange();
   twAttribute* from = Attribute(source_id);
   twAttribute* to = Attribute(target_id);
   if (!from || !to)
@@ -341,6 +363,7 @@ bool twIndexedSetImpl::GetAttributeStateFlag(int id)
 
 int twIndexedSetImpl::AppendAttribute(twAttribute* made)
 {
+  NoteChange();
   const int id = static_cast<int>(attributes_.size());
   made->Fill(capacity_, 0);  // defined values for the elements that exist already
   attributes_.emplace_back(made);
@@ -365,6 +388,7 @@ int twIndexedSetImpl::AddAttributeVec3f() { return AppendAttribute(new twAttribu
 
 void twIndexedSetImpl::CompactElements()
 {
+  NoteChange();
   const uint32_t old_count = count_;
   index_map_ = std::make_unique<int[]>(old_count);
   int* map = index_map_.get();
@@ -425,6 +449,7 @@ void twIndexedSetImpl::BackupAttribute(int id)
 
 void twIndexedSetImpl::RestoreAttribute(int id)
 {
+  NoteChange();
   if (id == -1) {
     // A count beyond the capacity (no backup at all, or the set was made
     // smaller since) would hand out indices past the arrays.
@@ -484,6 +509,7 @@ void* twIndexedSetImpl::GetAttributeBackupData(int id)
 
 void twIndexedSetImpl::SetValueInt64(int id, int i, int64_t value)
 {
+  NoteChange();
   if (HasAttribute(id))
     Set(id, i, value);
 }
@@ -539,6 +565,7 @@ void twIndexedSetImpl::DropCopiedSelection(int i) { Flags()[i] &= uint8_t(~kSele
 
 int twIndexedSetImpl::AddElement()
 {
+  NoteChange();
   int i;
   if (!deleted_.empty()) {
     i = deleted_.back();
@@ -557,6 +584,7 @@ int twIndexedSetImpl::AddElement()
 
 bool twIndexedSetImpl::DeleteElement(int i)
 {
+  NoteChange();
   if (!IsElementUsed(i))
     return false;
   Flags()[i] &= uint8_t(~kUsed);
@@ -566,6 +594,7 @@ bool twIndexedSetImpl::DeleteElement(int i)
 
 int twIndexedSetImpl::AddElementFrom(const twIndexedSet* source, int i)
 {
+  NoteChange();
   const int added = AddElement();
   // Read through the interface: the source may be any set.  Its element
   // sizes are taken to match ours, which holds for sets of one kind.
@@ -586,6 +615,7 @@ int twIndexedSetImpl::AddElementFrom(const twIndexedSet* source, int i)
 
 int twIndexedSetImpl::DuplicateElement(int i)
 {
+  NoteChange();
   const int added = AddElement();
   for (auto& a : attributes_)
     if (a)
@@ -598,6 +628,7 @@ int twIndexedSetImpl::DuplicateElement(int i)
 
 void twIndexedSetImpl::SetAttributeParam(int id, int selector, const void* value)
 {
+  NoteChange();
   twAttribute* a = Attribute(id);
   if (!a)
     return;
@@ -643,6 +674,7 @@ int twIndexedSetImpl::FindParamBlock(int key)
 
 void twIndexedSetImpl::SetBlockParam(int key, int selector, const void* value)
 {
+  NoteChange();
   // The block exists afterwards even for a selector that stores nothing.
   ParamBlock& block = blocks_[static_cast<uint16_t>(key)];
   if (selector >= 0 && selector < 6)
@@ -651,6 +683,7 @@ void twIndexedSetImpl::SetBlockParam(int key, int selector, const void* value)
 
 void twIndexedSetImpl::SetBlockParamVec3f(int key, int selector, const twVec3f& value)
 {
+  NoteChange();
   // Only x and y fit an 8-byte value.
   SetBlockParam(key, selector, &value);
 }
@@ -706,6 +739,7 @@ bool twIndexedSetImpl::TestUserFlagMask(int i, int mask)
 
 void twIndexedSetImpl::SetElementFlagBitAll(int bit, bool on)
 {
+  NoteChange();
   uint8_t* flags = Flags();
   const auto mask = uint8_t(1u << bit);
   for (uint32_t i = 0; i < count_; ++i)

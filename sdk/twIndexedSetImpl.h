@@ -239,14 +239,25 @@ public:
   twVec2f GetBlockParamVec2f(int key, int selector) override { return Read<twVec2f>(GetBlockParam(key, selector)); }
   twVec3f GetBlockParamVec3f(int key, int selector) override;
 
+  // User flags are marks that tasks keep for themselves; nothing is drawn
+  // from them, so they leave the change serial alone (a pass that tags the
+  // faces it drew must not make the next frame rebuild its arrays).
   void SetUserFlagBitAll(int bit, bool on) override;
   void SetUserFlagBit(int i, int bit) override;
   void ClearUserFlagBit(int i, int bit) override;
   bool TestUserFlagBit(int i, int bit) override;
   bool TestUserFlagMask(int i, int mask) override;
   void SetElementFlagBitAll(int bit, bool on) override;
-  void SetElementFlagBit(int i, int bit) override { Flags()[i] |= uint8_t(1u << bit); }
-  void ClearElementFlagBit(int i, int bit) override { Flags()[i] &= uint8_t(~(1u << bit)); }
+  void SetElementFlagBit(int i, int bit) override
+  {
+    NoteChange();
+    Flags()[i] |= uint8_t(1u << bit);
+  }
+  void ClearElementFlagBit(int i, int bit) override
+  {
+    NoteChange();
+    Flags()[i] &= uint8_t(~(1u << bit));
+  }
   bool TestElementFlagBit(int i, int bit) override { return InCount(i) && (Flags()[i] & (1u << bit)); }
   bool TestElementFlagMask(int i, int mask) override { return Flags()[i] & uint8_t(mask); }
 
@@ -286,6 +297,7 @@ private:
   template <class T>
   void Set(int id, int i, const T& value)
   {
+    NoteChange();
     attributes_[id]->SetElement(static_cast<uint32_t>(i), &value);
   }
   template <class T>

@@ -80,6 +80,7 @@ bool twPointSetImpl::BuildGridIndex(std::map<int, int>& out, int& minColumn, int
 
 bool twPointSetImpl::SmoothScanGrid(int iterations, float centreWeight, float neighbourWeight, int)
 {
+  NoteChange();
   std::map<int, int> grid;
   int minColumn = 0xffff, maxColumn = -1, minRow = 0xffff, maxRow = -1;
   BuildGridIndex(grid, minColumn, maxColumn, minRow, maxRow);
@@ -120,6 +121,7 @@ bool twPointSetImpl::SmoothScanGrid(int iterations, float centreWeight, float ne
 
 bool twPointSetImpl::ComputeGridNormals(int targetId, bool flip)
 {
+  NoteChange();
   if (gridKind_ != 0 && gridKind_ != 2)
     return false;
   if (gridColumns_ == -1 || gridRows_ == -1) {

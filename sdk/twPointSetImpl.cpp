@@ -216,6 +216,7 @@ void twPointSetImpl::RemoveSwapFile()
 
 bool twPointSetImpl::PageOut(int level, bool release)
 {
+  NoteChange();
   if (level != 0 && level != 1)
     return false;
   // The new file replaces the old one, so whatever only the old one holds
@@ -279,6 +280,7 @@ bool twPointSetImpl::PageOut(int level, bool release)
 
 bool twPointSetImpl::PageIn()
 {
+  NoteChange();
   if (!ownsSwapFile_)
     return !pagedOut_;
   // The whole file is checked before the set is touched: the reader writes
@@ -403,6 +405,7 @@ void twPointSetImpl::ResetTransforms()
 
 void twPointSetImpl::ApplyTransform(int key, bool withNormals)
 {
+  NoteChange();
   if (key != 0)
     return;
   twXformf m;
@@ -448,6 +451,7 @@ void twPointSetImpl::ApplyTransform(int key, bool withNormals)
 
 void twPointSetImpl::StorePoint(int i, const twVec3f& p)
 {
+  NoteChange();
   SetValueVec3f(kPositions, i, p);
   twBox3f box;
   twComplexObjectAdaptor::GetBoundingBox(box, 0);
@@ -486,6 +490,7 @@ bool twPointSetImpl::HasNormals(int kind)
 
 void twPointSetImpl::SetNormal(int i, const twVec3f* n)
 {
+  NoteChange();
   if (!IsElementUsed(i))
     return;
   // A tree built with normals prunes by them: once they change it would
@@ -515,6 +520,7 @@ twVec3f twPointSetImpl::GetNormal(int i, int kind)
 
 void twPointSetImpl::BlendAttributes(int i, int n, const int* sources, const float* weights)
 {
+  NoteChange();
   // The normal is summed before any attribute is written: the loop below
   // blends the normal array of element i too, which may be a source.
   const bool normals = HasNormals(0);

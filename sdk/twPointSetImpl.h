@@ -139,7 +139,11 @@ public:
   std::array<float, 4> GetLayerRange(int layer) override;
   void SetLayerAuxId(int layer, int id) override { layerAuxIds_[layer] = id; }
   int GetLayerAuxId(int layer) override;
-  void SetLayerTextureId(int layer, int imageId) override { layerTextureIds_[layer] = imageId; }
+  void SetLayerTextureId(int layer, int imageId) override
+  {
+    NoteChange();
+    layerTextureIds_[layer] = imageId;
+  }
   int GetLayerTextureId(int layer) override;
   void SetLayerScale(int layer, const float scale[2]) override;
   float* GetLayerScale(int layer) override;
@@ -183,19 +187,39 @@ public:
                                         float maxDist, bool excludeHidden, int required, int excluded) override;
   void ReleaseKdTree() override;
 
-  void SetGridKind(int kind) override { gridKind_ = kind; }
+  void SetGridKind(int kind) override
+  {
+    NoteChange();
+    gridKind_ = kind;
+  }
   int GetGridKind() override { return gridKind_; }
   bool SmoothScanGrid(int iterations, float centreWeight, float neighbourWeight, int unused) override;
-  void SetGridStep(int code) override { gridStep_ = code; }
+  void SetGridStep(int code) override
+  {
+    NoteChange();
+    gridStep_ = code;
+  }
   int GetGridStep() override { return gridStep_; }
   int GridIndex(int i, int j) override;
-  void SetGridColumns(int columns) override { gridColumns_ = columns; }
+  void SetGridColumns(int columns) override
+  {
+    NoteChange();
+    gridColumns_ = columns;
+  }
   int GetGridColumns() override { return gridColumns_; }
-  void SetGridRows(int rows) override { gridRows_ = rows; }
+  void SetGridRows(int rows) override
+  {
+    NoteChange();
+    gridRows_ = rows;
+  }
   int GetGridRows() override { return gridRows_; }
   bool ComputeGridNormals(int targetId, bool flip) override;
 
-  void SetActiveChannel(int channel) override { activeChannel_ = channel >= 0 && channel <= 9 ? channel : 0; }
+  void SetActiveChannel(int channel) override
+  {
+    NoteChange();
+    activeChannel_ = channel >= 0 && channel <= 9 ? channel : 0;
+  }
   int GetActiveChannel() override { return activeChannel_; }
 
   void Subsample(float ratio, std::vector<int>* out, int mode) override;

@@ -76,6 +76,7 @@ int twPointSetImpl::GetLayerValue(int layer)
 
 void twPointSetImpl::SetLayerRange(int layer, const float range[4])
 {
+  NoteChange();
   layerRanges_[layer] = {range[0], range[1], range[2], range[3]};
 }
 
@@ -99,6 +100,7 @@ int twPointSetImpl::GetLayerTextureId(int layer)
 
 void twPointSetImpl::SetLayerScale(int layer, const float scale[2])
 {
+  NoteChange();
   layerScales_[layer] = {scale[0], scale[1]};
 }
 
@@ -109,6 +111,7 @@ float* twPointSetImpl::GetLayerScale(int layer)
 
 void twPointSetImpl::SetLayerOffset(int layer, const float offset[2])
 {
+  NoteChange();
   layerOffsets_[layer] = {offset[0], offset[1]};
 }
 

@@ -51,6 +51,7 @@ twTriSetImpl::~twTriSetImpl()
 
 void twTriSetImpl::SetFaceVertices(int face, const int v[3])
 {
+  NoteChange();
   auto* triple = static_cast<twLong3*>(GetAttributeData(kVertices));
   triple[face] = twLong3{{v[0], v[1], v[2]}};
 }
@@ -127,6 +128,7 @@ int* twTriSetImpl::QuadUnused(int out[4], int) { return out; }
 
 void twTriSetImpl::SetQuadPartners(int first, int second)
 {
+  NoteChange();
   if (!IsElementUsed(first) || !IsElementUsed(second))
     return;
   CreateAttribute(kQuadLinks);
@@ -148,6 +150,7 @@ void twTriSetImpl::ClearQuadLink(int face) { SetQuadLink(face, -1); }
 
 void twTriSetImpl::SetQuadLink(int face, int value)
 {
+  NoteChange();
   static_cast<int32_t*>(GetAttributeData(kQuadLinks))[face] = value;
 }
 
@@ -372,6 +375,7 @@ void twTriSetImpl::ClearNeighbourEntries(int element)
 
 void twTriSetImpl::SetFaceAttr32(int face, const int* value)
 {
+  NoteChange();
   static_cast<TData32*>(GetAttributeData(32))[face].word = static_cast<uint32_t>(*value);
 }
 
@@ -399,6 +403,7 @@ void twTriSetImpl::EraseHole(int hole) { holes_.erase(static_cast<uint32_t>(hole
 
 void twTriSetImpl::AddHole(int hole, const std::deque<int>& vertices, const std::deque<int>& faces)
 {
+  NoteChange();
   twHole& record = holes_[static_cast<uint32_t>(hole)];
   record.vertices = vertices;
   record.faces = faces;
@@ -448,6 +453,7 @@ int twTriSetImpl::GetNumSelectedHoles() { return static_cast<int>(selectedHoles_
 
 void twTriSetImpl::ClearHoleSelection()
 {
+  NoteChange();
   for (int id : selectedHoles_)
     if (twHole* hole = GetHole(id))
       hole->selected = false;
@@ -458,12 +464,14 @@ bool twTriSetImpl::IsHoleSelected(int hole) { return selectedHoles_.count(hole) 
 
 void twTriSetImpl::SelectHoles(const std::set<int>& holes)
 {
+  NoteChange();
   for (int id : holes)
     SelectHole(id);
 }
 
 void twTriSetImpl::SelectHole(int hole)
 {
+  NoteChange();
   if (twHole* record = GetHole(hole))
     record->selected = true;
   selectedHoles_.insert(hole);
@@ -471,12 +479,14 @@ void twTriSetImpl::SelectHole(int hole)
 
 void twTriSetImpl::DeselectHoles(const std::set<int>& holes)
 {
+  NoteChange();
   for (int id : holes)
     DeselectHole(id);
 }
 
 int twTriSetImpl::DeselectHole(int hole)
 {
+  NoteChange();
   if (twHole* record = GetHole(hole))
     record->selected = false;
   return static_cast<int>(selectedHoles_.erase(hole));
@@ -506,6 +516,7 @@ twPointListRecord* twTriSetImpl::GetChunkedRecord(int face) { return lists_.Reco
 
 void twTriSetImpl::Clear()
 {
+  NoteChange();
   holes_.clear();
   selectedHoles_.clear();
   ownerValue_ = 0;
@@ -517,6 +528,7 @@ void twTriSetImpl::GetBoundingBox(twBox3f& out, int) { twComplexObjectAdaptor::G
 
 void twTriSetImpl::SelectElement(int face, bool skipHidden)
 {
+  NoteChange();
   if (skipHidden && IsElementHidden(face))
     return;
   twIndexedSetImpl::SelectElement(face, true);
@@ -529,6 +541,7 @@ void twTriSetImpl::SelectElement(int face, bool skipHidden)
 
 void twTriSetImpl::DeselectElement(int face)
 {
+  NoteChange();
   twIndexedSetImpl::DeselectElement(face);
   if (face >= 0 && HasAttribute(kQuadLinks)) {
     const int link = GetQuadLink(face);
@@ -539,6 +552,7 @@ void twTriSetImpl::DeselectElement(int face)
 
 void twTriSetImpl::ValidateElementSelection()
 {
+  NoteChange();
   ClearSelectionChanges();
   std::set<int>* selection = GetSelectedElements();
   for (auto it = selection->begin(); it != selection->end();)
