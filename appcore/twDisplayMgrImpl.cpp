@@ -45,6 +45,7 @@ void DeleteContext(twShaderDataContext& view)
 {
   twGLDeleteContext(ContextOf(view));
   view.renderContext = nullptr;
+  view.contextSerial = 0;
   twFrontBuffer::Forget(&view);
 }
 
@@ -201,6 +202,7 @@ bool twDisplayMgrImpl::OpenDisplay(void* deviceContext, uintptr_t window, int vi
   } else {
     view.deviceContext = nullptr;
     view.renderContext = nullptr;
+    view.contextSerial = 0;
   }
   requests_[viewId].clear();
   return opened;

@@ -3,12 +3,8 @@
 // faces, compared in the same run with OpenMesh (a TriMesh with face and
 // vertex normals) when it is installed.
 //
-// The soup is a noisy scan of a sphere: a UV-sphere triangulation (pole
-// fans, two triangles per quad between the rings) whose vertices are
-// jittered by a fixed-seed generator, with a few round patches of faces cut
-// out to leave holes.  The patches are grown until every vertex has a single
-// fan, and unreferenced vertices are dropped, so the soup is a clean
-// oriented manifold with boundary: both libraries must take every face.
+// The soup is the noisy scan of a sphere of NoisySphere, a clean oriented
+// manifold with holes: both libraries must take every face.
 //
 // Our side builds the mesh as the mesh tests do (vertex set in a real
 // point-set manager on the stand-in kernel), with face normals (face
@@ -29,6 +25,7 @@
 // VmHWM after a reset through /proc/self/clear_refs.
 
 #include "MeshFixture.h"
+#include "NoisySphere.h"
 #include "twFaceFunc.h"
 #include "twPointSet.h"
 #include "twTriSet.h"
@@ -39,7 +36,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -49,7 +45,6 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,175 +67,6 @@ struct Size {
 };
 constexpr Size kSizes[] = {{"1M", 500, 1000}, {"4M", 1000, 2000}};
 constexpr int kBuildRuns[] = {5, 3};
-
-// --- The soup ----------------------------------------------------------------------------------
-
-struct Soup {
-  MeshShape shape;
-  int holes = 0;              // boundary loops
-  int interiorVertex = -1;    // far from every hole and from the poles
-  int boundaryVertex = -1;    // on a hole
-  double area = 0;            // sum of the face areas
-};
-
-double TriangleArea(const twVec3f& a, const twVec3f& b, const twVec3f& c)
-{
-  const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
-  const double vx = double(c.x) - a.x, vy = double(c.y) - a.y, vz = double(c.z) - a.z;
-  const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-  return 0.5 * std::sqrt(nx * nx + ny * ny + nz * nz);
-}
-
-uint64_t EdgeKey(int from, int to) { return uint64_t(uint32_t(from)) << 32 | uint32_t(to); }
-
-// The directed boundary edges (those whose reverse no face has), sorted.
-std::vector<uint64_t> BoundaryEdges(const std::vector<std::array<int, 3>>& faces)
-{
-  std::vector<uint64_t> edges;
-  edges.reserve(faces.size() * 3);
-  for (const auto& f : faces)
-    for (int k = 0; k < 3; ++k)
-      edges.push_back(EdgeKey(f[k], f[(k + 1) % 3]));
-  std::sort(edges.begin(), edges.end());
-  if (std::adjacent_find(edges.begin(), edges.end()) != edges.end()) {
-    std::fprintf(stderr, "the generated soup repeats a directed edge\n");
-    std::abort();
-  }
-  std::vector<uint64_t> boundary;
-  for (uint64_t e : edges)
-    if (!std::binary_search(edges.begin(), edges.end(), e << 32 | e >> 32))
-      boundary.push_back(e);
-  return boundary;
-}
-
-// Points in millimetres: a 100 mm sphere, jitter well below the point
-// spacing (no face folds over), radial noise like a scanner's.
-Soup MakeSphere(const Size& size, uint32_t seed)
-{
-  constexpr float kRadius = 100.0f;
-  constexpr double kPi = 3.14159265358979323846;
-  const int rings = size.rings, segments = size.segments;
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  const float ringSpacing = float(kPi) * kRadius / rings;
-
-  std::vector<twVec3f> points;
-  points.reserve(size_t(segments) * (rings - 1) + 2);
-  auto add = [&](double theta, double phi, float spacing) {
-    const twVec3f dir(float(std::sin(theta) * std::cos(phi)), float(std::sin(theta) * std::sin(phi)),
-                      float(std::cos(theta)));
-    const float r = kRadius + 0.25f * ringSpacing * unit(rng);
-    const float j = 0.15f * spacing;
-    points.push_back({dir.x * r + j * unit(rng), dir.y * r + j * unit(rng), dir.z * r + j * unit(rng)});
-  };
-  add(0.0, 0.0, ringSpacing);  // north pole, vertex 0
-  for (int i = 1; i < rings; ++i) {
-    const double theta = kPi * i / rings;
-    const float spacing = std::min(ringSpacing, float(2.0 * kPi * kRadius * std::sin(theta) / segments));
-    for (int j = 0; j < segments; ++j)
-      add(theta, 2.0 * kPi * j / segments, spacing);
-  }
-  add(kPi, 0.0, ringSpacing);  // south pole, the last vertex
-  const int south = int(points.size()) - 1;
-
-  // Counter-clockwise seen from outside: theta grows southwards and phi
-  // eastwards, and south x east points out.
-  auto at = [&](int ring, int j) { return 1 + (ring - 1) * segments + (j % segments); };
-  std::vector<std::array<int, 3>> faces;
-  faces.reserve(size_t(2) * segments * (rings - 1));
-  for (int j = 0; j < segments; ++j)
-    faces.push_back({0, at(1, j), at(1, j + 1)});
-  for (int i = 1; i < rings - 1; ++i)
-    for (int j = 0; j < segments; ++j) {
-      const int a = at(i, j), b = at(i, j + 1), c = at(i + 1, j), d = at(i + 1, j + 1);
-      faces.push_back({a, c, d});
-      faces.push_back({a, d, b});
-    }
-  for (int j = 0; j < segments; ++j)
-    faces.push_back({south, at(rings - 1, j + 1), at(rings - 1, j)});
-
-  // Round patches cut out: every face with a vertex inside.
-  struct Patch {
-    twVec3f centre;
-    float radius;
-  };
-  std::normal_distribution<float> gauss;
-  std::uniform_real_distribution<float> patchRadius(0.03f * kRadius, 0.08f * kRadius);
-  std::vector<Patch> patches;
-  for (int k = 0; k < 6; ++k) {
-    const twVec3f dir = twVec3f(gauss(rng), gauss(rng), gauss(rng)).Normalized();
-    patches.push_back({dir * kRadius, patchRadius(rng)});
-  }
-  std::vector<char> cut(points.size(), 0);
-  for (size_t v = 0; v < points.size(); ++v)
-    for (const Patch& p : patches)
-      if ((points[v] - p.centre).Length() < p.radius)
-        cut[v] = 1;
-
-  // A vertex with two boundary edges leaving it would have two fans (a
-  // pinch): cut its faces too, until none is left.
-  std::vector<uint64_t> boundary;
-  for (;;) {
-    std::erase_if(faces, [&](const std::array<int, 3>& f) { return cut[f[0]] || cut[f[1]] || cut[f[2]]; });
-    boundary = BoundaryEdges(faces);
-    bool pinched = false;
-    for (size_t k = 1; k < boundary.size(); ++k)
-      if (boundary[k] >> 32 == boundary[k - 1] >> 32) {
-        cut[boundary[k] >> 32] = 1;
-        pinched = true;
-      }
-    if (!pinched)
-      break;
-  }
-
-  // Only referenced vertices, in their old order.
-  std::vector<int> remap(points.size(), -1);
-  for (const auto& f : faces)
-    for (int v : f)
-      remap[v] = 0;
-  Soup soup;
-  for (size_t v = 0; v < points.size(); ++v)
-    if (remap[v] == 0) {
-      remap[v] = int(soup.shape.points.size());
-      soup.shape.points.push_back(points[v]);
-    }
-  for (auto& f : faces)
-    for (int& v : f)
-      v = remap[v];
-  for (uint64_t& e : boundary)
-    e = EdgeKey(remap[e >> 32], remap[uint32_t(e)]);
-  soup.shape.faces = std::move(faces);
-
-  // Count the boundary loops: with one boundary edge leaving each boundary
-  // vertex, the edges chain into disjoint cycles.
-  std::map<int, int> next;
-  for (uint64_t e : boundary)
-    next[int(e >> 32)] = int(uint32_t(e));
-  std::map<int, bool> seen;
-  for (const auto& [start, unused] : next) {
-    if (seen[start])
-      continue;
-    ++soup.holes;
-    for (int v = start; !seen[v]; v = next.at(v))
-      seen[v] = true;
-  }
-  if (!boundary.empty())
-    soup.boundaryVertex = int(boundary.front() >> 32);
-
-  // An equator vertex far from every patch (and from the merged cuts around
-  // it, which stay within a few point spacings of the patch).
-  for (int j = 0; j < segments && soup.interiorVertex < 0; ++j) {
-    const int v = at(rings / 2, j);
-    bool clear = remap[v] >= 0;
-    for (const Patch& p : patches)
-      clear = clear && (points[v] - p.centre).Length() > p.radius + 20 * ringSpacing;
-    if (clear)
-      soup.interiorVertex = remap[v];
-  }
-  for (const auto& f : soup.shape.faces)
-    soup.area += TriangleArea(soup.shape.points[f[0]], soup.shape.points[f[1]], soup.shape.points[f[2]]);
-  return soup;
-}
 
 // --- Memory ------------------------------------------------------------------------------------
 
@@ -324,7 +150,7 @@ private:
 
 // As MeshKernel::Make with kNoTopology, with the sets reserved up front as
 // a reader that knows its counts does, and face normals enabled.
-std::unique_ptr<TwMesh> LoadTw(MeshKernel& kernel, const MeshShape& soup)
+std::unique_ptr<TwMesh> LoadTw(MeshKernel& kernel, const NoisySphere& soup)
 {
   static int nextIndex = 1000;
   const int index = nextIndex++;
@@ -392,7 +218,7 @@ using OmMesh = OpenMesh::TriMesh_ArrayKernelT<>;
 
 // Normals requested before the faces come, as a loader that wants them
 // does; the normals themselves are computed by update_normals.
-std::unique_ptr<OmMesh> BuildOm(const MeshShape& soup)
+std::unique_ptr<OmMesh> BuildOm(const NoisySphere& soup)
 {
   auto mesh = std::make_unique<OmMesh>();
   mesh->request_face_normals();
@@ -434,7 +260,7 @@ struct OurStatus {
 // time, so the 4M runs do not carry the 1M meshes.
 struct Workload {
   int size = -1;
-  Soup soup;
+  NoisySphere soup;
   MeshKernel kernel;
   std::unique_ptr<TwMesh> tw;  // BuildTopology(1): compacted, with normals
   OurStatus status;
@@ -469,15 +295,15 @@ void CheckTw(Workload& w)
   const char* name = kSizes[w.size].name;
   twTriMeshImpl& mesh = *w.tw->mesh;
   twTriSet* faces = mesh.GetTriSet();
-  const Soup& soup = w.soup;
+  const NoisySphere& soup = w.soup;
 
   // Without neighbour entries nothing was built; anything less than the
   // soup's exact topology is a fault.
   w.status.topology = faces->HasAttribute(kNeighbours) && mesh.GetVertexFanState(soup.interiorVertex) == 0;
   if (w.status.topology) {
-    if (faces->GetNumLiveElements() != int(soup.shape.faces.size()))
+    if (faces->GetNumLiveElements() != int(soup.faces.size()))
       Fail(name, "BuildTopology kept " + std::to_string(faces->GetNumLiveElements()) + " of " +
-                     std::to_string(soup.shape.faces.size()) + " faces");
+                     std::to_string(soup.faces.size()) + " faces");
     if (faces->GetNumHoles() != soup.holes)
       Fail(name, "BuildTopology found " + std::to_string(faces->GetNumHoles()) + " holes, the soup has " +
                      std::to_string(soup.holes));
@@ -492,8 +318,8 @@ void CheckTw(Workload& w)
   if (vertices->HasAttribute(kVertexNormals)) {
     const twVec3f* normals = vertices->GetAttributeArrayVec3f(kVertexNormals);
     w.status.normals = normals[soup.interiorVertex].Length() > 0.5f;
-    for (size_t v = 0; w.status.normals && v < soup.shape.points.size(); ++v) {
-      const twVec3f& p = soup.shape.points[v];
+    for (size_t v = 0; w.status.normals && v < soup.points.size(); ++v) {
+      const twVec3f& p = soup.points[v];
       if (std::abs(normals[v].Length() - 1.0f) > 1e-3f)
         Fail(name, "vertex " + std::to_string(v) + " has a normal of length " + std::to_string(normals[v].Length()));
       if (std::abs(p.z) < 0.5f * p.Length() && normals[v].Dot(p.Normalized()) < 0.3f)
@@ -502,7 +328,7 @@ void CheckTw(Workload& w)
   }
   if (w.status.normals && faces->HasAttribute(kFaceNormals)) {
     const twVec3f* normals = faces->GetAttributeArrayVec3f(kFaceNormals);
-    for (size_t f = 0; f < soup.shape.faces.size(); ++f)
+    for (size_t f = 0; f < soup.faces.size(); ++f)
       if (std::abs(normals[f].Length() - 1.0f) > 1e-3f)
         Fail(name, "face " + std::to_string(f) + " has a normal of length " + std::to_string(normals[f].Length()));
   }
@@ -510,9 +336,9 @@ void CheckTw(Workload& w)
   FaceAreaSum sum;
   WalkTw(mesh, sum);
   w.status.walk = sum.visited > 0;
-  if (w.status.walk && (sum.visited != int64_t(soup.shape.faces.size()) || !SameArea(sum.area, soup.area)))
+  if (w.status.walk && (sum.visited != int64_t(soup.faces.size()) || !SameArea(sum.area, soup.area)))
     Fail(name, "ForEachFace visited " + std::to_string(sum.visited) + " faces of " +
-                   std::to_string(soup.shape.faces.size()) + ", area " + std::to_string(sum.area) + " for " +
+                   std::to_string(soup.faces.size()) + ", area " + std::to_string(sum.area) + " for " +
                    std::to_string(soup.area));
 }
 
@@ -520,9 +346,9 @@ void CheckTw(Workload& w)
 void CheckOm(Workload& w)
 {
   const char* name = kSizes[w.size].name;
-  if (w.om->n_faces() != w.soup.shape.faces.size())
+  if (w.om->n_faces() != w.soup.faces.size())
     Fail(name, "OpenMesh took " + std::to_string(w.om->n_faces()) + " of " +
-                   std::to_string(w.soup.shape.faces.size()) + " faces");
+                   std::to_string(w.soup.faces.size()) + " faces");
   if (!SameArea(WalkOm(*w.om), w.soup.area))
     Fail(name, "the OpenMesh face loop sums a different area");
   // Both libraries store the unit cross product of the same triangles.
@@ -552,24 +378,24 @@ Workload& Load(int size)
   current = std::make_unique<Workload>();
   Workload& w = *current;
   w.size = size;
-  w.soup = MakeSphere(kSizes[size], 20240 + size);
+  w.soup = NoisySphere::Make(kSizes[size].rings, kSizes[size].segments, 20240 + size);
   if (w.soup.interiorVertex < 0 || w.soup.boundaryVertex < 0)
     Fail(kSizes[size].name, "the generated sphere has no probe vertices");
-  const size_t faces = w.soup.shape.faces.size();
+  const size_t faces = w.soup.faces.size();
 
   w.twMemoryNoNormals = MeasureMemory(faces, [&] {
-    w.tw = LoadTw(w.kernel, w.soup.shape);
+    w.tw = LoadTw(w.kernel, w.soup);
     w.tw->mesh->BuildTopology(2, 0, 100);
   });
   w.tw.reset();
   w.twMemory = MeasureMemory(faces, [&] {
-    w.tw = LoadTw(w.kernel, w.soup.shape);
+    w.tw = LoadTw(w.kernel, w.soup);
     w.tw->mesh->BuildTopology(1, 0, 100);
   });
   CheckTw(w);
 #ifdef TW_HAVE_OPENMESH
   w.omMemory = MeasureMemory(faces, [&] {
-    w.om = BuildOm(w.soup.shape);
+    w.om = BuildOm(w.soup);
     w.om->update_normals();
   });
   CheckOm(w);
@@ -638,7 +464,7 @@ void LoadOurs(benchmark::State& state, int size)
   Stopwatch watch;
   for (auto _ : state) {
     watch.Start();
-    auto mesh = LoadTw(w.kernel, w.soup.shape);
+    auto mesh = LoadTw(w.kernel, w.soup);
     watch.Stop();
     state.PauseTiming();
     mesh.reset();
@@ -653,7 +479,7 @@ void BuildTopologyOurs(benchmark::State& state, int size, int mode)
   Stopwatch watch;
   for (auto _ : state) {
     state.PauseTiming();
-    auto mesh = LoadTw(w.kernel, w.soup.shape);
+    auto mesh = LoadTw(w.kernel, w.soup);
     state.ResumeTiming();
     watch.Start();
     benchmark::DoNotOptimize(mesh->mesh->BuildTopology(mode, 0, 100));
@@ -696,7 +522,7 @@ void BuildOpenMesh(benchmark::State& state, int size)
   Stopwatch watch;
   for (auto _ : state) {
     watch.Start();
-    auto mesh = BuildOm(w.soup.shape);
+    auto mesh = BuildOm(w.soup);
     watch.Stop();
     state.PauseTiming();
     mesh.reset();

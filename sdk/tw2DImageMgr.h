@@ -44,4 +44,7 @@ public:
   virtual void InvalidateViewTextures(int /*layer*/) {}
   // Binds built-in texture image n as the view's 2-D texture.
   virtual bool BindBuiltInTexture(int /*viewId*/, int /*n*/) { return false; }
+  // Binds the image with that id as the view's 2-D texture; false when
+  // there is no such image.
+  virtual bool BindImageTexture(int /*viewId*/, int /*imageId*/) { return false; }
 };

@@ -18,4 +18,8 @@ public:
   virtual int GetNumChannels() = 0;
 
   virtual ~twImage() = default;
+
+  // Parameter k (0-3) of the four float values an image carries for the
+  // mesh shaders to publish; 0 for an image without them.
+  virtual float GetFloatParameter(int /*k*/) { return 0.0f; }
 };

@@ -124,6 +124,12 @@ bool ReadIntoAttribute(twChunkReader& in, twPointSet& set, int id, uint32_t n)
   auto* data = static_cast<uint8_t*>(set.GetAttributeData(id));
   if (!data)
     return false;
+  // The bytes go in past the setters: whatever arrived, a chunk cut short
+  // too, moves the set's change serial once the reading stops.
+  struct Mark {
+    twPointSet& set;
+    ~Mark() { set.MarkChanged(); }
+  } mark{set};
   if (!IsSurfacePointId(id))
     return in.Bytes(data, size_t(n) * size_t(size));
   for (uint32_t i = 0; i < n; ++i) {

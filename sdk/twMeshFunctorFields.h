@@ -1,7 +1,8 @@
 #pragma once
 // What every mesh functor carries for its walk to fill: the application,
 // the mesh manager (null while no module offers one), the mesh, its vertex
-// set (or the point set a vertex walk actually visits) and its face set.
+// set (or the point set a vertex walk actually visits) and its face set;
+// a face walk adds its mode.
 
 class twApp;
 class twPointSet;
@@ -15,4 +16,9 @@ struct twMeshFunctorFields {
   twTriMesh* mesh = nullptr;
   twPointSet* vertexSet = nullptr;
   twTriSet* faceSet = nullptr;
+  // The face walk's mode and the manager kind it was asked for (-1 and 0
+  // outside a face walk): a drawing functor that keeps what it drew uses
+  // them to choose the same faces again.
+  int walkMode = -1;
+  int walkTypeCode = 0;
 };

@@ -206,5 +206,7 @@ bool twPointSetImpl::ComputeGridNormals(int targetId, bool flip)
         packed[i] = static_cast<int32_t>(PackUnitNormal(normals[i]));
     DeleteAttribute(kNormals);
   }
+  // The sums and their normalisation went straight into the arrays.
+  NoteChange();
   return true;
 }

@@ -542,6 +542,8 @@ void twPointSetImpl::BlendAttributes(int i, int n, const int* sources, const flo
       }
     }
   }
+  // The blends wrote the arrays directly.
+  NoteChange();
   if (!normals)
     return;
   normal.Normalize();

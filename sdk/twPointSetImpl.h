@@ -133,11 +133,19 @@ public:
   void SetColour(int i, const TData32* colour) override { SetValueTData32(33, i, *colour); }
   TData32* GetColour(int i) override { return GetValueTData32(33, i); }
 
-  void SetLayerValue(int layer, int value) override { layerValues_[layer] = value; }
+  void SetLayerValue(int layer, int value) override
+  {
+    NoteChange();
+    layerValues_[layer] = value;
+  }
   int GetLayerValue(int layer) override;
   void SetLayerRange(int layer, const float range[4]) override;
   std::array<float, 4> GetLayerRange(int layer) override;
-  void SetLayerAuxId(int layer, int id) override { layerAuxIds_[layer] = id; }
+  void SetLayerAuxId(int layer, int id) override
+  {
+    NoteChange();
+    layerAuxIds_[layer] = id;
+  }
   int GetLayerAuxId(int layer) override;
   void SetLayerTextureId(int layer, int imageId) override
   {

@@ -139,6 +139,7 @@ twVec2f twPointSetImpl::GetScaledUV(int layer, int i)
 
 int twPointSetImpl::AddClipPlane(int id, const twPlane3d* plane)
 {
+  NoteChange();
   clipPlaneIds_.push_back(id);
   clipPlanes_.push_back(*plane);
   return static_cast<int>(clipPlaneIds_.size()) - 1;
@@ -146,6 +147,7 @@ int twPointSetImpl::AddClipPlane(int id, const twPlane3d* plane)
 
 int twPointSetImpl::SetClipPlane(int k, int id, const twPlane3d* plane)
 {
+  NoteChange();
   clipPlaneIds_[k] = id;
   clipPlanes_[k] = *plane;
   return k;

@@ -58,6 +58,7 @@ void twPolySurfaceAdaptor::DeletePointSet(int index)
 
 void twPolySurfaceAdaptor::SetPointSetSlot(int slot, int index)
 {
+  NoteChange();
   if (main_[slot] != index)
     DeletePointSet(main_[slot]);
   main_[slot] = index;

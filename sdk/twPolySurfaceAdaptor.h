@@ -16,11 +16,25 @@ public:
 
   void SetPointSetSlot(int slot, int index) override;
   twPointSet* GetPointSetSlot(int slot) override { return PointSet(main_[slot]); }
-  void SetExtraPointSetA(int index) override { extra_a_ = index; }
+  // The slots name the sets the surface is drawn from: a new set there
+  // changes what it shows.
+  void SetExtraPointSetA(int index) override
+  {
+    NoteChange();
+    extra_a_ = index;
+  }
   twPointSet* GetExtraPointSetA() override { return PointSet(extra_a_); }
-  void SetExtraPointSetB(int index) override { extra_b_ = index; }
+  void SetExtraPointSetB(int index) override
+  {
+    NoteChange();
+    extra_b_ = index;
+  }
   twPointSet* GetExtraPointSetB() override { return PointSet(extra_b_); }
-  void SetAuxPointSetSlot(int slot, int index) override { aux_[slot] = index; }
+  void SetAuxPointSetSlot(int slot, int index) override
+  {
+    NoteChange();
+    aux_[slot] = index;
+  }
   twPointSet* GetAuxPointSetSlot(int slot) override { return PointSet(aux_[slot]); }
 
   void ResetTransforms() override {}

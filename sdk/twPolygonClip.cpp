@@ -56,6 +56,15 @@ void RasterizePolygonSpans(const twVec2f* points, int n, twPolygonSpan* rows, in
     RasterizeEdge(points[n - 1], points[0], rows, count);
 }
 
+int LoneCorner(const bool flags[3], int flagCount)
+{
+  const bool loneFlagged = flagCount == 1;
+  int lone = 0;
+  while (flags[lone] != loneFlagged)
+    ++lone;
+  return lone;
+}
+
 void ClipTriangleAtAxisPlane(const twVec3f& p0, const twVec3f& p1, const twVec3f& p2, twVec3f& cut1,
                              twVec3f& cut2, const twVec3f& a0, const twVec3f& a1, const twVec3f& a2,
                              twVec3f& cutA1, twVec3f& cutA2, int axis, float value)

@@ -23,6 +23,11 @@ void RasterizePolygonSpans(const twVec2f* points, int n, twPolygonSpan* rows, in
 // Axis codes 1 and 4 name x, 2 and 5 y, 3 and 6 z (the pair tells the caller
 // which side it keeps; the geometry is the same).
 
+// The corner of a triangle that a plane leaves alone on its side, whose two
+// edges the cuts below take: of corners flagged by side, the flagged one
+// when flagCount is 1, the unflagged one when it is 2.
+int LoneCorner(const bool flags[3], int flagCount);
+
 // Cuts the edges p0→p1 and p0→p2 at the plane {axis coordinate = value} and
 // interpolates the per-corner attributes (usually normals, not
 // renormalised).  p0 lies on the other side from p1 and p2.  An axis code

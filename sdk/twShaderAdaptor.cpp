@@ -132,6 +132,26 @@ void twShaderAdaptor::DrawWireBox(const twBox3d& box)
   glEnd();
 }
 
+void twShaderAdaptor::DrawWireBoxF(const float box[6])
+{
+  glBegin(GL_LINES);
+  for (int corner = 0; corner < 8; ++corner) {
+    float at[3], far[3];
+    for (int axis = 0; axis < 3; ++axis) {
+      const bool high = (corner >> axis) & 1;
+      at[axis] = box[high ? axis + 3 : axis];
+      far[axis] = box[high ? axis : axis + 3];
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+      float end[3] = {at[0], at[1], at[2]};
+      end[axis] = 0.8f * at[axis] + 0.2f * far[axis];
+      glVertex3fv(at);
+      glVertex3fv(end);
+    }
+  }
+  glEnd();
+}
+
 const float* twShaderAdaptor::CircleCos() { return Tables().cosines; }
 const float* twShaderAdaptor::CircleSin() { return Tables().sines; }
 

@@ -28,6 +28,10 @@ public:
 
   // The twelve edges of the box as one line list of 24 vertices.
   static void DrawWireBox(const twBox3d& box);
+  // The corners of the box (min x, y, z, max x, y, z) as one line list:
+  // from each corner a fifth of the way along each of its three edges,
+  // so that the box marks an object without hiding it.
+  static void DrawWireBoxF(const float box[6]);
 
   // Every circle of the system is the same 50-point polygon, from one pair
   // of single-precision tables (cos and sin of 2 pi i / 50, i = 0..49): a

@@ -18,6 +18,9 @@ public:
   uintptr_t window = 0;
   void* deviceContext = nullptr;
   void* renderContext = nullptr;
+  // Names `renderContext` for good: a new context gets a new number (0
+  // while there is none).  GL objects kept per context are kept under it.
+  uint32_t contextSerial = 0;
   int32_t width = 0;  // -1 once the view is closed
   int32_t height = 0;
   int32_t redBits = 0, greenBits = 0, blueBits = 0;

@@ -62,4 +62,29 @@ constexpr int kLightPosition = 0x70020;   // vec4f + n: the position set of ligh
 constexpr int kLightShininess = 0x10210;  // bool: the mesh shaders take the shininess from float 0x40028
 constexpr int kMeshColourMode = 0x20071;  // long: colour mode of the mesh shaders (default 2)
 
+// Filled faces of meshes: colours, textures and layers.
+constexpr int kMeshColourSubMode = 0x20072;    // long: texture source of colour mode 2
+constexpr int kMeshShininess = 0x40028;        // float: shininess while kLightShininess is on
+constexpr int kMeshSelectionColour = 0x71002;  // vec4f: selected faces
+constexpr int kMeshLockColour = 0x71003;       // vec4f: locked faces
+constexpr int kBuiltInTextureShown = 0x10149;  // bool: the built-in texture instead of the object's
+constexpr int kBuiltInTexture = 0x20075;       // long: its number
+constexpr int kUVLayerA = 0x27002;             // long: current layer of the first UV family
+constexpr int kUVLayerB = 0x27003;             // long: current layer of the second family and colour mode 43
+constexpr int kDimOtherLayers = 0x1011C;       // bool: colour mode 43 dims faces outside the current layer
+constexpr int kImageParameter = 0x4B00A;       // float + k (0-3): the bound image's four parameters
+
+// Hole outlines of meshes.
+constexpr int kHoleColour = 0x71004;                // vec4f: an outline
+constexpr int kSelectedHoleColour = 0x71005;        // vec4f: the outline of a selected hole
+constexpr int kHoleVertexColour = 0x71006;          // vec4f: the dots on its vertices
+constexpr int kSelectedHoleVertexColour = 0x71007;  // vec4f
+constexpr int kHoleLineWidth = 0x4400A;             // float
+constexpr int kHoleVertexSize = 0x4400B;            // float: point size of the dots
+
+// Geometry and plane displays of meshes.
+constexpr int kMeshGeometrySource = 0x20081;  // long: 0 positions, 1 second positions, 5 and 6 UV layouts (= kMeshBoxKind)
+constexpr int kSliceTolerance = 0x43104;      // float: vertices nearer the plane than this are dotted
+constexpr int kSliceProjected = 0x11001;      // bool: the dots are moved onto the plane
+
 }  // namespace twViewFlag

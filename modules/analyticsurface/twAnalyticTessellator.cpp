@@ -262,12 +262,13 @@ int twAnalyticTessellator::CreateMesh(twAnalyticObject& object)
 
   Target out{vertices->GetAttributeArrayVec3f(kPositions),
              static_cast<twLong3*>(faces->GetAttributeData(kFaceVertices)), faces, nullptr, nullptr};
+  twPointSet* uvSet = nullptr;
   if (grid.uvPoints == 0) {
     vertices->CreateAttribute(kUVLayer0);
     out.uvs = vertices->GetAttributeArrayVec2f(kUVLayer0);
   } else {
     const int uvIndex = points->GetNewObjectIndex();
-    twPointSet* uvSet = points->CreatePointSet({uvIndex, kMeshKind, nullptr, nullptr});
+    uvSet = points->CreatePointSet({uvIndex, kMeshKind, nullptr, nullptr});
     if (!uvSet) {
       meshes->DeleteObject(index, false);
       return -1;
@@ -300,6 +301,11 @@ int twAnalyticTessellator::CreateMesh(twAnalyticObject& object)
       break;
     }
   }
+  // The grid went straight into the arrays.
+  vertices->MarkChanged();
+  faces->MarkChanged();
+  if (uvSet)
+    uvSet->MarkChanged();
 
   mesh->BuildTopology(0, 30, 100);
   mesh->Compact(true);

@@ -7,6 +7,8 @@
 
 #include <GL/gl.h>
 
+#include <atomic>
+
 namespace {
 
 constexpr int kDefaultWidth = 640;
@@ -84,6 +86,10 @@ void twInitOpenGLShader::Draw(twShaderData* data, int)
   }
   twGLContext* context = CreateByMode(view->contextMode, view->deviceContext, view->window, width, height);
   view->renderContext = context;
+  // Every context gets a number of its own, so that what was kept for an
+  // old context is never taken for a new one made at the same address.
+  static std::atomic<uint32_t> contexts{0};
+  view->contextSerial = context ? contexts.fetch_add(1) + 1 : 0;
   twFrontBuffer::Forget(view);
   if (!context)
     return;

@@ -5,6 +5,7 @@
 
 #include "twPluginMaps.h"
 #include "twPointMgrImpl.h"
+#include "twRenderCache.h"
 #include "twSurfaceMgrImpl.h"
 #include "twVersion.h"
 
@@ -16,3 +17,7 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
   managers[twSurfaceMgrImpl::kTypeCode] = new twSurfaceMgrImpl;
   return &managers;
 }
+
+// The module's drawing cache, for tests and benchmarks that switch it off
+// or to verification in the running kernel.
+TW_EXPORT twRenderCache* GetRenderCache() { return &twRenderCache::Instance(); }

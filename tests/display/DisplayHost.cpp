@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-DisplayHost::DisplayHost(Kind kind, int appType)
+DisplayHost::DisplayHost(Kind kind, int appType, const std::vector<std::string>& extraPlugins)
     : module_name_(kind == kStubCameras ? "twAStubDisplay.so" : kind == kStubShaders ? "twTestDisplay.so" : "")
 {
   char pattern[] = "/tmp/twDisplayXXXXXX";
@@ -26,6 +26,8 @@ DisplayHost::DisplayHost(Kind kind, int appType)
   } else {
     fs::copy_file(TW_DISPLAY_TEST_PLUGIN, root_ + "/Plugins/" + module_name_);
   }
+  for (const std::string& plugin : extraPlugins)
+    fs::copy_file(plugin, root_ + "/Plugins/" + fs::path(plugin).filename().string());
 
   testing::internal::CaptureStdout();
   app_ = std::make_unique<twAppImpl>(appType, fs::path(root_).wstring().c_str());

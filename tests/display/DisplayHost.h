@@ -10,7 +10,8 @@
 // stub cameras are the ones the display manager meets.  kProduct holds no
 // test module: the real twBasic, twKernel and twAnalyticSurfaceMgr modules
 // alone, with the STL module in FileIO, as the desktop program would load
-// them.
+// them.  Any host may add further test modules to its Plugins folder
+// (`extraPlugins`, paths of built modules), copied under their own names.
 
 #include "twAppImpl.h"
 #include "twDisplayMgrImpl.h"
@@ -18,12 +19,13 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DisplayHost {
 public:
   enum Kind { kStubShaders, kStubCameras, kProduct };
   // appType 100 starts the kernel as a CAD host runs it.
-  explicit DisplayHost(Kind kind = kStubShaders, int appType = 999);
+  explicit DisplayHost(Kind kind = kStubShaders, int appType = 999, const std::vector<std::string>& extraPlugins = {});
   // Closes every view before the kernel goes.
   ~DisplayHost();
   DisplayHost(const DisplayHost&) = delete;

@@ -126,6 +126,8 @@ void twPointCloudImporter::Fill(twPointSet& set, const twPointCloudTextReader::B
     if (!block.colourIndices.empty() && set.CreateAttribute(kColourIndices))
       std::memcpy(set.GetAttributeArrayUShort(kColourIndices), block.colourIndices.data(),
                   count * sizeof(uint16_t));
+    // The arrays were filled past the setters.
+    set.MarkChanged();
   }
   set.ResetBoundingBox();
   set.ResetTransforms();

@@ -167,9 +167,11 @@ void STLFileIO::Fill(twTriMesh& mesh, twStlMesh&& welded, bool merged)
     std::memcpy(faces->GetAttributeData(kFaceVertices), welded.triangles.data(), faceCount * sizeof(twLong3));
   // The arrays are the mesh's now; the topology build needs the memory.
   welded = twStlMesh();
-  // The positions went straight into the array, past the setters that keep
-  // the set's caches.
+  // The positions and corners went straight into the arrays, past the
+  // setters that keep the sets' caches and move their change serials.
   vertices->ReleaseKdTree();
+  vertices->MarkChanged();
+  faces->MarkChanged();
   vertices->ResetBoundingBox();
 
   if (merged)

@@ -91,6 +91,8 @@ bool FillPositions(twPointSet& set, const std::vector<twVec3f>& points)
   set.SetNumElements(static_cast<uint32_t>(points.size()));
   if (!points.empty())
     std::memcpy(set.GetAttributeArrayVec3f(kPositions), points.data(), points.size() * sizeof(twVec3f));
+  // Copied past the setters, which would have moved the change serial.
+  set.MarkChanged();
   return true;
 }
 
@@ -218,6 +220,7 @@ bool VRDFileIO::ReadBinaryPoints(const twVrdDocument& document, const twImportEx
     const int count = static_cast<int>(scan.points.size());
     if (count > 0)
       std::memcpy(set->GetAttributeArrayLong(kGridColumnFirst), scan.gridPlaces.data(), count * sizeof(uint32_t));
+    set->MarkChanged();
 
     // Each point's normal is the sum of the area normals of its faces; a
     // point without area around it (the first and last of each scan line
@@ -269,6 +272,7 @@ bool VRDFileIO::ReadBinaryPoints(const twVrdDocument& document, const twImportEx
       const int live = set->GetNumElements();
       for (int i = 0; positions && i < live; ++i)
         positions[i] = twVec3f(twVec3d(positions[i]) * factor);
+      set->MarkChanged();
       set->ResetBoundingBox();
     }
     // The mean edge of the scan's faces; a scan without faces has none.
@@ -314,6 +318,7 @@ bool VRDFileIO::ReadAsciiV6(const twVrdDocument& document, const twImportExportD
   if (!scan.points.empty()) {
     std::memcpy(vertices->GetAttributeArrayLong(kGridLineFirst), scan.gridPlaces.data(),
                 scan.gridPlaces.size() * sizeof(uint32_t));
+    vertices->MarkChanged();
     // Unfiltered, so no viewing direction is needed.
     app_->SetProgress(20);
     mesh->TriangulateRangeGrid(false, nullptr, -1.0, 0.0, 0.0, false);

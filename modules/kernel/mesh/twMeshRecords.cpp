@@ -326,6 +326,26 @@ void MirrorStructure(twIndexedSet& from, twIndexedSet& to)
       to.DeleteElement(i);
 }
 
+// The apply pass reads chunks straight into the arrays of the mesh's sets
+// and of its UV and surface-point sets.  Whatever it got to is marked
+// changed when it stops, at the end or at a damaged chunk.
+class ReadTargetsMark {
+public:
+  explicit ReadTargetsMark(twTriMeshImpl& mesh) : mesh_(mesh) {}
+  ~ReadTargetsMark()
+  {
+    mesh_.MarkSetsChanged(twTriMeshImpl::kVertexContent | twTriMeshImpl::kFaceContent);
+    for (twPointSet* set : {mesh_.GetExtraPointSetA(), mesh_.GetExtraPointSetB(), mesh_.GetAuxPointSetSlot(0)})
+      if (set)
+        set->MarkChanged();
+  }
+  ReadTargetsMark(const ReadTargetsMark&) = delete;
+  ReadTargetsMark& operator=(const ReadTargetsMark&) = delete;
+
+private:
+  twTriMeshImpl& mesh_;
+};
+
 bool SameStructure(twIndexedSet& set, uint32_t count, const std::vector<bool>& deleted)
 {
   if (static_cast<uint32_t>(set.GetNumElements()) != count)
@@ -1094,6 +1114,7 @@ bool twMeshRecords::Read(twChunkReader& in, const wchar_t* modelPath, bool pagin
     return false;
   if (pagingFile)
     mesh_.ClearHoles();
+  const ReadTargetsMark mark(mesh_);
   Reading reading(in, mesh_);
   reading.apply = true;
   reading.vertices = vertices;

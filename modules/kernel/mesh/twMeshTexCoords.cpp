@@ -136,10 +136,16 @@ void twMeshTexCoords::SetCornerUVOf(Family family, int face, int vertex, const t
   if (!table.Usable() || !table.IsFace(face))
     return;
   const int* v = table.FaceVertices(face);
+  bool written = false;
   for (int c = 0; c < 3; ++c)
     if (v[c] == vertex)
-      if (const int k = table.UVIndex(face, c); k >= 0)
+      if (const int k = table.UVIndex(face, c); k >= 0) {
         table.uv[k] = *uv;
+        written = true;
+      }
+  // The coordinates live in the UV point set, written past its setters.
+  if (written)
+    table.set->MarkChanged();
 }
 
 void twMeshTexCoords::SetVertexUVOf(Family family, int vertex, const twVec2f* uv)

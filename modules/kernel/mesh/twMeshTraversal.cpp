@@ -22,18 +22,6 @@
 #include <utility>
 #include <vector>
 
-struct twMeshTraversal::ViewFilter {
-  // Null: every face passes.
-  const uint8_t* bytes = nullptr;
-  size_t count = 0;
-  uint8_t bit = 0;
-
-  bool Passes(int face) const
-  {
-    return !bytes || (static_cast<size_t>(face) < count && (bytes[face] & bit) != 0);
-  }
-};
-
 namespace {
 
 using ViewFilter = twMeshTraversal::ViewFilter;
@@ -726,6 +714,8 @@ void WalkFaceCorners(twPointFunc* f, twPointSet& points, twTriSetImpl& faces, co
 template <class Func>
 void FillFields(Func* f, twTriMeshImpl& mesh)
 {
+  f->walkMode = -1;
+  f->walkTypeCode = 0;
   twApp* app = mesh.GetApp();
   twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
   f->app = app;
@@ -792,6 +782,8 @@ bool twMeshTraversal::ForEachFace(twFaceFunc* f, int mode, unsigned /*selector*/
   if (!f)
     return false;
   FillFields(f, mesh_);
+  f->walkMode = mode;
+  f->walkTypeCode = typeCode;
   const std::optional<FaceMode> faceMode = FaceModeOf(mode);
   if (!faceMode) {
     f->End();
@@ -813,6 +805,25 @@ bool twMeshTraversal::ForEachFace(twFaceFunc* f, int mode, unsigned /*selector*/
       progress.EndPass();
     }
   });
+  return true;
+}
+
+bool twMeshTraversal::IsViewMode(int mode)
+{
+  const std::optional<FaceMode> faceMode = FaceModeOf(mode);
+  return faceMode && faceMode->view;
+}
+
+bool twMeshTraversal::ApplyFacesUnfiltered(twFaceFunc* f, int mode)
+{
+  const std::optional<FaceMode> faceMode = FaceModeOf(mode);
+  if (!f || !faceMode)
+    return false;
+  twTriSetImpl* faces = mesh_.FaceSet();
+  if (!faces)
+    return true;
+  WalkProgress progress(mesh_.GetApp(), false, 0, 0, 1);
+  RunFaceMode(f, *faces, *faceMode, ViewFilter{}, Pace<false, false>(nullptr, progress), progress);
   return true;
 }
 

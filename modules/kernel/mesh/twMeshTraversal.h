@@ -56,14 +56,31 @@ public:
   // 2 for constrained meshes, 1 for everything else.
   static int PickChannel(int typeCode);
 
-  // The faces that the view modes see in a pass (defined with the walks).
-  struct ViewFilter;
+  // The faces that the view modes see in a pass.
+  struct ViewFilter {
+    // Null: every face passes.
+    const uint8_t* bytes = nullptr;
+    size_t count = 0;
+    uint8_t bit = 0;
 
-private:
+    bool Passes(int face) const
+    {
+      return !bytes || (static_cast<size_t>(face) < count && (bytes[face] & bit) != 0);
+    }
+  };
 
   // The mesh's mask in the channel of typeCode, seen through the active
   // view's bit; passes everything when there is no mask or no view bit.
   ViewFilter FetchViewFilter(int typeCode);
+  // Whether face mode `mode` filters its faces by the view (false too for
+  // a mode that is no face mode).
+  static bool IsViewMode(int mode);
+  // Applies f to the faces of face mode `mode` in the walk's order, without
+  // the view filter, Begin, End, progress or abort: what a drawing cache
+  // records once and filters per draw.  False for a mode outside the table.
+  bool ApplyFacesUnfiltered(twFaceFunc* f, int mode);
+
+private:
   twPickMaskSlice ManagerPickMask(int channel, int meshIndex);
 
   twTriMeshImpl& mesh_;

@@ -21,6 +21,7 @@
 #include "twPointSet.h"
 #include "twTriSetImpl.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -53,8 +54,16 @@ twTriMeshImpl::twTriMeshImpl(twApp* app, int index, int kind)
   records_ = std::make_unique<twMeshRecords>(*this);
 }
 
+namespace {
+std::atomic<void (*)(const void*)> destroyObserver{nullptr};
+}
+
+void twTriMeshImpl::SetDestroyObserver(void (*observer)(const void* mesh)) { destroyObserver = observer; }
+
 twTriMeshImpl::~twTriMeshImpl()
 {
+  if (auto observer = destroyObserver.load())
+    observer(static_cast<const twTriMesh*>(this));
   DeleteTempFile();
   Clear();
   for (twTriSetImpl*& faces : faceSets_) {
@@ -94,6 +103,16 @@ void twTriMeshImpl::EmptyCaches()
   faceBuffer_.clear();
   vertexResults_.clear();
   faceResults_.clear();
+}
+
+void twTriMeshImpl::MarkSetsChanged(unsigned which)
+{
+  if (which & kVertexContent)
+    if (twPointSet* vertices = VertexSet())
+      vertices->MarkChanged();
+  if (which & kFaceContent)
+    if (twTriSetImpl* faces = FaceSet())
+      faces->MarkChanged();
 }
 
 void twTriMeshImpl::Clear()
@@ -184,13 +203,21 @@ void twTriMeshImpl::GetBoundingBox(twBox3f& out, int mode)
     out = twBox3f();
     return;
   }
+  // Stored only when it differs: asking for a box (the selection box asks
+  // every frame) must not move the change serial and void what the drawing
+  // cache keeps of this mesh.
   twBox3f box;
   if (mode == 5 || mode == 6) {
     box = UVBox(mode == 6);
-    if (!box.IsEmpty())
+    twVec3f centre;
+    GetVector(centre, mode);
+    if (!box.IsEmpty() && !(centre == (box.min + box.max) * 0.5f))
       SetVector(mode, (box.min + box.max) * 0.5f);
   }
-  SetBoundingBox(box);
+  twBox3f stored;
+  twComplexObjectAdaptor::GetBoundingBox(stored, mode);
+  if (!(stored == box))
+    SetBoundingBox(box);
   out = box;
 }
 
@@ -256,6 +283,8 @@ void twTriMeshImpl::ApplyTransform(int key, bool updateNormals)
     const twVec3f moved = m.TransformPoint(twVec3f(uv[i].x, uv[i].y, 0.0f));
     uv[i] = twVec2f(moved.x, moved.y);
   }
+  // The coordinates belong to the UV point set and moved past its setters.
+  set->MarkChanged();
   const twXformf identity;
   twComplexObjectAdaptor::SetTransform(key, identity.m);
 }
@@ -435,6 +464,8 @@ void twTriMeshImpl::Compact(bool shrink)
   for (int f : faceSelection)
     if (const int mapped = mapFace(f); mapped >= 0 && faces->IsElementUsed(mapped))
       faces->SelectElement(mapped, true);
+  // Corners, neighbours, links and holes were renumbered in place.
+  MarkSetsChanged(kVertexContent | kFaceContent);
   vertices->FreeIndexMap();
   faces->FreeIndexMap();
   EmptyCaches();
@@ -707,7 +738,7 @@ bool twTriMeshImpl::IsPointInFace(int face, const twVec3f& p, int positionAttrib
 
 void twTriMeshImpl::UpdateNormals(bool deleteIsolated, bool repairFaces, bool repairVertices)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   normals_->UpdateNormals(deleteIsolated, repairFaces, repairVertices);
 }
 
@@ -797,7 +828,7 @@ bool twTriMeshImpl::IsQuadDiagonal(int va, int vb)
 
 bool twTriMeshImpl::MakeQuad(int firstFace, int secondFace)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kFaceContent);
   return normals_->MakeQuad(firstFace, secondFace);
 }
 
@@ -851,31 +882,31 @@ int twTriMeshImpl::GetCommonFace(const ConstrainedPoint& a, const ConstrainedPoi
 
 bool twTriMeshImpl::RemoveVertex(int vertex)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   return holeEdits_->RemoveVertex(vertex);
 }
 
 bool twTriMeshImpl::SwapEdge(const int edge[2])
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   return edgeEdits_->SwapEdge(edge);
 }
 
 int twTriMeshImpl::BreakEdge(const int edge[2], float t)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   return edgeEdits_->BreakEdge(edge, t);
 }
 
 int twTriMeshImpl::CollapseEdgeEx(int a, int b, const twVec3f& position, float minSpread, float minNormalDot)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   return edgeEdits_->CollapseEdgeEx(a, b, position, minSpread, minNormalDot);
 }
 
 int twTriMeshImpl::CollapseEdge(int a, int b, const twVec3f& position)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   return edgeEdits_->CollapseEdge(a, b, position);
 }
 
@@ -1019,43 +1050,43 @@ bool twTriMeshImpl::IsVertexRingInterior(int vertex)
 
 int twTriMeshImpl::CutVertexToHole(int vertex)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   return holeEdits_->CutVertexToHole(vertex);
 }
 
 std::set<int> twTriMeshImpl::AddHoleEar(int hole, int index, bool updateNormals)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   return holeEdits_->AddHoleEar(hole, index, updateNormals);
 }
 
 void twTriMeshImpl::ZipHoleCorner(int hole, int index, int unused, bool updateNormals)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   holeEdits_->ZipHoleCorner(hole, index, unused, updateNormals);
 }
 
 void twTriMeshImpl::FillHoleWithCentreVertex(int hole)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   holeEdits_->FillHoleWithCentreVertex(hole);
 }
 
 void twTriMeshImpl::FillHole(int hole, bool keepOrphanVertices)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   holeEdits_->FillHole(hole, keepOrphanVertices);
 }
 
 int twTriMeshImpl::DeleteFaces(const std::set<int>& faces, std::vector<twVec3f>* points, twTriangleList* triangles, bool keepOrphanVertices)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   return cut_->DeleteFaces(faces, points, triangles, keepOrphanVertices);
 }
 
 void twTriMeshImpl::ReplaceHoleWithPatch(int hole, const std::vector<twVec3f>& points, const twTriangleList& triangles)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   cut_->ReplaceHoleWithPatch(hole, points, triangles);
 }
 
@@ -1073,13 +1104,13 @@ void twTriMeshImpl::SmoothHoleBoundary(int hole)
 
 void twTriMeshImpl::DeleteHole(int hole)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kFaceContent);
   topology_->DeleteHole(hole);
 }
 
 void twTriMeshImpl::ClearHoles()
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kFaceContent);
   topology_->ClearHoles();
 }
 
@@ -1139,19 +1170,19 @@ bool twTriMeshImpl::ForEachHole(twFaceFunc* f, int mode, int typeCode, const twA
 
 bool twTriMeshImpl::TriangulateRangeGrid(bool filter, const double viewDirection[3], double minDot, double minAngle, double maxAspect, bool reverse)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kFaceContent);
   return rangeGrid_->Triangulate(filter, viewDirection, minDot, minAngle, maxAspect, reverse);
 }
 
 bool twTriMeshImpl::BuildTopology(int mode, int progressFrom, int progressTo)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent | kFaceContent);
   return topology_->BuildTopology(mode, progressFrom, progressTo);
 }
 
 bool twTriMeshImpl::ComputeFacingWeights(const twVec3f* direction, float angleDegrees, int falloffRings)
 {
-  OperationScope scope(*this);
+  EditScope scope(*this, kVertexContent);
   return normals_->ComputeFacingWeights(direction, angleDegrees, falloffRings);
 }
 

@@ -59,6 +59,10 @@ public:
   twTriMeshImpl(const twTriMeshImpl&) = delete;
   twTriMeshImpl& operator=(const twTriMeshImpl&) = delete;
 
+  // Called with every mesh about to be destroyed (the drawing cache lets
+  // go of what it kept for it).
+  static void SetDestroyObserver(void (*observer)(const void* mesh));
+
   // --- twTriMesh and twPolySurface -------------------------------------------------------------
   bool SwapOut(int level, bool release) override;
   bool SwapIn() override;
@@ -286,6 +290,28 @@ public:
 
   private:
     twTriMeshImpl& mesh_;
+  };
+
+  // What an edit changes, for MarkSetsChanged and EditScope.
+  static constexpr unsigned kVertexContent = 1;
+  static constexpr unsigned kFaceContent = 2;
+  // The edits write much through the raw arrays of the two sets, which
+  // moves no change serial by itself: the sets named are marked changed.
+  void MarkSetsChanged(unsigned which);
+
+  // An operation of the interface that edits content.  However it ends,
+  // the sets it names are marked changed once, after its last write, so
+  // that a drawing kept from before the edit is not shown again.
+  class EditScope : public OperationScope {
+  public:
+    EditScope(twTriMeshImpl& mesh, unsigned which) : OperationScope(mesh), edited_(mesh), which_(which) {}
+    ~EditScope() { edited_.MarkSetsChanged(which_); }
+    EditScope(const EditScope&) = delete;
+    EditScope& operator=(const EditScope&) = delete;
+
+  private:
+    twTriMeshImpl& edited_;
+    unsigned which_;
   };
 
 private:

@@ -61,7 +61,11 @@ const int* twTriSetImpl::GetFaceVertices(int face)
   return static_cast<twLong3*>(GetAttributeData(kVertices))[face].v;
 }
 
-void twTriSetImpl::SetFaceNeighbour(int face, int corner, int value) { GetFaceNeighbours(face)[corner] = value; }
+void twTriSetImpl::SetFaceNeighbour(int face, int corner, int value)
+{
+  NoteChange();
+  GetFaceNeighbours(face)[corner] = value;
+}
 
 int* twTriSetImpl::GetFaceNeighbours(int face)
 {
@@ -399,7 +403,11 @@ int twTriSetImpl::NewHoleId()
   return static_cast<int>(id);
 }
 
-void twTriSetImpl::EraseHole(int hole) { holes_.erase(static_cast<uint32_t>(hole)); }
+void twTriSetImpl::EraseHole(int hole)
+{
+  NoteChange();
+  holes_.erase(static_cast<uint32_t>(hole));
+}
 
 void twTriSetImpl::AddHole(int hole, const std::deque<int>& vertices, const std::deque<int>& faces)
 {

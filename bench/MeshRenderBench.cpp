@@ -1,0 +1,541 @@
+// Drawing a scanned mesh of a million faces on llvmpipe, offscreen at
+// 1280 x 1024, three ways in one context and one run:
+//
+//  - baseline: what the hardware path of a viewer would do, one buffer of
+//    positions and normals and one glDrawElements, nothing else;
+//  - cached: theDrawFilledFaceFunc as the shaded pass builds it (default
+//    flags), walked over the mesh by the mesh manager, with its drawing kept
+//    by this binary's twRenderCache and drawn again from vertex arrays;
+//  - direct: the same functor through the immediate-mode sink, one GL call
+//    per vertex and attribute.
+//
+// The mesh is MeshBench's noisy holed sphere (1M faces), made a real kernel
+// mesh: the kernel is started through its C interface on the program's own
+// folder (build/bin, every real module), one offscreen view is opened and
+// the camera fitted to the mesh.  Every frame runs the frame passes of
+// twBasic (camera, depth test, the head light), then clears and draws; the
+// clear and the drawing are timed, between two glFinish calls, and the
+// median of several frames is reported.  llvmpipe rasterises on its own
+// threads but fetches, lights and bins the vertices on the drawing thread
+// alone.
+//
+// Before anything is timed the cached frame must equal the direct one byte
+// for byte, and again after each change whose first frame is timed (a face
+// selection, a vertex moved, a colour-mode change): a fast picture of the
+// wrong mesh is worthless, so a difference ends the run with a failure.
+// Nothing here asserts anything about time.
+
+// Buffer objects are GL 1.5: their prototypes come with the extension
+// header, asked for before any header brings in gl.h.
+#define GL_GLEXT_PROTOTYPES 1
+#include "NoisySphere.h"
+#include "theDrawFilledFaceFunc.h"
+#include "twApi.h"
+#include "twApp.h"
+#include "twAttributeTypes.h"
+#include "twCamera.h"
+#include "twDataBaseMgr.h"
+#include "twDisplayMgr.h"
+#include "twFrontBuffer.h"
+#include "twPointSet.h"
+#include "twRenderCache.h"
+#include "twShaderDataDefaultLight.h"
+#include "twShaderDataFrameSetup.h"
+#include "twSurfaceMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+#include "twVec3.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 1024;
+constexpr int kRings = 500, kSegments = 1000;  // MeshBench's 1M sphere
+constexpr uint32_t kSeed = 20240;
+constexpr int kView = 0;
+constexpr int kMeshes = 0x12000000;
+constexpr int kPositions = 27;  // vertex positions, face vertex triples
+constexpr int kWalkEveryMesh = 5;
+constexpr int kColourModeFlag = 0x20071;
+constexpr int kGeometrySourceFlag = 0x20081;
+constexpr int kSmoothFlag = 0x10107;
+constexpr int kFrontFaceFlag = 0x1010F, kBackFaceFlag = 0x10110;
+constexpr int kFastFrames = 21;    // baseline and cached
+constexpr int kDirectFrames = 7;   // immediate mode is slower
+constexpr int kNextFrames = 5;     // after a change, past its first frame
+constexpr int kSelectedFaces = 10000;
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void Fail(const std::string& what)
+{
+  std::fprintf(stderr, "MeshRenderBench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+double Median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// --- The kernel, one offscreen view, the frame passes ----------------------------------------------
+
+// Standard output goes nowhere while it lives: the kernel reports its
+// modules and every pixel format of the context it makes, which would bury
+// the figures.
+class Silence {
+public:
+  Silence()
+  {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      close(null);
+    }
+  }
+  ~Silence()
+  {
+    std::fflush(stdout);
+    if (saved_ >= 0) {
+      dup2(saved_, STDOUT_FILENO);
+      close(saved_);
+    }
+  }
+  Silence(const Silence&) = delete;
+  Silence& operator=(const Silence&) = delete;
+
+private:
+  int saved_ = -1;
+};
+
+class Host {
+public:
+  Host()
+  {
+    const Silence quiet;
+    twApi_SetUnicodePluginPath(std::filesystem::path(TW_BENCH_BIN_DIR).wstring().c_str());
+    if (twApi_Initialize(999) != 1)
+      Fail("the kernel did not start on " + std::string(TW_BENCH_BIN_DIR));
+    if (twApi_OpenDisplay(kView, nullptr, 0, -2) != 1 || twApi_OnResize(kView, kWidth, kHeight) != 1)
+      Fail("no offscreen view of 1280 x 1024");
+    app_ = twApi_GetApp(999);
+    display_ = app_ ? app_->GetDisplayMgr() : nullptr;
+    meshes_ = app_ && app_->GetDataBaseMgr() ? app_->GetDataBaseMgr()->GetSurfaceMgr() : nullptr;
+    if (!display_ || !meshes_)
+      Fail("the kernel has no display or mesh manager");
+  }
+  ~Host() { twApi_CloseDisplay(kView); }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  twApp& app() { return *app_; }
+  twSurfaceMgr& meshes() { return *meshes_; }
+  twDisplayMgr& display() { return *display_; }
+
+  // One frame of the product's own passes, which fits the camera when a
+  // fit is asked for; then the frames of the benchmark draw a pass of the
+  // frame set-up and the light alone, so that nothing else is drawn.
+  void FitAndKeepFramePasses()
+  {
+    twApi_FrameView(kView);
+    twApi_ActivateContext(kView, nullptr);
+    twApi_OnRedraw(kView);
+    twPassList setup;
+    for (twShaderData* record : *display_->GetPassList(display_->GetRedrawMode()))
+      if (dynamic_cast<twShaderDataFrameSetup*>(record) || dynamic_cast<twShaderDataDefaultLight*>(record))
+        setup.push_back(record);
+    if (setup.size() != 2)
+      Fail("the frame passes have no frame set-up or no light");
+    const int pass = display_->NewPassId();
+    display_->SetPassList(pass, &setup);
+    display_->SetRedrawMode(pass);
+  }
+
+  // The frame passes: camera, depth test, the light.
+  void BeginFrame()
+  {
+    twApi_ActivateContext(kView, nullptr);
+    twApi_OnRedraw(kView);
+  }
+
+  // A cleared picture and the GL state that the mesh shader gives its
+  // shaded pass.
+  void ClearAndSetState()
+  {
+    glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const GLenum face = PolygonFace();
+    glEnable(GL_LIGHTING);
+    glShadeModel(app_->GetBooleanFlag(kSmoothFlag) ? GL_SMOOTH : GL_FLAT);
+    glPolygonMode(face, GL_FILL);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(face, GL_AMBIENT_AND_DIFFUSE);
+  }
+
+  // The frame is done: what the frame swap does offscreen.
+  void EndFrame() { twFrontBuffer::FinishFrame(display_, true); }
+
+  GLenum PolygonFace()
+  {
+    const bool front = app_->GetBooleanFlag(kFrontFaceFlag), back = app_->GetBooleanFlag(kBackFaceFlag);
+    return front && back ? GL_FRONT_AND_BACK : back && !front ? GL_BACK : GL_FRONT;
+  }
+
+private:
+  twApp* app_ = nullptr;
+  twDisplayMgr* display_ = nullptr;
+  twSurfaceMgr* meshes_ = nullptr;
+};
+
+// --- The mesh --------------------------------------------------------------------------------------
+
+// The soup as a kernel mesh, written as a reader writes it (raw arrays,
+// then the change mark) and built with normals.
+twTriMesh& MakeMesh(Host& host, const NoisySphere& soup)
+{
+  twSurfaceMgr& meshes = host.meshes();
+  const int index = meshes.GetNewObjectIndex();
+  twTriMesh* mesh = meshes.CreateMesh(index, kMeshes, L"Noisy sphere", nullptr);
+  twPointSet* vertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
+  twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr;
+  if (!vertices || !faces)
+    Fail("the mesh manager made no mesh");
+  vertices->SetNumElements(uint32_t(soup.points.size()));
+  vertices->CreateAttribute(kPositions);
+  std::copy(soup.points.begin(), soup.points.end(), vertices->GetAttributeArrayVec3f(kPositions));
+  faces->SetNumElements(uint32_t(soup.faces.size()));
+  faces->CreateAttribute(kPositions);
+  auto* triples = static_cast<twLong3*>(faces->GetAttributeData(kPositions));
+  for (size_t f = 0; f < soup.faces.size(); ++f)
+    for (int k = 0; k < 3; ++k)
+      triples[f].v[k] = soup.faces[f][k];
+  mesh->MarkChanged();
+  mesh->BuildTopology(1, 0, 100);
+  if (!vertices->HasNormals(0))
+    mesh->UpdateNormals(true, true, true);
+  mesh->ResetBoundingBox();
+  mesh->SetFlag0(true, true);
+  if (faces->GetNumLiveElements() != int(soup.faces.size()) || faces->GetNumElements() != int(soup.faces.size()))
+    Fail("the kernel mesh kept " + std::to_string(faces->GetNumLiveElements()) + " of " +
+         std::to_string(soup.faces.size()) + " faces");
+  if (!vertices->HasNormals(0))
+    Fail("the kernel mesh has no vertex normals");
+  return *mesh;
+}
+
+// --- Baseline: one buffer, one glDrawElements ------------------------------------------------------
+
+class Baseline {
+public:
+  explicit Baseline(twTriMesh& mesh)
+  {
+    twPointSet& vertices = *mesh.GetPointSetSlot(0);
+    twTriSet& faces = *mesh.GetTriSet();
+    const size_t n = size_t(vertices.GetNumElements());
+    std::vector<float> data(n * 6);
+    const twVec3f* positions = vertices.GetAttributeArrayVec3f(kPositions);
+    for (size_t v = 0; v < n; ++v) {
+      const twVec3f normal = vertices.GetNormal(int(v), 0);
+      std::memcpy(&data[3 * v], &positions[v], 3 * sizeof(float));
+      std::memcpy(&data[3 * (n + v)], &normal, 3 * sizeof(float));
+    }
+    count_ = GLsizei(3 * faces.GetNumElements());
+    normalOffset_ = n * 3 * sizeof(float);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count_ * sizeof(int32_t)), faces.GetAttributeData(kPositions),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+  ~Baseline()
+  {
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &indexBuffer_);
+  }
+  Baseline(const Baseline&) = delete;
+  Baseline& operator=(const Baseline&) = delete;
+
+  void Draw() const
+  {
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glNormalPointer(GL_FLOAT, 0, reinterpret_cast<const void*>(normalOffset_));
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+
+private:
+  GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
+  GLsizei count_ = 0;
+  size_t normalOffset_ = 0;
+};
+
+// --- The shaded pass's functor ----------------------------------------------------------------------
+
+// As the shaded pass draws the surface in the colour modes that take the
+// filled-face functor: geometry source, polygon face and smooth from their
+// flags, selection colouring and the object transform on, over the face
+// walk mode of every mesh, hidden meshes left out.
+void DrawShaded(Host& host)
+{
+  twApp& app = host.app();
+  const int source = app.GetLongFlag(kGeometrySourceFlag);
+  const GLenum face = host.PolygonFace();
+  if (source == 0 || source == 1)
+    glEnable(GL_LIGHTING);
+  else
+    glDisable(GL_LIGHTING);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(face, GL_AMBIENT_AND_DIFFUSE);
+  host.meshes().SetTraversalFilter(true, true, false);
+  theDrawFilledFaceFunc draw(source, face, app.GetBooleanFlag(kSmoothFlag), true);
+  host.meshes().ApplyFaceFunc(&draw, kWalkEveryMesh, 0, kMeshes, nullptr, 1);
+}
+
+// --- Frames ------------------------------------------------------------------------------------------
+
+// The milliseconds of one frame after its passes: the clear and the
+// drawing, finished.
+double TimeFrame(Host& host, const std::function<void()>& draw)
+{
+  host.BeginFrame();
+  glFinish();
+  const Clock::time_point start = Clock::now();
+  host.ClearAndSetState();
+  draw();
+  glFinish();
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  host.EndFrame();
+  return ms;
+}
+
+std::vector<double> TimeFrames(Host& host, int frames, const std::function<void()>& draw)
+{
+  std::vector<double> ms;
+  for (int k = 0; k < frames; ++k)
+    ms.push_back(TimeFrame(host, draw));
+  return ms;
+}
+
+std::vector<uint8_t> ReadFrame()
+{
+  std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return rgba;
+}
+
+void SetMode(twRenderCache::Mode mode) { twRenderCache::Instance().SetMode(mode); }
+
+// A frame drawn directly, as the reference picture.
+std::vector<uint8_t> DirectFrame(Host& host)
+{
+  SetMode(twRenderCache::Mode::Direct);
+  TimeFrame(host, [&] { DrawShaded(host); });
+  std::vector<uint8_t> frame = ReadFrame();
+  SetMode(twRenderCache::Mode::Cached);
+  return frame;
+}
+
+// Fails unless the last frame drawn equals the reference byte for byte.
+void CheckIdentity(const std::vector<uint8_t>& cached, const std::vector<uint8_t>& direct, const char* when)
+{
+  size_t differing = 0, first = 0;
+  for (size_t p = 0; p < cached.size() / 4; ++p)
+    if (std::memcmp(&cached[4 * p], &direct[4 * p], 4) != 0 && differing++ == 0)
+      first = p;
+  if (differing)
+    Fail(std::string("the cached frame ") + when + " differs from the direct one in " + std::to_string(differing) +
+         " pixels, the first at (" + std::to_string(first % kWidth) + ", " + std::to_string(first / kWidth) + ")");
+}
+
+// Pixels other than the corner's, which the sphere leaves to the background.
+size_t CoveredPixels(const std::vector<uint8_t>& frame)
+{
+  size_t covered = 0;
+  for (size_t p = 1; p < frame.size() / 4; ++p)
+    covered += std::memcmp(&frame[4 * p], frame.data(), 4) != 0;
+  return covered;
+}
+
+// The rasteriser threads llvmpipe runs (named llvmpipe-N), what asked for
+// them, and the cores.
+std::string Threads()
+{
+  int rasterisers = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    rasterisers += name.rfind("llvmpipe-", 0) == 0;
+  }
+  const char* lp = std::getenv("LP_NUM_THREADS");
+  return std::to_string(rasterisers) + " llvmpipe threads (LP_NUM_THREADS " + (lp ? lp : "unset") + "), " +
+         std::to_string(std::thread::hardware_concurrency()) + " cores";
+}
+
+// Runs unless a benchmark filter names other benchmarks.
+bool Selected(int argc, char** argv)
+{
+  const std::string flag = "--benchmark_filter=";
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    if (arg.rfind(flag, 0) == 0)
+      return std::regex_search("MeshRender", std::regex(arg.substr(flag.size())));
+  }
+  return true;
+}
+
+struct ChangeRow {
+  std::string what;
+  double first = 0, then = 0;  // the first frame; the median of those after it
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  if (!Selected(argc, argv))
+    return 0;
+  const NoisySphere soup = NoisySphere::Make(kRings, kSegments, kSeed);
+  Host host;
+  twTriMesh& mesh = MakeMesh(host, soup);
+  const size_t faces = soup.faces.size();
+  host.FitAndKeepFramePasses();
+  const Baseline baseline(mesh);
+  const auto drawBaseline = [&] { baseline.Draw(); };
+  const auto drawShaded = [&] { DrawShaded(host); };
+  twRenderCache& cache = twRenderCache::Instance();
+  cache.Clear();
+  cache.ResetCounters();
+
+  // First the picture: the recorded frame and a kept one against the
+  // direct frame.
+  const std::vector<uint8_t> direct = DirectFrame(host);
+  const size_t covered = CoveredPixels(direct);
+  if (covered < size_t(kWidth) * kHeight / 10)
+    Fail("the fitted mesh covers only " + std::to_string(covered) + " pixels");
+  SetMode(twRenderCache::Mode::Cached);
+  const double firstCached = TimeFrame(host, drawShaded);
+  CheckIdentity(ReadFrame(), direct, "as recorded");
+  TimeFrame(host, drawShaded);
+  CheckIdentity(ReadFrame(), direct, "as kept");
+  const twRenderCache::Counters counters = cache.GetCounters();
+  if (counters.builds != 1 || counters.hits < 1)
+    Fail("the drawing was not kept (" + std::to_string(counters.builds) + " recordings, " +
+         std::to_string(counters.hits) + " hits)");
+
+  // Steady frames, the three ways.  Baseline and cached frames take turns,
+  // so that both meet the same load of the machine.
+  TimeFrames(host, 2, drawBaseline);
+  std::vector<double> baselineMs, cachedMs;
+  for (int k = 0; k < kFastFrames; ++k) {
+    baselineMs.push_back(TimeFrame(host, drawBaseline));
+    cachedMs.push_back(TimeFrame(host, drawShaded));
+  }
+  const size_t entries = cache.EntryCount();
+  const size_t bytes = cache.Bytes();
+  SetMode(twRenderCache::Mode::Direct);
+  const std::vector<double> directMs = TimeFrames(host, kDirectFrames, drawShaded);
+  SetMode(twRenderCache::Mode::Cached);
+
+  // The first cached frame after each change, and those after it.  The
+  // change must make one new recording, and its first frame must equal a
+  // fresh direct frame.
+  std::vector<ChangeRow> changes;
+  auto change = [&](const std::string& what, const std::function<void()>& apply) {
+    TimeFrame(host, drawShaded);
+    const uint64_t builds = cache.GetCounters().builds;
+    apply();
+    ChangeRow row{what};
+    row.first = TimeFrame(host, drawShaded);
+    const std::vector<uint8_t> cached = ReadFrame();
+    row.then = Median(TimeFrames(host, kNextFrames, drawShaded));
+    if (cache.GetCounters().builds != builds + 1)
+      Fail("after " + what + " the drawing was recorded " + std::to_string(cache.GetCounters().builds - builds) +
+           " times, not once");
+    CheckIdentity(cached, DirectFrame(host), ("after " + what).c_str());
+    changes.push_back(row);
+  };
+  twTriSet& faceSet = *mesh.GetTriSet();
+  twPointSet& vertices = *mesh.GetPointSetSlot(0);
+  change("a selection of " + std::to_string(kSelectedFaces) + " faces", [&] {
+    for (int f = int(faces) / 4; f < int(faces) / 4 + kSelectedFaces; ++f)
+      faceSet.SelectElement(f, true);
+  });
+  // The vertex nearest the eye, pulled out into a spike the view shows.
+  change("a vertex moved", [&] {
+    const double* eye = host.display().GetActiveCamera()->GetEye();
+    const twVec3f* positions = vertices.GetAttributeArrayVec3f(kPositions);
+    int nearest = 0;
+    double best = 1e300;
+    for (int v = 0; v < vertices.GetNumElements(); ++v) {
+      const double dx = positions[v].x - eye[0], dy = positions[v].y - eye[1], dz = positions[v].z - eye[2];
+      if (dx * dx + dy * dy + dz * dz < best) {
+        best = dx * dx + dy * dy + dz * dz;
+        nearest = v;
+      }
+    }
+    const twVec3f p = positions[nearest] * 1.05f;
+    vertices.SetPointXYZ(nearest, p.x, p.y, p.z);
+  });
+  const int colourMode = host.app().GetLongFlag(kColourModeFlag);
+  change("colour mode " + std::to_string(colourMode) + " -> 38", [&] { twApi_SetLongFlag(kColourModeFlag, 38); });
+  twApi_SetLongFlag(kColourModeFlag, colourMode);
+
+  const double base = Median(baselineMs), cached = Median(cachedMs), immediate = Median(directMs);
+  std::printf("\nMesh drawing, %zu faces, %zu vertices, %d x %d offscreen, fitted camera\n", faces,
+              soup.points.size(), kWidth, kHeight);
+  std::printf("  renderer: %s; %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  std::printf("  threads: %s\n", Threads().c_str());
+  std::printf("  cached frame = direct frame, byte for byte: yes (%zu pixels covered)\n", covered);
+  std::printf("  %-52s %10s %10s %10s\n", "ms per frame (glFinish-timed)", "median", "min", "/baseline");
+  auto row = [&](const char* what, const std::vector<double>& ms) {
+    std::printf("  %-52s %10.2f %10.2f %10.2f\n", what, Median(ms), *std::min_element(ms.begin(), ms.end()),
+                Median(ms) / base);
+  };
+  row("baseline: one buffer, one glDrawElements", baselineMs);
+  row("cached: theDrawFilledFaceFunc, kept drawing", cachedMs);
+  row("direct: theDrawFilledFaceFunc, immediate mode", directMs);
+  std::printf("  cached / baseline %.2fx (goal <= 1.3x), direct / baseline %.2fx, direct / cached %.2fx\n",
+              cached / base, immediate / base, immediate / cached);
+  std::printf("  %-52s %10s %10s\n", "cached frames after a change, ms", "first", "then");
+  std::printf("  %-52s %10.2f %10.2f\n", "nothing: the first frame of all", firstCached, Median(cachedMs));
+  for (const ChangeRow& c : changes)
+    std::printf("  %-52s %10.2f %10.2f\n", c.what.c_str(), c.first, c.then);
+  std::printf("  kept by the cache: %zu entr%s, %zu bytes, %.1f bytes per face\n", entries,
+              entries == 1 ? "y" : "ies", bytes, double(bytes) / double(faces));
+  return 0;
+}

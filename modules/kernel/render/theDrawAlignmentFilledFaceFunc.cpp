@@ -1,0 +1,7 @@
+#include "theDrawAlignmentFilledFaceFunc.h"
+
+void theDrawAlignmentFilledFaceFunc::Begin()
+{
+  SetupAlignmentColors();
+  BeginFaces(applyTransform_);
+}

@@ -1,0 +1,7 @@
+#include "theDrawClipingNZPlaneFaceFunc.h"
+
+theDrawClipingNZPlaneFaceFunc::theDrawClipingNZPlaneFaceFunc(int geometrySource, float threshold,
+                                                             GLenum polygonFace, bool mirror)
+    : theDrawClipingAxisPlaneFaceFunc(6, geometrySource, threshold, polygonFace, mirror)
+{
+}

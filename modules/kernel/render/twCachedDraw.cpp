@@ -1,0 +1,102 @@
+#include "twCachedDraw.h"
+
+#include "twApp.h"
+#include "twDisplayMgr.h"
+#include "twFaceFunc.h"
+#include "twMeshTraversal.h"
+#include "twPointSet.h"
+#include "twTriMeshImpl.h"
+#include "twTriSet.h"
+
+#include <cstdio>
+
+void twCachedDraw::Open(twMeshFunctorFields& fields, const char* functor, twRenderKey key,
+                        const twGLVertexArrays& arrays, bool cacheable)
+{
+  way_ = Way::Direct;
+  sink_ = &direct_;
+  direct_.SetArrays(arrays);
+  recorder_.reset();
+  kept_ = nullptr;
+  recorded_ = false;
+  functor_ = functor;
+  walkMode_ = fields.walkMode;
+  walkTypeCode_ = fields.walkTypeCode;
+  mesh_ = dynamic_cast<twTriMeshImpl*>(fields.mesh);
+  display_ = fields.app ? fields.app->GetDisplayMgr() : nullptr;
+
+  twRenderCache& cache = twRenderCache::Instance();
+  if (!cacheable || !mesh_ || walkMode_ < 0 || cache.GetMode() != twRenderCache::Mode::Cached)
+    return;
+  context_ = cache.ActiveContext(display_);
+  if (context_.serial == 0)
+    return;
+  cache.Sweep(display_, context_);
+
+  object_ = fields.mesh;
+  key.AddText(functor)
+      .Add(walkMode_)
+      .Add(walkTypeCode_)
+      .Add(context_.view)
+      .Add(context_.serial)
+      .Add(object_)
+      .Add(fields.mesh->GetChangeSerial())
+      .Add(fields.vertexSet ? fields.vertexSet->GetChangeSerial() : uint64_t(0))
+      .Add(fields.faceSet ? fields.faceSet->GetChangeSerial() : uint64_t(0));
+  key_ = key.Bytes();
+  verify_ = cache.IsVerifying();
+  kept_ = cache.Find(key_);
+  way_ = kept_ ? Way::Kept : Way::Recorded;
+  recorder_ = std::make_unique<twGLRecordSink>(verify_);
+  recorder_->SetArrays(arrays);
+  sink_ = recorder_.get();
+}
+
+bool twCachedDraw::TakeFaces(twFaceFunc* functor)
+{
+  if (way_ == Way::Direct)
+    return false;
+  if (way_ == Way::Recorded || verify_) {
+    mesh_->Traversal().ApplyFacesUnfiltered(functor, walkMode_);
+    recorded_ = true;
+  }
+  return true;
+}
+
+void twCachedDraw::Close(const twRenderBatch::FaceFilter* own)
+{
+  if (way_ == Way::Direct)
+    return;
+  twRenderCache& cache = twRenderCache::Instance();
+  twRenderBatch* batch = kept_;
+  if (recorded_) {
+    std::unique_ptr<twRenderBatch> fresh = recorder_->Finish();
+    if (!kept_) {
+      batch = cache.Store(key_, context_, object_, std::move(fresh));
+    }
+    else if (!kept_->Equals(*fresh)) {
+      cache.CountMismatch();
+      std::printf("Render cache: the kept drawing of %s differs from a fresh one\n", functor_);
+      batch = cache.Store(key_, context_, object_, std::move(fresh));
+    }
+  }
+  recorder_.reset();
+  sink_ = &direct_;
+  if (!batch)
+    return;
+
+  twRenderBatch::FaceFilter filter;
+  if (twMeshTraversal::IsViewMode(walkMode_)) {
+    const twMeshTraversal::ViewFilter view = mesh_->Traversal().FetchViewFilter(walkTypeCode_);
+    if (view.bytes) {
+      if (own)
+        filter = [view, own](int face) { return view.Passes(face) && (*own)(face); };
+      else
+        filter = [view](int face) { return view.Passes(face); };
+    }
+  }
+  if (!filter && own)
+    filter = *own;
+  batch->Draw(filter ? &filter : nullptr);
+  way_ = Way::Direct;
+}

@@ -1,0 +1,211 @@
+#include "twRenderCache.h"
+
+#include "twDisplayMgr.h"
+#include "twShaderDataContext.h"
+#include "twTriMeshImpl.h"
+
+#include <cstdio>
+
+namespace {
+
+// Frames an entry may stay unused before it goes.
+constexpr uint64_t kUnusedFrames = 2;
+
+}  // namespace
+
+twRenderCache& twRenderCache::Instance()
+{
+  static twRenderCache* cache = [] {
+    static twRenderCache made;
+    twTriMeshImpl::SetDestroyObserver([](const void* mesh) { made.ForgetObject(mesh); });
+    return &made;
+  }();
+  return *cache;
+}
+
+void twRenderCache::SetMode(Mode mode)
+{
+  std::lock_guard lock(mutex_);
+  mode_ = mode;
+}
+
+twRenderCache::Mode twRenderCache::GetMode()
+{
+  std::lock_guard lock(mutex_);
+  return mode_;
+}
+
+void twRenderCache::SetVerification(bool on)
+{
+  {
+    std::lock_guard lock(mutex_);
+    if (verifying_ == on)
+      return;
+    verifying_ = on;
+  }
+  Clear();
+}
+
+bool twRenderCache::IsVerifying()
+{
+  std::lock_guard lock(mutex_);
+  return verifying_;
+}
+
+twRenderCache::Counters twRenderCache::GetCounters()
+{
+  std::lock_guard lock(mutex_);
+  return counters_;
+}
+
+void twRenderCache::ResetCounters()
+{
+  std::lock_guard lock(mutex_);
+  counters_ = {};
+}
+
+size_t twRenderCache::EntryCount()
+{
+  std::lock_guard lock(mutex_);
+  return entries_.size();
+}
+
+size_t twRenderCache::Bytes()
+{
+  std::lock_guard lock(mutex_);
+  size_t bytes = 0;
+  for (const auto& [key, entry] : entries_)
+    bytes += key.size() + entry.batch->Bytes();
+  return bytes;
+}
+
+void twRenderCache::Clear()
+{
+  std::lock_guard lock(mutex_);
+  // Which context is current is not known here: GL names are dropped, not
+  // deleted; a context that lives on keeps a few unused buffers until it
+  // goes.
+  for (auto& [key, entry] : entries_)
+    entry.batch->ForgetGL();
+  entries_.clear();
+  for (auto& [key, state] : contexts_)
+    for (auto& batch : state.orphans)
+      batch->ForgetGL();
+  contexts_.clear();
+}
+
+twRenderCache::Context twRenderCache::ActiveContext(twDisplayMgr* display)
+{
+  if (!display)
+    return {};
+  twShaderDataContext* info = display->GetActiveViewInfo();
+  if (!info || !info->renderContext || info->contextSerial == 0 || info->width < 0)
+    return {};
+  return {display->GetActiveView(), info->contextSerial};
+}
+
+uint64_t twRenderCache::FrameOf(const Context& context)
+{
+  const auto it = contexts_.find({context.view, context.serial});
+  return it == contexts_.end() ? 0 : it->second.frame;
+}
+
+void twRenderCache::Orphan(Entry& entry)
+{
+  contexts_[{entry.context.view, entry.context.serial}].orphans.push_back(std::move(entry.batch));
+}
+
+void twRenderCache::Sweep(twDisplayMgr* display, const Context& context)
+{
+  std::lock_guard lock(mutex_);
+  ContextState& state = contexts_[{context.view, context.serial}];
+  twShaderDataContext* info = display ? display->GetViewInfo(context.view) : nullptr;
+  const uint32_t frameSerial = info ? info->frameSerial : 0;
+  bool newFrame = false;
+  if (frameSerial != state.frameSerial) {
+    state.frameSerial = frameSerial;
+    ++state.frame;
+    newFrame = true;
+  }
+  for (auto& batch : state.orphans)
+    batch->ReleaseGL();
+  state.orphans.clear();
+  if (!newFrame)
+    return;
+
+  // Contexts that are gone: their views closed or made a new context.
+  std::vector<ContextKey> gone;
+  for (const auto& [key, other] : contexts_) {
+    twShaderDataContext* view = display ? display->GetViewInfo(key.first) : nullptr;
+    if (!view || view->width < 0 || view->contextSerial != key.second)
+      gone.push_back(key);
+  }
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    const ContextKey key{it->second.context.view, it->second.context.serial};
+    bool drop = false;
+    for (const ContextKey& g : gone)
+      drop |= g == key;
+    if (drop) {
+      it->second.batch->ForgetGL();
+      it = entries_.erase(it);
+    }
+    else if (key == ContextKey{context.view, context.serial} && state.frame > it->second.lastUsed + kUnusedFrames) {
+      it->second.batch->ReleaseGL();
+      it = entries_.erase(it);
+    }
+    else {
+      ++it;
+    }
+  }
+  for (const ContextKey& g : gone) {
+    for (auto& batch : contexts_[g].orphans)
+      batch->ForgetGL();
+    contexts_.erase(g);
+  }
+}
+
+twRenderBatch* twRenderCache::Find(const std::string& key)
+{
+  std::lock_guard lock(mutex_);
+  const auto it = entries_.find(key);
+  if (it == entries_.end())
+    return nullptr;
+  it->second.lastUsed = FrameOf(it->second.context);
+  ++counters_.hits;
+  return it->second.batch.get();
+}
+
+twRenderBatch* twRenderCache::Store(const std::string& key, const Context& context, const void* object,
+                                    std::unique_ptr<twRenderBatch> batch)
+{
+  std::lock_guard lock(mutex_);
+  Entry& entry = entries_[key];
+  if (entry.batch)
+    Orphan(entry);
+  entry.batch = std::move(batch);
+  entry.context = context;
+  entry.object = object;
+  entry.lastUsed = FrameOf(context);
+  ++counters_.builds;
+  return entry.batch.get();
+}
+
+void twRenderCache::CountMismatch()
+{
+  std::lock_guard lock(mutex_);
+  ++counters_.mismatches;
+}
+
+void twRenderCache::ForgetObject(const void* object)
+{
+  std::lock_guard lock(mutex_);
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.object == object) {
+      Orphan(it->second);
+      it = entries_.erase(it);
+    }
+    else {
+      ++it;
+    }
+  }
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The drawings the mesh and point functors recorded, kept per view context
+// and drawing style until they go stale.  A key holds everything that
+// decides what a functor emits: the context, the functor's class and the
+// state it took in Begin (flags by value, the arrays it reads), the walk
+// mode, the object and the change serials of the object and its sets.
+// Nothing is ever found under a stale key, since a serial moves with every
+// change and is never handed out twice; stale entries are freed when
+// unused for two frames of their view, when their object is destroyed and
+// when their view's context goes.
+//
+// Entries hold GL buffers of their context: they are released only while
+// that context is current (at a draw in it), and forgotten without GL
+// calls once the context is gone.
+//
+// Tests switch the cache off (every functor draws directly, as immediate
+// mode) or to verification, where every hit is recorded afresh and
+// compared with what is kept; a difference is counted and printed.
+
+#include "twRenderBatch.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class twDisplayMgr;
+
+class twRenderCache {
+public:
+  static twRenderCache& Instance();
+
+  enum class Mode { Direct, Cached };
+  void SetMode(Mode mode);
+  Mode GetMode();
+  // Switching verification on or off empties the cache: entries recorded
+  // without content hashes cannot be compared.
+  void SetVerification(bool on);
+  bool IsVerifying();
+
+  struct Counters {
+    uint64_t builds = 0;      // recordings stored
+    uint64_t hits = 0;        // draws from a kept recording
+    uint64_t mismatches = 0;  // verification differences
+  };
+  Counters GetCounters();
+  void ResetCounters();
+  size_t EntryCount();
+  size_t Bytes();
+  // Frees everything; GL buffers of the current context are released,
+  // others forgotten.  Tests call it between cases.
+  void Clear();
+
+  // The view being drawn: its id and context number; (0, 0) when there is
+  // none (no cache then).
+  struct Context {
+    int view = -1;
+    uint32_t serial = 0;
+  };
+  Context ActiveContext(twDisplayMgr* display);
+
+  // At a draw in `context` (current): counts its frames and frees what it
+  // left unused for two frames, what was orphaned in it, and everything
+  // of contexts that are gone.
+  void Sweep(twDisplayMgr* display, const Context& context);
+
+  // The batch kept under the key, marked used; null when none.
+  twRenderBatch* Find(const std::string& key);
+  // Keeps a batch under the key (replacing one there), for `object`.
+  twRenderBatch* Store(const std::string& key, const Context& context, const void* object,
+                       std::unique_ptr<twRenderBatch> batch);
+  void CountMismatch();
+
+  // An object is destroyed: its entries go (their GL buffers at the next
+  // draw in their context).
+  void ForgetObject(const void* object);
+
+private:
+  twRenderCache() = default;
+
+  struct Entry {
+    std::unique_ptr<twRenderBatch> batch;
+    Context context;
+    const void* object = nullptr;
+    uint64_t lastUsed = 0;
+  };
+  struct ContextState {
+    uint32_t frameSerial = 0;
+    uint64_t frame = 0;
+    // Batches whose entries went while the context was not current.
+    std::vector<std::unique_ptr<twRenderBatch>> orphans;
+  };
+  using ContextKey = std::pair<int, uint32_t>;
+
+  uint64_t FrameOf(const Context& context);
+  void Orphan(Entry& entry);
+
+  std::mutex mutex_;
+  Mode mode_ = Mode::Cached;
+  bool verifying_ = false;
+  Counters counters_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::map<ContextKey, ContextState> contexts_;
+};

@@ -1,0 +1,257 @@
+#include "RenderHost.h"
+
+#include "twCamera.h"
+#include "twDataBaseMgr.h"
+#include "twPointSet.h"
+#include "twSurfaceMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+#include "twVec4.h"
+
+#include <GL/gl.h>
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+constexpr int kEmptyScenePass = 0x10000001;
+constexpr int kHeadLightFlag = 0x10200;
+constexpr int kLightAmbientFlag = 0x70000, kLightDiffuseFlag = 0x70008, kLightSpecularFlag = 0x70010;
+constexpr int kBackgroundModeFlag = 0x20073, kFlatColourFlag = 0x60000;
+
+}  // namespace
+
+Pixel Picture::At(int x, int y) const
+{
+  if (x < 0 || y < 0 || x >= width || y >= height)
+    return {-1, -1, -1};
+  const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+  return {p[0], p[1], p[2]};
+}
+
+int Picture::Count(const Pixel& colour) const
+{
+  int count = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    count += rgb[i] == colour[0] && rgb[i + 1] == colour[1] && rgb[i + 2] == colour[2];
+  return count;
+}
+
+int Picture::Differences(const Picture& other) const
+{
+  if (other.rgb.size() != rgb.size())
+    return width * height;
+  int count = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    count += std::memcmp(&rgb[i], &other.rgb[i], 3) != 0;
+  return count;
+}
+
+bool Picture::WritePPM(const std::string& path) const
+{
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file)
+    return false;
+  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+  for (int y = height - 1; y >= 0; --y)
+    std::fwrite(&rgb[size_t(y) * width * 3], 1, size_t(width) * 3, file);
+  return std::fclose(file) == 0;
+}
+
+RenderHost::RenderHost() : host_(DisplayHost::kProduct, 999, {TW_RENDER_PROBE_PLUGIN})
+{
+  if (!host_.started())
+    return;
+  // The colour lookup tables, which the kernel reads beside its modules.
+  std::filesystem::copy(TW_TEXTURE_DIR, host_.root() + "/Texture", std::filesystem::copy_options::recursive);
+  const std::string plugins = host_.root() + "/Plugins/";
+  const std::string probeName = std::filesystem::path(TW_RENDER_PROBE_PLUGIN).filename().string();
+  // The kernel loaded both modules from these paths: the same handles.
+  probeModule_ = dlopen((plugins + probeName).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  kernelModule_ = dlopen((plugins + "twKernel.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  using CacheFn = twRenderCache* (*)();
+  if (probeModule_) {
+    if (auto get = reinterpret_cast<CacheFn>(dlsym(probeModule_, "GetRenderCache")))
+      probeCache_ = get();
+    probeError_ = reinterpret_cast<const char* (*)()>(dlsym(probeModule_, "RenderProbeError"));
+  }
+  if (kernelModule_)
+    if (auto get = reinterpret_cast<CacheFn>(dlsym(kernelModule_, "GetRenderCache")))
+      kernelCache_ = get();
+
+  twAppImpl& app = host_.app();
+  app.SetBooleanFlag(kHeadLightFlag, true, false);
+  app.SetVec4fFlag(kLightAmbientFlag, twVec4f(0, 0, 0, 1), false);
+  app.SetVec4fFlag(kLightDiffuseFlag, twVec4f(1, 1, 1, 1), false);
+  app.SetVec4fFlag(kLightSpecularFlag, twVec4f(0, 0, 0, 1), false);
+  app.SetLongFlag(kBackgroundModeFlag, 0, false);
+  app.SetVec3fFlag(kFlatColourFlag, twVec3f(0, 0, 0), false);
+
+  // The frame's own records, from the pass of the empty scene.
+  twDisplayMgrImpl* display = host_.display();
+  if (twPassList* empty = display ? display->GetPassList(kEmptyScenePass) : nullptr)
+    for (twShaderData* record : *empty) {
+      if (!record)
+        continue;
+      switch (record->shaderId) {
+        case 1: setup_ = record; break;
+        case 10: light_ = record; break;
+        case 9: clear_ = record; break;
+        case 8: swap_ = record; break;
+        default: break;
+      }
+    }
+  if (display)
+    passId_ = display->NewPassId();
+}
+
+RenderHost::~RenderHost()
+{
+  // The probe record of the pass belongs to the test: the pass goes first.
+  if (display() && passId_)
+    display()->SetPassList(passId_, nullptr);
+  if (probeModule_)
+    dlclose(probeModule_);
+  if (kernelModule_)
+    dlclose(kernelModule_);
+}
+
+twSurfaceMgr* RenderHost::meshes() { return app().GetDataBaseMgr()->GetSurfaceMgr(); }
+
+std::string RenderHost::ProbeError() { return probeError_ ? probeError_() : "no probe module"; }
+
+bool RenderHost::OpenView(int view)
+{
+  if (!host_.Open(view, nullptr, 0, -2))
+    return false;
+  display()->OnResize(view, kWidth, kHeight);
+  display()->OnShow(view, true);
+  Aim(view);
+  return true;
+}
+
+bool RenderHost::OpenWindowView(int view, void* device, uintptr_t window)
+{
+  if (!host_.Open(view, device, window))
+    return false;
+  devices_[view] = device;
+  display()->OnResize(view, kWidth, kHeight);
+  display()->OnShow(view, true);
+  Aim(view);
+  return true;
+}
+
+bool RenderHost::CloseView(int view)
+{
+  devices_[view] = nullptr;
+  return display()->CloseDisplay(view);
+}
+
+void RenderHost::Aim(int view, const twVec3d& centre)
+{
+  twCamera* camera = display()->GetCamera(view);
+  if (!camera)
+    return;
+  camera->SetViewType(1);
+  camera->SetEye(centre.x, centre.y, centre.z + 10.0);
+  camera->SetCenter(centre.x, centre.y, centre.z);
+  camera->SetUp(0, 1, 0);
+  // An orthographic camera's field of view is the width it shows.
+  camera->SetFieldOfView(static_cast<float>(2.0 * kHalfHeight * kWidth / kHeight));
+  camera->SetFitRequest(false);
+  camera->SetBoundingBox(twBox3d());
+}
+
+Picture RenderHost::Frame(int view, const RenderProbeRecord& record)
+{
+  Picture picture;
+  twDisplayMgrImpl* d = display();
+  if (!d || !setup_ || !light_ || !clear_ || !swap_)
+    return picture;
+  const twPassList pass = {setup_, light_, clear_, const_cast<RenderProbeRecord*>(&record), swap_};
+  d->SetPassList(passId_, &pass);
+  d->SetRedrawMode(passId_);
+  d->ActivateContext(view, devices_[view]);
+  if (!d->Redraw(view))
+    return picture;
+  // What the set-up loaded, for PixelOf; the functors restore what they
+  // change.
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelView_[view].data());
+  glGetDoublev(GL_PROJECTION_MATRIX, projection_[view].data());
+  picture.width = kWidth;
+  picture.height = kHeight;
+  picture.rgb.resize(size_t(kWidth) * kHeight * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
+  return picture;
+}
+
+std::array<int, 2> RenderHost::PixelOf(int view, const twVec3d& p)
+{
+  const auto& m = modelView_[view];
+  const auto& q = projection_[view];
+  double eye[4], clip[4];
+  const double in[4] = {p.x, p.y, p.z, 1.0};
+  for (int r = 0; r < 4; ++r)
+    eye[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
+  for (int r = 0; r < 4; ++r)
+    clip[r] = q[r] * eye[0] + q[4 + r] * eye[1] + q[8 + r] * eye[2] + q[12 + r] * eye[3];
+  const double x = (clip[0] / clip[3] + 1.0) * 0.5 * kWidth, y = (clip[1] / clip[3] + 1.0) * 0.5 * kHeight;
+  return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+}
+
+twTriMesh* RenderHost::AddGrid(int index, const twVec3f& corner, float size, int n, bool normals)
+{
+  std::vector<twVec3f> positions;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i)
+      positions.push_back({corner.x + size * float(i) / float(n), corner.y + size * float(j) / float(n), corner.z});
+  std::vector<std::array<int, 3>> faces;
+  const int row = n + 1;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * row + i, b = a + 1, c = a + row, d = c + 1;
+      faces.push_back({a, b, d});
+      faces.push_back({a, d, c});
+    }
+  return AddMesh(index, positions, faces, normals);
+}
+
+twTriMesh* RenderHost::AddMesh(int index, const std::vector<twVec3f>& positions,
+                               const std::vector<std::array<int, 3>>& faces, bool normals)
+{
+  twTriMesh* mesh = meshes()->CreateMesh(index, 0x12000000, nullptr, nullptr);
+  twPointSet* vertices = mesh->GetPointSetSlot(0);
+  vertices->CreateAttribute(27);
+  if (normals)
+    vertices->CreateAttribute(58);
+  const twVec3f up(0, 0, 1);
+  for (const twVec3f& p : positions) {
+    const int v = vertices->AddElement();
+    vertices->SetPointXYZ(v, p.x, p.y, p.z);
+    if (normals)
+      vertices->SetNormal(v, &up);
+  }
+  twTriSet* set = mesh->GetTriSet();
+  set->CreateAttribute(27);
+  for (const auto& f : faces)
+    set->SetFaceVertices(set->AddElement(), f.data());
+  mesh->BuildTopology(1, 0, 100);
+  mesh->ResetBoundingBox();
+  return mesh;
+}
+
+void RenderHost::PaintVertices(twTriMesh* mesh, const std::array<uint8_t, 4>& rgba)
+{
+  twPointSet* vertices = mesh->GetPointSetSlot(0);
+  if (!vertices->HasAttribute(33))
+    vertices->CreateAttribute(33);
+  auto* colours = static_cast<uint8_t*>(vertices->GetAttributeData(33));
+  for (int v = 0; v < vertices->GetNumElements(); ++v)
+    std::memcpy(colours + 4 * v, rgba.data(), 4);
+  vertices->MarkChanged();
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The kernel with the real twBasic and twKernel modules and the render test
+// module (RenderProbePlugin), with views that draw one frame of a pass of
+// their own: the real frame set-up, light, clear and swap records with a
+// probe record between them, which walks the meshes with one drawing
+// functor.  The scene is lit by the head light alone, white, without
+// ambient or specular, and looked at head-on by an orthographic camera
+// from +z: a face in the z = 0 plane facing +z shows its colour.
+//
+// The drawing cache a test talks to is the probe module's own (the
+// functors are compiled into that module); the kernel's answers the same
+// export in twKernel.
+
+#include "DisplayHost.h"
+#include "RenderProbeRecord.h"
+#include "twVec3.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+class twRenderCache;
+class twSurfaceMgr;
+class twTriMesh;
+
+using Pixel = std::array<int, 3>;
+
+// The RGB bytes of a view's picture, rows from the bottom as GL reads them.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+
+  Pixel At(int x, int y) const;
+  bool operator==(const Picture& other) const = default;
+  // Pixels of exactly this colour.
+  int Count(const Pixel& colour) const;
+  // Pixels that differ from `other` (of the same size).
+  int Differences(const Picture& other) const;
+  // Writes a binary PPM (top row first) for a person to look at.
+  bool WritePPM(const std::string& path) const;
+};
+
+class RenderHost {
+public:
+  static constexpr int kWidth = 200, kHeight = 160;
+  // The world extent the camera shows from the middle to the top edge.
+  static constexpr double kHalfHeight = 2.0;
+
+  RenderHost();
+  ~RenderHost();
+  RenderHost(const RenderHost&) = delete;
+  RenderHost& operator=(const RenderHost&) = delete;
+
+  bool started() const { return host_.started(); }
+  twAppImpl& app() { return host_.app(); }
+  twDisplayMgrImpl* display() { return host_.display(); }
+  twSurfaceMgr* meshes();
+  // The probe module's drawing cache and the kernel module's.
+  twRenderCache* cache() { return probeCache_; }
+  twRenderCache* kernelCache() { return kernelCache_; }
+  // What the probe shader could not do at its last draw ("" when nothing).
+  std::string ProbeError();
+
+  // Opens an offscreen view of the host's size with the head-on camera.
+  bool OpenView(int view);
+  // The same on an X11 window of the host's size (`device`: the X
+  // connection, as a host passes it).
+  bool OpenWindowView(int view, void* device, uintptr_t window);
+  bool CloseView(int view);
+  // The head-on orthographic camera of a view, looking at `centre`.
+  void Aim(int view, const twVec3d& centre = {0, 0, 0});
+
+  // One frame of the view with the record between the frame's records;
+  // the picture it left.
+  Picture Frame(int view, const RenderProbeRecord& record);
+  // The pixel the world point falls on in the view's last frame.
+  std::array<int, 2> PixelOf(int view, const twVec3d& p);
+
+  // A mesh of n x n unit squares (two faces each, counter-clockwise seen
+  // from +z) in the z = 0 plane from `corner`, scaled by `size`; with
+  // vertex normals (0, 0, 1) when asked.  Faces 2k and 2k + 1 make square
+  // k, row by row from the corner.
+  twTriMesh* AddGrid(int index, const twVec3f& corner, float size, int n, bool normals = true);
+  // A mesh of the given triangles over the given positions.
+  twTriMesh* AddMesh(int index, const std::vector<twVec3f>& positions, const std::vector<std::array<int, 3>>& faces,
+                     bool normals = true);
+  // Gives every vertex of the mesh the colour (vertex attribute 33).
+  static void PaintVertices(twTriMesh* mesh, const std::array<uint8_t, 4>& rgba);
+
+private:
+  DisplayHost host_;
+  void* probeModule_ = nullptr;
+  void* kernelModule_ = nullptr;
+  twRenderCache* probeCache_ = nullptr;
+  twRenderCache* kernelCache_ = nullptr;
+  const char* (*probeError_)() = nullptr;
+  int passId_ = 0;
+  twShaderData* setup_ = nullptr;
+  twShaderData* light_ = nullptr;
+  twShaderData* clear_ = nullptr;
+  twShaderData* swap_ = nullptr;
+  std::array<std::array<double, 16>, 10> modelView_{}, projection_{};
+  std::array<void*, 10> devices_{};
+};
