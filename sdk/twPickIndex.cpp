@@ -71,13 +71,19 @@ int twPickIndex::Length(int objectIndex) const
 void twPickIndex::MarkFromImage(twImage* image, int view)
 {
   const unsigned bit = ViewBit(view);
+  if (!bit || !marks_)
+    return;
   const unsigned char* pixels = image ? image->GetPixels() : nullptr;
-  if (!bit || !pixels || !marks_)
+  const int width = pixels ? image->GetWidth() : 0;
+  const int height = pixels ? image->GetHeight() : 0;
+  if (width <= 0 || height <= 0) {
+    // No picture was kept (no image manager that keeps one, a failed
+    // capture): nothing tells what the view hides, so every element counts
+    // as seen rather than the view walks leaving them all out.
+    for (size_t k = 0; k < static_cast<size_t>(size_); ++k)
+      marks_[k] |= static_cast<unsigned char>(bit);
     return;
-  const int width = image->GetWidth();
-  const int height = image->GetHeight();
-  if (width <= 0 || height <= 0)
-    return;
+  }
   const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
   const auto mask = static_cast<uint32_t>(image->GetPickMask());
   const auto size = static_cast<uint32_t>(size_);

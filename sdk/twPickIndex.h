@@ -33,6 +33,11 @@ public:
   // smaller, and nothing beyond it may be read.
   void MarkFromImage(twImage* image, int view);
 
+  // Object index -> first pick number, in ascending object index, of the
+  // last numbering; and its total.
+  const std::map<int, int>& FirstNumbers() const { return bases_; }
+  int Total() const { return total_; }
+
 private:
   struct Range {
     int objectIndex;

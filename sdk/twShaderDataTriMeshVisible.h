@@ -2,8 +2,11 @@
 // The meshes as they are shown.  `targetKind` 0 draws the meshes of kind
 // 0x12000000, 1 the constrained meshes (0x1a000000), 3 kind 0x18000000;
 // `renderStyle` picks one of the shader's styles 0 to 8; `flagA` and
-// `flagB` together pick the face traversal (both false: nothing is drawn);
-// with `flagC` the drawn faces are also marked.
+// `flagB` together pick the face traversal (A the meshes not selected, B
+// the selected ones; both false: nothing is drawn); with `flagC` the drawn
+// faces are also marked.  The selection-update styles count `param` down
+// once each and, with `flagD`, forget the recent selection changes on the
+// pass that finds it at 1.  `factor` goes to the false-colour functors.
 
 #include "twShaderData.h"
 

@@ -87,4 +87,43 @@ constexpr int kMeshGeometrySource = 0x20081;  // long: 0 positions, 1 second pos
 constexpr int kSliceTolerance = 0x43104;      // float: vertices nearer the plane than this are dotted
 constexpr int kSliceProjected = 0x11001;      // bool: the dots are moved onto the plane
 
+// Which meshes the mesh shaders draw, and how they draw them while the view moves.
+constexpr int kMeshesHidden = 0x12200;            // bool: display mode 0 leaves the plain meshes out
+constexpr int kSmoothMeshes = 0x10107;            // bool: smooth shading of the filled faces
+constexpr int kMeshHolesShown = 0x1010D;          // bool: hole outlines of meshes
+constexpr int kConstrainedShown = 0x1012C;        // bool: constrained meshes are drawn
+constexpr int kConstrainedFilled = 0x1012D;       // bool: constrained meshes show their surface
+constexpr int kConstrainedWire = 0x1012F;         // bool: constrained meshes show their wire-frame
+constexpr int kConstrainedWireColour = 0x71101;   // vec4f
+constexpr int kConstrainedSelectionColour = 0x71102;  // vec4f: selected faces of constrained meshes
+constexpr int kSecondPositionsView = 0x2008B;     // long: the view of display mode 8 that shows second positions
+constexpr int kMotionPointSize = 0x44009;         // float: point size of meshes moving as vertices
+constexpr int kMotionVertexShare = 0x20084;       // long: per cent of the vertices drawn while moving (0-100)
+
+// How the default mesh shader draws each kind, and its plane and overlay displays.
+constexpr int kMeshSurface = 0x10106;             // bool: meshes show their surface
+constexpr int kMeshWire = 0x10108;                // bool: meshes show their wire-frame
+constexpr int kMeshLockMarks = 0x10117;           // bool: dots on the vertices of meshes
+constexpr int kMeshWireColour = 0x71001;          // vec4f: wire-frame of meshes and of kind 3
+constexpr int kMeshHoleVertices = 0x1010E;        // bool: dots on the hole vertices of meshes
+constexpr int kConstrainedSmooth = 0x1012E;       // bool
+constexpr int kConstrainedWireAsEdges = 0x10130;  // bool: the wire-only drawing walks edges
+constexpr int kLockMarks = 0x10141;               // bool: dots on constrained meshes; none on any kind when off
+constexpr int kConstrainedHoles = 0x10133;        // bool: hole outlines of constrained meshes
+constexpr int kConstrainedHoleVertices = 0x10134; // bool
+constexpr int kKind3Shown = 0x1012B;              // bool: with kKind3Surface, kind 0x18000000 is drawn
+constexpr int kKind3Surface = 0x12100;            // bool
+constexpr int kKind3Smooth = 0x12101;             // bool
+constexpr int kKind3Wire = 0x12102;               // bool
+constexpr int kFrontFaces = 0x1010F;              // bool: front faces are drawn (with kBackFaces)
+constexpr int kPolygonOffset = 0x10C01;           // bool: filled faces pushed behind their lines
+constexpr int kPolygonOffsetFactor = 0x44005;     // float
+constexpr int kPolygonOffsetUnits = 0x44006;      // float
+constexpr int kColourPlane = 0x10111;             // bool: meshes coloured by the plane
+constexpr int kClippingPlane = 0x10112;           // bool: meshes cut at the plane (wins over kColourPlane)
+constexpr int kColourPlaneMode = 0x20082;         // long: 0-8, how the plane colours
+constexpr int kVertexNormals = 0x1010A;           // bool: normal lines on the vertices
+constexpr int kFaceNormals = 0x1010B;             // bool: normal lines on the faces
+constexpr int kAttachLines = 0x10119;             // bool: attach lines in colour mode 33
+
 }  // namespace twViewFlag

@@ -7,6 +7,10 @@
 #include "twPointMgrImpl.h"
 #include "twRenderCache.h"
 #include "twSurfaceMgrImpl.h"
+#include "twTriMeshDefaultShader.h"
+#include "twTriMeshMotionShader.h"
+#include "twTriMeshSelectionShader.h"
+#include "twTriMeshUserPlugable.h"
 #include "twVersion.h"
 
 TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
@@ -18,6 +22,23 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
   return &managers;
 }
 
+TW_EXPORT twShaderMap* GetShaderMap()
+{
+  static twShaderMap shaders;
+  shaders[twTriMeshDefaultShader::kShaderId] = new twTriMeshDefaultShader;
+  shaders[twTriMeshSelectionShader::kShaderId] = new twTriMeshSelectionShader;
+  shaders[twTriMeshMotionShader::kShaderId] = new twTriMeshMotionShader;
+  shaders[twTriMeshUserPlugable::kShaderId] = new twTriMeshUserPlugable;
+  return &shaders;
+}
+
 // The module's drawing cache, for tests and benchmarks that switch it off
 // or to verification in the running kernel.
 TW_EXPORT twRenderCache* GetRenderCache() { return &twRenderCache::Instance(); }
+
+// The picking shader's test settings (back buffer instead of the
+// framebuffer object, an offset on every pick number).
+TW_EXPORT twTriMeshSelectionShader::Settings* GetPickShaderSettings()
+{
+  return &twTriMeshSelectionShader::GetSettings();
+}

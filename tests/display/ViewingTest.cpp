@@ -179,6 +179,9 @@ protected:
 
 TEST_F(ViewingTest, TheEmptySceneShowsTheGradientOrTheFlatBackgroundOfTheFlags)
 {
+  // The floor grid would cross the background: the picking record leaves
+  // the depth cleared, so the grid shows in front of it.
+  twApi_SetBooleanFlag(0x1014B, 0);
   Redraw();
   SaveFrame("empty-gradient");
   const Rgb bottom = Bytes(app_->GetVec3fFlag(0x60001)), top = Bytes(app_->GetVec3fFlag(0x60002));
@@ -202,6 +205,8 @@ TEST_F(ViewingTest, TheEmptySceneShowsTheGradientOrTheFlatBackgroundOfTheFlags)
 TEST_F(ViewingTest, TheRightPanelShowsItsLinesByTheirIndex)
 {
   twApi_SetLongFlag(0x20073, 0);
+  // The bare background around the panel, without the floor grid.
+  twApi_SetBooleanFlag(0x1014B, 0);
   twApi_SetBooleanFlag(0x10159, 1);
   twApi_SetStringFlag(0x51000, L"Scan 1");
   twApi_SetStringFlag(0x51002, L"Scan 3");

@@ -149,6 +149,9 @@ TEST_F(X11DisplayTest, TheProductsEmptySceneShowsTheGradientOnTheWindow)
   host_ = std::make_unique<DisplayHost>(DisplayHost::kProduct);
   ASSERT_TRUE(host_->started());
   ASSERT_TRUE(host_->Open(0, x_, window_));
+  // The floor grid would cross the background: the picking record leaves
+  // the depth cleared, so the grid shows in front of it.
+  host_->app().SetBooleanFlag(0x1014B, false, false);
   twDisplayMgrImpl* display = host_->display();
   display->ActivateContext(0, x_);
   ASSERT_TRUE(display->Redraw(0));

@@ -122,6 +122,12 @@ public:
   // Reads the pick image of the channel for the active view and sets that
   // view's bit in the mark byte of every pick number found in it.
   void MarkVisibleIndices(int channel);
+  // The channel's numbering as the last BuildPickIndex left it; null for a
+  // channel out of range.
+  const twPickIndex* GetPickIndex(int channel) const
+  {
+    return channel < 0 || channel >= kPickChannels ? nullptr : &picks_[channel];
+  }
 
 private:
   using Collected = std::vector<std::pair<int, twTriMeshImpl*>>;

@@ -849,21 +849,32 @@ TEST_F(SurfacePickTest, MarkingReadsNoFurtherThanTheImage)
   expected[1] = expected[2] = 0x01;
   EXPECT_EQ(Marks(1, 1), expected);
 
-  // Views past 7 have no bit, an absent image or image manager nothing to
-  // read: no mark, no crash.
+  // Views past 7 have no bit, an absent image manager nothing to read: no
+  // mark, no crash.
   display.activeView = 9;
   Show(2, 2, {5, 5, 5, 5});
   manager.MarkVisibleIndices(1);
   display.activeView = -1;
   manager.MarkVisibleIndices(1);
-  display.activeView = 0;
-  Show(0, 0, {});
-  manager.MarkVisibleIndices(1);
+  EXPECT_EQ(Marks(1, 1), expected);
   kernel.database.RemoveObjectMgr(0x1C000000);
-  Show(2, 2, {5, 5, 5, 5});
+  display.activeView = 0;
   manager.MarkVisibleIndices(1);
   EXPECT_EQ(Marks(1, 1), expected);
   manager.MarkVisibleIndices(9);
+}
+
+// A view whose picture was not kept (an empty one, a failed capture) tells
+// nothing about what it hides: every face counts as seen there, rather than
+// the view walks leaving the whole scene out.
+TEST_F(SurfacePickTest, WithoutAPictureEveryFaceCountsAsSeen)
+{
+  manager.BuildPickIndex(1, 0, 0);
+  display.width = 2;
+  display.height = 2;
+  Show(0, 0, {});
+  manager.MarkVisibleIndices(1);
+  EXPECT_EQ(Marks(1, 1), std::vector<uint8_t>(12, 0x01));
 }
 
 // The face walks' view modes read the marks of the mesh's slice.

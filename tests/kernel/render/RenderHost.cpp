@@ -62,7 +62,19 @@ bool Picture::WritePPM(const std::string& path) const
   return std::fclose(file) == 0;
 }
 
-RenderHost::RenderHost() : host_(DisplayHost::kProduct, 999, {TW_RENDER_PROBE_PLUGIN})
+namespace {
+
+std::vector<std::string> WithProbe(std::vector<std::string> plugins, bool probe)
+{
+  if (probe)
+    plugins.insert(plugins.begin(), TW_RENDER_PROBE_PLUGIN);
+  return plugins;
+}
+
+}  // namespace
+
+RenderHost::RenderHost(const std::vector<std::string>& extraPlugins, bool probe)
+    : host_(DisplayHost::kProduct, 999, WithProbe(extraPlugins, probe))
 {
   if (!host_.started())
     return;
@@ -166,13 +178,22 @@ void RenderHost::Aim(int view, const twVec3d& centre)
   camera->SetBoundingBox(twBox3d());
 }
 
-Picture RenderHost::Frame(int view, const RenderProbeRecord& record)
+Picture RenderHost::Frame(int view, const twShaderData& record)
+{
+  return Records(view, {const_cast<twShaderData*>(&record)});
+}
+
+Picture RenderHost::Records(int view, const std::vector<twShaderData*>& records, bool inFrame)
 {
   Picture picture;
   twDisplayMgrImpl* d = display();
   if (!d || !setup_ || !light_ || !clear_ || !swap_)
     return picture;
-  const twPassList pass = {setup_, light_, clear_, const_cast<RenderProbeRecord*>(&record), swap_};
+  twPassList pass(records.begin(), records.end());
+  if (inFrame) {
+    pass.insert(pass.begin(), {setup_, light_, clear_});
+    pass.push_back(swap_);
+  }
   d->SetPassList(passId_, &pass);
   d->SetRedrawMode(passId_);
   d->ActivateContext(view, devices_[view]);
@@ -222,9 +243,9 @@ twTriMesh* RenderHost::AddGrid(int index, const twVec3f& corner, float size, int
 }
 
 twTriMesh* RenderHost::AddMesh(int index, const std::vector<twVec3f>& positions,
-                               const std::vector<std::array<int, 3>>& faces, bool normals)
+                               const std::vector<std::array<int, 3>>& faces, bool normals, int typeCode)
 {
-  twTriMesh* mesh = meshes()->CreateMesh(index, 0x12000000, nullptr, nullptr);
+  twTriMesh* mesh = meshes()->CreateMesh(index, typeCode, nullptr, nullptr);
   twPointSet* vertices = mesh->GetPointSetSlot(0);
   vertices->CreateAttribute(27);
   if (normals)

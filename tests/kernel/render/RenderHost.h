@@ -48,7 +48,11 @@ public:
   // The world extent the camera shows from the middle to the top edge.
   static constexpr double kHalfHeight = 2.0;
 
-  RenderHost();
+  // `extraPlugins`: further built modules for the Plugins folder (the
+  // image module, for the pick pictures).  Without the probe module, its
+  // stand-in image manager does not replace the real one (the last module
+  // to offer a manager keeps it), and probe records draw nothing.
+  explicit RenderHost(const std::vector<std::string>& extraPlugins = {}, bool probe = true);
   ~RenderHost();
   RenderHost(const RenderHost&) = delete;
   RenderHost& operator=(const RenderHost&) = delete;
@@ -60,6 +64,8 @@ public:
   // The probe module's drawing cache and the kernel module's.
   twRenderCache* cache() { return probeCache_; }
   twRenderCache* kernelCache() { return kernelCache_; }
+  // The kernel module's handle, for its other test exports.
+  void* kernelModule() { return kernelModule_; }
   // What the probe shader could not do at its last draw ("" when nothing).
   std::string ProbeError();
 
@@ -73,8 +79,13 @@ public:
   void Aim(int view, const twVec3d& centre = {0, 0, 0});
 
   // One frame of the view with the record between the frame's records;
-  // the picture it left.
-  Picture Frame(int view, const RenderProbeRecord& record);
+  // the picture it left.  Any record of a registered shader will do: the
+  // kernel's own mesh shaders draw theirs inside the same frame.
+  Picture Frame(int view, const twShaderData& record);
+  // The same with several records, in order, between the frame's clear
+  // and its swap; with inFrame false the records alone, drawn onto the
+  // picture the view shows (the front-buffer passes).
+  Picture Records(int view, const std::vector<twShaderData*>& records, bool inFrame = true);
   // The pixel the world point falls on in the view's last frame.
   std::array<int, 2> PixelOf(int view, const twVec3d& p);
 
@@ -83,9 +94,10 @@ public:
   // vertex normals (0, 0, 1) when asked.  Faces 2k and 2k + 1 make square
   // k, row by row from the corner.
   twTriMesh* AddGrid(int index, const twVec3f& corner, float size, int n, bool normals = true);
-  // A mesh of the given triangles over the given positions.
+  // A mesh of the given triangles over the given positions; a constrained
+  // mesh with type code 0x1A000000 (free vertices, no constraints).
   twTriMesh* AddMesh(int index, const std::vector<twVec3f>& positions, const std::vector<std::array<int, 3>>& faces,
-                     bool normals = true);
+                     bool normals = true, int typeCode = 0x12000000);
   // Gives every vertex of the mesh the colour (vertex attribute 33).
   static void PaintVertices(twTriMesh* mesh, const std::array<uint8_t, 4>& rgba);
 
