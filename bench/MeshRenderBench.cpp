@@ -19,6 +19,17 @@
 // threads but fetches, lights and bins the vertices on the drawing thread
 // alone.
 //
+// Then the product's own frames through the kernel, against the same
+// baseline in the same run: the full default frame (pass 0x10000004: frame
+// set-up, the picking shader finding its picture valid and returning at
+// once, light, colour clear, grid, axis, the default mesh shader, markers,
+// swap), the index picture alone (frame set-up and the picking shader with
+// the picture made invalid before every frame), the full frame with an
+// invalid picture, and the motion pass (0x10000002, the motion shader's
+// record among the rest).  These frames are timed whole, passes and swap
+// included.  Their shaders keep their arrays in twKernel's own drawing
+// cache, not this binary's; its counters say what was recorded again.
+//
 // Before anything is timed the cached frame must equal the direct one byte
 // for byte, and again after each change whose first frame is timed (a face
 // selection, a vertex moved, a colour-mode change): a fast picture of the
@@ -29,6 +40,7 @@
 // header, asked for before any header brings in gl.h.
 #define GL_GLEXT_PROTOTYPES 1
 #include "NoisySphere.h"
+#include "tw2DImageMgr.h"
 #include "theDrawFilledFaceFunc.h"
 #include "twApi.h"
 #include "twApp.h"
@@ -37,17 +49,21 @@
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twFrontBuffer.h"
+#include "twImage.h"
 #include "twPointSet.h"
 #include "twRenderCache.h"
 #include "twShaderDataDefaultLight.h"
 #include "twShaderDataFrameSetup.h"
+#include "twShaderDataTriMeshIndex.h"
 #include "twSurfaceMgr.h"
+#include "twTaskDataCameraOp.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 #include "twVec3.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -60,6 +76,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -82,6 +99,11 @@ constexpr int kFastFrames = 21;    // baseline and cached
 constexpr int kDirectFrames = 7;   // immediate mode is slower
 constexpr int kNextFrames = 5;     // after a change, past its first frame
 constexpr int kSelectedFaces = 10000;
+// The product's passes: the ordinary work on meshes, and while the camera
+// moves.
+constexpr int kDefaultPass = 0x10000004, kMotionPass = 0x10000002;
+constexpr int kMeshPickChannel = 1;
+constexpr double kFullFrameGoal = 1.3, kIndexPictureGoal = 1.5;
 
 using Clock = std::chrono::steady_clock;
 
@@ -156,20 +178,88 @@ public:
   // One frame of the product's own passes, which fits the camera when a
   // fit is asked for; then the frames of the benchmark draw a pass of the
   // frame set-up and the light alone, so that nothing else is drawn.
+  // The first of those frames is timed: the first full frame after the
+  // mesh is made, with nothing kept yet.
   void FitAndKeepFramePasses()
   {
     twApi_FrameView(kView);
     twApi_ActivateContext(kView, nullptr);
+    // The idle tool's pass, which the host's frames draw; the default pass
+    // of mesh work is timed by its number.
+    toolPass_ = display_->GetRedrawMode();
+    display_->SetRedrawMode(kDefaultPass);
+    glFinish();
+    const Clock::time_point start = Clock::now();
     twApi_OnRedraw(kView);
-    twPassList setup;
-    for (twShaderData* record : *display_->GetPassList(display_->GetRedrawMode()))
+    glFinish();
+    firstFullMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    twPassList setup, pick;
+    for (twShaderData* record : *display_->GetPassList(kDefaultPass)) {
       if (dynamic_cast<twShaderDataFrameSetup*>(record) || dynamic_cast<twShaderDataDefaultLight*>(record))
         setup.push_back(record);
+      if (dynamic_cast<twShaderDataFrameSetup*>(record) || dynamic_cast<twShaderDataTriMeshIndex*>(record))
+        pick.push_back(record);
+    }
     if (setup.size() != 2)
       Fail("the frame passes have no frame set-up or no light");
-    const int pass = display_->NewPassId();
-    display_->SetPassList(pass, &setup);
+    if (pick.size() != 2)
+      Fail("the default pass has no frame set-up or no picking record");
+    setupPass_ = display_->NewPassId();
+    display_->SetPassList(setupPass_, &setup);
+    pickPass_ = display_->NewPassId();
+    display_->SetPassList(pickPass_, &pick);
+    display_->SetRedrawMode(setupPass_);
+  }
+
+  // One whole frame of a pass of the product, as the host asks for it,
+  // between two glFinish calls; `before` runs untimed, after the context
+  // is made current.  The benchmark's own frames keep their passes.
+  double TimeRedraw(int pass, const std::function<void()>& before = {})
+  {
     display_->SetRedrawMode(pass);
+    twApi_ActivateContext(kView, nullptr);
+    if (before)
+      before();
+    glFinish();
+    const Clock::time_point start = Clock::now();
+    if (twApi_OnRedraw(kView) != 1)
+      Fail("the kernel drew no frame of pass " + std::to_string(pass));
+    glFinish();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    display_->SetRedrawMode(setupPass_);
+    return ms;
+  }
+
+  int PickPass() const { return pickPass_; }
+  int ToolPass() const { return toolPass_; }
+  double FirstFullFrame() const { return firstFullMs_; }
+
+  tw2DImageMgr* Images()
+  {
+    twDataBaseMgr* database = app_->GetDataBaseMgr();
+    return database ? database->Get2DImageMgr() : nullptr;
+  }
+  // The picking shader's picture of the meshes in the view, when current.
+  bool PictureValid()
+  {
+    tw2DImageMgr* images = Images();
+    return images && images->HasMeshImage(kView, kMeshPickChannel);
+  }
+  void InvalidatePicture() { Images()->InvalidateMeshTextures(kMeshPickChannel); }
+
+  // twKernel's drawing cache, where its shaders keep their arrays (the
+  // library the kernel loaded, asked by its path without loading it again).
+  twRenderCache* KernelCache()
+  {
+    if (!kernelCache_) {
+      const std::string path = std::string(TW_BENCH_BIN_DIR) + "/Plugins/twKernel.so";
+      void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+      auto get = library ? reinterpret_cast<twRenderCache* (*)()>(dlsym(library, "GetRenderCache")) : nullptr;
+      kernelCache_ = get ? get() : nullptr;
+      if (!kernelCache_)
+        Fail("twKernel exports no GetRenderCache (" + path + ")");
+    }
+    return kernelCache_;
   }
 
   // The frame passes: camera, depth test, the light.
@@ -206,6 +296,9 @@ private:
   twApp* app_ = nullptr;
   twDisplayMgr* display_ = nullptr;
   twSurfaceMgr* meshes_ = nullptr;
+  twRenderCache* kernelCache_ = nullptr;
+  int setupPass_ = 0, pickPass_ = 0, toolPass_ = 0;
+  double firstFullMs_ = 0;
 };
 
 // --- The mesh --------------------------------------------------------------------------------------
@@ -422,6 +515,50 @@ struct ChangeRow {
   double first = 0, then = 0;  // the first frame; the median of those after it
 };
 
+// A first full frame after a change, with what twKernel's cache recorded
+// again for it and whether the index picture outlived the change.
+struct KernelChangeRow {
+  std::string what;
+  double first = 0, then = 0;
+  uint64_t builds = 0;
+  bool pictureKept = false;
+};
+
+// The pixels of the view's index picture that hold a face of the mesh
+// (numbers below `faces` plus the channel's first), the rest being the
+// empty -1: a fast picture of nothing is worthless too.
+size_t PickedPixels(Host& host, size_t faces)
+{
+  twImage* picture = host.Images() ? host.Images()->GetMeshImage(kView, kMeshPickChannel) : nullptr;
+  if (!picture || !picture->GetPixels() || picture->GetNumChannels() != 4)
+    return 0;
+  if (picture->GetWidth() != kWidth || picture->GetHeight() != kHeight)
+    Fail("the index picture is " + std::to_string(picture->GetWidth()) + " x " +
+         std::to_string(picture->GetHeight()));
+  const unsigned char* pixels = picture->GetPixels();
+  size_t picked = 0;
+  for (size_t p = 0; p < size_t(kWidth) * kHeight; ++p) {
+    uint32_t number;
+    std::memcpy(&number, pixels + 4 * p, 4);
+    picked += number <= faces + 1;
+  }
+  return picked;
+}
+
+// The camera task's turn about the world's vertical axis, as a host asks
+// for it.
+void TurnCamera(float degrees)
+{
+  auto* record = dynamic_cast<twTaskDataCameraOp*>(twApi_GetDefaultTaskData(0));
+  if (!record)
+    Fail("the camera task has no record");
+  record->opCode = twCameraOp::kRotate;
+  record->rotationAxis = 2;
+  record->angleDegrees = degrees;
+  if (twApi_OnTaskRequest(0, record, 1) != 1)
+    Fail("the camera task did not turn the camera");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -537,5 +674,107 @@ int main(int argc, char** argv)
     std::printf("  %-52s %10.2f %10.2f\n", c.what.c_str(), c.first, c.then);
   std::printf("  kept by the cache: %zu entr%s, %zu bytes, %.1f bytes per face\n", entries,
               entries == 1 ? "y" : "ies", bytes, double(bytes) / double(faces));
+  std::fflush(stdout);
+
+  // --- The product's frames through the kernel ---------------------------------------------------
+  twRenderCache& kernel = *host.KernelCache();
+  const auto invalidate = [&] { host.InvalidatePicture(); };
+  const auto mustBeValid = [&] {
+    if (!host.PictureValid())
+      Fail("the full frame met no valid index picture");
+  };
+  // The mesh changed since the first frame: its arrays are recorded again
+  // and the picture made before anything is timed.
+  host.TimeRedraw(kDefaultPass);
+  host.TimeRedraw(kMotionPass);
+  host.TimeRedraw(kDefaultPass);
+  mustBeValid();
+  const size_t picked = PickedPixels(host, faces);
+  if (picked < size_t(kWidth) * kHeight / 10)
+    Fail("the index picture shows the mesh on only " + std::to_string(picked) + " pixels");
+  kernel.ResetCounters();
+  std::vector<double> baseline2Ms, fullMs, toolMs, indexMs, invalidFullMs, motionMs;
+  // What twKernel's cache recorded again in each kind of frame.
+  std::map<const std::vector<double>*, uint64_t> recorded;
+  const auto timeRedraw = [&](std::vector<double>& ms, int pass, const std::function<void()>& before) {
+    const uint64_t builds = kernel.GetCounters().builds;
+    ms.push_back(host.TimeRedraw(pass, before));
+    recorded[&ms] += kernel.GetCounters().builds - builds;
+  };
+  for (int k = 0; k < kFastFrames; ++k) {
+    baseline2Ms.push_back(TimeFrame(host, drawBaseline));
+    timeRedraw(fullMs, kDefaultPass, mustBeValid);
+    timeRedraw(toolMs, host.ToolPass(), mustBeValid);
+    timeRedraw(indexMs, host.PickPass(), invalidate);
+    timeRedraw(invalidFullMs, kDefaultPass, invalidate);
+    timeRedraw(motionMs, kMotionPass, {});
+  }
+  const twRenderCache::Counters steady = kernel.GetCounters();
+  const size_t kernelEntries = kernel.EntryCount(), kernelBytes = kernel.Bytes();
+
+  std::vector<KernelChangeRow> kernelChanges;
+  auto kernelChange = [&](const std::string& what, const std::function<void()>& apply) {
+    host.TimeRedraw(kDefaultPass);
+    const uint64_t builds = kernel.GetCounters().builds;
+    twApi_ActivateContext(kView, nullptr);
+    apply();
+    KernelChangeRow row{what};
+    row.pictureKept = host.PictureValid();
+    row.first = host.TimeRedraw(kDefaultPass);
+    row.builds = kernel.GetCounters().builds - builds;
+    std::vector<double> then;
+    for (int k = 0; k < kNextFrames; ++k)
+      then.push_back(host.TimeRedraw(kDefaultPass, mustBeValid));
+    row.then = Median(then);
+    kernelChanges.push_back(row);
+  };
+  // What an import leaves the next frame: nothing kept, no picture.
+  kernelChange("nothing kept, no picture (as after an import)", [&] {
+    kernel.Clear();
+    host.InvalidatePicture();
+  });
+  kernelChange("a camera turn of 10 degrees (task 0)", [&] { TurnCamera(10.0f); });
+  kernelChange("a selection of " + std::to_string(kSelectedFaces) + " more faces", [&] {
+    for (int f = int(faces) / 2; f < int(faces) / 2 + kSelectedFaces; ++f)
+      faceSet.SelectElement(f, true);
+  });
+  // The motion pass's first frame after a turn.
+  TurnCamera(10.0f);
+  const double motionAfterTurn = host.TimeRedraw(kMotionPass);
+
+  const double base2 = Median(baseline2Ms);
+  std::printf("\nThe product's frames through the kernel (twKernel's shaders and cache), same view and run\n");
+  std::printf("  index picture: valid after a full frame, the mesh on %zu pixels\n", picked);
+  std::printf("  %-52s %10s %10s %10s\n", "ms per frame (glFinish-timed, whole frame)", "median", "min",
+              "/baseline");
+  auto row2 = [&](const char* what, const std::vector<double>& ms) {
+    std::printf("  %-52s %10.2f %10.2f %10.2f", what, Median(ms), *std::min_element(ms.begin(), ms.end()),
+                Median(ms) / base2);
+    if (recorded.count(&ms))
+      std::printf("   %llu recorded again", static_cast<unsigned long long>(recorded[&ms]));
+    std::printf("\n");
+  };
+  row2("baseline: one buffer, one glDrawElements", baseline2Ms);
+  row2("full default frame 0x10000004, picture valid", fullMs);
+  char toolRow[64];
+  std::snprintf(toolRow, sizeof toolRow, "the idle tool's pass 0x%x, picture valid", host.ToolPass());
+  row2(toolRow, toolMs);
+  row2("index picture alone, picture invalid", indexMs);
+  row2("full default frame, picture invalid", invalidFullMs);
+  row2("motion pass 0x10000002 (shader 0x30005)", motionMs);
+  std::printf("  full frame / baseline %.2fx (goal <= %.1fx), index picture / baseline %.2fx (goal <= %.1fx)\n",
+              Median(fullMs) / base2, kFullFrameGoal, Median(indexMs) / base2, kIndexPictureGoal);
+  std::printf("  twKernel's cache over those %d rounds: %llu recordings, %llu hits; %zu entries, %zu bytes\n",
+              kFastFrames, static_cast<unsigned long long>(steady.builds),
+              static_cast<unsigned long long>(steady.hits), kernelEntries, kernelBytes);
+  std::printf("  %-52s %10s %10s %8s %8s\n", "full frames after a change, ms", "first", "then", "records",
+              "picture");
+  std::printf("  %-52s %10.2f %10s %8s %8s\n", "the mesh made: the first frame of all, camera fit",
+              host.FirstFullFrame(), "", "", "none");
+  for (const KernelChangeRow& c : kernelChanges)
+    std::printf("  %-52s %10.2f %10.2f %8llu %8s\n", c.what.c_str(), c.first, c.then,
+                static_cast<unsigned long long>(c.builds), c.pictureKept ? "kept" : "remade");
+  std::printf("  %-52s %10.2f %10.2f\n", "motion pass: first frame after a turn; then", motionAfterTurn,
+              Median(motionMs));
   return 0;
 }
