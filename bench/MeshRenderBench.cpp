@@ -700,6 +700,7 @@ int main(int argc, char** argv)
     const uint64_t builds = kernel.GetCounters().builds;
     ms.push_back(host.TimeRedraw(pass, before));
     recorded[&ms] += kernel.GetCounters().builds - builds;
+    if (getenv("SERIALS")) std::printf("pass %x serials mesh %llu faces %llu points %llu\n", pass, (unsigned long long)mesh.GetChangeSerial(), (unsigned long long)faceSet.GetChangeSerial(), (unsigned long long)vertices.GetChangeSerial());
   };
   for (int k = 0; k < kFastFrames; ++k) {
     baseline2Ms.push_back(TimeFrame(host, drawBaseline));

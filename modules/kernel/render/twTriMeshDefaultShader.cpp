@@ -437,50 +437,37 @@ void twTriMeshDefaultShader::ShadedPass(const twShaderDataTriMeshVisible& record
 
 void twTriMeshDefaultShader::WirePass(const twShaderDataTriMeshVisible& /*record*/, bool depthTest)
 {
-  twSurfaceMgr* meshes = SurfaceMgr();
-  if (!meshes)
-    return;
-  const int source = GeometrySource();
-  SavedColour colour;
-  BeginOverlay(depthTest);
-  WalkFaces<theDrawWireFrameFaceFunc>(meshes, faceWalkMode_, targetTypeCode_, source, wireColour_, true, true);
-  WalkFaces<theDrawWireFrameFaceFunc>(SurfaceMgr(), kWalkSelectedFaces, targetTypeCode_, source, selectionColour_,
-                                      true, true);
-  float edgeColour[4];
-  CopyColour(edgeColour, app_->GetVec4fFlag(twViewFlag::kMeshSelectionColour));
-  theDraw3DWireFrameEdgeFunc selectedEdges(source, edgeColour);
-  SurfaceMgr()->ApplyEdgeFunc(&selectedEdges, kEdgesSelected, 0, targetTypeCode_, nullptr, 1);
-  if (source == 0) {
-    theDraw3DWireFrameEdgeFunc seams(source, kSeamColour);
-    SurfaceMgr()->ApplyEdgeFunc(&seams, kEdgesSeams, 0, targetTypeCode_, nullptr, 1);
-  }
-  EndOverlay();
+  if (SurfaceMgr())
+    WireLines(true, depthTest);
 }
 
 void twTriMeshDefaultShader::WireOverlayPass(const twShaderDataTriMeshVisible& /*record*/)
 {
-  twSurfaceMgr* meshes = SurfaceMgr();
-  if (!meshes)
+  if (!SurfaceMgr())
     return;
-  const int source = GeometrySource();
-  {
-    SavedColour colour;
-    BeginOverlay(true);
-    WalkFaces<theDrawWireFrameFaceFunc>(meshes, faceWalkMode_, targetTypeCode_, source, wireColour_, false, true);
-    WalkFaces<theDrawWireFrameFaceFunc>(SurfaceMgr(), kWalkSelectedFaces, targetTypeCode_, source,
-                                        selectionColour_, false, true);
-    float edgeColour[4];
-    CopyColour(edgeColour, app_->GetVec4fFlag(twViewFlag::kMeshSelectionColour));
-    theDraw3DWireFrameEdgeFunc selectedEdges(source, edgeColour);
-    SurfaceMgr()->ApplyEdgeFunc(&selectedEdges, kEdgesSelected, 0, targetTypeCode_, nullptr, 1);
-    if (source == 0) {
-      theDraw3DWireFrameEdgeFunc seams(source, kSeamColour);
-      SurfaceMgr()->ApplyEdgeFunc(&seams, kEdgesSeams, 0, targetTypeCode_, nullptr, 1);
-    }
-    EndOverlay();
-  }
+  WireLines(false, true);
   WalkSelectedPoints(targetTypeCode_);
   WalkSelectionBoxes(targetTypeCode_);
+}
+
+void twTriMeshDefaultShader::WireLines(bool cull, bool depthTest)
+{
+  twSurfaceMgr* meshes = SurfaceMgr();
+  const int source = GeometrySource();
+  SavedColour colour;
+  BeginOverlay(depthTest);
+  WalkFaces<theDrawWireFrameFaceFunc>(meshes, faceWalkMode_, targetTypeCode_, source, wireColour_, cull, true);
+  WalkFaces<theDrawWireFrameFaceFunc>(meshes, kWalkSelectedFaces, targetTypeCode_, source, selectionColour_, cull,
+                                      true);
+  float edgeColour[4];
+  CopyColour(edgeColour, app_->GetVec4fFlag(twViewFlag::kMeshSelectionColour));
+  theDraw3DWireFrameEdgeFunc selectedEdges(source, edgeColour);
+  meshes->ApplyEdgeFunc(&selectedEdges, kEdgesSelected, 0, targetTypeCode_, nullptr, 1);
+  if (source == 0) {
+    theDraw3DWireFrameEdgeFunc seams(source, kSeamColour);
+    meshes->ApplyEdgeFunc(&seams, kEdgesSeams, 0, targetTypeCode_, nullptr, 1);
+  }
+  EndOverlay();
 }
 
 void twTriMeshDefaultShader::AlignmentPass(const twShaderDataTriMeshVisible& record)

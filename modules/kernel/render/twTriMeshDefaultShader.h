@@ -59,6 +59,9 @@ public:
   void WirePass(const twShaderDataTriMeshVisible& record, bool depthTest);
   // The wire-frame of meshes shown without their surface.
   void WireOverlayPass(const twShaderDataTriMeshVisible& record);
+  // The wires of the faces the pass walks and of the selected faces, the
+  // selected edges and the seams, as an overlay.
+  void WireLines(bool cull, bool depthTest);
   // The meshes cut at the plane; option 1 also mirrors what is kept.
   void ClippingPass(const twShaderDataTriMeshVisible& record, int option);
   void AxisPlaneColourPass(const twShaderDataTriMeshVisible& record);
