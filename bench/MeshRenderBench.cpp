@@ -49,6 +49,7 @@
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twFrontBuffer.h"
+#include "twImportExportData.h"
 #include "twImage.h"
 #include "twPointSet.h"
 #include "twRenderCache.h"
@@ -68,6 +69,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -559,6 +561,50 @@ void TurnCamera(float degrees)
     Fail("the camera task did not turn the camera");
 }
 
+// The soup as a binary STL file, facet normals from the corners.
+void WriteStl(const NoisySphere& soup, const std::filesystem::path& path)
+{
+  std::ofstream out(path, std::ios::binary);
+  const std::string header(80, ' ');
+  out.write(header.data(), 80);
+  const auto count = uint32_t(soup.faces.size());
+  out.write(reinterpret_cast<const char*>(&count), 4);
+  std::vector<char> facet(50, 0);
+  for (const std::array<int, 3>& f : soup.faces) {
+    const twVec3f &a = soup.points[f[0]], &b = soup.points[f[1]], &c = soup.points[f[2]];
+    const twVec3f n = (b - a).Cross(c - a).Normalized();
+    std::memcpy(&facet[0], &n, 12);
+    std::memcpy(&facet[12], &a, 12);
+    std::memcpy(&facet[24], &b, 12);
+    std::memcpy(&facet[36], &c, 12);
+    out.write(facet.data(), 50);
+  }
+  if (!out)
+    Fail("could not write " + path.string());
+}
+
+// twApi_ImportFile on the worker thread, as the desktop program imports;
+// the milliseconds until the busy lock is released.
+double Import(const std::filesystem::path& path)
+{
+  twImportExportData* request = twApi_GetImportData();
+  if (!request)
+    Fail("the kernel has no import record");
+  const std::u16string text = path.u16string();
+  if (text.size() >= size_t(twImportExportData::kPathUnits))
+    Fail("the import path is too long");
+  std::copy(text.begin(), text.end(), request->path);
+  request->path[text.size()] = 0;
+  request->fileType = 0;
+  const Silence quiet;
+  const Clock::time_point start = Clock::now();
+  if (twApi_ImportFile(request, 1) != 1)
+    Fail("the kernel did not import " + path.string());
+  while (twApi_IsTaskComplete() != 1)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -700,7 +746,6 @@ int main(int argc, char** argv)
     const uint64_t builds = kernel.GetCounters().builds;
     ms.push_back(host.TimeRedraw(pass, before));
     recorded[&ms] += kernel.GetCounters().builds - builds;
-    if (getenv("SERIALS")) std::printf("pass %x serials mesh %llu faces %llu points %llu\n", pass, (unsigned long long)mesh.GetChangeSerial(), (unsigned long long)faceSet.GetChangeSerial(), (unsigned long long)vertices.GetChangeSerial());
   };
   for (int k = 0; k < kFastFrames; ++k) {
     baseline2Ms.push_back(TimeFrame(host, drawBaseline));
@@ -711,11 +756,24 @@ int main(int argc, char** argv)
     timeRedraw(motionMs, kMotionPass, {});
   }
   const twRenderCache::Counters steady = kernel.GetCounters();
+  // Index pictures one after another, as while the camera turns in steps:
+  // the picking shader's arrays are used in every frame of the kernel's
+  // cache and stay kept.
+  std::vector<double> indexKeptMs;
+  for (int k = 0; k < kFastFrames; ++k) {
+    baseline2Ms.push_back(TimeFrame(host, drawBaseline));
+    timeRedraw(indexKeptMs, host.PickPass(), invalidate);
+  }
   const size_t kernelEntries = kernel.EntryCount(), kernelBytes = kernel.Bytes();
 
   std::vector<KernelChangeRow> kernelChanges;
-  auto kernelChange = [&](const std::string& what, const std::function<void()>& apply) {
-    host.TimeRedraw(kDefaultPass);
+  // `prepare`: the frame before the change (a full frame unless given).
+  auto kernelChange = [&](const std::string& what, const std::function<void()>& apply,
+                          const std::function<void()>& prepare = {}) {
+    if (prepare)
+      prepare();
+    else
+      host.TimeRedraw(kDefaultPass);
     const uint64_t builds = kernel.GetCounters().builds;
     twApi_ActivateContext(kView, nullptr);
     apply();
@@ -734,7 +792,12 @@ int main(int argc, char** argv)
     kernel.Clear();
     host.InvalidatePicture();
   });
+  // After frames with a valid picture the picking shader's arrays have
+  // aged out of the cache; right after an index picture they are kept, and
+  // the turn alone shows.
   kernelChange("a camera turn of 10 degrees (task 0)", [&] { TurnCamera(10.0f); });
+  kernelChange("the same turn right after an index picture", [&] { TurnCamera(10.0f); },
+               [&] { host.TimeRedraw(host.PickPass(), invalidate); });
   kernelChange("a selection of " + std::to_string(kSelectedFaces) + " more faces", [&] {
     for (int f = int(faces) / 2; f < int(faces) / 2 + kSelectedFaces; ++f)
       faceSet.SelectElement(f, true);
@@ -742,6 +805,27 @@ int main(int argc, char** argv)
   // The motion pass's first frame after a turn.
   TurnCamera(10.0f);
   const double motionAfterTurn = host.TimeRedraw(kMotionPass);
+
+  // The same sphere imported from an STL file in place of the made mesh:
+  // the first full frame after a real import, on the same camera.
+  const std::filesystem::path stl = std::filesystem::temp_directory_path() /
+                                    ("twMeshRenderBench-" + std::to_string(getpid()) + ".stl");
+  WriteStl(soup, stl);
+  twApi_ActivateContext(kView, nullptr);
+  host.meshes().DeleteObject(mesh.GetIndex(), false);
+  double importMs = 0;
+  kernelChange("an import of the sphere as STL (twApi_ImportFile)", [&] { importMs = Import(stl); });
+  std::filesystem::remove(stl);
+  if (getenv("I5DBG")) {
+    twImage* pic = host.Images()->GetMeshImage(kView, kMeshPickChannel);
+    std::map<uint32_t,int> h; const unsigned char* px = pic->GetPixels();
+    for (size_t p = 0; p < size_t(kWidth) * kHeight; p += 997) { uint32_t n; std::memcpy(&n, px + 4 * p, 4); h[n >> 16]++; }
+    for (auto& [k, v] : h) std::fprintf(stderr, "hi16 %x: %d\n", k, v);
+    std::fprintf(stderr, "meshes %d\n", host.meshes().GetNumObjects());
+  }
+  const size_t importedPicked = PickedPixels(host, faces);
+  if (importedPicked < size_t(kWidth) * kHeight / 10)
+    Fail("the imported sphere shows in the index picture on only " + std::to_string(importedPicked) + " pixels");
 
   const double base2 = Median(baseline2Ms);
   std::printf("\nThe product's frames through the kernel (twKernel's shaders and cache), same view and run\n");
@@ -760,14 +844,19 @@ int main(int argc, char** argv)
   char toolRow[64];
   std::snprintf(toolRow, sizeof toolRow, "the idle tool's pass 0x%x, picture valid", host.ToolPass());
   row2(toolRow, toolMs);
-  row2("index picture alone, picture invalid", indexMs);
+  row2("index picture alone, after valid-picture frames", indexMs);
+  row2("index picture alone, one after another", indexKeptMs);
   row2("full default frame, picture invalid", invalidFullMs);
   row2("motion pass 0x10000002 (shader 0x30005)", motionMs);
-  std::printf("  full frame / baseline %.2fx (goal <= %.1fx), index picture / baseline %.2fx (goal <= %.1fx)\n",
-              Median(fullMs) / base2, kFullFrameGoal, Median(indexMs) / base2, kIndexPictureGoal);
-  std::printf("  twKernel's cache over those %d rounds: %llu recordings, %llu hits; %zu entries, %zu bytes\n",
+  std::printf("  full frame / baseline %.2fx (goal <= %.1fx); index picture / baseline %.2fx after valid-picture "
+              "frames, %.2fx one after another (goal <= %.1fx)\n",
+              Median(fullMs) / base2, kFullFrameGoal, Median(indexMs) / base2, Median(indexKeptMs) / base2,
+              kIndexPictureGoal);
+  std::printf("  twKernel's cache over the %d rounds of a baseline and five kernel frames: %llu recordings, %llu "
+              "hits; then %zu entr%s, %zu bytes\n",
               kFastFrames, static_cast<unsigned long long>(steady.builds),
-              static_cast<unsigned long long>(steady.hits), kernelEntries, kernelBytes);
+              static_cast<unsigned long long>(steady.hits), kernelEntries, kernelEntries == 1 ? "y" : "ies",
+              kernelBytes);
   std::printf("  %-52s %10s %10s %8s %8s\n", "full frames after a change, ms", "first", "then", "records",
               "picture");
   std::printf("  %-52s %10.2f %10s %8s %8s\n", "the mesh made: the first frame of all, camera fit",
@@ -777,5 +866,8 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(c.builds), c.pictureKept ? "kept" : "remade");
   std::printf("  %-52s %10.2f %10.2f\n", "motion pass: first frame after a turn; then", motionAfterTurn,
               Median(motionMs));
+  std::printf("  the import itself (worker thread, until the busy lock is free): %.0f ms; the imported sphere "
+              "on %zu pixels of the index picture\n",
+              importMs, importedPicked);
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "RenderHost.h"
 #include "RenderScenes.h"
+#include "ConstrainedPointEx.h"
 #include "twAlignmentField.h"
 #include "twAnalyticPlane.h"
 #include "twAnalyticSurfaceMgr.h"
@@ -16,6 +17,7 @@
 #include "twMsg.h"
 #include "twObjectMgrAdaptor.h"
 #include "twPlane3f.h"
+#include "twPointSet.h"
 #include "twShaderDataTriMeshVisible.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
@@ -26,6 +28,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -361,6 +364,77 @@ TEST_F(DefaultMeshShaderTest, ConstrainedMeshesShowAsWireThroughWhatHidesThem)
   // Without the grid's surface over it, nothing of the constrained mesh
   // is filled.
   EXPECT_EQ(At(Frame(wire), -0.3, 0.3), kBlack);
+}
+
+// --- Render style 0: the shaded pass's attach lines ---------------------------------------------
+
+TEST_F(DefaultMeshShaderTest, AttachLinesShowInTheirColourModeWhenAsked)
+{
+  // The bottom row of the grid's vertices (y = -1.6) hangs lines down to
+  // y = -1.95, below the grid, one value per vertex; every other vertex is
+  // attached to itself.
+  twPointSet* vertices = RenderScenes::Mesh(host)->GetPointSetSlot(0);
+  vertices->CreateAttribute(47);
+  vertices->CreateAttribute(50);
+  constexpr int kRow = RenderScenes::kSquares + 1;
+  const float values[kRow] = {-20.0f, -10.0f, 0.0f, 10.0f, 20.0f};
+  for (int v = 0; v < vertices->GetNumElements(); ++v) {
+    const twVec3f p = *vertices->GetPoint(v);
+    auto* attached = static_cast<ConstrainedPointEx*>(vertices->GetAttributeElement(47, v));
+    attached->position[0] = p.x;
+    attached->position[1] = v < kRow ? -1.95f : p.y;
+    attached->position[2] = p.z;
+    vertices->GetAttributeArrayFloat(50)[v] = v < kRow ? values[v] : 0.0f;
+  }
+  vertices->MarkChanged();
+  const twVec3f* table = app().GetColorLUT(0x80008);
+  ASSERT_NE(table, nullptr);
+
+  // The brightest pixel near the attached end of vertex v's line.
+  auto lineEnd = [&](const Picture& picture, int v) {
+    const auto p = host.PixelOf(0, {RenderScenes::kCorner + 0.8 * v, -1.9, 0});
+    Pixel best = kBlack;
+    for (int x = p[0] - 1; x <= p[0] + 1; ++x) {
+      const Pixel c = picture.At(x, p[1]);
+      if (c[0] + c[1] + c[2] > best[0] + best[1] + best[2])
+        best = c;
+    }
+    return best;
+  };
+
+  struct Row {
+    const char* name;
+    int colourMode;
+    bool asked, lines;
+  };
+  for (const Row& row : {Row{"mode 33, asked", 33, true, true}, Row{"mode 33, not asked", 33, false, false},
+                         Row{"another range mode, asked", 32, true, false}}) {
+    SCOPED_TRACE(row.name);
+    app().SetLongFlag(kMeshColourMode, row.colourMode, false);
+    app().SetBooleanFlag(kAttachLines, row.asked, false);
+    twShaderDataTriMeshVisible record;
+    const Picture picture = Frame(record);
+    for (int v = 0; v < kRow; ++v) {
+      SCOPED_TRACE(v);
+      const Pixel seen = lineEnd(picture, v);
+      if (!row.lines) {
+        EXPECT_EQ(seen, kBlack);
+        continue;
+      }
+      // The line fades from the table's colour of its value to black at
+      // the vertex: near its end, a shade of that colour, unlit.
+      const int index = static_cast<int>((values[v] + 20.0f) * (4095.0f / 40.0f));
+      const twVec3f& colour = table[std::min(index, 4095)];
+      const float brightest = std::max({colour.x, colour.y, colour.z});
+      const int seenBrightest = std::max({seen[0], seen[1], seen[2]});
+      ASSERT_GT(brightest, 0.0f);
+      const float shade = seenBrightest / (255.0f * brightest);
+      EXPECT_GT(shade, 0.7f);
+      EXPECT_NEAR(seen[0], shade * 255.0f * colour.x, 4);
+      EXPECT_NEAR(seen[1], shade * 255.0f * colour.y, 4);
+      EXPECT_NEAR(seen[2], shade * 255.0f * colour.z, 4);
+    }
+  }
 }
 
 // --- Render style 0: planes and display modes --------------------------------------------------
