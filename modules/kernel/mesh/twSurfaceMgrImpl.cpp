@@ -249,8 +249,16 @@ void twSurfaceMgrImpl::PostCreated(twBasicObject* object)
   const uint32_t typeCode = object->GetTypeCode();
   if (!IsAnnounced(typeCode))
     return;
+  InvalidatePictures();
   PostLifeCycle(kObjectCreated, typeCode, object->GetIndex());
   PostName(typeCode, object);
+}
+
+void twSurfaceMgrImpl::InvalidatePictures()
+{
+  twDataBaseMgr* database = Database();
+  if (auto* images = database ? dynamic_cast<tw2DImageMgr*>(database->GetObjectMgr(kImages)) : nullptr)
+    images->InvalidateMeshTextures(8);
 }
 
 void twSurfaceMgrImpl::PostDeleted(twBasicObject* object)
@@ -326,6 +334,7 @@ bool twSurfaceMgrImpl::DeleteObject(int index, bool keepInTrash)
   twBasicObject* object = it->second;
   if (object->GetTypeCode() == kMeshes)
     UnlinkAlignment(index, object);
+  InvalidatePictures();
   PostDeleted(object);
   // Out of the table before it is destroyed: a destroyed mesh looks its
   // aligned partners up here and must not find itself.

@@ -151,6 +151,9 @@ private:
   // ObjectCreated and the name, for plain and constrained meshes only.
   void PostCreated(twBasicObject* object);
   void PostDeleted(twBasicObject* object);
+  // A mesh that comes or goes renumbers the pick channels: the views' index
+  // pictures no longer tell which face a pixel shows.
+  void InvalidatePictures();
 
   // A mesh with its vertex set in the point-set manager, not yet in the
   // object table and not announced.

@@ -34,13 +34,9 @@ void twCachedDraw::Open(twMeshFunctorFields& fields, const char* functor, twRend
   cache.Sweep(display_, context_);
 
   object_ = fields.mesh;
-  key.AddText(functor)
-      .Add(walkMode_)
-      .Add(walkTypeCode_)
-      .Add(context_.view)
-      .Add(context_.serial)
-      .Add(object_)
-      .Add(fields.mesh->GetChangeSerial())
+  key.AddText(functor).Add(walkMode_).Add(walkTypeCode_).Add(context_.view).Add(context_.serial).Add(object_);
+  slot_ = key.Bytes();
+  key.Add(fields.mesh->GetChangeSerial())
       .Add(fields.vertexSet ? fields.vertexSet->GetChangeSerial() : uint64_t(0))
       .Add(fields.faceSet ? fields.faceSet->GetChangeSerial() : uint64_t(0));
   key_ = key.Bytes();
@@ -72,12 +68,12 @@ void twCachedDraw::Close(const twRenderBatch::FaceFilter* own)
   if (recorded_) {
     std::unique_ptr<twRenderBatch> fresh = recorder_->Finish();
     if (!kept_) {
-      batch = cache.Store(key_, context_, object_, std::move(fresh));
+      batch = cache.Store(key_, context_, object_, std::move(fresh), slot_);
     }
     else if (!kept_->Equals(*fresh)) {
       cache.CountMismatch();
       std::printf("Render cache: the kept drawing of %s differs from a fresh one\n", functor_);
-      batch = cache.Store(key_, context_, object_, std::move(fresh));
+      batch = cache.Store(key_, context_, object_, std::move(fresh), slot_);
     }
   }
   recorder_.reset();

@@ -52,6 +52,8 @@ private:
   bool verify_ = false;
   bool recorded_ = false;
   std::string key_;
+  // The key without the change serials: one kept drawing per slot.
+  std::string slot_;
   const char* functor_ = "";
   twRenderBatch* kept_ = nullptr;
   twRenderCache::Context context_;

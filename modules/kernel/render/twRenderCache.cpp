@@ -88,6 +88,7 @@ void twRenderCache::Clear()
   for (auto& [key, entry] : entries_)
     entry.batch->ForgetGL();
   entries_.clear();
+  slots_.clear();
   for (auto& [key, state] : contexts_)
     for (auto& batch : state.orphans)
       batch->ForgetGL();
@@ -147,11 +148,12 @@ void twRenderCache::Sweep(twDisplayMgr* display, const Context& context)
       drop |= g == key;
     if (drop) {
       it->second.batch->ForgetGL();
-      it = entries_.erase(it);
+      it = Erase(it);
     }
-    else if (key == ContextKey{context.view, context.serial} && state.frame > it->second.lastUsed + kUnusedFrames) {
+    else if (key == ContextKey{context.view, context.serial} && !it->second.lasting &&
+             state.frame > it->second.lastUsed + kUnusedFrames) {
       it->second.batch->ReleaseGL();
-      it = entries_.erase(it);
+      it = Erase(it);
     }
     else {
       ++it;
@@ -176,10 +178,23 @@ twRenderBatch* twRenderCache::Find(const std::string& key)
 }
 
 twRenderBatch* twRenderCache::Store(const std::string& key, const Context& context, const void* object,
-                                    std::unique_ptr<twRenderBatch> batch)
+                                    std::unique_ptr<twRenderBatch> batch, const std::string& slot, bool lasting)
 {
   std::lock_guard lock(mutex_);
+  if (!slot.empty()) {
+    const auto held = slots_.find(slot);
+    if (held != slots_.end() && held->second != key) {
+      const auto old = entries_.find(held->second);
+      if (old != entries_.end()) {
+        Orphan(old->second);
+        Erase(old);
+      }
+    }
+    slots_[slot] = key;
+  }
   Entry& entry = entries_[key];
+  entry.slot = slot;
+  entry.lasting = lasting;
   if (entry.batch)
     Orphan(entry);
   entry.batch = std::move(batch);
@@ -202,10 +217,18 @@ void twRenderCache::ForgetObject(const void* object)
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.object == object) {
       Orphan(it->second);
-      it = entries_.erase(it);
+      it = Erase(it);
     }
     else {
       ++it;
     }
   }
+}
+
+twRenderCache::Entries::iterator twRenderCache::Erase(Entries::iterator it)
+{
+  const auto held = it->second.slot.empty() ? slots_.end() : slots_.find(it->second.slot);
+  if (held != slots_.end() && held->second == it->first)
+    slots_.erase(held);
+  return entries_.erase(it);
 }

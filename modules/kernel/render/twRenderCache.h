@@ -70,8 +70,13 @@ public:
   // The batch kept under the key, marked used; null when none.
   twRenderBatch* Find(const std::string& key);
   // Keeps a batch under the key (replacing one there), for `object`.
+  // `slot` names what the key names without the change serials: a batch
+  // stored in a slot replaces the one kept there, which can never be found
+  // again.  A `lasting` batch is not freed for going unused (a drawing made
+  // only now and then, like the index picture's); it goes with its slot,
+  // its object or its context.
   twRenderBatch* Store(const std::string& key, const Context& context, const void* object,
-                       std::unique_ptr<twRenderBatch> batch);
+                       std::unique_ptr<twRenderBatch> batch, const std::string& slot = {}, bool lasting = false);
   void CountMismatch();
 
   // An object is destroyed: its entries go (their GL buffers at the next
@@ -86,6 +91,8 @@ private:
     Context context;
     const void* object = nullptr;
     uint64_t lastUsed = 0;
+    std::string slot;
+    bool lasting = false;
   };
   struct ContextState {
     uint32_t frameSerial = 0;
@@ -97,11 +104,17 @@ private:
 
   uint64_t FrameOf(const Context& context);
   void Orphan(Entry& entry);
+  using Entries = std::unordered_map<std::string, Entry>;
+  // Drops the entry from its slot and the table; the batch must have been
+  // released, forgotten or orphaned.
+  Entries::iterator Erase(Entries::iterator it);
 
   std::mutex mutex_;
   Mode mode_ = Mode::Cached;
   bool verifying_ = false;
   Counters counters_;
-  std::unordered_map<std::string, Entry> entries_;
+  Entries entries_;
+  // Slot -> the key kept in it.
+  std::unordered_map<std::string, std::string> slots_;
   std::map<ContextKey, ContextState> contexts_;
 };

@@ -458,13 +458,13 @@ void twTriMeshSelectionShader::DrawMesh(twTriMesh* mesh, uint32_t first, const W
       .Add(context.view)
       .Add(context.serial)
       .Add(static_cast<const void*>(mesh))
-      .Add(mesh->GetChangeSerial())
-      .Add(faces->GetChangeSerial())
-      .Add(points->GetChangeSerial())
-      .Add(first)
       .Add(walk.highByte)
       .Add(walk.uvSet)
       .Add(attribute);
+  // The picture is drawn only when it went stale, often many frames apart:
+  // the drawing lasts until the mesh changes or goes, not two frames.
+  const std::string slot = key.Bytes();
+  key.Add(mesh->GetChangeSerial()).Add(faces->GetChangeSerial()).Add(points->GetChangeSerial()).Add(first);
   const bool verify = cache.IsVerifying();
   twRenderBatch* batch = cache.Find(key.Bytes());
   if (!batch || verify) {
@@ -477,7 +477,7 @@ void twTriMeshSelectionShader::DrawMesh(twTriMesh* mesh, uint32_t first, const W
       batch = nullptr;
     }
     if (!batch)
-      batch = cache.Store(key.Bytes(), context, mesh, std::move(fresh));
+      batch = cache.Store(key.Bytes(), context, mesh, std::move(fresh), slot, true);
   }
   batch->Draw(test);
 }

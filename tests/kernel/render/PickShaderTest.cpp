@@ -365,6 +365,13 @@ TEST_F(PickShaderTest, ATurnedCameraMakesThePictureAnewWithTheFacesNowInSight)
   const size_t before = Read(0).Numbers().size();
   EXPECT_LT(before, 32u);
   EXPECT_GT(before, 0u);
+  // Frames under the same camera keep the picture and draw nothing; the
+  // kept drawing outlasts them.
+  for (int k = 0; k < 4; ++k)
+    host.Frame(0, record);
+  twRenderCache* cache = host.kernelCache();
+  ASSERT_NE(cache, nullptr);
+  const uint64_t builds = cache->GetCounters().builds;
 
   // No invalidation: the picture of the other camera is stale by itself.
   host.Aim(0);
@@ -373,6 +380,22 @@ TEST_F(PickShaderTest, ATurnedCameraMakesThePictureAnewWithTheFacesNowInSight)
   const IndexPicture after = Read(0);
   EXPECT_TRUE(after.valid);
   EXPECT_EQ(after.Numbers().size(), 32u);
+  EXPECT_EQ(cache->GetCounters().builds, builds) << "a turn makes no drawing anew";
+}
+
+// A mesh that comes or goes renumbers the pick channel: the pictures are
+// stale, and the next one shows the new mesh.
+TEST_F(PickShaderTest, AMeshAddedOrDeletedMakesThePicturesStale)
+{
+  RenderScenes::Grid(host);
+  host.Frame(0, record);
+  ASSERT_TRUE(images->HasMeshImage(0, kMeshChannel));
+  host.AddGrid(1, {-0.5f, -0.5f, 0.3f}, 1.0f, 2);
+  EXPECT_FALSE(images->HasMeshImage(0, kMeshChannel));
+  host.Frame(0, record);
+  EXPECT_TRUE(images->HasMeshImage(0, kMeshChannel));
+  host.meshes()->DeleteObject(1, false);
+  EXPECT_FALSE(images->HasMeshImage(0, kMeshChannel));
 }
 
 // --- Views ----------------------------------------------------------------------------------------

@@ -120,6 +120,9 @@ TEST_F(RenderCacheTest, AChangeOfTheMeshIsDrawnAtTheNextFrame)
     // Whether the probe's picture changes (it shows neither selection nor
     // transforms).
     bool shows = true;
+    // Whether the change leaves the functor as it was: the new drawing then
+    // takes the old one's place at once.
+    bool sameFunctor = true;
   } cases[] = {
       {"vertex moved", [](twTriMesh* m, auto&, auto&) { m->GetPointSetSlot(0)->SetPointXYZ(8, 1.4f, 1.3f, 0.0f); },
        true},
@@ -138,7 +141,7 @@ TEST_F(RenderCacheTest, AChangeOfTheMeshIsDrawnAtTheNextFrame)
          RenderHost::PaintVertices(m, {20, 200, 90, 255});
          r.ints[0] = 1;
        },
-       true},
+       true, true, false},
       {"transform set",
        [](twTriMesh* m, auto&, auto&) {
          const float shift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
@@ -146,7 +149,8 @@ TEST_F(RenderCacheTest, AChangeOfTheMeshIsDrawnAtTheNextFrame)
        },
        true, false},
       {"camera moved", [](twTriMesh*, auto&, RenderHost& h) { h.Aim(0, {0.7, -0.3, 0}); }, false},
-      {"functor colour changed", [](twTriMesh*, RenderProbeRecord& r, auto&) { r.floats[1] = 0.9f; }, true},
+      {"functor colour changed", [](twTriMesh*, RenderProbeRecord& r, auto&) { r.floats[1] = 0.9f; }, true, true,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,6 +167,9 @@ TEST_F(RenderCacheTest, AChangeOfTheMeshIsDrawnAtTheNextFrame)
     c.change(mesh, record_, host_);
     const Picture after = Frame();
     EXPECT_EQ(cache_->GetCounters().builds - counters.builds, c.rebuilds ? 1u : 0u);
+    if (c.sameFunctor) {
+      EXPECT_EQ(cache_->EntryCount(), 1u) << "the stale drawing gives way at once";
+    }
     EXPECT_EQ(after.Differences(DirectFrame()), 0);
     if (c.shows) {
       EXPECT_GT(after.Differences(before), 0) << "the change shows";
