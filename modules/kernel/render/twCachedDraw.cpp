@@ -8,7 +8,6 @@
 #include "twTriMeshImpl.h"
 #include "twTriSet.h"
 
-#include <cstdio>
 
 void twCachedDraw::Open(twMeshFunctorFields& fields, const char* functor, twRenderKey key,
                         const twGLVertexArrays& arrays, bool cacheable)
@@ -66,15 +65,7 @@ void twCachedDraw::Close(const twRenderBatch::FaceFilter* own)
   twRenderCache& cache = twRenderCache::Instance();
   twRenderBatch* batch = kept_;
   if (recorded_) {
-    std::unique_ptr<twRenderBatch> fresh = recorder_->Finish();
-    if (!kept_) {
-      batch = cache.Store(key_, context_, object_, std::move(fresh), slot_);
-    }
-    else if (!kept_->Equals(*fresh)) {
-      cache.CountMismatch();
-      std::printf("Render cache: the kept drawing of %s differs from a fresh one\n", functor_);
-      batch = cache.Store(key_, context_, object_, std::move(fresh), slot_);
-    }
+    batch = cache.Settle(key_, slot_, context_, object_, kept_, recorder_->Finish(), functor_);
   }
   recorder_.reset();
   sink_ = &direct_;

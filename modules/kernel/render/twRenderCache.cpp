@@ -205,10 +205,20 @@ twRenderBatch* twRenderCache::Store(const std::string& key, const Context& conte
   return entry.batch.get();
 }
 
-void twRenderCache::CountMismatch()
+twRenderBatch* twRenderCache::Settle(const std::string& key, const std::string& slot, const Context& context,
+                                     const void* object, twRenderBatch* kept, std::unique_ptr<twRenderBatch> fresh,
+                                     const char* what, bool lasting)
 {
-  std::lock_guard lock(mutex_);
-  ++counters_.mismatches;
+  if (kept) {
+    if (kept->Equals(*fresh))
+      return kept;
+    {
+      std::lock_guard lock(mutex_);
+      ++counters_.mismatches;
+    }
+    std::printf("Render cache: the kept drawing of %s differs from a fresh one\n", what);
+  }
+  return Store(key, context, object, std::move(fresh), slot, lasting);
 }
 
 void twRenderCache::ForgetObject(const void* object)

@@ -77,7 +77,12 @@ public:
   // its object or its context.
   twRenderBatch* Store(const std::string& key, const Context& context, const void* object,
                        std::unique_ptr<twRenderBatch> batch, const std::string& slot = {}, bool lasting = false);
-  void CountMismatch();
+  // What a drawing recorded now leaves to draw: stored when nothing was
+  // kept; kept (verification) and equal, the kept one; kept but different,
+  // the difference counted and printed and the fresh one stored instead.
+  twRenderBatch* Settle(const std::string& key, const std::string& slot, const Context& context, const void* object,
+                        twRenderBatch* kept, std::unique_ptr<twRenderBatch> fresh, const char* what,
+                        bool lasting = false);
 
   // An object is destroyed: its entries go (their GL buffers at the next
   // draw in their context).

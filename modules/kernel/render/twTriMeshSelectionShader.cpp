@@ -470,14 +470,7 @@ void twTriMeshSelectionShader::DrawMesh(twTriMesh* mesh, uint32_t first, const W
   if (!batch || verify) {
     twGLRecordSink recorder(verify);
     emit(recorder, nullptr);
-    std::unique_ptr<twRenderBatch> fresh = recorder.Finish();
-    if (batch && !batch->Equals(*fresh)) {
-      cache.CountMismatch();
-      std::printf("Render cache: the kept drawing of %s differs from a fresh one\n", "twTriMeshSelectionShader");
-      batch = nullptr;
-    }
-    if (!batch)
-      batch = cache.Store(key.Bytes(), context, mesh, std::move(fresh), slot, true);
+    batch = cache.Settle(key.Bytes(), slot, context, mesh, batch, recorder.Finish(), "twTriMeshSelectionShader", true);
   }
   batch->Draw(test);
 }
