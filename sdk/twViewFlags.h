@@ -126,4 +126,12 @@ constexpr int kVertexNormals = 0x1010A;           // bool: normal lines on the v
 constexpr int kFaceNormals = 0x1010B;             // bool: normal lines on the faces
 constexpr int kAttachLines = 0x10119;             // bool: attach lines in colour mode 33
 
+// Point clouds.  Their colour mode is kMeshColourMode's flag.
+constexpr int kViewHalfCulling = 0x10103;         // bool: only points whose position faces along the view direction
+constexpr int kClipBoxesLookedUp = 0x19003;       // bool: clip boxes of the analytic-surface manager apply
+constexpr int kPointClipMode = 0x2007F;           // long: 0 none, 1 clip box, 4 threshold
+constexpr int kPointThreshold = 0x20080;          // long: values at or below it are hidden in clip mode 4
+constexpr int kSharedClipBox = 0x27008;           // long: box id for point sets without a box of their own
+constexpr int kPointColour = 0x64000;             // vec3f: colour of the plain colour modes
+
 }  // namespace twViewFlag

@@ -80,6 +80,9 @@ public:
   // The mark byte of the set's element 0 (one byte per element follows);
   // null when the set has no range in the channel.
   unsigned char* GetPickMarks(int channel, int objectIndex);
+  // How many mark bytes follow GetPickMarks: the set's elements when it was
+  // numbered; elements added since have none.
+  int GetPickMarkCount(int channel, int objectIndex) { return picks_[channel].Length(objectIndex); }
 
 private:
   using Collected = std::vector<std::pair<int, twPointSet*>>;

@@ -18,15 +18,20 @@ void theDrawObjectSelectionFunc::Apply(int)
     return;
   glMatrixMode(GL_MODELVIEW);
   twMeshDrawArrays::PushTransform(mesh, geometrySource_);
-  glColor3f(1.0f, 0.0f, 0.0f);
-  if (shader_)
-    shader_->BeginOverlay(true);
-  twBox3f box;
-  mesh->GetBoundingBox(box, geometrySource_);
-  const float corners[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
-  twShaderAdaptor::DrawWireBoxF(corners);
-  if (shader_)
-    shader_->EndOverlay();
+  DrawSelectionBox(mesh, geometrySource_, shader_);
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
+}
+
+void theDrawObjectSelectionFunc::DrawSelectionBox(twComplexObject* object, int key, twShaderAdaptor* shader)
+{
+  glColor3f(1.0f, 0.0f, 0.0f);
+  if (shader)
+    shader->BeginOverlay(true);
+  twBox3f box;
+  object->GetBoundingBox(box, key);
+  const float corners[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+  twShaderAdaptor::DrawWireBoxF(corners);
+  if (shader)
+    shader->EndOverlay();
 }

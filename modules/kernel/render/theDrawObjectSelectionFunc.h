@@ -7,12 +7,17 @@
 
 class twShaderAdaptor;
 
+class twComplexObject;
+
 class theDrawObjectSelectionFunc : public twMeshFunc {
 public:
   // shader: the calling shader, whose overlay brackets the box.
   theDrawObjectSelectionFunc(int geometrySource, twShaderAdaptor* shader);
 
   void Apply(int objectIndex) override;
+  // The red wire box of an object's bounding box under `key`, inside the
+  // shader's overlay (none without a shader): what marks a selected object.
+  static void DrawSelectionBox(twComplexObject* object, int key, twShaderAdaptor* shader);
 
 private:
   int geometrySource_;

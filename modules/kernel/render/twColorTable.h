@@ -14,6 +14,8 @@ class twColorTable {
 public:
   static constexpr int kEntries = 4096;
   // The RGB false-colour table.
+  // The grey-scale table.
+  static constexpr int kGreyScale = 0x80007;
   static constexpr int kRGBFalseColor = 0x80008;
 
   // The entry a scaled value selects, truncated towards zero.
