@@ -102,10 +102,10 @@ protected:
     return values;
   }
 
-  // Frames a person may look at: TW_RENDER_PICTURES names a folder.
+  // Frames a person may look at: TW_RENDER_TEST_PICTURES names a folder.
   void Keep(const Picture& picture)
   {
-    const char* folder = std::getenv("TW_RENDER_PICTURES");
+    const char* folder = std::getenv("TW_RENDER_TEST_PICTURES");
     if (!folder)
       return;
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -95,10 +95,10 @@ protected:
 
   uint32_t FramesShown(int view) { return host_->display()->GetViewInfo(view)->frameSerial; }
 
-  // Frames a person may look at: TW_RENDER_PICTURES names a folder.
+  // Frames a person may look at: TW_RENDER_TEST_PICTURES names a folder.
   static void Keep(const Picture& picture, const std::string& name)
   {
-    if (const char* folder = std::getenv("TW_RENDER_PICTURES"))
+    if (const char* folder = std::getenv("TW_RENDER_TEST_PICTURES"))
       picture.WritePPM(std::string(folder) + "/x11 " + name + ".ppm");
   }
 

@@ -24,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -224,6 +225,13 @@ void MeshImportFrameTest::ImportFrameAndCheck()
   ASSERT_EQ(twApi_OnRedraw(0), 1);
   const std::vector<uint8_t> rgb = ReadView();
   ASSERT_EQ(rgb.size(), size_t(kWidth) * kHeight * 3);
+  // A frame a person may look at: TW_RENDER_TEST_PICTURES names a folder.
+  if (const char* folder = std::getenv("TW_RENDER_TEST_PICTURES")) {
+    std::ofstream out(fs::path(folder) / "imported-mesh.ppm", std::ios::binary);
+    out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+    for (int y = kHeight - 1; y >= 0; --y)
+      out.write(reinterpret_cast<const char*>(&rgb[size_t(y) * kWidth * 3]), kWidth * 3);
+  }
 
   // The mesh's box in window coordinates, by the frame's own matrices.
   GLdouble model[16], projection[16];
