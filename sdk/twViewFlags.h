@@ -133,5 +133,11 @@ constexpr int kPointClipMode = 0x2007F;           // long: 0 none, 1 clip box, 4
 constexpr int kPointThreshold = 0x20080;          // long: values at or below it are hidden in clip mode 4
 constexpr int kSharedClipBox = 0x27008;           // long: box id for point sets without a box of their own
 constexpr int kPointColour = 0x64000;             // vec3f: colour of the plain colour modes
+constexpr int kPointSize = 0x43106;               // float: point size of the point-cloud shaders
+constexpr int kPointTransformKey = 0x2007D;       // long: 0, 1 the 3-D view, 2 the scan grid (= kPointSetBoxKind)
+constexpr int kMotionPointShare = 0x2007E;        // long: per cent of the points drawn while the view moves
+constexpr int kSliceView = 0x11000;               // bool: only the points near the slice plane are drawn
+constexpr int kSlicePlane = 0x130000;             // analytic plane id of the slice plane
+constexpr int kResultView = 0x2007A;              // long: result view of the point alignment layout (= kAlignViewB)
 
 }  // namespace twViewFlag

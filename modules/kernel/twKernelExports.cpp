@@ -4,6 +4,11 @@
 // to whoever asked.
 
 #include "twPluginMaps.h"
+#include "twPointCloudDefaultShader.h"
+#include "twPointCloudIndexShader.h"
+#include "twPointCloudMotionShader.h"
+#include "twPointCloudVolumeShader.h"
+#include "twPointSelectionUpdateShader.h"
 #include "twPointMgrImpl.h"
 #include "twRenderCache.h"
 #include "twSurfaceMgrImpl.h"
@@ -12,6 +17,8 @@
 #include "twTriMeshSelectionShader.h"
 #include "twTriMeshUserPlugable.h"
 #include "twVersion.h"
+
+#include <memory>
 
 TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 {
@@ -25,6 +32,14 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 TW_EXPORT twShaderMap* GetShaderMap()
 {
   static twShaderMap shaders;
+  shaders[twPointCloudIndexShader::kShaderId] = new twPointCloudIndexShader;
+  shaders[twPointCloudDefaultShader::kShaderId] = new twPointCloudDefaultShader;
+  shaders[twPointCloudMotionShader::kShaderId] = new twPointCloudMotionShader;
+  shaders[twPointSelectionUpdateShader::kShaderId] = new twPointSelectionUpdateShader;
+  // The volume view's shader is made with the others but handed to no
+  // one; the module keeps the last one made rather than losing it.
+  static std::unique_ptr<twPointCloudVolumeShader> volume;
+  volume = std::make_unique<twPointCloudVolumeShader>();
   shaders[twTriMeshDefaultShader::kShaderId] = new twTriMeshDefaultShader;
   shaders[twTriMeshSelectionShader::kShaderId] = new twTriMeshSelectionShader;
   shaders[twTriMeshMotionShader::kShaderId] = new twTriMeshMotionShader;

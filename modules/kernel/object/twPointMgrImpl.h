@@ -80,9 +80,16 @@ public:
   // The mark byte of the set's element 0 (one byte per element follows);
   // null when the set has no range in the channel.
   unsigned char* GetPickMarks(int channel, int objectIndex);
+  // The same, under the name the mesh manager gives its pick masks.
+  unsigned char* GetPickBase(int channel, int objectIndex) { return GetPickMarks(channel, objectIndex); }
   // How many mark bytes follow GetPickMarks: the set's elements when it was
   // numbered; elements added since have none.
   int GetPickMarkCount(int channel, int objectIndex) { return picks_[channel].Length(objectIndex); }
+  // The channel's numbering: the first pick number of every numbered set.
+  const twPickIndex* GetPickIndex(int channel) const
+  {
+    return channel >= 0 && channel < kPickChannels ? &picks_[channel] : nullptr;
+  }
 
 private:
   using Collected = std::vector<std::pair<int, twPointSet*>>;

@@ -20,6 +20,22 @@ GLenum DepthFormat(int bits)
 
 }  // namespace
 
+twPickFramebuffer& twPickFramebuffer::Shared()
+{
+  static twPickFramebuffer targets;
+  return targets;
+}
+
+void twPickFramebuffer::ClearWindowDepth()
+{
+  glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepth(1.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glPopAttrib();
+}
+
 void twPickFramebuffer::Forget(twDisplayMgr* display)
 {
   for (auto it = targets_.begin(); it != targets_.end();) {

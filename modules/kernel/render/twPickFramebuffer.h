@@ -19,6 +19,14 @@ class twDisplayMgr;
 
 class twPickFramebuffer {
 public:
+  // The targets the mesh and point picking shaders share: one picture
+  // buffer per view, whichever kind of pick draws into it.
+  static twPickFramebuffer& Shared();
+  // The window's depth buffer cleared to 1.0, its other state kept: a pick
+  // drawn into the back buffer, or an old frame, leaves no depths that the
+  // frame's visible records would test against.
+  static void ClearWindowDepth();
+
   // Binds the active view's target for drawing and reading (colour
   // attachment 0); false, the window's framebuffer left bound, when the
   // view has no context or size or GL cannot make a complete target.

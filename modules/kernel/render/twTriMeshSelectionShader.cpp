@@ -94,7 +94,7 @@ void twTriMeshSelectionShader::Draw(twShaderData* data, int)
   // nowhere to keep one.  Either way the frame's visible records must not
   // meet the depth of an older frame.
   if (!display || !images_ || !surfaces_ || images_->HasMeshImage(-1, channel)) {
-    ClearViewDepth();
+    twPickFramebuffer::ClearWindowDepth();
     return;
   }
   view_ = display->GetActiveView();
@@ -104,7 +104,7 @@ void twTriMeshSelectionShader::Draw(twShaderData* data, int)
   // offset, colour material, shading, pixel store) goes back as it was.
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  const bool offscreen = !GetSettings().backBuffer && framebuffer_.Bind(display);
+  const bool offscreen = !GetSettings().backBuffer && twPickFramebuffer::Shared().Bind(display);
   if (!offscreen) {
     glReadBuffer(GL_BACK);
     glDrawBuffer(GL_BACK);
@@ -140,7 +140,7 @@ void twTriMeshSelectionShader::Draw(twShaderData* data, int)
     twPickFramebuffer::Unbind();
   glPopClientAttrib();
   glPopAttrib();
-  ClearViewDepth();
+  twPickFramebuffer::ClearWindowDepth();
 }
 
 void twTriMeshSelectionShader::SetUpState()
@@ -172,16 +172,6 @@ void twTriMeshSelectionShader::SetUpState()
 }
 
 void twTriMeshSelectionShader::ApplyPolygonOffset() { twTriMeshDefaultShader::ApplyPolygonOffset(app_); }
-
-void twTriMeshSelectionShader::ClearViewDepth()
-{
-  glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearDepth(1.0);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glPopAttrib();
-}
 
 // --- Passes ---------------------------------------------------------------------------------------
 

@@ -92,13 +92,10 @@ private:
 
   void SetUpState();
   void ApplyPolygonOffset();
-  // The window's depth buffer cleared to 1.0, its other state kept.
-  static void ClearViewDepth();
 
   twSurfaceMgrImpl* surfaces_ = nullptr;
   tw2DImageMgr* images_ = nullptr;
   int view_ = -1;
   // The kind the texture-space pass draws; meshes until a record says.
   uint32_t typeCode_ = 0x12000000;
-  twPickFramebuffer framebuffer_;
 };
