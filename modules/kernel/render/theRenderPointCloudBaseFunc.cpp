@@ -17,6 +17,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -92,9 +93,12 @@ void theRenderPointCloudBaseFunc::Setup(int objectIndex)
   values_ = pointSet->HasAttribute(kValues) ? pointSet->GetAttributeArrayShort(kValues) : nullptr;
   colours_ = pointSet->HasAttribute(kColours) ? pointSet->GetAttributeArrayUChar(kColours) : nullptr;
   hasNormals_ = pointSet->HasNormals(0);
-  twGLVertexArrays arrays = twMeshDrawArrays::Of(pointSet);
-  arrays.colours = colours_;
-  sink_->SetArrays(arrays);
+  arrays_ = twMeshDrawArrays::Of(pointSet);
+  arrays_.colours = colours_;
+  direct_.SetArrays(arrays_);
+  sink_ = ownSink_ ? ownSink_ : &direct_;
+  if (ownSink_)
+    ownSink_->SetArrays(arrays_);
 
   if (colourMode_ >= 44 && colourMode_ <= 46) {
     axis_ = colourMode_ - 44;
@@ -161,7 +165,8 @@ void theRenderPointCloudBaseFunc::DrawPoints(bool drawExtras)
   const std::set<int>* selected = pointSet->GetSelectedElements();
   if (!selected)
     selected = &kNone;
-  switch (family) {
+  OpenDrawing("points");
+  if (MustEmit()) switch (family) {
   case Family::Plain:
   case Family::Table:
     RunLoop({lit, culled, !culled, Clip::Standard}, family == Family::Plain ? Colour::Current : Colour::Table, nullptr);
@@ -189,6 +194,7 @@ void theRenderPointCloudBaseFunc::DrawPoints(bool drawExtras)
     RunLoop({false, culled, false, Clip::Overlay}, Colour::OwnOverlay, selected);
     break;
   }
+  CloseDrawing();
 
   if (!clipBox_.IsEmpty()) {
     glLineWidth(1.0f);
@@ -324,7 +330,9 @@ void theRenderPointCloudBaseFunc::DrawGridPoints()
   const int mode = colourMode_;
   const bool table = (mode == 12 || mode == 13) && values_;
   const bool plainMode = mode == 0 || mode == 38 || mode == 12 || mode == 13;
-  if (table) {
+  OpenDrawing("grid");
+  if (!MustEmit()) {
+  } else if (table) {
     RunLoop(all, Colour::Table, nullptr);
     RunLoop(all, Colour::TableOverlay, selected);
   } else if (plainMode || (!IsVolumeView() && mode != 14 && !(mode >= 44 && mode <= 46) && !colours_)) {
@@ -342,6 +350,7 @@ void theRenderPointCloudBaseFunc::DrawGridPoints()
     RunLoop(all, Colour::Own, nullptr);
     RunLoop(highlight, Colour::OwnOverlay, selected);
   }
+  CloseDrawing();
   DrawSelectionCorners();
 }
 
@@ -385,6 +394,49 @@ void theRenderPointCloudBaseFunc::DrawGridSelectionChanges()
 bool theRenderPointCloudBaseFunc::IsGridDrawing()
 {
   return transformKey_ == 2 && (pointSet->HasAttribute(39) || pointSet->HasAttribute(40));
+}
+
+void theRenderPointCloudBaseFunc::OpenDrawing(const char* what)
+{
+  tagging_ = false;
+  if (ownSink_) {
+    sink_ = ownSink_;
+    return;
+  }
+  // Everything the loops' output depends on, apart from the set itself
+  // (its serial) and the per-frame tests (the tags).
+  twRenderKey key;
+  key.AddText(what)
+      .Add(IsVolumeView())
+      .Add(colourMode_)
+      .Add(colourTable_)
+      .Add(clipMode_)
+      .Add(threshold_)
+      .Add(density_)
+      .Add(transformKey_)
+      .Add(cullingOn_)
+      .Add(currentColour_);
+  if (clipMode_ == 1)
+    key.Add(clipBox_);
+  cached_.Open(app, "theRenderPointCloudBaseFunc", std::move(key), pointSet, arrays_);
+  sink_ = &cached_.Sink();
+  tagging_ = cached_.IsRecording();
+}
+
+void theRenderPointCloudBaseFunc::CloseDrawing()
+{
+  if (ownSink_)
+    return;
+  twCachedPointDraw::FrameTests tests;
+  tests.pickBytes = density_ == 100 ? pickBytes_ : nullptr;
+  tests.pickCount = pickCount_;
+  tests.pickBit = pickBit_;
+  tests.culling = cullingOn_;
+  tests.positions = positions_;
+  std::copy(viewDirection_, viewDirection_ + 3, tests.direction);
+  cached_.Close(tests);
+  sink_ = &direct_;
+  tagging_ = false;
 }
 
 void theRenderPointCloudBaseFunc::SetCurrentColour(const float rgba[4])
@@ -495,7 +547,9 @@ void theRenderPointCloudBaseFunc::RunLoop(const Loop& loop, Colour colour, const
   else if (colour == Colour::Red)
     sink_->Color3f(1.0f, 0.0f, 0.0f);
   const float share = static_cast<float>(density_) / 100.0f;
-  const bool mask = loop.pickMask && density_ == 100 && pickBytes_;
+  const bool masked = loop.pickMask && density_ == 100;
+  const bool mask = masked && pickBytes_ && !tagging_;
+  const bool culled = loop.culled && !tagging_;
   int walked = 0;
   int kept = 0;
   sink_->Begin(GL_POINTS);
@@ -512,9 +566,11 @@ void theRenderPointCloudBaseFunc::RunLoop(const Loop& loop, Colour colour, const
     if (!PassesClip(loop, i))
       return;
     const float* p = positions_ + 3 * static_cast<size_t>(i);
-    if (loop.culled && p &&
+    if (culled && p &&
         !(p[0] * viewDirection_[0] + double(p[1]) * viewDirection_[1] + double(p[2]) * viewDirection_[2] > 0.0))
       return;
+    if (tagging_)
+      sink_->Face(twCachedPointDraw::Tag(i, masked, loop.culled));
     EmitColour(colour, i);
     if (loop.lit)
       sink_->NormalAt(i);

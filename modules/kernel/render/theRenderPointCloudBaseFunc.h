@@ -15,7 +15,7 @@
 // elsewhere in it are deleted.
 
 #include "twBox.h"
-#include "twGLDirectSink.h"
+#include "twCachedPointDraw.h"
 #include "twGLSink.h"
 #include "twPointSetFunc.h"
 
@@ -28,9 +28,9 @@ class theRenderPointCloudBaseFunc : public twPointSetFunc {
 public:
   theRenderPointCloudBaseFunc(int transformKey, twShaderAdaptor* shader, int density, bool usePickMask);
 
-  // Where the loops send their points; the functor's own direct sink
-  // when null.
-  void SetSink(twGLSink* sink) { sink_ = sink ? sink : &direct_; }
+  // Where the loops send their points, bypassing the drawing cache; null
+  // gives them back to the cache (or to GL directly when it is off).
+  void SetSink(twGLSink* sink) { ownSink_ = sink; }
 
   // Reads the flags, the clip box, the view direction and the colour
   // table for the set, and sets the current colour.
@@ -122,8 +122,21 @@ private:
   int CoordinateIndex(int i) const;
   const int16_t* grid_ = nullptr;
 
+  // The loops of one drawing (the 3-D main pass and overlay, or the
+  // grid's) kept in the drawing cache; the selection changes, drawn
+  // seldom and straight onto the shown picture, are not.
+  void OpenDrawing(const char* what);
+  void CloseDrawing();
+  bool MustEmit() const { return ownSink_ || cached_.MustEmit(); }
+
+  twCachedPointDraw cached_;
+  twGLSink* ownSink_ = nullptr;
+  // Where the loops emit: the test's sink, the cache's, or GL.
+  twGLSink* sink_ = nullptr;
   twGLDirectSink direct_;
-  twGLSink* sink_ = &direct_;
+  twGLVertexArrays arrays_;
+  // Whether the loops leave the per-frame tests to the recording's tags.
+  bool tagging_ = false;
 
   // The set's arrays, as Setup found them.
   const float* positions_ = nullptr;
