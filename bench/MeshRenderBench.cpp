@@ -45,6 +45,7 @@
 // header, asked for before any header brings in gl.h.
 #define GL_GLEXT_PROTOTYPES 1
 #include "NoisySphere.h"
+#include "RenderBenchHost.h"
 #include "tw2DImageMgr.h"
 #include "theDrawFilledFaceFunc.h"
 #include "twApi.h"
@@ -53,7 +54,6 @@
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
-#include "twFrontBuffer.h"
 #include "twImportExportData.h"
 #include "twImage.h"
 #include "twPointSet.h"
@@ -69,8 +69,6 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,17 +82,16 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 1024;
+constexpr int kWidth = RenderBenchHost::kWidth, kHeight = RenderBenchHost::kHeight;
 constexpr int kRings = 500, kSegments = 1000;  // MeshBench's 1M sphere
 constexpr uint32_t kSeed = 20240;
-constexpr int kView = 0;
+constexpr int kView = RenderBenchHost::kView;
 constexpr int kMeshes = 0x12000000;
 constexpr int kPositions = 27;  // vertex positions, face vertex triples
 constexpr int kWalkEveryMesh = 5;
@@ -114,73 +111,18 @@ constexpr double kFullFrameGoal = 1.3, kIndexPictureGoal = 1.5;
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void Fail(const std::string& what)
-{
-  std::fprintf(stderr, "MeshRenderBench: %s\n", what.c_str());
-  std::exit(1);
-}
-
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // --- The kernel, one offscreen view, the frame passes ----------------------------------------------
 
-// Standard output goes nowhere while it lives: the kernel reports its
-// modules and every pixel format of the context it makes, which would bury
-// the figures.
-class Silence {
-public:
-  Silence()
-  {
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, STDOUT_FILENO);
-      close(null);
-    }
-  }
-  ~Silence()
-  {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      dup2(saved_, STDOUT_FILENO);
-      close(saved_);
-    }
-  }
-  Silence(const Silence&) = delete;
-  Silence& operator=(const Silence&) = delete;
-
-private:
-  int saved_ = -1;
-};
-
-class Host {
+class Host : public RenderBenchHost {
 public:
   Host()
   {
-    const Silence quiet;
-    twApi_SetUnicodePluginPath(std::filesystem::path(TW_BENCH_BIN_DIR).wstring().c_str());
-    if (twApi_Initialize(999) != 1)
-      Fail("the kernel did not start on " + std::string(TW_BENCH_BIN_DIR));
-    if (twApi_OpenDisplay(kView, nullptr, 0, -2) != 1 || twApi_OnResize(kView, kWidth, kHeight) != 1)
-      Fail("no offscreen view of 1280 x 1024");
-    app_ = twApi_GetApp(999);
-    display_ = app_ ? app_->GetDisplayMgr() : nullptr;
-    meshes_ = app_ && app_->GetDataBaseMgr() ? app_->GetDataBaseMgr()->GetSurfaceMgr() : nullptr;
-    if (!display_ || !meshes_)
-      Fail("the kernel has no display or mesh manager");
+    meshes_ = app().GetDataBaseMgr()->GetSurfaceMgr();
+    if (!meshes_)
+      Fail("the kernel has no mesh manager");
   }
-  ~Host() { twApi_CloseDisplay(kView); }
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
 
-  twApp& app() { return *app_; }
   twSurfaceMgr& meshes() { return *meshes_; }
-  twDisplayMgr& display() { return *display_; }
 
   // One frame of the product's own passes, which fits the camera when a
   // fit is asked for; then the frames of the benchmark draw a pass of the
@@ -189,92 +131,29 @@ public:
   // mesh is made, with nothing kept yet.
   void FitAndKeepFramePasses()
   {
-    twApi_FrameView(kView);
-    twApi_ActivateContext(kView, nullptr);
     // The idle tool's pass, which the host's frames draw; the default pass
     // of mesh work is timed by its number.
-    toolPass_ = display_->GetRedrawMode();
-    display_->SetRedrawMode(kDefaultPass);
-    glFinish();
-    const Clock::time_point start = Clock::now();
-    twApi_OnRedraw(kView);
-    glFinish();
-    firstFullMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    twPassList setup, pick;
-    for (twShaderData* record : *display_->GetPassList(kDefaultPass)) {
-      if (dynamic_cast<twShaderDataFrameSetup*>(record) || dynamic_cast<twShaderDataDefaultLight*>(record))
-        setup.push_back(record);
-      if (dynamic_cast<twShaderDataFrameSetup*>(record) || dynamic_cast<twShaderDataTriMeshIndex*>(record))
-        pick.push_back(record);
-    }
-    if (setup.size() != 2)
-      Fail("the frame passes have no frame set-up or no light");
-    if (pick.size() != 2)
-      Fail("the default pass has no frame set-up or no picking record");
-    setupPass_ = display_->NewPassId();
-    display_->SetPassList(setupPass_, &setup);
-    pickPass_ = display_->NewPassId();
-    display_->SetPassList(pickPass_, &pick);
-    display_->SetRedrawMode(setupPass_);
-  }
-
-  // One whole frame of a pass of the product, as the host asks for it,
-  // between two glFinish calls; `before` runs untimed, after the context
-  // is made current.  The benchmark's own frames keep their passes.
-  double TimeRedraw(int pass, const std::function<void()>& before = {})
-  {
-    display_->SetRedrawMode(pass);
-    twApi_ActivateContext(kView, nullptr);
-    if (before)
-      before();
-    glFinish();
-    const Clock::time_point start = Clock::now();
-    if (twApi_OnRedraw(kView) != 1)
-      Fail("the kernel drew no frame of pass " + std::to_string(pass));
-    glFinish();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    display_->SetRedrawMode(setupPass_);
-    return ms;
+    toolPass_ = display().GetRedrawMode();
+    firstFullMs_ = FitCamera(kDefaultPass);
+    const auto isSetup = [](twShaderData* record) { return dynamic_cast<twShaderDataFrameSetup*>(record) != nullptr; };
+    const int setupPass = KeepRecords(
+        kDefaultPass,
+        [&](twShaderData* record) { return isSetup(record) || dynamic_cast<twShaderDataDefaultLight*>(record); }, 2,
+        "the frame set-up and the light");
+    pickPass_ = KeepRecords(
+        kDefaultPass,
+        [&](twShaderData* record) { return isSetup(record) || dynamic_cast<twShaderDataTriMeshIndex*>(record); }, 2,
+        "the frame set-up and mesh picking");
+    SetFramePass(setupPass);
   }
 
   int PickPass() const { return pickPass_; }
   int ToolPass() const { return toolPass_; }
   double FirstFullFrame() const { return firstFullMs_; }
 
-  tw2DImageMgr* Images()
-  {
-    twDataBaseMgr* database = app_->GetDataBaseMgr();
-    return database ? database->Get2DImageMgr() : nullptr;
-  }
   // The picking shader's picture of the meshes in the view, when current.
-  bool PictureValid()
-  {
-    tw2DImageMgr* images = Images();
-    return images && images->HasMeshImage(kView, kMeshPickChannel);
-  }
-  void InvalidatePicture() { Images()->InvalidateMeshTextures(kMeshPickChannel); }
-
-  // twKernel's drawing cache, where its shaders keep their arrays (the
-  // library the kernel loaded, asked by its path without loading it again).
-  twRenderCache* KernelCache()
-  {
-    if (!kernelCache_) {
-      const std::string path = std::string(TW_BENCH_BIN_DIR) + "/Plugins/twKernel.so";
-      void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-      auto get = library ? reinterpret_cast<twRenderCache* (*)()>(dlsym(library, "GetRenderCache")) : nullptr;
-      kernelCache_ = get ? get() : nullptr;
-      if (!kernelCache_)
-        Fail("twKernel exports no GetRenderCache (" + path + ")");
-    }
-    return kernelCache_;
-  }
-
-  // The frame passes: camera, depth test, the light.
-  void BeginFrame()
-  {
-    twApi_ActivateContext(kView, nullptr);
-    twApi_OnRedraw(kView);
-  }
+  bool PictureValid() { return RenderBenchHost::PictureValid(kMeshPickChannel); }
+  void InvalidatePicture() { RenderBenchHost::InvalidatePicture(kMeshPickChannel); }
 
   // A cleared picture and the GL state that the mesh shader gives its
   // shaded pass.
@@ -284,27 +163,21 @@ public:
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const GLenum face = PolygonFace();
     glEnable(GL_LIGHTING);
-    glShadeModel(app_->GetBooleanFlag(kSmoothFlag) ? GL_SMOOTH : GL_FLAT);
+    glShadeModel(app().GetBooleanFlag(kSmoothFlag) ? GL_SMOOTH : GL_FLAT);
     glPolygonMode(face, GL_FILL);
     glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(face, GL_AMBIENT_AND_DIFFUSE);
   }
 
-  // The frame is done: what the frame swap does offscreen.
-  void EndFrame() { twFrontBuffer::FinishFrame(display_, true); }
-
   GLenum PolygonFace()
   {
-    const bool front = app_->GetBooleanFlag(kFrontFaceFlag), back = app_->GetBooleanFlag(kBackFaceFlag);
+    const bool front = app().GetBooleanFlag(kFrontFaceFlag), back = app().GetBooleanFlag(kBackFaceFlag);
     return front && back ? GL_FRONT_AND_BACK : back && !front ? GL_BACK : GL_FRONT;
   }
 
 private:
-  twApp* app_ = nullptr;
-  twDisplayMgr* display_ = nullptr;
   twSurfaceMgr* meshes_ = nullptr;
-  twRenderCache* kernelCache_ = nullptr;
-  int setupPass_ = 0, pickPass_ = 0, toolPass_ = 0;
+  int pickPass_ = 0, toolPass_ = 0;
   double firstFullMs_ = 0;
 };
 
@@ -429,15 +302,10 @@ void DrawShaded(Host& host)
 // drawing, finished.
 double TimeFrame(Host& host, const std::function<void()>& draw)
 {
-  host.BeginFrame();
-  glFinish();
-  const Clock::time_point start = Clock::now();
-  host.ClearAndSetState();
-  draw();
-  glFinish();
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  host.EndFrame();
-  return ms;
+  return host.TimeFrame([&] {
+    host.ClearAndSetState();
+    draw();
+  });
 }
 
 std::vector<double> TimeFrames(Host& host, int frames, const std::function<void()>& draw)
@@ -448,13 +316,7 @@ std::vector<double> TimeFrames(Host& host, int frames, const std::function<void(
   return ms;
 }
 
-std::vector<uint8_t> ReadFrame()
-{
-  std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  return rgba;
-}
+std::vector<uint8_t> ReadFrame() { return RenderBenchHost::ReadFrame(); }
 
 void SetMode(twRenderCache::Mode mode) { twRenderCache::Instance().SetMode(mode); }
 
@@ -466,55 +328,6 @@ std::vector<uint8_t> DirectFrame(Host& host)
   std::vector<uint8_t> frame = ReadFrame();
   SetMode(twRenderCache::Mode::Cached);
   return frame;
-}
-
-// Fails unless the last frame drawn equals the reference byte for byte.
-void CheckIdentity(const std::vector<uint8_t>& cached, const std::vector<uint8_t>& direct, const char* when)
-{
-  size_t differing = 0, first = 0;
-  for (size_t p = 0; p < cached.size() / 4; ++p)
-    if (std::memcmp(&cached[4 * p], &direct[4 * p], 4) != 0 && differing++ == 0)
-      first = p;
-  if (differing)
-    Fail(std::string("the cached frame ") + when + " differs from the direct one in " + std::to_string(differing) +
-         " pixels, the first at (" + std::to_string(first % kWidth) + ", " + std::to_string(first / kWidth) + ")");
-}
-
-// Pixels other than the corner's, which the sphere leaves to the background.
-size_t CoveredPixels(const std::vector<uint8_t>& frame)
-{
-  size_t covered = 0;
-  for (size_t p = 1; p < frame.size() / 4; ++p)
-    covered += std::memcmp(&frame[4 * p], frame.data(), 4) != 0;
-  return covered;
-}
-
-// The rasteriser threads llvmpipe runs (named llvmpipe-N), what asked for
-// them, and the cores.
-std::string Threads()
-{
-  int rasterisers = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    rasterisers += name.rfind("llvmpipe-", 0) == 0;
-  }
-  const char* lp = std::getenv("LP_NUM_THREADS");
-  return std::to_string(rasterisers) + " llvmpipe threads (LP_NUM_THREADS " + (lp ? lp : "unset") + "), " +
-         std::to_string(std::thread::hardware_concurrency()) + " cores";
-}
-
-// Runs unless a benchmark filter names other benchmarks.
-bool Selected(int argc, char** argv)
-{
-  const std::string flag = "--benchmark_filter=";
-  for (int k = 1; k < argc; ++k) {
-    const std::string arg = argv[k];
-    if (arg.rfind(flag, 0) == 0)
-      return std::regex_search("MeshRender", std::regex(arg.substr(flag.size())));
-  }
-  return true;
 }
 
 struct ChangeRow {
@@ -607,7 +420,7 @@ double Import(const std::filesystem::path& path)
   std::copy(text.begin(), text.end(), request->path);
   request->path[text.size()] = 0;
   request->fileType = 0;
-  const Silence quiet;
+  const RenderBenchHost::Silence quiet;
   const Clock::time_point start = Clock::now();
   if (twApi_ImportFile(request, 1) != 1)
     Fail("the kernel did not import " + path.string());
@@ -620,7 +433,7 @@ double Import(const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
-  if (!Selected(argc, argv))
+  if (!Selected(argc, argv, "MeshRender"))
     return 0;
   const NoisySphere soup = NoisySphere::Make(kRings, kSegments, kSeed);
   Host host;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks with the comparison libraries they measure
-# against.  Prints figures; asserts nothing about time.
+# against.  Prints figures; asserts nothing about time.  The arguments go
+# to every benchmark; TW_BENCH_POINTS=N draws a cloud of N points in place
+# of ten million in the point-cloud benchmark, for a quick run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

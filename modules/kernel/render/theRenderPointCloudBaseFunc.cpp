@@ -166,7 +166,7 @@ void theRenderPointCloudBaseFunc::DrawPoints(bool drawExtras)
   if (!selected)
     selected = &kNone;
   OpenDrawing("points");
-  if (MustEmit()) switch (family) {
+  switch (family) {
   case Family::Plain:
   case Family::Table:
     RunLoop({lit, culled, !culled, Clip::Standard}, family == Family::Plain ? Colour::Current : Colour::Table, nullptr);
@@ -331,8 +331,7 @@ void theRenderPointCloudBaseFunc::DrawGridPoints()
   const bool table = (mode == 12 || mode == 13) && values_;
   const bool plainMode = mode == 0 || mode == 38 || mode == 12 || mode == 13;
   OpenDrawing("grid");
-  if (!MustEmit()) {
-  } else if (table) {
+  if (table) {
     RunLoop(all, Colour::Table, nullptr);
     RunLoop(all, Colour::TableOverlay, selected);
   } else if (plainMode || (!IsVolumeView() && mode != 14 && !(mode >= 44 && mode <= 46) && !colours_)) {
@@ -399,6 +398,7 @@ bool theRenderPointCloudBaseFunc::IsGridDrawing()
 void theRenderPointCloudBaseFunc::OpenDrawing(const char* what)
 {
   tagging_ = false;
+  maskedLoops_ = culledLoops_ = false;
   if (ownSink_) {
     sink_ = ownSink_;
     return;
@@ -428,10 +428,10 @@ void theRenderPointCloudBaseFunc::CloseDrawing()
   if (ownSink_)
     return;
   twCachedPointDraw::FrameTests tests;
-  tests.pickBytes = density_ == 100 ? pickBytes_ : nullptr;
+  tests.pickBytes = maskedLoops_ ? pickBytes_ : nullptr;
   tests.pickCount = pickCount_;
   tests.pickBit = pickBit_;
-  tests.culling = cullingOn_;
+  tests.culling = culledLoops_;
   tests.positions = positions_;
   std::copy(viewDirection_, viewDirection_ + 3, tests.direction);
   cached_.Close(tests);
@@ -540,6 +540,12 @@ void theRenderPointCloudBaseFunc::EmitColour(Colour colour, int i)
 void theRenderPointCloudBaseFunc::RunLoop(const Loop& loop, Colour colour, const std::set<int>* elements)
 {
   if ((loop.grid ? !grid_ : !positions_) || (elements && elements->empty()))
+    return;
+  // A kept drawing is filtered at draw time only by the tests its loops
+  // would apply: most styles need no per-point choice at all.
+  maskedLoops_ |= loop.pickMask && density_ == 100;
+  culledLoops_ |= loop.culled;
+  if (!MustEmit())
     return;
 
   if (colour == Colour::Current)

@@ -137,6 +137,9 @@ private:
   twGLVertexArrays arrays_;
   // Whether the loops leave the per-frame tests to the recording's tags.
   bool tagging_ = false;
+  // Whether a loop of the drawing applies the pick marks, the culling.
+  bool maskedLoops_ = false;
+  bool culledLoops_ = false;
 
   // The set's arrays, as Setup found them.
   const float* positions_ = nullptr;
