@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -334,7 +336,10 @@ TEST_F(BackupFieldTest, DeletedPointSetsComeBackOnRestoreUntilPurged)
 
     ASSERT_TRUE(Run(29, 0));
     EXPECT_TRUE(points.HasObject(index)) << "the restore puts the trashed set back";
-    EXPECT_EQ(images.invalidated, std::vector<int>{8});
+    // Made stale by the restore, and again by the cloud coming back.
+    EXPECT_FALSE(images.invalidated.empty());
+    EXPECT_EQ(std::count(images.invalidated.begin(), images.invalidated.end(), 8),
+              std::ptrdiff_t(images.invalidated.size()));
 
     ASSERT_TRUE(points.DeleteObject(index, true));
     ASSERT_TRUE(Run(row.purge, 0));

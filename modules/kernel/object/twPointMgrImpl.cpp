@@ -39,6 +39,11 @@ constexpr uint8_t kElementUsed = 0x01;
 
 void twPointMgrImpl::PostLifeCycle(twBasicObject* object, int code)
 {
+  // A cloud that comes or goes makes every view's index pictures stale:
+  // the next pick renumbers the channel and draws it anew.
+  twDataBaseMgr* database = app_ ? app_->GetDataBaseMgr() : nullptr;
+  if (tw2DImageMgr* images = database ? database->Get2DImageMgr() : nullptr)
+    images->InvalidateMeshTextures(8);
   twObjectMgrAdaptor::PostLifeCycle(code, static_cast<uint32_t>(kTypeCode), object->GetIndex());
 }
 

@@ -2,6 +2,7 @@
 
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
+#include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
@@ -275,4 +276,22 @@ void RenderHost::PaintVertices(twTriMesh* mesh, const std::array<uint8_t, 4>& rg
   for (int v = 0; v < vertices->GetNumElements(); ++v)
     std::memcpy(colours + 4 * v, rgba.data(), 4);
   vertices->MarkChanged();
+}
+
+twPointSet* RenderHost::AddCloud(int index, const std::vector<twVec3f>& positions)
+{
+  twPointSet* set = app().GetDataBaseMgr()->GetPointMgr()->CreatePointSet({index, 0x11000000, nullptr, nullptr});
+  set->CreateAttribute(27);
+  set->SetNumElements(static_cast<uint32_t>(positions.size()));
+  for (size_t i = 0; i < positions.size(); ++i)
+    set->SetPointXYZ(static_cast<int>(i), positions[i].x, positions[i].y, positions[i].z);
+  set->MarkChanged();
+  return set;
+}
+
+twVec3f RenderHost::PixelCentre(int x, int y, float z)
+{
+  const double perPixel = 2.0 * kHalfHeight / kHeight;
+  return {static_cast<float>((x + 0.5 - kWidth / 2.0) * perPixel),
+          static_cast<float>((y + 0.5 - kHeight / 2.0) * perPixel), z};
 }

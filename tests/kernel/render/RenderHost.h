@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class twPointSet;
 class twRenderCache;
 class twSurfaceMgr;
 class twTriMesh;
@@ -100,6 +101,13 @@ public:
                      bool normals = true, int typeCode = 0x12000000);
   // Gives every vertex of the mesh the colour (vertex attribute 33).
   static void PaintVertices(twTriMesh* mesh, const std::array<uint8_t, 4>& rgba);
+
+  // A point cloud (type code 0x11000000) of the given positions and no
+  // other attribute.
+  twPointSet* AddCloud(int index, const std::vector<twVec3f>& positions);
+  // The point at depth z that falls on the middle of pixel (x, y) of a view
+  // aimed at the origin.
+  static twVec3f PixelCentre(int x, int y, float z = 0.0f);
 
 private:
   DisplayHost host_;
