@@ -39,8 +39,12 @@ void twPointCloudMotionShader::DrawClouds()
   twPointCloudDefaultShader::WalkClouds(twPointCloudDefaultShader::PointMgrOf(app_), clouds, false);
   if (!colourMaterial)
     glDisable(GL_COLOR_MATERIAL);
+  // Back as found, both ways: a cloud with normals switches lighting on,
+  // and the records after this one draw unlit when it was off.
   if (lighting)
     glEnable(GL_LIGHTING);
+  else
+    glDisable(GL_LIGHTING);
 }
 
 void twPointCloudMotionShader::DrawAlignment(int view)

@@ -244,7 +244,8 @@ protected:
     return picture;
   }
 
-  // The pixels of the points, after the set's transform when given.
+  // The pixels of the points, moved by (dx, dy) as a set's transform
+  // places them.
   std::vector<Pixel> Seen(const Picture& picture, const std::vector<twVec3f>& positions, int view = 0,
                           float dx = 0.0f, float dy = 0.0f)
   {
@@ -352,6 +353,18 @@ TEST_F(PointShaderTest, MotionShaderThinsEveryCloudByItsShareAndIgnoresThePickMa
   ASSERT_TRUE(cloud->DeleteElement(2));
   app().SetLongFlag(kMotionPointShare, 50, false);
   EXPECT_EQ(Drawn(Frame(motion), row), (std::set<int>{0, 4, 6, 8, 10, 12, 14, 16, 18, 20}));
+
+  // A cloud switched off is left out of the frame but not while the view
+  // moves; an invisible one in both.
+  const std::vector<twVec3f> off = {{-1.0f, 1.0f, 0}}, invisible = {{1.0f, 1.0f, 0}};
+  AddCloud(2, off)->SetFlag0(false, false);
+  AddCloud(3, invisible)->SetVisible(false, false);
+  app().SetLongFlag(kMotionPointShare, 100, false);
+  const Picture frame = Clouds(), moving = Frame(motion);
+  EXPECT_EQ(Seen(frame, off)[0], kBlack);
+  EXPECT_EQ(Seen(moving, off)[0], kGreen);
+  EXPECT_EQ(Seen(frame, invisible)[0], kBlack);
+  EXPECT_EQ(Seen(moving, invisible)[0], kBlack);
 }
 
 // --- Colour modes --------------------------------------------------------------------------------
@@ -600,6 +613,10 @@ TEST_F(PointShaderTest, SliceViewDrawsOnlyThePointsNearThePlane)
   AddCloud(2, {{0.25f, -1.75f, 0}})->SetVisible(false, false);
   AddCloud(3, {{-0.25f, -1.75f, 0}})->SetFlag0(false, false);
   const std::vector<twVec3f> others = {{0.25f, -1.75f, 0}, {-0.25f, -1.75f, 0}, {0.0f, -1.75f, 0}};
+  // A cloud moved right by 0.5: its distance is that of the point as
+  // stored, the point (projected or not) drawn under the transform.
+  Shift(AddCloud(4, {{0.25f, -1.25f, 0}}), 0.5f, 0.0f);
+  const twVec3f movedProjected(0.5f, -1.25f, 0), movedOwn(0.75f, -1.25f, 0);
 
   twAnalyticPlane* plane = analytics()->GetPlane(kSlicePlane);
   ASSERT_NE(plane, nullptr);
@@ -637,7 +654,9 @@ TEST_F(PointShaderTest, SliceViewDrawsOnlyThePointsNearThePlane)
     }
     ExpectPoints(Seen(picture, c.projectedOnPlane ? projected : positions), want);
     EXPECT_EQ(Seen(picture, others), std::vector<Pixel>(3, kBlack));
-    EXPECT_EQ(LitCount(picture), drawn);
+    const Pixel movedColour = c.colourMode == 38 ? Bytes(DefaultColour(4)) : kWhite;
+    EXPECT_TRUE(Near(Seen(picture, {c.projectedOnPlane ? movedProjected : movedOwn})[0], movedColour));
+    EXPECT_EQ(LitCount(picture), drawn + 1);
   }
 
   // Without the plane's active mark, without the view's flag or without
@@ -663,7 +682,8 @@ TEST_F(PointShaderTest, SliceViewDrawsOnlyThePointsNearThePlane)
     apply();
     const Picture picture = Clouds();
     ExpectPoints(Seen(picture, positions), own);
-    EXPECT_EQ(LitCount(picture), 7);
+    EXPECT_EQ(Seen(picture, {movedOwn})[0], kGreen);
+    EXPECT_EQ(LitCount(picture), 8);
   }
 }
 
@@ -1220,16 +1240,16 @@ TEST_F(PointShaderTest, EachShaderLeavesTheStateItsDrawingLeaves)
     app().SetBooleanFlag(kSliceView, true, false);
   };
   // The default shader leaves the lighting of the last cloud it drew and
-  // colour material on; the motion shader gives back the colour material
-  // it found, the slice the lighting.
+  // colour material on; the motion shader gives back the lighting and the
+  // colour material it found, the slice the lighting.
   const std::vector<Case> cases = {
       {"default, a lit cloud last", litLast, &clouds, false, false, true, true, 2.0f},
       {"default, an unlit cloud last", unlitLast, &clouds, true, false, false, true, 2.0f},
       {"motion, lighting on", litLast, &motion, true, false, true, false, 2.0f},
       {"motion, colour material on", unlitLast, &motion, false, true, false, true, 2.0f},
-      // The motion shader only turns the lighting back on: a lit cloud
-      // drawn last leaves it on.
-      {"motion, lighting off, a lit cloud last", litLast, &motion, false, false, true, false, 2.0f},
+      // The motion shader gives the lighting back as it found it, also
+      // when a lit cloud was drawn last.
+      {"motion, lighting off, a lit cloud last", litLast, &motion, false, false, false, false, 2.0f},
       {"slice, lighting on", slice, &clouds, true, false, true, true, 2.0f},
       {"slice, lighting off", slice, &clouds, false, false, false, true, 2.0f},
       {"selection update, a lit cloud last", litLast, &update, false, false, true, true, 2.0f},
