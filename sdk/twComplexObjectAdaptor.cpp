@@ -21,7 +21,7 @@ uint64_t NextSerial()
 }  // namespace
 
 twComplexObjectAdaptor::twComplexObjectAdaptor(twApp* app, uint32_t owner_type_code, uint32_t kind)
-    : twBasicObjectAdaptor(app, owner_type_code, kind), appearance_(app), serial_(NextSerial())
+    : twBasicObjectAdaptor(app, owner_type_code, kind), appearance_(app), serial_(NextSerial()), content_(NextSerial())
 {
   vectors_[0] = twVec3f();
   matrices_[0] = twMat4f();
@@ -30,14 +30,18 @@ twComplexObjectAdaptor::twComplexObjectAdaptor(twApp* app, uint32_t owner_type_c
 
 twComplexObjectAdaptor::~twComplexObjectAdaptor() = default;
 
-uint64_t twComplexObjectAdaptor::GetChangeSerial()
+uint64_t twComplexObjectAdaptor::GetChangeSerial() { return Current(serial_); }
+
+uint64_t twComplexObjectAdaptor::GetContentSerial() { return Current(content_); }
+
+uint64_t twComplexObjectAdaptor::Current(std::atomic<uint64_t>& serial)
 {
-  uint64_t state = serial_.load(std::memory_order_acquire);
+  uint64_t state = serial.load(std::memory_order_acquire);
   // A change since the last answer earns a fresh serial.  Readers racing
   // here all end up with the one that won.
   while (state & kChangedBit) {
     const uint64_t fresh = NextSerial();
-    if (serial_.compare_exchange_weak(state, fresh, std::memory_order_acq_rel))
+    if (serial.compare_exchange_weak(state, fresh, std::memory_order_acq_rel))
       return fresh >> 1;
   }
   return state >> 1;
@@ -137,7 +141,7 @@ int twComplexObjectAdaptor::LoadTransformFile(int key, const wchar_t* base_path)
 
 void twComplexObjectAdaptor::SaveSelection()
 {
-  MarkChanged();
+  NoteSelectionChange();
   recently_selected_.reset();
   recently_deselected_.reset();
   // Saving "nothing selected" must save exactly that: restoring an older
@@ -147,7 +151,7 @@ void twComplexObjectAdaptor::SaveSelection()
 
 void twComplexObjectAdaptor::RestoreSelection()
 {
-  MarkChanged();
+  NoteSelectionChange();
   recently_selected_.reset();
   recently_deselected_.reset();
   if (saved_)
@@ -156,7 +160,7 @@ void twComplexObjectAdaptor::RestoreSelection()
 
 void twComplexObjectAdaptor::ClearSavedSelection()
 {
-  MarkChanged();
+  NoteSelectionChange();
   recently_selected_.reset();
   recently_deselected_.reset();
   saved_.reset();
@@ -176,7 +180,7 @@ std::set<int>* twComplexObjectAdaptor::GetSelectedElements()
 
 void twComplexObjectAdaptor::ClearElementSelection()
 {
-  MarkChanged();
+  NoteSelectionChange();
   recently_selected_.reset();
   recently_deselected_ = std::move(current_);
 }
@@ -185,21 +189,21 @@ bool twComplexObjectAdaptor::IsElementSelected(int i) { return current_ && curre
 
 void twComplexObjectAdaptor::SelectElementList(const std::vector<int>& elements, bool skip_hidden)
 {
-  MarkChanged();
+  NoteSelectionChange();
   for (int i : elements)
     SelectElement(i, skip_hidden);
 }
 
 void twComplexObjectAdaptor::SelectElementSet(const std::set<int>& elements, bool skip_hidden)
 {
-  MarkChanged();
+  NoteSelectionChange();
   for (int i : elements)
     SelectElement(i, skip_hidden);
 }
 
 void twComplexObjectAdaptor::SelectElement(int i, bool skip_hidden)
 {
-  MarkChanged();
+  NoteSelectionChange();
   if (!current_)
     current_ = std::make_unique<std::set<int>>();
   if (!recently_selected_)
@@ -212,7 +216,7 @@ void twComplexObjectAdaptor::SelectElement(int i, bool skip_hidden)
 
 void twComplexObjectAdaptor::RecordDeselection(int i)
 {
-  MarkChanged();
+  NoteSelectionChange();
   if (!recently_deselected_)
     recently_deselected_ = std::make_unique<std::set<int>>();
   recently_deselected_->insert(i);
@@ -232,7 +236,7 @@ void twComplexObjectAdaptor::DropEmptySelectionSets()
 
 void twComplexObjectAdaptor::DeselectElementList(const std::vector<int>& elements)
 {
-  MarkChanged();
+  NoteSelectionChange();
   for (int i : elements)
     RecordDeselection(i);
   DropEmptySelectionSets();
@@ -240,7 +244,7 @@ void twComplexObjectAdaptor::DeselectElementList(const std::vector<int>& element
 
 void twComplexObjectAdaptor::DeselectElementSet(const std::set<int>& elements)
 {
-  MarkChanged();
+  NoteSelectionChange();
   for (int i : elements)
     RecordDeselection(i);
   DropEmptySelectionSets();
@@ -248,14 +252,14 @@ void twComplexObjectAdaptor::DeselectElementSet(const std::set<int>& elements)
 
 void twComplexObjectAdaptor::DeselectElement(int i)
 {
-  MarkChanged();
+  NoteSelectionChange();
   RecordDeselection(i);
   DropEmptySelectionSets();
 }
 
 void twComplexObjectAdaptor::ClearSelectionChanges()
 {
-  MarkChanged();
+  NoteSelectionChange();
   recently_selected_.reset();
   recently_deselected_.reset();
 }

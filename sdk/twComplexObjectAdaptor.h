@@ -87,12 +87,16 @@ public:
   std::set<int>* GetLinkedIds2() override { return linked2_.get(); }
 
   uint64_t GetChangeSerial() override;
+  // As GetChangeSerial, but blind to changes of the element selection
+  // alone: what is drawn of every element whether selected or not (a
+  // cloud's points) stays valid while the user selects.
+  uint64_t GetContentSerial();
   // Cheap enough for every element setter: a load, and a store only on the
   // first change after the serial was last read.
   void MarkChanged() override
   {
-    if (!(serial_.load(std::memory_order_relaxed) & kChangedBit))
-      serial_.fetch_or(kChangedBit, std::memory_order_relaxed);
+    Mark(serial_);
+    Mark(content_);
   }
 
   // Texture side files of the model.  Saves the images of texture slots 0,
@@ -121,6 +125,8 @@ protected:
 
   // MarkChanged without the virtual call, for the element setters.
   void NoteChange() { twComplexObjectAdaptor::MarkChanged(); }
+  // A change of the element selection and nothing else.
+  void NoteSelectionChange() { Mark(serial_); }
 
   // Records a deselection in the selection sets (not in element flags).
   void RecordDeselection(int i);
@@ -134,6 +140,12 @@ private:
   // serial was last handed out.
   static constexpr uint64_t kChangedBit = 1;
 
+  static void Mark(std::atomic<uint64_t>& serial)
+  {
+    if (!(serial.load(std::memory_order_relaxed) & kChangedBit))
+      serial.fetch_or(kChangedBit, std::memory_order_relaxed);
+  }
+  static uint64_t Current(std::atomic<uint64_t>& serial);
   static void AddTo(IntSet& set, int id);
   static void RemoveFrom(IntSet& set, int id);
 
@@ -150,4 +162,5 @@ private:
   IntSet linked_;
   IntSet linked2_;
   std::atomic<uint64_t> serial_;
+  std::atomic<uint64_t> content_;
 };

@@ -137,7 +137,7 @@ bool twIndexedSetImpl::IsElementSelected(int i) { return InCount(i) && (Flags()[
 
 void twIndexedSetImpl::SelectElement(int i, bool skip_hidden)
 {
-  NoteChange();
+  NoteSelectionChange();
   // Tested here rather than in the base so that a skipped element leaves
   // no trace in the selection sets either.
   if (skip_hidden && IsElementHidden(i))
@@ -148,14 +148,14 @@ void twIndexedSetImpl::SelectElement(int i, bool skip_hidden)
 
 void twIndexedSetImpl::DeselectElement(int i)
 {
-  NoteChange();
+  NoteSelectionChange();
   Flags()[i] &= uint8_t(~kSelected);
   twComplexObjectAdaptor::DeselectElement(i);
 }
 
 void twIndexedSetImpl::DeselectElementList(const std::vector<int>& elements)
 {
-  NoteChange();
+  NoteSelectionChange();
   uint8_t* flags = Flags();
   for (int i : elements)
     flags[i] &= uint8_t(~kSelected);
@@ -164,7 +164,7 @@ void twIndexedSetImpl::DeselectElementList(const std::vector<int>& elements)
 
 void twIndexedSetImpl::DeselectElementSet(const std::set<int>& elements)
 {
-  NoteChange();
+  NoteSelectionChange();
   uint8_t* flags = Flags();
   for (int i : elements)
     flags[i] &= uint8_t(~kSelected);
@@ -173,7 +173,7 @@ void twIndexedSetImpl::DeselectElementSet(const std::set<int>& elements)
 
 void twIndexedSetImpl::ClearElementSelection()
 {
-  NoteChange();
+  NoteSelectionChange();
   if (GetNumSelectedElements() > 0) {
     uint8_t* flags = Flags();
     // The set may still list indices of a larger set (SetNumElements does
@@ -187,7 +187,7 @@ void twIndexedSetImpl::ClearElementSelection()
 
 void twIndexedSetImpl::InvertElementSelection()
 {
-  NoteChange();
+  NoteSelectionChange();
   // Works the same with or without a current selection set: with nothing
   // selected, every live element that is not hidden becomes selected.
   std::vector<int> unselected;
@@ -202,7 +202,7 @@ void twIndexedSetImpl::InvertElementSelection()
 
 void twIndexedSetImpl::RestoreSelection()
 {
-  NoteChange();
+  NoteSelectionChange();
   const std::set<int>* saved = SavedSelection();
   if (!saved) {
     twComplexObjectAdaptor::RestoreSelection();

@@ -165,24 +165,30 @@ void theRenderPointCloudBaseFunc::DrawPoints(bool drawExtras)
   const std::set<int>* selected = pointSet->GetSelectedElements();
   if (!selected)
     selected = &kNone;
-  OpenDrawing("points");
+  // Every point, then the selected ones again: two drawings, so that a
+  // new selection leaves the drawing of the whole set as it is.
+  OpenDrawing("points", false);
   switch (family) {
   case Family::Plain:
   case Family::Table:
     RunLoop({lit, culled, !culled, Clip::Standard}, family == Family::Plain ? Colour::Current : Colour::Table, nullptr);
+    OverlayDrawing("points");
     RunLoop({lit && !culled, culled, false, Clip::Standard}, Colour::Red, selected);
     break;
   case Family::Normal:
     if (!culled) {
       RunLoop({true, false, false, Clip::None}, Colour::Normal, nullptr);
+      OverlayDrawing("points");
       RunLoop({true, false, false, Clip::Overlay}, Colour::NormalOverlay, selected);
     } else {
       RunLoop({true, true, false, Clip::CulledOnly}, Colour::Normal, nullptr);
+      OverlayDrawing("points");
       RunLoop({false, true, false, Clip::Standard}, Colour::Red, selected);
     }
     break;
   case Family::Coordinate:
     RunLoop({false, false, false, Clip::Standard}, Colour::Coordinate, nullptr);
+    OverlayDrawing("points");
     if (!IsVolumeView())
       RunLoop({false, false, false, Clip::Standard}, Colour::Red, selected);
     break;
@@ -191,6 +197,7 @@ void theRenderPointCloudBaseFunc::DrawPoints(bool drawExtras)
       RunLoop({lit, false, false, lit && !values_ ? Clip::None : Clip::Standard}, Colour::Own, nullptr);
     else
       RunLoop({lit, true, false, Clip::CulledOnly}, Colour::Own, nullptr);
+    OverlayDrawing("points");
     RunLoop({false, culled, false, Clip::Overlay}, Colour::OwnOverlay, selected);
     break;
   }
@@ -330,23 +337,28 @@ void theRenderPointCloudBaseFunc::DrawGridPoints()
   const int mode = colourMode_;
   const bool table = (mode == 12 || mode == 13) && values_;
   const bool plainMode = mode == 0 || mode == 38 || mode == 12 || mode == 13;
-  OpenDrawing("grid");
+  OpenDrawing("grid", false);
   if (table) {
     RunLoop(all, Colour::Table, nullptr);
+    OverlayDrawing("grid");
     RunLoop(all, Colour::TableOverlay, selected);
   } else if (plainMode || (!IsVolumeView() && mode != 14 && !(mode >= 44 && mode <= 46) && !colours_)) {
     RunLoop(plain, Colour::Current, nullptr);
+    OverlayDrawing("grid");
     RunLoop(all, Colour::Red, selected);
   } else if (IsVolumeView()) {
     // The volume view's grid knows only the plain and table modes.
   } else if (mode == 14) {
     RunLoop(all, Colour::Normal, nullptr);
+    OverlayDrawing("grid");
     RunLoop(highlight, Colour::NormalOverlay, selected);
   } else if (mode >= 44 && mode <= 46) {
     RunLoop(all, Colour::Coordinate, nullptr);
+    OverlayDrawing("grid");
     RunLoop(all, Colour::Red, selected);
   } else {
     RunLoop(all, Colour::Own, nullptr);
+    OverlayDrawing("grid");
     RunLoop(highlight, Colour::OwnOverlay, selected);
   }
   CloseDrawing();
@@ -395,7 +407,13 @@ bool theRenderPointCloudBaseFunc::IsGridDrawing()
   return transformKey_ == 2 && (pointSet->HasAttribute(39) || pointSet->HasAttribute(40));
 }
 
-void theRenderPointCloudBaseFunc::OpenDrawing(const char* what)
+void theRenderPointCloudBaseFunc::OverlayDrawing(const char* what)
+{
+  CloseDrawing();
+  OpenDrawing(what, true);
+}
+
+void theRenderPointCloudBaseFunc::OpenDrawing(const char* what, bool selected)
 {
   tagging_ = false;
   maskedLoops_ = culledLoops_ = false;
@@ -407,6 +425,7 @@ void theRenderPointCloudBaseFunc::OpenDrawing(const char* what)
   // (its serial) and the per-frame tests (the tags).
   twRenderKey key;
   key.AddText(what)
+      .Add(selected)
       .Add(IsVolumeView())
       .Add(colourMode_)
       .Add(colourTable_)
@@ -418,7 +437,7 @@ void theRenderPointCloudBaseFunc::OpenDrawing(const char* what)
       .Add(currentColour_);
   if (clipMode_ == 1)
     key.Add(clipBox_);
-  cached_.Open(app, "theRenderPointCloudBaseFunc", std::move(key), pointSet, arrays_);
+  cached_.Open(app, "theRenderPointCloudBaseFunc", std::move(key), pointSet, arrays_, selected);
   sink_ = &cached_.Sink();
   tagging_ = cached_.IsRecording();
 }

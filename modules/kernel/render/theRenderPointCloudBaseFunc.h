@@ -125,8 +125,12 @@ private:
   // The loops of one drawing (the 3-D main pass and overlay, or the
   // grid's) kept in the drawing cache; the selection changes, drawn
   // seldom and straight onto the shown picture, are not.
-  void OpenDrawing(const char* what);
+  // `selected`: the drawing of the selected points, kept under the
+  // set's whole serial; the others are kept under its content serial.
+  void OpenDrawing(const char* what, bool selected);
   void CloseDrawing();
+  // From the drawing of every point to that of the selected ones.
+  void OverlayDrawing(const char* what);
   bool MustEmit() const { return ownSink_ || cached_.MustEmit(); }
 
   twCachedPointDraw cached_;

@@ -1,11 +1,12 @@
 #include "twCachedPointDraw.h"
 
 #include "twApp.h"
+#include "twComplexObjectAdaptor.h"
 #include "twDisplayMgr.h"
 #include "twPointSet.h"
 
 void twCachedPointDraw::Open(twApp* app, const char* functor, twRenderKey key, twPointSet* set,
-                             const twGLVertexArrays& arrays)
+                             const twGLVertexArrays& arrays, bool showsSelection)
 {
   way_ = Way::Direct;
   sink_ = &direct_;
@@ -27,7 +28,8 @@ void twCachedPointDraw::Open(twApp* app, const char* functor, twRenderKey key, t
   object_ = set;
   key.AddText(functor).Add(context_.view).Add(context_.serial).Add(object_);
   slot_ = key.Bytes();
-  key.Add(set->GetChangeSerial());
+  auto* own = dynamic_cast<twComplexObjectAdaptor*>(set);
+  key.Add(showsSelection || !own ? set->GetChangeSerial() : own->GetContentSerial()).Add(showsSelection);
   key_ = key.Bytes();
   verify_ = cache.IsVerifying();
   kept_ = cache.Find(key_);

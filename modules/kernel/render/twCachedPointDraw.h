@@ -38,8 +38,11 @@ public:
   static constexpr int kIndexMask = kPickMasked - 1;
 
   // `key` holds the functor's own state; the context, the set and its
-  // change serial are added here.
-  void Open(twApp* app, const char* functor, twRenderKey key, twPointSet* set, const twGLVertexArrays& arrays);
+  // change serial are added here: the whole serial when the drawing shows
+  // the element selection, the content serial (blind to selection
+  // changes) when it does not.
+  void Open(twApp* app, const char* functor, twRenderKey key, twPointSet* set, const twGLVertexArrays& arrays,
+            bool showsSelection);
   twGLSink& Sink() { return *sink_; }
   // Whether the loops are to run (directly or into the recording).
   bool MustEmit() const { return way_ != Way::Kept || verify_; }

@@ -1299,6 +1299,31 @@ TEST_F(PointShaderTest, EachShaderLeavesTheStateItsDrawingLeaves)
 
 // --- The kept drawings after every change --------------------------------------------------------
 
+TEST_F(PointShaderTest, ANewSelectionRecordsOnlyTheSelectedPoints)
+{
+  // Verification records every hit afresh; here the builds are counted.
+  cache->SetVerification(false);
+  twPointSet* cloud = AddCloud(1, Lattice(8, 2, -1.75f, -0.25f));
+  twShaderDataPointCloud record;
+  host.Records(0, {&record});
+  host.Records(0, {&record});
+
+  cloud->SelectElement(3, false);
+  cache->ResetCounters();
+  const Picture selected = host.Records(0, {&record});
+  // The drawing of every point is kept; the selected one is drawn anew.
+  EXPECT_EQ(cache->GetCounters().builds, 1u);
+  EXPECT_GE(cache->GetCounters().hits, 1u);
+  EXPECT_EQ(selected.Count(kRed), 1);
+  EXPECT_EQ(selected.Count(kGreen), 15);
+
+  // A change of a position records the whole set again.
+  cloud->SetPointXYZ(0, -1.75f, -0.75f, 0.0f);
+  cache->ResetCounters();
+  host.Records(0, {&record});
+  EXPECT_EQ(cache->GetCounters().builds, 2u);
+}
+
 TEST_F(PointShaderTest, AfterEveryChangeTheKeptFrameIsTheDirectOne)
 {
   // A lit cloud with colours, values and a selection, and an unlit one
