@@ -3,6 +3,7 @@
 #include "twApp.h"
 #include "twDisplayMgr.h"
 #include "twFaceFunc.h"
+#include "twObjectArrayBuffers.h"
 #include "twMeshTraversal.h"
 #include "twPointSet.h"
 #include "twTriMeshImpl.h"
@@ -43,7 +44,7 @@ void twCachedDraw::Open(twMeshFunctorFields& fields, const char* functor, twRend
   kept_ = cache.Find(key_);
   way_ = kept_ ? Way::Kept : Way::Recorded;
   recorder_ = std::make_unique<twGLRecordSink>(verify_);
-  recorder_->SetArrays(arrays);
+  recorder_->SetArrays(twObjectArrayBuffers::Named(arrays, context_.serial));
   sink_ = recorder_.get();
 }
 

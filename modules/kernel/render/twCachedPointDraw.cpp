@@ -3,6 +3,7 @@
 #include "twApp.h"
 #include "twComplexObjectAdaptor.h"
 #include "twDisplayMgr.h"
+#include "twObjectArrayBuffers.h"
 #include "twPointSet.h"
 
 void twCachedPointDraw::Open(twApp* app, const char* functor, twRenderKey key, twPointSet* set,
@@ -36,7 +37,7 @@ void twCachedPointDraw::Open(twApp* app, const char* functor, twRenderKey key, t
   way_ = kept_ ? Way::Kept : Way::Recorded;
   if (MustEmit()) {
     recorder_ = std::make_unique<twGLRecordSink>(verify_);
-    recorder_->SetArrays(arrays);
+    recorder_->SetArrays(twObjectArrayBuffers::Named(arrays, context_.serial));
     sink_ = recorder_.get();
   }
 }

@@ -23,6 +23,12 @@ struct twGLVertexArrays {
   int normalKind = 0;
   const uint8_t* colours = nullptr;      // RGBA bytes per vertex
   int count = 0;                         // vertices in the arrays
+  // What the arrays hold, for drawings that share their GL copy: the
+  // object they belong to, a serial of its content and the view context
+  // drawn in (0: not known, nothing shared).
+  const void* owner = nullptr;
+  uint64_t contentSerial = 0;
+  uint32_t contextSerial = 0;
 };
 
 class twGLSink {

@@ -1,6 +1,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "twRenderBatch.h"
 
+#include "twObjectArrayBuffers.h"
 #include "twPointSet.h"
 #include "twVec3.h"
 
@@ -58,46 +59,24 @@ void BindAttribute(twRenderBatch::Source source, GLenum array, Point point, Send
 twRenderBatch::~twRenderBatch()
 {
   // Buffers still named here belong to a context that is not known to be
-  // current; their owner released or forgot them before.
+  // current; their owner released or forgot them before.  Shared copies
+  // that this batch would be the last to hold are left to their context
+  // rather than deleted in another one.
+  if (objects_ && objects_.use_count() == 1)
+    objects_->Forget();
 }
 
 void twRenderBatch::Upload()
 {
   uploaded_ = true;
   if (!indices_.empty() && arrays_.positions) {
-    const size_t n = static_cast<size_t>(arrays_.count);
-    const size_t positionBytes = n * 3 * sizeof(float);
-    std::vector<float> normals, colours;
-    if (usesNormalArray_) {
-      normals.resize(n * 3);
-      for (size_t v = 0; v < n; ++v) {
-        const twVec3f normal = arrays_.normalSource->GetNormal(static_cast<int>(v), arrays_.normalKind);
-        normals[3 * v] = normal.x, normals[3 * v + 1] = normal.y, normals[3 * v + 2] = normal.z;
-      }
-    }
-    if (usesColourArray_) {
-      colours.resize(n * 4);
-      for (size_t k = 0; k < n * 4; ++k)
-        colours[k] = arrays_.colours[k] / 255.0f;
-    }
-    objectNormalOffset_ = positionBytes;
-    objectColourOffset_ = objectNormalOffset_ + normals.size() * sizeof(float);
-    const size_t total = objectColourOffset_ + colours.size() * sizeof(float);
-    glGenBuffers(1, &objectBuffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, objectBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STATIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(positionBytes), arrays_.positions);
-    if (!normals.empty())
-      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(objectNormalOffset_),
-                      static_cast<GLsizeiptr>(normals.size() * sizeof(float)), normals.data());
-    if (!colours.empty())
-      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(objectColourOffset_),
-                      static_cast<GLsizeiptr>(colours.size() * sizeof(float)), colours.data());
+    objects_ = twObjectArrayBuffers::For(arrays_);
+    objects_->Provide(arrays_, usesNormalArray_, usesColourArray_);
     glGenBuffers(1, &indexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
                  indices_.data(), GL_STATIC_DRAW);
-    glBytes_ += total + indices_.size() * sizeof(uint32_t);
+    glBytes_ += indices_.size() * sizeof(uint32_t);
   }
   if (!positions_.empty()) {
     streamNormalOffset_ = positions_.size() * sizeof(float);
@@ -126,12 +105,16 @@ void twRenderBatch::Upload()
 
 void twRenderBatch::BindRun(const Run& run, size_t vertexBase)
 {
+  // Indexed runs draw from the object's arrays, streamed ones from the
+  // batch's own streams.
+  const unsigned streams = streamBuffer_;
+  const twObjectArrayBuffers* objects = objects_.get();
   if (run.indexed) {
-    glBindBuffer(GL_ARRAY_BUFFER, objectBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, objects ? objects->Positions() : 0);
     glVertexPointer(3, GL_FLOAT, 0, Offset(0));
   }
   else {
-    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, streams);
     glVertexPointer(3, GL_FLOAT, 0, Offset((run.first + vertexBase) * 3 * sizeof(float)));
   }
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -139,22 +122,33 @@ void twRenderBatch::BindRun(const Run& run, size_t vertexBase)
   BindAttribute(
       run.normal, GL_NORMAL_ARRAY,
       [&] {
-        glNormalPointer(GL_FLOAT, 0,
-                        run.indexed ? Offset(objectNormalOffset_)
-                                    : Offset(streamNormalOffset_ + (run.normalFirst + vertexBase) * 3 * sizeof(float)));
+        if (run.indexed) {
+          glBindBuffer(GL_ARRAY_BUFFER, objects ? objects->Normals() : 0);
+          glNormalPointer(GL_FLOAT, 0, Offset(0));
+        }
+        else {
+          glBindBuffer(GL_ARRAY_BUFFER, streams);
+          glNormalPointer(GL_FLOAT, 0, Offset(streamNormalOffset_ + (run.normalFirst + vertexBase) * 3 * sizeof(float)));
+        }
       },
       [&] { glNormal3fv(run.normalValue); });
   BindAttribute(
       run.colour, GL_COLOR_ARRAY,
       [&] {
-        glColorPointer(4, GL_FLOAT, 0,
-                       run.indexed ? Offset(objectColourOffset_)
-                                   : Offset(streamColourOffset_ + (run.colourFirst + vertexBase) * 4 * sizeof(float)));
+        if (run.indexed) {
+          glBindBuffer(GL_ARRAY_BUFFER, objects ? objects->Colours() : 0);
+          glColorPointer(4, GL_FLOAT, 0, Offset(0));
+        }
+        else {
+          glBindBuffer(GL_ARRAY_BUFFER, streams);
+          glColorPointer(4, GL_FLOAT, 0, Offset(streamColourOffset_ + (run.colourFirst + vertexBase) * 4 * sizeof(float)));
+        }
       },
       [&] { glColor4fv(run.colourValue); });
   BindAttribute(
       run.texCoord, GL_TEXTURE_COORD_ARRAY,
       [&] {
+        glBindBuffer(GL_ARRAY_BUFFER, streams);
         glTexCoordPointer(2, GL_FLOAT, 0,
                           Offset(streamTexCoordOffset_ + (run.texCoordFirst + vertexBase) * 2 * sizeof(float)));
       },
@@ -256,16 +250,22 @@ void twRenderBatch::Draw(const FaceFilter* filter)
 
 void twRenderBatch::ReleaseGL()
 {
-  const GLuint names[3] = {objectBuffer_, streamBuffer_, indexBuffer_};
+  const GLuint names[2] = {streamBuffer_, indexBuffer_};
   for (const GLuint name : names)
     if (name)
       glDeleteBuffers(1, &name);
-  ForgetGL();
+  // The last drawing of the arrays deletes their copies, in this context.
+  objects_.reset();
+  streamBuffer_ = indexBuffer_ = 0;
+  glBytes_ = 0;
 }
 
 void twRenderBatch::ForgetGL()
 {
-  objectBuffer_ = streamBuffer_ = indexBuffer_ = 0;
+  if (objects_)
+    objects_->Forget();
+  objects_.reset();
+  streamBuffer_ = indexBuffer_ = 0;
   glBytes_ = 0;
 }
 

@@ -29,9 +29,12 @@
 #include "twGLSink.h"
 
 #include <cstddef>
+#include <memory>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+class twObjectArrayBuffers;
 
 class twRenderBatch {
 public:
@@ -112,10 +115,10 @@ private:
   // recording is to be compared (0 otherwise).
   uint64_t arraysHash_ = 0, streamHash_ = 0;
 
-  // GL side: the object arrays (positions, normals, colours), the streams,
-  // the indices.
-  unsigned objectBuffer_ = 0, streamBuffer_ = 0, indexBuffer_ = 0;
-  size_t objectNormalOffset_ = 0, objectColourOffset_ = 0;
+  // GL side: the object arrays (shared with the other drawings of the
+  // same arrays), the streams, the indices.
+  std::shared_ptr<twObjectArrayBuffers> objects_;
+  unsigned streamBuffer_ = 0, indexBuffer_ = 0;
   size_t streamNormalOffset_ = 0, streamColourOffset_ = 0, streamTexCoordOffset_ = 0;
   size_t glBytes_ = 0;
   bool uploaded_ = false;

@@ -1,15 +1,27 @@
 #include "twRenderCache.h"
 
 #include "twDisplayMgr.h"
+#include "twObjectArrayBuffers.h"
 #include "twShaderDataContext.h"
 #include "twTriMeshImpl.h"
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 // Frames an entry may stay unused before it goes.
 constexpr uint64_t kUnusedFrames = 2;
+// Frames after which an unused drawing goes whatever the budget: styles
+// and objects no longer shown.
+constexpr uint64_t kIdleFrames = 100;
+
+size_t QuarterOfMemory()
+{
+  const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+  return pages > 0 && size > 0 ? static_cast<size_t>(pages) / 4 * static_cast<size_t>(size) : size_t(1) << 30;
+}
 
 }  // namespace
 
@@ -27,6 +39,14 @@ void twRenderCache::SetMode(Mode mode)
 {
   std::lock_guard lock(mutex_);
   mode_ = mode;
+}
+
+twRenderCache::twRenderCache() : budget_(QuarterOfMemory()) {}
+
+void twRenderCache::SetBudget(size_t bytes)
+{
+  std::lock_guard lock(mutex_);
+  budget_ = bytes;
 }
 
 twRenderCache::Mode twRenderCache::GetMode()
@@ -73,7 +93,8 @@ size_t twRenderCache::EntryCount()
 size_t twRenderCache::Bytes()
 {
   std::lock_guard lock(mutex_);
-  size_t bytes = 0;
+  // The object arrays' copies are shared between batches: counted once.
+  size_t bytes = twObjectArrayBuffers::LiveBytes();
   for (const auto& [key, entry] : entries_)
     bytes += key.size() + entry.batch->Bytes();
   return bytes;
@@ -141,6 +162,10 @@ void twRenderCache::Sweep(twDisplayMgr* display, const Context& context)
     if (!view || view->width < 0 || view->contextSerial != key.second)
       gone.push_back(key);
   }
+  size_t held = twObjectArrayBuffers::LiveBytes();
+  for (const auto& [key, entry] : entries_)
+    held += key.size() + entry.batch->Bytes();
+  const uint64_t unusedFrames = held > budget_ ? kUnusedFrames : kIdleFrames;
   for (auto it = entries_.begin(); it != entries_.end();) {
     const ContextKey key{it->second.context.view, it->second.context.serial};
     bool drop = false;
@@ -151,7 +176,7 @@ void twRenderCache::Sweep(twDisplayMgr* display, const Context& context)
       it = Erase(it);
     }
     else if (key == ContextKey{context.view, context.serial} && !it->second.lasting &&
-             state.frame > it->second.lastUsed + kUnusedFrames) {
+             state.frame > it->second.lastUsed + unusedFrames) {
       it->second.batch->ReleaseGL();
       it = Erase(it);
     }

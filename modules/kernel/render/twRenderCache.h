@@ -5,9 +5,13 @@
 // state it took in Begin (flags by value, the arrays it reads), the walk
 // mode, the object and the change serials of the object and its sets.
 // Nothing is ever found under a stale key, since a serial moves with every
-// change and is never handed out twice; stale entries are freed when
-// unused for two frames of their view, when their object is destroyed and
-// when their view's context goes.
+// change and is never handed out twice; a drawing unused for two frames
+// of its view is freed while the cache holds more than its budget, and in
+// any case after a hundred such frames, when its object is destroyed and
+// when its view's context goes.  Below the budget, the drawings of a still
+// view outlive the thinned frames of a move of its camera: the first frame
+// after the move finds them instead of recording a large cloud or mesh
+// anew.
 //
 // Entries hold GL buffers of their context: they are released only while
 // that context is current (at a draw in it), and forgotten without GL
@@ -39,6 +43,9 @@ public:
   // Switching verification on or off empties the cache: entries recorded
   // without content hashes cannot be compared.
   void SetVerification(bool on);
+  // The bytes below which drawings unused for two frames are kept (a
+  // quarter of the physical memory at first); 0 frees them at once.
+  void SetBudget(size_t bytes);
   bool IsVerifying();
 
   struct Counters {
@@ -49,7 +56,10 @@ public:
   Counters GetCounters();
   void ResetCounters();
   size_t EntryCount();
-  size_t Bytes();
+  // Virtual so that a caller in another module (tests and benchmarks
+  // reach the kernel's cache through its export) counts the kernel's own
+  // shared array copies, not those of its own copy of this code.
+  virtual size_t Bytes();
   // Frees everything; GL buffers of the current context are released,
   // others forgotten.  Tests call it between cases.
   void Clear();
@@ -89,7 +99,8 @@ public:
   void ForgetObject(const void* object);
 
 private:
-  twRenderCache() = default;
+  twRenderCache();
+  virtual ~twRenderCache() = default;
 
   struct Entry {
     std::unique_ptr<twRenderBatch> batch;
@@ -117,6 +128,7 @@ private:
   std::mutex mutex_;
   Mode mode_ = Mode::Cached;
   bool verifying_ = false;
+  size_t budget_;
   Counters counters_;
   Entries entries_;
   // Slot -> the key kept in it.

@@ -44,6 +44,10 @@ protected:
     cache_->SetVerification(false);
     cache_->Clear();
     cache_->ResetCounters();
+    // No budget: a drawing unused for two frames goes at once, unless a
+    // test gives the cache room.
+    cache_->SetBudget(0);
+    host_.kernelCache()->SetBudget(0);
     record_.SetFunctor("probe");
     const float orange[4] = {0.8f, 0.4f, 0.2f, 1.0f};
     std::copy(orange, orange + 4, record_.floats);
@@ -196,6 +200,39 @@ TEST_F(RenderCacheTest, ADrawingUnusedForTwoFramesIsFreed)
   Frame();
   EXPECT_EQ(cache_->GetCounters().builds, builds + 1);
   EXPECT_EQ(cache_->EntryCount(), 2u);
+}
+
+// With room in its budget the cache keeps a drawing through frames that do
+// not draw it (the thinned frames of a camera move), for a hundred frames.
+TEST_F(RenderCacheTest, WithinItsBudgetAnUnusedDrawingOutlastsAFewFrames)
+{
+  host_.AddGrid(0, {-1, -1, 0}, 1.0f, 2);
+  twTriMesh* second = host_.AddGrid(1, {0.2f, 0.2f, 0}, 1.0f, 2);
+  cache_->SetBudget(size_t(1) << 30);
+  Frame();
+  second->SetVisible(false, false);
+  for (int k = 0; k < 10; ++k)
+    Frame();
+  EXPECT_EQ(cache_->EntryCount(), 2u);
+  second->SetVisible(true, false);
+  const auto builds = cache_->GetCounters().builds;
+  Frame();
+  EXPECT_EQ(cache_->GetCounters().builds, builds) << "found again, not recorded";
+
+  second->SetVisible(false, false);
+  for (int k = 0; k < 101; ++k)
+    Frame();
+  EXPECT_EQ(cache_->EntryCount(), 1u) << "gone after a hundred frames unused";
+
+  // Over the budget the two-frame rule holds again.
+  second->SetVisible(true, false);
+  Frame();
+  cache_->SetBudget(1);
+  second->SetVisible(false, false);
+  Frame();
+  Frame();
+  Frame();
+  EXPECT_EQ(cache_->EntryCount(), 1u);
 }
 
 // Each view has its own context and its own drawings; those of a view that
