@@ -7,8 +7,6 @@
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
-#include "twGLDirectSink.h"
-#include "twGLRecordSink.h"
 #include "twPickFramebuffer.h"
 #include "twPickIndex.h"
 #include "twPointMgrImpl.h"
@@ -243,33 +241,11 @@ void twPointCloudIndexShader::DrawCloud(twPointSet* set, int objectIndex, uint32
     sink.End();
   };
 
-  twRenderCache& cache = twRenderCache::Instance();
-  twDisplayMgr* display = GetDisplayMgr();
-  const twRenderCache::Context context =
-      cache.GetMode() == twRenderCache::Mode::Cached ? cache.ActiveContext(display) : twRenderCache::Context{};
-  if (context.serial == 0) {
-    twGLDirectSink direct;
-    emit(direct, culling ? &facing : nullptr);
-    return;
-  }
-  cache.Sweep(display, context);
-  twRenderKey key;
-  key.AddText("twPointCloudIndexShader")
-      .Add(context.view)
-      .Add(context.serial)
-      .Add(static_cast<const void*>(set))
-      .Add(walk)
-      .Add(highByte);
+  twRenderKey style, serials;
+  style.Add(walk).Add(highByte);
+  serials.Add(set->GetChangeSerial()).Add(first).Add(clipMode).Add(threshold).Add(box);
   // The picture is drawn only when it went stale, often many frames apart:
   // the drawing lasts until the cloud changes or goes.
-  const std::string slot = key.Bytes();
-  key.Add(set->GetChangeSerial()).Add(first).Add(clipMode).Add(threshold).Add(box);
-  const bool verify = cache.IsVerifying();
-  twRenderBatch* batch = cache.Find(key.Bytes());
-  if (!batch || verify) {
-    twGLRecordSink recorder(verify);
-    emit(recorder, nullptr);
-    batch = cache.Settle(key.Bytes(), slot, context, set, batch, recorder.Finish(), "twPointCloudIndexShader", true);
-  }
-  batch->Draw(culling ? &facing : nullptr);
+  twRenderCache::DrawLasting(GetDisplayMgr(), "twPointCloudIndexShader", set, style, serials, emit,
+                             culling ? &facing : nullptr);
 }

@@ -1,6 +1,8 @@
 #include "twRenderCache.h"
 
 #include "twDisplayMgr.h"
+#include "twGLDirectSink.h"
+#include "twGLRecordSink.h"
 #include "twObjectArrayBuffers.h"
 #include "twShaderDataContext.h"
 #include "twTriMeshImpl.h"
@@ -244,6 +246,31 @@ twRenderBatch* twRenderCache::Settle(const std::string& key, const std::string& 
     std::printf("Render cache: the kept drawing of %s differs from a fresh one\n", what);
   }
   return Store(key, context, object, std::move(fresh), slot, lasting);
+}
+
+void twRenderCache::DrawLasting(twDisplayMgr* display, const char* what, const void* object, const twRenderKey& style,
+                                const twRenderKey& serials, const Emit& emit, const twRenderBatch::FaceFilter* filter)
+{
+  twRenderCache& cache = Instance();
+  const Context context = cache.GetMode() == Mode::Cached ? cache.ActiveContext(display) : Context{};
+  if (context.serial == 0) {
+    twGLDirectSink direct;
+    emit(direct, filter);
+    return;
+  }
+  cache.Sweep(display, context);
+  twRenderKey key;
+  key.AddText(what).Add(context.view).Add(context.serial).Add(object).AddBytes(style.Bytes().data(), style.Bytes().size());
+  const std::string slot = key.Bytes();
+  key.AddBytes(serials.Bytes().data(), serials.Bytes().size());
+  const bool verify = cache.IsVerifying();
+  twRenderBatch* batch = cache.Find(key.Bytes());
+  if (!batch || verify) {
+    twGLRecordSink recorder(verify);
+    emit(recorder, nullptr);
+    batch = cache.Settle(key.Bytes(), slot, context, object, batch, recorder.Finish(), what, true);
+  }
+  batch->Draw(filter);
 }
 
 void twRenderCache::ForgetObject(const void* object)

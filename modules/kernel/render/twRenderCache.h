@@ -22,8 +22,10 @@
 // compared with what is kept; a difference is counted and printed.
 
 #include "twRenderBatch.h"
+#include "twRenderKey.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -93,6 +95,16 @@ public:
   twRenderBatch* Settle(const std::string& key, const std::string& slot, const Context& context, const void* object,
                         twRenderBatch* kept, std::unique_ptr<twRenderBatch> fresh, const char* what,
                         bool lasting = false);
+
+  // A drawing made only now and then (a pick picture): with the cache on
+  // and a view context, the lasting drawing kept for `object` under the
+  // key `style` (what decides the emission) and `serials` (the object's
+  // change serials), recorded by `emit` when there is none (or when
+  // verifying) and drawn with `filter`; otherwise emitted directly through
+  // `filter`.
+  using Emit = std::function<void(twGLSink& sink, const twRenderBatch::FaceFilter* filter)>;
+  static void DrawLasting(twDisplayMgr* display, const char* what, const void* object, const twRenderKey& style,
+                          const twRenderKey& serials, const Emit& emit, const twRenderBatch::FaceFilter* filter);
 
   // An object is destroyed: its entries go (their GL buffers at the next
   // draw in their context).

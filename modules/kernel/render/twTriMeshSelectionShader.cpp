@@ -6,8 +6,6 @@
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
-#include "twGLDirectSink.h"
-#include "twGLRecordSink.h"
 #include "twMeshDrawArrays.h"
 #include "twPickIndex.h"
 #include "twPointSet.h"
@@ -433,36 +431,13 @@ void twTriMeshSelectionShader::DrawMesh(twTriMesh* mesh, uint32_t first, const W
     sink.End();
   };
 
-  twRenderCache& cache = twRenderCache::Instance();
-  twDisplayMgr* display = app_->GetDisplayMgr();
-  const twRenderCache::Context context =
-      cache.GetMode() == twRenderCache::Mode::Cached ? cache.ActiveContext(display) : twRenderCache::Context{};
-  if (context.serial == 0) {
-    twGLDirectSink direct;
-    emit(direct, test);
-    return;
-  }
-  cache.Sweep(display, context);
-  twRenderKey key;
-  key.AddText("twTriMeshSelectionShader")
-      .Add(context.view)
-      .Add(context.serial)
-      .Add(static_cast<const void*>(mesh))
-      .Add(walk.highByte)
-      .Add(walk.uvSet)
-      .Add(attribute);
+  twRenderKey style, serials;
+  style.Add(walk.highByte).Add(walk.uvSet).Add(attribute);
+  serials.Add(mesh->GetChangeSerial()).Add(faces->GetChangeSerial()).Add(points->GetChangeSerial()).Add(first);
   // The picture is drawn only when it went stale, often many frames apart:
   // the drawing lasts until the mesh changes or goes, not two frames.
-  const std::string slot = key.Bytes();
-  key.Add(mesh->GetChangeSerial()).Add(faces->GetChangeSerial()).Add(points->GetChangeSerial()).Add(first);
-  const bool verify = cache.IsVerifying();
-  twRenderBatch* batch = cache.Find(key.Bytes());
-  if (!batch || verify) {
-    twGLRecordSink recorder(verify);
-    emit(recorder, nullptr);
-    batch = cache.Settle(key.Bytes(), slot, context, mesh, batch, recorder.Finish(), "twTriMeshSelectionShader", true);
-  }
-  batch->Draw(test);
+  twRenderCache::DrawLasting(app_->GetDisplayMgr(), "twTriMeshSelectionShader", static_cast<const void*>(mesh), style,
+                             serials, emit, test);
 }
 
 void twTriMeshSelectionShader::EnsureFaceNormals(twTriMesh* mesh)
