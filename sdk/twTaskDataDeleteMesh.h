@@ -9,6 +9,8 @@
 
 class twTaskDataDeleteMesh : public twTaskData {
 public:
+  static constexpr int kTaskId = 0x200B;
+
   twTaskDataDeleteMesh() = default;
 
   int32_t meshIndex = 0;

@@ -10,6 +10,8 @@
 
 class twTaskDataReverseOrientation : public twTaskData {
 public:
+  static constexpr int kTaskId = 0x2021;
+
   twTaskDataReverseOrientation() { targetKind = 0x12000000; }
 
   // A 16-bit index in a 32-bit slot, as the requesters fill it.

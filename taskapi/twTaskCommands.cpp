@@ -5,6 +5,61 @@
 
 #include "twTaskApi.h"
 #include "twTaskDataCameraOp.h"
+// Decimation, alignment and merge
+#include "twTaskDataAlignMesh.h"
+#include "twTaskDataDecimateMesh.h"
+#include "twTaskDataMergeMesh.h"
+// Face and edge selection and face editing
+#include "twTaskDataCopyMesh.h"
+#include "twTaskDataDeleteMesh.h"
+#include "twTaskDataMeshEdgeFeatureSelect.h"
+#include "twTaskDataMeshFaceFeatureSelect.h"
+#include "twTaskDataMeshQuadEditor.h"
+#include "twTaskDataReverseOrientation.h"
+#include "twTaskDataSculptMesh.h"
+#include "twTaskDataSmoothMesh.h"
+#include "twTaskDataSubdivideMesh.h"
+#include "twTaskDataTagEditor.h"
+// Holes, plane widget, images
+#include "twTaskDataDitherImage.h"
+#include "twTaskDataEditRGBImage.h"
+#include "twTaskDataMeshHoleBridge.h"
+#include "twTaskDataMeshHoleFill.h"
+#include "twTaskDataMeshHoleSelection.h"
+#include "twTaskDataPlaneWidgetEditor.h"
+// Control mesh and quick surface, curves, patches and grids
+#include "twTaskDataAttachCurve.h"
+#include "twTaskDataCMesh2Patch.h"
+#include "twTaskDataCMeshGridEditor.h"
+#include "twTaskDataCMeshMorph.h"
+#include "twTaskDataCurveSelection.h"
+#include "twTaskDataCutMesh.h"
+#include "twTaskDataDeleteCurve.h"
+#include "twTaskDataDetachCurve.h"
+#include "twTaskDataFitNURBSCurveToPolyLine.h"
+#include "twTaskDataGridEditor.h"
+#include "twTaskDataGridMerger.h"
+#include "twTaskDataIntersectCurve.h"
+#include "twTaskDataJoinCurve.h"
+#include "twTaskDataMarkCurveOnFace.h"
+#include "twTaskDataPatchDelete.h"
+#include "twTaskDataPatchEditor.h"
+#include "twTaskDataPatchMapCreator.h"
+#include "twTaskDataPatchStitcher.h"
+#include "twTaskDataPatchSubdivide.h"
+#include "twTaskDataPlaneSectionCurve.h"
+#include "twTaskDataQuickSurface.h"
+// Mesh selection and whole-mesh editing, editing options
+#include "twTaskDataCopyMesh.h"
+#include "twTaskDataEditMarker.h"
+#include "twTaskDataMeshSelection.h"
+#include "twTaskDataPlaneCutMesh.h"
+#include "twTaskDataScaleMesh.h"
+#include "twTaskDataSculptMesh.h"
+#include "twTaskDataSmoothMesh.h"
+#include "twTaskDataSubdivideMesh.h"
+#include "twTaskDataSyncMesh.h"
+#include "twTaskDataTagEditor.h"
 #include "twTaskFrame.h"
 
 namespace {
@@ -39,6 +94,10 @@ constexpr auto kDefault = twTaskFrame::Source::kDefault;
   TW_TASKAPI bool name(int value) { return TW_RUN(task, Record, source, op, request, fields); }
 #define TW_COMMAND_B(name, task, Record, source, op, request, fields) \
   TW_TASKAPI bool name(bool on) { return TW_RUN(task, Record, source, op, request, fields); }
+#define TW_COMMAND_BBB(name, task, Record, source, op, request, fields) \
+  TW_TASKAPI bool name(bool first, bool second, bool third) { return TW_RUN(task, Record, source, op, request, fields); }
+#define TW_COMMAND_IB(name, task, Record, source, op, request, fields) \
+  TW_TASKAPI bool name(int value, bool redraw) { return TW_RUN(task, Record, source, op, request, fields); }
 
 #define TW_ALIAS(second, name, parameters) TW_TASKAPI bool second parameters __attribute__((alias(#name)));
 

@@ -9,6 +9,7 @@
 // same gesture from the same home view, so that a scheme's modifier rows
 // are checked against the single-purpose tool they stand for.
 
+#include "ApiHost.h"
 #include "twAnalyticSphere.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twApi.h"
@@ -25,7 +26,6 @@
 #include "twVec3.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -231,13 +231,7 @@ protected:
   // The window pixel (y downwards) of a scene point in the last frame.
   static twVec2d Pixel(const twVec3d& p)
   {
-    GLdouble model[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    twVec3d w;
-    gluProject(p.x, p.y, p.z, model, projection, viewport, &w.x, &w.y, &w.z);
+    const twVec3d w = ApiHost::Project(p);
     return {w.x, kHeight - w.y};
   }
 

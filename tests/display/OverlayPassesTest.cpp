@@ -6,6 +6,7 @@
 // status bar, drawn into the front, are read back like a frame.
 
 #include "DisplayHost.h"
+#include "Picture.h"
 #include "twCamera.h"
 #include "twFrontBuffer.h"
 #include "twMat4.h"
@@ -45,7 +46,6 @@ constexpr int kPrintPass = 0x10000011;
 constexpr int kStatusShownFlag = 0x1014C;  // the kernel's text mode: the status bar is drawn
 constexpr int kBackgroundModeFlag = 0x20073, kFlatColourFlag = 0x60000;
 
-using Pixel = std::array<int, 3>;
 const Pixel kBackground = {51, 102, 153};  // (0.2, 0.4, 0.6)
 const Pixel kWhite = {255, 255, 255}, kBlack = {0, 0, 0};
 const Pixel kRed = {255, 0, 0}, kGreen = {0, 255, 0}, kBlue = {0, 0, 255};
@@ -54,57 +54,11 @@ const Pixel kStatusGrey = {178, 178, 178};
 
 Pixel Inverse(const Pixel& p) { return {255 - p[0], 255 - p[1], 255 - p[2]}; }
 
-// The view's pixels, rows from the bottom as OpenGL counts them.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-
-  Pixel At(int x, int y) const
-  {
-    const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
-    return {p[0], p[1], p[2]};
-  }
-  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-  // Pixels of exactly this colour in [x0, x1] x [y0, y1].
-  int Count(const Pixel& colour, int x0, int y0, int x1, int y1) const
-  {
-    int count = 0;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x)
-        count += Inside(x, y) && At(x, y) == colour;
-    return count;
-  }
-  int Count(const Pixel& colour) const { return Count(colour, 0, 0, width - 1, height - 1); }
-  // Whether the colour is within a pixel of (x, y): a line through a point
-  // may fall on either side of a pixel boundary.
-  bool Near(const Pixel& colour, double x, double y) const
-  {
-    const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
-    return Count(colour, cx - 1, cy - 1, cx + 1, cy + 1) > 0;
-  }
-  // The positions where the pixel is `colour`, as a mask of the rectangle.
-  std::vector<bool> Mask(const Pixel& colour, int x0, int y0, int x1, int y1) const
-  {
-    std::vector<bool> mask;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x)
-        mask.push_back(At(x, y) == colour);
-    return mask;
-  }
-  bool operator==(const Picture& o) const = default;
-};
-
 Picture Grab()
 {
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  Picture picture{viewport[2], viewport[3], {}};
-  picture.rgb.resize(size_t(picture.width) * picture.height * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_FRONT);
-  glReadPixels(0, 0, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-  glReadBuffer(GL_BACK);
-  return picture;
+  return Picture::ReadShown(viewport[2], viewport[3]);
 }
 
 // Where two pictures differ, every pixel must be the first one's inverted

@@ -4,17 +4,16 @@
 // Each test runs in a process of its own (ctest), so each starts a fresh
 // kernel.
 
+#include "ApiHost.h"
 #include "twApi.h"
 #include "twApp.h"
 #include "twCamera.h"
 #include "twDisplayMgr.h"
-#include "twImportExportData.h"
 #include "twShaderDataFrameSetup.h"
 #include "twTaskDataCameraOp.h"
 #include "twVec3.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -97,19 +96,6 @@ void WriteBlock(const fs::path& path, const twVec3f& lo, const twVec3f& hi)
   }
 }
 
-// The window position of a scene point in the last drawn frame.
-twVec3d Project(const twVec3d& p)
-{
-  GLdouble model[16], projection[16];
-  GLint viewport[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, model);
-  glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  twVec3d w;
-  gluProject(p.x, p.y, p.z, model, projection, viewport, &w.x, &w.y, &w.z);
-  return w;
-}
-
 class ViewingTest : public ::testing::Test {
 protected:
   void SetUp() override
@@ -159,17 +145,7 @@ protected:
     scratch_ = pattern;
     const fs::path file = scratch_ / "block.stl";
     WriteBlock(file, lo, hi);
-    twImportExportData* request = twApi_GetImportData();
-    if (!request)
-      return false;
-    const std::u16string text = file.u16string();
-    std::copy(text.begin(), text.end(), request->path);
-    request->path[text.size()] = 0;
-    request->fileType = 0;
-    testing::internal::CaptureStdout();
-    const int imported = twApi_ImportFile(request, 1);
-    testing::internal::GetCapturedStdout();
-    return imported == 1;
+    return ApiHost::Import(file);
   }
 
   twApp* app_ = nullptr;
@@ -244,13 +220,13 @@ TEST_F(ViewingTest, FittingAnImportedBlockFramesItInEveryViewType)
   // Perspective: the box centre in the middle of the view and its outline
   // about the view's height.
   const twVec3d centre((lo.x + hi.x) / 2.0, (lo.y + hi.y) / 2.0, (lo.z + hi.z) / 2.0);
-  const twVec3d middle = Project(centre);
+  const twVec3d middle = ApiHost::Project(centre);
   EXPECT_NEAR(middle.x, kWidth / 2.0, 1.0);
   EXPECT_NEAR(middle.y, kHeight / 2.0, 1.0);
   const auto corners = [&] {
     std::array<twVec3d, 8> windowCorners;
     for (int i = 0; i < 8; ++i)
-      windowCorners[i] = Project({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+      windowCorners[i] = ApiHost::Project({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
     return windowCorners;
   };
   double xmin = 1e9, xmax = -1e9, ymin = 1e9, ymax = -1e9;
@@ -291,7 +267,7 @@ TEST_F(ViewingTest, TheRayThroughAPointsPixelMeetsThePoint)
   const auto check = [&](const char* frame) {
     Redraw();
     for (const twVec3d& p : points) {
-      const twVec3d w = Project(p);
+      const twVec3d w = ApiHost::Project(p);
       const twLine3d ray = camera_->Unproject(static_cast<float>(w.x), static_cast<float>(w.y));
       const twVec3d foot = ray.origin + ray.direction * (p - ray.origin).Dot(ray.direction);
       // Window positions pass through floats: a thousandth of the scene.

@@ -4,6 +4,7 @@
 // back from the X server as a screen shot.
 
 #include "DisplayHost.h"
+#include "X11Window.h"
 #include "twAnalyticDisk.h"
 #include "twAnalyticPlane.h"
 #include "twAnalyticSurfaceMgr.h"
@@ -34,44 +35,27 @@ constexpr int kWidth = 160, kHeight = 120;
 
 class X11DisplayTest : public ::testing::Test {
 protected:
-  // One X connection for the program, as a desktop program keeps one for
-  // its life: the kernel initialises its GL display for the connection once
-  // and keeps it, so the connection is never closed under it.
-  static Display* Connection()
-  {
-    static Display* x = XOpenDisplay(nullptr);
-    return x;
-  }
-
   void SetUp() override
   {
-    x_ = Connection();
-    if (!x_)
+    if (!X11Window::Connection())
       GTEST_SKIP() << "no X server (run under xvfb-run)";
-    window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, kWidth, kHeight, 0, 0, 0);
-    XSelectInput(x_, window_, StructureNotifyMask);
-    XMapWindow(x_, window_);
-    // Drawing before the window is mapped would be lost.
-    for (XEvent event;;) {
-      XNextEvent(x_, &event);
-      if (event.type == MapNotify)
-        break;
-    }
+    window_ = std::make_unique<X11Window>(kWidth, kHeight);
+    x_ = window_->display();
+    id_ = window_->id();
     host_ = std::make_unique<DisplayHost>();
   }
 
   void TearDown() override
   {
     host_.reset();
-    if (x_)
-      XDestroyWindow(x_, window_);
+    window_.reset();
   }
 
   // The window's pixel as the X server holds it.
   std::array<int, 3> ScreenPixel(int x, int y)
   {
     XSync(x_, False);
-    XImage* image = XGetImage(x_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(x_, id_, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image)
       return {-1, -1, -1};
     const unsigned long pixel = XGetPixel(image, 0, 0);
@@ -86,15 +70,10 @@ protected:
   // OpenGL counts them: pixel (x, y) at y * width + x, 0xRRGGBB.
   std::vector<unsigned long> Screenshot(int width = kWidth, int height = kHeight)
   {
-    XSync(x_, False);
+    const Picture shown = window_->Shown(width, height);
     std::vector<unsigned long> pixels(size_t(width) * height, ~0ul);
-    XImage* image = XGetImage(x_, window_, 0, 0, width, height, AllPlanes, ZPixmap);
-    if (!image)
-      return pixels;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        pixels[size_t(y) * width + x] = XGetPixel(image, x, height - 1 - y) & 0xFFFFFF;
-    XDestroyImage(image);
+    for (size_t i = 0; i < pixels.size() && 3 * i + 2 < shown.rgb.size(); ++i)
+      pixels[i] = (unsigned long)shown.rgb[3 * i] << 16 | shown.rgb[3 * i + 1] << 8 | shown.rgb[3 * i + 2];
     return pixels;
   }
 
@@ -102,24 +81,20 @@ protected:
   // does once the X server has done it.
   void Resize(int width, int height)
   {
-    XResizeWindow(x_, window_, width, height);
-    for (XEvent event;;) {
-      XNextEvent(x_, &event);
-      if (event.type == ConfigureNotify && event.xconfigure.width == width && event.xconfigure.height == height)
-        break;
-    }
+    window_->Resize(width, height);
     host_->display()->OnResize(0, width, height);
   }
 
+  std::unique_ptr<X11Window> window_;
   Display* x_ = nullptr;
-  Window window_ = 0;
+  Window id_ = 0;
   std::unique_ptr<DisplayHost> host_;
 };
 
 TEST_F(X11DisplayTest, AFrameSwappedToTheWindowShowsInAScreenShot)
 {
   ASSERT_TRUE(host_->started());
-  ASSERT_TRUE(host_->Open(0, x_, window_));
+  ASSERT_TRUE(host_->Open(0, x_, id_));
   twDisplayMgrImpl* display = host_->display();
   EXPECT_EQ(display->GetViewInfo(0)->width, kWidth);
   EXPECT_EQ(display->GetViewInfo(0)->height, kHeight);
@@ -148,7 +123,7 @@ TEST_F(X11DisplayTest, TheProductsEmptySceneShowsTheGradientOnTheWindow)
 {
   host_ = std::make_unique<DisplayHost>(DisplayHost::kProduct);
   ASSERT_TRUE(host_->started());
-  ASSERT_TRUE(host_->Open(0, x_, window_));
+  ASSERT_TRUE(host_->Open(0, x_, id_));
   // The floor grid would cross the background: the picking record leaves
   // the depth cleared, so the grid shows in front of it.
   host_->app().SetBooleanFlag(0x1014B, false, false);
@@ -214,7 +189,7 @@ TEST_F(X11DisplayTest, RubberBandAndProgressShowOnTheWindowWithoutARedraw)
 {
   host_ = std::make_unique<DisplayHost>(DisplayHost::kProduct);
   ASSERT_TRUE(host_->started());
-  ASSERT_TRUE(host_->Open(0, x_, window_));
+  ASSERT_TRUE(host_->Open(0, x_, id_));
   twDisplayMgrImpl* display = host_->display();
   display->ActivateContext(0, x_);
   ASSERT_TRUE(display->Redraw(0));
@@ -279,7 +254,7 @@ TEST_F(X11DisplayTest, OverlaysWaitForAFrameOfTheWindowsSize)
 {
   host_ = std::make_unique<DisplayHost>(DisplayHost::kProduct);
   ASSERT_TRUE(host_->started());
-  ASSERT_TRUE(host_->Open(0, x_, window_));
+  ASSERT_TRUE(host_->Open(0, x_, id_));
   twDisplayMgrImpl* display = host_->display();
   display->ActivateContext(0, x_);
   twShader* bands = display->GetShader(12);
@@ -337,7 +312,7 @@ TEST_F(X11DisplayTest, AnOverlayDrawsWithTheWindowsOwnContext)
 {
   host_ = std::make_unique<DisplayHost>(DisplayHost::kProduct);
   ASSERT_TRUE(host_->started());
-  ASSERT_TRUE(host_->Open(0, x_, window_));
+  ASSERT_TRUE(host_->Open(0, x_, id_));
   twDisplayMgrImpl* display = host_->display();
   display->ActivateContext(0, x_);
   ASSERT_TRUE(display->Redraw(0));
@@ -395,7 +370,7 @@ TEST_F(X11DisplayTest, TheAnalyticPrimitivesShowOnTheWindow)
 {
   host_ = std::make_unique<DisplayHost>(DisplayHost::kProduct);
   ASSERT_TRUE(host_->started());
-  ASSERT_TRUE(host_->Open(0, x_, window_));
+  ASSERT_TRUE(host_->Open(0, x_, id_));
   twAppImpl& app = host_->app();
   app.SetBooleanFlag(twViewFlag::kGridShown, false, false);
   app.SetLongFlag(0x20073, 0, false);

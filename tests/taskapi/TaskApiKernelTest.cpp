@@ -7,10 +7,14 @@
 #include "twApi.h"
 #include "twApp.h"
 #include "twCamera.h"
+#include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twImportExportData.h"
+#include "twSurfaceMgr.h"
 #include "twTaskApi.h"
 #include "twTaskDataCameraOp.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
 #include "twVec3.h"
 
 #include <GL/gl.h>
@@ -19,9 +23,12 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -223,6 +230,285 @@ TEST_F(TaskApiKernelTest, TheRotationStyleOptionStaysInTheTasksDefaultRecord)
   fresh->Release();
   ASSERT_TRUE(doSetCameraRotateScreenXModelY());
   EXPECT_EQ(defaults->rotationStyle, 1);
+}
+
+// The tasks of the grid, curve and patch commands that no module of this
+// system registers: each command answers false, requests nothing and
+// leaves the kernel's records and flags as they were.
+TEST_F(TaskApiKernelTest, CommandsOfUnregisteredTasksAnswerFalseAndChangeNothing)
+{
+  struct Row {
+    const char* name;
+    int task;
+    std::function<bool()> call;
+  };
+  const std::vector<Row> rows = {
+      {"doSyncCmeshToGridInterior", 0x7000, doSyncCmeshToGridInterior},
+      {"doSyncCmeshToGridBoundary", 0x7000, doSyncCmeshToGridBoundary},
+      {"doSyncCmeshFromGridInterior", 0x7000, doSyncCmeshFromGridInterior},
+      {"doSyncCmeshFromGridBoundary", 0x7000, doSyncCmeshFromGridBoundary},
+      {"doSetCurveSeedFill", 0x5003, doSetCurveSeedFill},
+      {"doSetCurveSeedFillBrokenCurves", 0x5003, doSetCurveSeedFillBrokenCurves},
+      {"doSetCurveSeedFillIntersectedCurves", 0x5003, doSetCurveSeedFillIntersectedCurves},
+      {"doSetCurveAllBrokenCurves", 0x5003, doSetCurveAllBrokenCurves},
+      {"doSetCurveSeedFillRings", 0x5003, [] { return doSetCurveSeedFillRings(2); }},
+      {"doSelectCurve", 0x5003, doSelectCurve},
+      {"doSelectAllCurve", 0x5003, doSelectAllCurve},
+      {"doInverseCurveSelection", 0x5003, doInverseCurveSelection},
+      {"doClearCurveSelection", 0x5003, doClearCurveSelection},
+      {"dUnSelectCurve", 0x5003, dUnSelectCurve},
+      {"doSelectQuestionableCurves", 0x5003, doSelectQuestionableCurves},
+      {"doDeleteSelectedCurve", 0x5004, doDeleteSelectedCurve},
+      {"doBreakSelectedCurve", 0x5005, doBreakSelectedCurve},
+      {"doBreakCurveAtCNN", 0x5005, doBreakCurveAtCNN},
+      {"doBreakCurveAtLocation", 0x5005, doBreakCurveAtLocation},
+      {"doJoinSelectedCurve", 0x5006, doJoinSelectedCurve},
+      {"doJoinAllCurvesConnectedToSelected", 0x5006, doJoinAllCurvesConnectedToSelected},
+      {"doJoinAllCNNwithTwoCurves", 0x5006, doJoinAllCNNwithTwoCurves},
+      {"doDetachSelected", 0x5007, doDetachSelected},
+      {"doDetachAll", 0x5007, doDetachAll},
+      {"doAttachAllCNN", 0x5008, doAttachAllCNN},
+      {"doAttachAllCurve", 0x5008, doAttachAllCurve},
+      {"doRoughCutMeshUseSelectedCurve", 0x500E, doRoughCutMeshUseSelectedCurve},
+      {"doSetNURBSCurveFitNumCV", 0x500C, [] { return doSetNURBSCurveFitNumCV(8); }},
+      {"doNURBSCurveFitNumCVBasedOnLength", 0x500C, doNURBSCurveFitNumCVBasedOnLength},
+      {"doCurveNumCVBasedOnLengthReference", 0x500C, doCurveNumCVBasedOnLengthReference},
+      {"doUpdateCurveNumCV", 0x500C, doUpdateCurveNumCV},
+      {"doDeleteGrid", 0x6001, doDeleteGrid},
+      {"doSubdivideGrid", 0x6002, doSubdivideGrid},
+      {"doSetNURBSCvDegreeFitCoons", 0x6003, doSetNURBSCvDegreeFitCoons},
+      {"doSetNURBSIsoResolution", 0x6003, doSetNURBSIsoResolution},
+      {"doSetNURBSCvDegree", 0x6003, doSetNURBSCvDegree},
+      {"doSetSelectedPatchUVNumCVandDegree", 0x6003, doSetSelectedPatchUVNumCVandDegree},
+      {"doRebuildNURBS", 0x6003, doRebuildNURBS},
+      {"doResetNURBS", 0x6003, doResetNURBS},
+      {"doSetSelectedPatchUVIsoByValue", 0x6003, doSetSelectedPatchUVIsoByValue},
+      {"doSetNURBSPatchUVR", 0x6003, [] { return doSetNURBSPatchUVR(0.5f, 0.5f, 0.0f, 1.0f, 4, 4); }},
+      {"doBindPatchToTexture", 0x6003, doBindPatchToTexture},
+      {"doSetOffsetGridValue", 0x6003, [] { return doSetOffsetGridValue(1.5f); }},
+      {"doOffsetGrid", 0x6003, doOffsetGrid},
+      {"doSetFitGridBilinear", 0x6003, doSetFitGridBilinear},
+      {"doSetFitGridAsCV", 0x6003, doSetFitGridAsCV},
+      {"doSetFitGridLeaseSquare", 0x6003, doSetFitGridLeaseSquare},
+      {"doSetFitGridInterpolate", 0x6003, doSetFitGridInterpolate},
+      {"doSetPatchMapDump", 0x6004, [] { return doSetPatchMapDump(true); }},
+      {"doSetPatchMapWidth", 0x6004, [] { return doSetPatchMapWidth(256); }},
+      {"doSetPatchMapHeight", 0x6004, [] { return doSetPatchMapHeight(256); }},
+      {"doSetPatchMapPath", 0x6004, [] { return doSetPatchMapPath(L"/tmp"); }},
+      {"doSetPatchMapName", 0x6004, [] { return doSetPatchMapName(L"maps"); }},
+      {"doSetPatchMapTexture", 0x6004, [] { return doSetPatchMapTexture(true); }},
+      {"doSetPatchMapDisplacement", 0x6004, [] { return doSetPatchMapDisplacement(true); }},
+      {"doSetPatchMapBump", 0x6004, [] { return doSetPatchMapBump(true); }},
+      {"doSetPatchMapNormal", 0x6004, [] { return doSetPatchMapNormal(true); }},
+      {"doSetPatchMapSignedError", 0x6004, [] { return doSetPatchMapSignedError(true); }},
+      {"doSetPatchMapUnsignedError", 0x6004, [] { return doSetPatchMapUnsignedError(true); }},
+      {"doCreatePatchMaps", 0x6004, doCreatePatchMaps},
+      {"doStitchNURBSToMesh", 0x6005, doStitchNURBSToMesh},
+      {"doSetGridU", 0x6008, [] { return doSetGridU(true); }},
+      {"doSetGridV", 0x6008, [] { return doSetGridV(true); }},
+      {"doSetGridURes", 0x6008, [] { return doSetGridURes(3); }},
+      {"doSetGridVRes", 0x6008, [] { return doSetGridVRes(3); }},
+      {"doSetGridRelaxCheckNormal", 0x6008, [] { return doSetGridRelaxCheckNormal(true); }},
+      {"doSetGridRelaxCheckValidFace", 0x6008, [] { return doSetGridRelaxCheckValidFace(true); }},
+      {"doSetGridRelaxLoopCount", 0x6008, [] { return doSetGridRelaxLoopCount(5); }},
+      {"doSetGridResolutionByValue", 0x6008, doSetGridResolutionByValue},
+      {"doSetGridResolutionBouble", 0x6008, doSetGridResolutionBouble},
+      {"doSetGridResolutionHalf", 0x6008, doSetGridResolutionHalf},
+      {"doSetGridResolutionAdd", 0x6008, doSetGridResolutionAdd},
+      {"doSetGridResolutionSub", 0x6008, doSetGridResolutionSub},
+      {"doResetGrid", 0x6008, doResetGrid},
+      {"doUpdateGrid", 0x6008, doUpdateGrid},
+      {"doRotateGrid", 0x6008, doRotateGrid},
+      {"doSyncGrid", 0x6008, doSyncGrid},
+      {"doLockGridPoint", 0x6008, doLockGridPoint},
+      {"doUnlockGridPoint", 0x6008, doUnlockGridPoint},
+      {"doLockGridRes", 0x6008, doLockGridRes},
+      {"doUnlockGridRes", 0x6008, doUnlockGridRes},
+      {"doInverseLockGridRes", 0x6008, doInverseLockGridRes},
+      {"doEvenGridResAverage", 0x6008, doEvenGridResAverage},
+      {"doEvenGridResMax", 0x6008, doEvenGridResMax},
+      {"doEvenGridResMin", 0x6008, doEvenGridResMin},
+      {"doPropagateGridRes", 0x6008, doPropagateGridRes},
+      {"doSyncGridTJoint", 0x6008, doSyncGridTJoint},
+      {"doPropagateGridTJoint", 0x6008, doPropagateGridTJoint},
+      {"doRelaxGrid", 0x6008, doRelaxGrid},
+      {"doRelaxGridBoundary", 0x6008, doRelaxGridBoundary},
+      {"doCreateCmeahFromGrid", 0x6009, doCreateCmeahFromGrid},
+  };
+
+  // What a stray request or edit would change: the camera task's default
+  // record, the camera, the message queue, the flags of a run.
+  auto* camera = dynamic_cast<twTaskDataCameraOp*>(twApi_GetDefaultTaskData(0));
+  ASSERT_NE(camera, nullptr);
+  const auto snapshot = [&] {
+    std::vector<unsigned char> bytes(sizeof(twTaskDataCameraOp));
+    std::memcpy(bytes.data(), static_cast<const void*>(camera), bytes.size());
+    return bytes;
+  };
+  const std::vector<unsigned char> cameraBefore = snapshot();
+  const twVec3d eye = Vec(camera_->GetEye());
+  const int messages = twApi_GetNumMsg();
+  const int abort = twApi_GetBooleanFlag(0x10001);
+  const int complete = twApi_IsTaskComplete();
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(twApi_GetDefaultTaskData(row.task), nullptr) << "the task is registered after all";
+    EXPECT_FALSE(row.call());
+    EXPECT_EQ(twApi_GetDefaultTaskData(row.task), nullptr);
+  }
+  EXPECT_EQ(snapshot(), cameraBefore);
+  EXPECT_EQ(Vec(camera_->GetEye()).x, eye.x);
+  EXPECT_EQ(Vec(camera_->GetEye()).y, eye.y);
+  EXPECT_EQ(Vec(camera_->GetEye()).z, eye.z);
+  EXPECT_EQ(twApi_GetNumMsg(), messages);
+  EXPECT_EQ(twApi_GetBooleanFlag(0x10001), abort);
+  EXPECT_EQ(twApi_IsTaskComplete(), complete);
+}
+
+// Decimation, alignment and merge: no module here registers their tasks
+// (the merge task 0x201D none of ours at all), so the commands give false
+// and the one-button sequences leave the flags they would set as they were.
+// The decimation of the selected meshes asks the real mesh manager first:
+// with nothing selected there is nothing to do.
+TEST_F(TaskApiKernelTest, DecimationAlignmentAndMergeCommandsWithoutTheirTasks)
+{
+  for (const int task : {0x2012, 0x201C, 0x201D, 0x8036})
+    ASSERT_EQ(twApi_GetDefaultTaskData(task), nullptr) << std::hex << task;
+  twApi_SetLongFlag(0x2100A, 3);
+  twApi_SetLongFlag(0x21007, 7);
+  twApi_SetFloatFlag(0x44011, 0.25f);
+  const int messages = twApi_GetNumMsg();
+
+  const std::vector<std::pair<const char*, std::function<bool()>>> commands = {
+      {"doOneButtonGlobalAlignMerge", doOneButtonGlobalAlignMerge},
+      {"doOneButtonGlobalAlignMerge2", [] { return doOneButtonGlobalAlignMerge2(true, 1); }},
+      {"doOneButtonMergeSetup", doOneButtonMergeSetup},
+      {"doMeshICPAbortLast", doMeshICPAbortLast},
+      {"doGlobalAlignWithMerge", doGlobalAlignWithMerge},
+      {"doMeshICPAlign", doMeshICPAlign},
+      {"doSetICPSearchRange", [] { return doSetICPSearchRange(2.0f); }},
+      {"doEstimateMeshMerge", doEstimateMeshMerge},
+      {"doMeshVolumetricMerge", doMeshVolumetricMerge},
+      {"doPointVolumetricMergeUnstructured", doPointVolumetricMergeUnstructured},
+      {"doSetMergeVolumeFillHole", [] { return doSetMergeVolumeFillHole(true); }},
+      {"doSetMergeVolumeEdgeConfidenceRange", [] { return doSetMergeVolumeEdgeConfidenceRange(4.5f); }},
+      {"doSetMergeStyle", [] { return doSetMergeStyle(1); }},
+      {"doSetDecimateMethodComboLargeModel", doSetDecimateMethodComboLargeModel},
+      {"doSetDecimateBoundary", [] { return doSetDecimateBoundary(true); }},
+      {"doComputeDecimateFaceFromPercent", [] { return doComputeDecimateFaceFromPercent(50); }},
+      {"doDecimateAllMesh", doDecimateAllMesh},
+  };
+  for (const auto& [name, call] : commands) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(call());
+  }
+  EXPECT_EQ(doComputeDecimatePercentToFaceCount(50.0f), 0);
+  EXPECT_EQ(doComputeDecimateFaceCountToPercent(100), 0.0f);
+  EXPECT_EQ(twApi_GetLongFlag(0x2100A), 3);
+  EXPECT_EQ(twApi_GetLongFlag(0x21007), 7);
+  EXPECT_EQ(twApi_GetFloatFlag(0x44011), 0.25f);
+  EXPECT_EQ(twApi_GetNumMsg(), messages);
+
+  // The refresh rate is a kernel flag: it needs no task.
+  EXPECT_TRUE(doSetICPRefreshRate(12));
+  EXPECT_EQ(twApi_GetLongFlag(0x21007), 12);
+
+  EXPECT_TRUE(doDecimateSelectedMesh()) << "no mesh selected";
+  ASSERT_TRUE(ImportSlab());
+  twSurfaceMgr* meshes = twApi_GetApp(999)->GetDataBaseMgr()->GetSurfaceMgr();
+  ASSERT_NE(meshes, nullptr);
+  int slab = -1;
+  ASSERT_TRUE(meshes->GetFirstObjectIndex(&slab));
+  meshes->SelectObject(slab, false);
+  EXPECT_FALSE(doDecimateSelectedMesh()) << "a mesh selected, and no decimation task";
+}
+
+// The import options edit the record the kernel imports with, in place:
+// the host's path and file type go with doSetImportMeshOnly, the other
+// options change one field each; the kernel then imports with the record.
+TEST_F(TaskApiKernelTest, TheImportOptionsEditTheKernelsImportRecord)
+{
+  twImportExportData* request = twApi_GetImportData();
+  ASSERT_NE(request, nullptr);
+  const std::u16string path = u"/nowhere/scan.vrd";
+  std::copy(path.begin(), path.end(), request->path);
+  request->fileType = 8202;
+  request->binaryFormat = 0;
+  request->skipLines = 4;
+
+  ASSERT_TRUE(doSetImportTexturePerFace());
+  EXPECT_EQ(request->textureMode, 1);
+  EXPECT_EQ(request->fileType, 8202);
+  ASSERT_TRUE(doSetImportMeshOnly());
+  EXPECT_EQ(twApi_GetImportData(), request);
+  EXPECT_EQ(request->path[0], 0) << "the host's path is cleared";
+  EXPECT_EQ(request->fileType, 0);
+  EXPECT_EQ(request->textureMode, 0);
+  EXPECT_EQ(request->binaryFormat, 1);
+  EXPECT_EQ(request->skipLines, 0);
+  EXPECT_EQ(request->asMesh, 1);
+
+  request->asMesh = 0;
+  ASSERT_TRUE(doSetImportTexturePerFace());
+  ASSERT_TRUE(doSetImportMesh());
+  EXPECT_EQ(request->asMesh, 1);
+  EXPECT_EQ(request->textureMode, 1) << "the mesh switch keeps the texture mode";
+  ASSERT_TRUE(doSetImportTexturePerVertex());
+  EXPECT_EQ(request->textureMode, 0);
+  EXPECT_TRUE(ImportSlab()) << "the kernel imports with the edited record";
+}
+
+
+// Face and edge selection and face editing: with the twBasic and twKernel
+// of this system none of their tasks is registered, so every command gives
+// false and the imported mesh keeps its faces and its face selection.  The
+// two-step lock and hide commands stop before either of their tasks.
+TEST_F(TaskApiKernelTest, FaceCommandsWithoutTheirTasksLeaveTheMeshAlone)
+{
+  for (const int task : {0x2003, 0x2004, 0xC, 0x2002, 0x200B, 0x2014, 0x2021, 0x201B, 0x2013, 0x200C, 0x200D})
+    ASSERT_EQ(twApi_GetDefaultTaskData(task), nullptr) << std::hex << task << " is registered: test the command";
+  ASSERT_TRUE(ImportSlab());
+  twSurfaceMgr* meshes = twApi_GetApp(999)->GetDataBaseMgr()->GetSurfaceMgr();
+  ASSERT_NE(meshes, nullptr);
+  int slab = -1;
+  ASSERT_TRUE(meshes->GetFirstObjectIndex(&slab));
+  twTriSet* faces = meshes->GetMesh(slab)->GetTriSet();
+  ASSERT_NE(faces, nullptr);
+  faces->SelectElement(1, false);
+  const int messages = twApi_GetNumMsg();
+
+  const std::vector<std::pair<const char*, std::function<bool()>>> commands = {
+      {"doSetFaceByFeatureSmallIsland", doSetFaceByFeatureSmallIsland},
+      {"doSetFaceByFeatureThreshold", [] { return doSetFaceByFeatureThreshold(3.0f); }},
+      {"doSelectFaceByFeature", doSelectFaceByFeature},
+      {"doSeedFillRing", [] { return doSeedFillRing(3); }},
+      {"doSelectFaceBySharpestAngleLessThan", [] { return doSelectFaceBySharpestAngleLessThan(10.0f); }},
+      {"doInverseSelectFace", doInverseSelectFace},
+      {"doClearFaceSelection", doClearFaceSelection},
+      {"doSelectEdgeByFeature", doSelectEdgeByFeature},
+      {"doClearEdgeSelection", doClearEdgeSelection},
+      {"doCutSelectedFace", doCutSelectedFace},
+      {"doDeleteSelecedFace", doDeleteSelecedFace},
+      {"doRemseh", doRemseh},
+      {"doReverseSelectedFaceNormal", doReverseSelectedFaceNormal},
+      {"doLockSelecteFace", doLockSelecteFace},
+      {"doUnlockUnselecteFace", doUnlockUnselecteFace},
+      {"doHideSelectedFace", doHideSelectedFace},
+      {"doUnhideAllFace", doUnhideAllFace},
+      {"doConverTri2QuadOnSelectedFace", doConverTri2QuadOnSelectedFace},
+      {"doSubdivideSelectedFace", doSubdivideSelectedFace},
+      {"doSmoothSelectedFaceWeight", doSmoothSelectedFaceWeight},
+      {"doSculptSelectedFace", doSculptSelectedFace},
+  };
+  for (const auto& [name, call] : commands) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(call());
+  }
+  EXPECT_EQ(faces->GetNumLiveElements(), 2);
+  EXPECT_EQ(faces->GetNumSelectedElements(), 1);
+  EXPECT_TRUE(faces->IsElementSelected(1));
+  EXPECT_EQ(twApi_GetNumMsg(), messages);
 }
 
 }  // namespace

@@ -131,16 +131,16 @@ float twApi_GetVec3fFlag(int id, int component)
   return Stub().vec3fFlags[id][static_cast<size_t>(component)];
 }
 
-twApp* twApi_GetApp(int)
+twApp* twApi_GetApp(int app_type)
 {
-  Note("GetApp");
-  return nullptr;
+  Note("GetApp", app_type);
+  return Stub().app;
 }
 
 int twApi_GetAppType()
 {
   Note("GetAppType");
-  return 999;
+  return Stub().appType;
 }
 
 twImportExportData* twApi_GetImportData()

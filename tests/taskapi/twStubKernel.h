@@ -55,4 +55,8 @@ public:
   std::map<int, std::array<float, 3>> vec3fFlags;
   // What twApi_GetImportData hands out.
   twImportExportData* importData = nullptr;
+  // Decimation: what twApi_GetApp hands out (noted with the type asked
+  // for), and the type twApi_GetAppType answers.
+  twApp* app = nullptr;
+  int appType = 999;
 };

@@ -448,7 +448,7 @@ void VRDFileIO::RunMeshOptions(int meshIndex, const twImportExportData& request)
   const auto deleteBy = [&](int mode) {
     selection->opCode = kDeleteSelected;
     selection->selectionMode = mode;
-    selection->angle = request.badFaceAngle;
+    selection->threshold = request.badFaceAngle;
     selection->meshIndex = meshIndex;
     tasks->RunTaskDirect(twTaskDataMeshFaceFeatureSelect::kTaskId, selection);
     deletion->opCode = kDeleteSelected;

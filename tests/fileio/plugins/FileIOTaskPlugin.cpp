@@ -91,7 +91,7 @@ private:
   void Look(twTaskDataMeshFaceFeatureSelect& record, FileIOTaskRequest& request)
   {
     request.selectionMode = record.selectionMode;
-    request.angle = record.angle;
+    request.angle = record.threshold;
     request.meshIndex = record.meshIndex;
     twSurfaceMgr* meshes = Database() ? Database()->GetSurfaceMgr() : nullptr;
     twTriMesh* mesh = meshes ? meshes->GetMesh(record.meshIndex) : nullptr;

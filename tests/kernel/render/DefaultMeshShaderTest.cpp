@@ -14,7 +14,6 @@
 #include "twAnalyticSurfaceMgr.h"
 #include "twComplexObjectAdaptor.h"
 #include "twDataBaseMgr.h"
-#include "twMsg.h"
 #include "twObjectMgrAdaptor.h"
 #include "twPlane3f.h"
 #include "twPointSet.h"
@@ -39,7 +38,6 @@ namespace {
 using namespace twViewFlag;
 
 constexpr Pixel kBlack = {0, 0, 0};
-constexpr int kLongFlagChanged = 3;
 
 class DefaultMeshShaderTest : public ::testing::Test {
 protected:
@@ -55,7 +53,7 @@ protected:
   Picture Frame(std::vector<twShaderData*> records, int view = 0)
   {
     Picture picture = host.Records(view, records);
-    Keep(picture);
+    host.Keep(picture);
     return picture;
   }
   Picture Frame(twShaderDataTriMeshVisible& record, int view = 0) { return Frame({&record}, view); }
@@ -63,7 +61,7 @@ protected:
   Picture Onto(twShaderDataTriMeshVisible& record, int view = 0)
   {
     Picture picture = host.Records(view, {&record}, false);
-    Keep(picture);
+    host.Keep(picture);
     return picture;
   }
 
@@ -85,35 +83,7 @@ protected:
     plane->SetPlane3f(twPlane3f(origin, normal));
   }
 
-  void DrainMessages()
-  {
-    twMsg msg;
-    while (app().GetMsg(&msg)) {
-    }
-  }
-  // The values long flag `id` was set to, by its change messages.
-  std::vector<int> LongFlagChanges(int id)
-  {
-    std::vector<int> values;
-    twMsg msg;
-    while (app().GetMsg(&msg))
-      if (msg.code == kLongFlagChanged && msg.GetInt(0) == id)
-        values.push_back(msg.GetInt(1));
-    return values;
-  }
-
-  // Frames a person may look at: TW_RENDER_TEST_PICTURES names a folder.
-  void Keep(const Picture& picture)
-  {
-    const char* folder = std::getenv("TW_RENDER_TEST_PICTURES");
-    if (!folder)
-      return;
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    picture.WritePPM(std::string(folder) + "/" + test->name() + "_" + std::to_string(kept_++) + ".ppm");
-  }
-
   RenderHost host;
-  int kept_ = 0;
 };
 
 // --- Which meshes a record draws ---------------------------------------------------------------
@@ -588,18 +558,18 @@ TEST_F(DefaultMeshShaderTest, AlignmentViewsAndTheResultViewsColourMode)
   twShaderDataTriMeshVisible record;
   const Picture both = Frame(record, 0);
   app().SetLongFlag(kDisplayMode, 1, false);
-  DrainMessages();
+  host.DrainMessages();
 
   const Picture moving = Frame(record, 2), fixed = Frame(record, 3);
   EXPECT_NE(At(moving, -1.2, -1.2, 2), kBlack);
   EXPECT_NE(At(fixed, 0, 0, 3), kBlack);
   EXPECT_EQ(At(fixed, -1.2, -1.2, 3), kBlack);
-  EXPECT_TRUE(LongFlagChanges(kMeshColourMode).empty());
+  EXPECT_TRUE(host.LongFlagChanges(kMeshColourMode).empty());
 
   // The result view in the per-object colours, the operator's mode back
   // afterwards: two change messages.
   const Picture result = Frame(record, 1);
-  EXPECT_EQ(LongFlagChanges(kMeshColourMode), (std::vector<int>{38, 2}));
+  EXPECT_EQ(host.LongFlagChanges(kMeshColourMode), (std::vector<int>{38, 2}));
   EXPECT_EQ(app().GetLongFlag(kMeshColourMode), 2);
   EXPECT_NE(At(result, 0, 0, 1), kBlack);
   // The fourth view shades as display mode 0 does.

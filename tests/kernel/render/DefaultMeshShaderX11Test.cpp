@@ -8,6 +8,7 @@
 
 #include "RenderHost.h"
 #include "RenderScenes.h"
+#include "X11Window.h"
 #include "twDisplayMgr.h"
 #include "twObjectMgrAdaptor.h"
 #include "twShaderDataContext.h"
@@ -20,16 +21,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-// Xlib's macros (None, Bool, Status) clash with the test framework's names:
-// Xlib comes last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -42,21 +37,12 @@ class DefaultMeshShaderX11Test : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    x_ = XOpenDisplay(nullptr);
-    if (!x_)
+    if (!X11Window::Connection())
       GTEST_SKIP() << "no X server (run under xvfb-run)";
-    window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, kWidth, kHeight, 0, 0, 0xFF00FF);
-    XSelectInput(x_, window_, StructureNotifyMask);
-    XMapRaised(x_, window_);
-    // Drawing before the window is mapped would be lost.
-    for (XEvent event;;) {
-      XNextEvent(x_, &event);
-      if (event.type == MapNotify && event.xmap.window == window_)
-        break;
-    }
+    window_ = std::make_unique<X11Window>(kWidth, kHeight, 0, 0, 0xFF00FF);
     host_ = std::make_unique<RenderHost>();
     ASSERT_TRUE(host_->started());
-    ASSERT_TRUE(host_->OpenWindowView(kWindowView, x_, window_));
+    ASSERT_TRUE(host_->OpenWindowView(kWindowView, window_->device(), window_->id()));
     ASSERT_TRUE(host_->OpenView(kOffscreenView));
     RenderScenes::Grid(*host_);
   }
@@ -64,46 +50,15 @@ protected:
   void TearDown() override
   {
     host_.reset();
-    if (!x_)
-      return;
-    if (window_)
-      XDestroyWindow(x_, window_);
-    // The kernel's GL display for this connection lives as long as the
-    // process: the connection stays open.
+    window_.reset();
   }
 
-  // The window's picture as the X server holds it, rows from the bottom as
-  // GL reads them.
-  Picture Shown()
-  {
-    XSync(x_, False);
-    Picture picture{kWidth, kHeight, std::vector<uint8_t>(size_t(kWidth) * kHeight * 3, 0)};
-    XImage* image = XGetImage(x_, window_, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (!image)
-      return {};
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const unsigned long p = XGetPixel(image, x, kHeight - 1 - y);
-        uint8_t* rgb = &picture.rgb[(size_t(y) * kWidth + x) * 3];
-        rgb[0] = uint8_t(p >> 16);
-        rgb[1] = uint8_t(p >> 8);
-        rgb[2] = uint8_t(p);
-      }
-    XDestroyImage(image);
-    return picture;
-  }
+  // The window's picture as the X server holds it.
+  Picture Shown() { return window_->Shown(kWidth, kHeight); }
 
   uint32_t FramesShown(int view) { return host_->display()->GetViewInfo(view)->frameSerial; }
 
-  // Frames a person may look at: TW_RENDER_TEST_PICTURES names a folder.
-  static void Keep(const Picture& picture, const std::string& name)
-  {
-    if (const char* folder = std::getenv("TW_RENDER_TEST_PICTURES"))
-      picture.WritePPM(std::string(folder) + "/x11 " + name + ".ppm");
-  }
-
-  Display* x_ = nullptr;
-  Window window_ = 0;
+  std::unique_ptr<X11Window> window_;
   std::unique_ptr<RenderHost> host_;
 };
 
@@ -149,7 +104,7 @@ TEST_F(DefaultMeshShaderX11Test, FrontBufferPassesLandOnTheShownPictureWithoutAF
     const Picture offscreenFrame = host_->Frame(kOffscreenView, shade);
     host_->Frame(kWindowView, shade);
     const Picture frame = Shown();
-    Keep(frame, std::string(row.name) + " before");
+    frame.Keep(std::string("x11 ") + row.name + " before");
     ASSERT_EQ(frame.Differences(offscreenFrame), 0) << "the frame itself";
     const uint32_t framesShown = FramesShown(kWindowView);
 
@@ -162,7 +117,7 @@ TEST_F(DefaultMeshShaderX11Test, FrontBufferPassesLandOnTheShownPictureWithoutAF
     const Picture expected = host_->Records(kOffscreenView, {&overlay}, false);
     host_->Records(kWindowView, {&overlay}, false);
     const Picture shown = Shown();
-    Keep(shown, row.name);
+    shown.Keep(std::string("x11 ") + row.name);
 
     EXPECT_GT(expected.Differences(frame), 20) << "the record draws something";
     // A swap of the shader's own, or a frame's, would show a back buffer

@@ -6,27 +6,23 @@
 // projected box and the flat background everywhere else.  One kernel per
 // process (ctest runs each test alone).
 
-#include "twApi.h"
-#include "twApp.h"
-#include "twImportExportData.h"
+#include "ApiHost.h"
+#include "ImportFrameFixture.h"
+#include "Picture.h"
 #include "twVec3.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
-#include <gtest/gtest.h>
-#include <stdlib.h>
 #ifdef TW_TEST_X11
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "X11Window.h"
 #endif
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,7 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kWidth = 240, kHeight = 180;
-constexpr int kGridShown = 0x1014B, kBackgroundMode = 0x20073, kFlatBackground = 0x60000;
 constexpr int kTriadCorner = 60;
 
 using Rgb = std::array<int, 3>;
@@ -77,139 +72,42 @@ void WriteSphere(const fs::path& path, const twVec3f& centre, float radius, int 
   }
 }
 
-class MeshImportFrameTest : public ::testing::Test {
+class MeshImportFrameTest : public ImportFrameFixture {
 protected:
-  void SetUp() override
-  {
-    char pattern[] = "/tmp/twMeshFrameXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    // The kernel finds its root by its own library's name pattern.
-    std::ofstream(root_ / "libtwAppCore.so") << "x";
-    fs::create_directory(root_ / "Plugins");
-    fs::create_directory(root_ / "FileIO");
-    fs::copy_file(TW_BASIC_PLUGIN, root_ / "Plugins/twBasic.so");
-    fs::copy_file(TW_KERNEL_PLUGIN, root_ / "Plugins/twKernel.so");
-    fs::copy_file(TW_IMAGE_PLUGIN, root_ / "Plugins/twImageMgr.so");
-    fs::copy_file(TW_STL_PLUGIN, root_ / "FileIO/twStlFileIO.so");
-
-    twApi_SetUnicodePluginPath(root_.wstring().c_str());
-    testing::internal::CaptureStdout();
-    const int started = twApi_Initialize(999);
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(started, 1);
-    // A flat background and no floor grid: every pixel off the mesh is the
-    // background colour.
-    twApi_SetBooleanFlag(kGridShown, 0);
-    twApi_SetLongFlag(kBackgroundMode, 0);
-    twApp* app = twApi_GetApp(999);
-    ASSERT_NE(app, nullptr);
-    const twVec3f flat = app->GetVec3fFlag(kFlatBackground);
-    background_ = {static_cast<int>(std::lround(flat.x * 255)), static_cast<int>(std::lround(flat.y * 255)),
-                   static_cast<int>(std::lround(flat.z * 255))};
-  }
-
-  void TearDown() override
-  {
-    twApi_CloseDisplay(0);
-#ifdef TW_TEST_X11
-    if (x_)
-      XDestroyWindow(x_, window_);
-#endif
-    fs::remove_all(root_);
-  }
-
-  // `device` and `window`: an X connection and window, or none for an
-  // offscreen view.
-  bool OpenView(void* device, uintptr_t window)
-  {
-    testing::internal::CaptureStdout();
-    const bool opened = twApi_OpenDisplay(0, device, window, -2) == 1 && twApi_OnResize(0, kWidth, kHeight) == 1;
-    testing::internal::GetCapturedStdout();
-    device_ = device;
-    return opened;
-  }
-
-  bool Import(const fs::path& file)
-  {
-    twImportExportData* request = twApi_GetImportData();
-    if (!request)
-      return false;
-    const std::u16string text = file.u16string();
-    std::copy(text.begin(), text.end(), request->path);
-    request->path[text.size()] = 0;
-    request->fileType = 0;
-    testing::internal::CaptureStdout();
-    // On the worker thread, as the desktop program imports; it holds the
-    // busy lock until the meshes are in, and the host waits for that lock.
-    const int imported = twApi_ImportFile(request, 1);
-    while (imported == 1 && twApi_IsTaskComplete() != 1) {
-    }
-    testing::internal::GetCapturedStdout();
-    return imported == 1;
-  }
+  // The view goes before its window.
+  void TearDown() override { host_.CloseView(); }
 
   // The picture the view shows, rows from the bottom: what the X server
   // holds for a window, the drawn buffer of an offscreen view.
-  std::vector<uint8_t> ReadView()
+  Picture ReadView()
   {
-    std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
 #ifdef TW_TEST_X11
-    if (x_) {
-      XSync(x_, False);
-      XImage* image = XGetImage(x_, window_, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-      if (!image)
-        return {};
-      for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-          const unsigned long p = XGetPixel(image, x, kHeight - 1 - y);
-          uint8_t* out = &rgb[(size_t(y) * kWidth + x) * 3];
-          out[0] = (p >> 16) & 0xFF, out[1] = (p >> 8) & 0xFF, out[2] = p & 0xFF;
-        }
-      XDestroyImage(image);
-      return rgb;
-    }
+    if (window_)
+      return window_->Shown(kWidth, kHeight);
 #endif
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return rgb;
+    return Picture::Read(kWidth, kHeight);
   }
 
   void ImportFrameAndCheck();
 
-  fs::path root_;
-  Rgb background_{};
-  void* device_ = nullptr;
 #ifdef TW_TEST_X11
-  Display* x_ = nullptr;
-  Window window_ = 0;
+  std::unique_ptr<X11Window> window_;
 #endif
 };
 
 TEST_F(MeshImportFrameTest, AnImportedMeshIsDrawnLitInsideItsBoxOnTheBackground)
 {
-  ASSERT_TRUE(OpenView(nullptr, 0));
+  ASSERT_TRUE(host_.OpenView(kWidth, kHeight));
   ImportFrameAndCheck();
 }
 
 #ifdef TW_TEST_X11
 TEST_F(MeshImportFrameTest, AnImportedMeshIsShownLitOnAnX11Window)
 {
-  // One connection for the program: the kernel keeps its GL display for it.
-  static Display* connection = XOpenDisplay(nullptr);
-  if (!connection)
+  if (!X11Window::Connection())
     GTEST_SKIP() << "no X server (run under xvfb-run)";
-  x_ = connection;
-  window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, kWidth, kHeight, 0, 0, 0);
-  XSelectInput(x_, window_, StructureNotifyMask);
-  XMapWindow(x_, window_);
-  // Drawing before the window is mapped would be lost.
-  for (XEvent event;;) {
-    XNextEvent(x_, &event);
-    if (event.type == MapNotify)
-      break;
-  }
-  ASSERT_TRUE(OpenView(x_, window_));
+  window_ = std::make_unique<X11Window>(kWidth, kHeight);
+  ASSERT_TRUE(host_.OpenView(kWidth, kHeight, window_->device(), window_->id()));
   ImportFrameAndCheck();
 }
 #endif
@@ -218,32 +116,20 @@ void MeshImportFrameTest::ImportFrameAndCheck()
 {
   const twVec3f centre(3.0f, -2.0f, 1.0f);
   const float radius = 2.0f;
-  WriteSphere(root_ / "sphere.stl", centre, radius, 16, 32);
-  ASSERT_TRUE(Import(root_ / "sphere.stl"));
-  ASSERT_EQ(twApi_FrameView(0), 1);
-  ASSERT_EQ(twApi_ActivateContext(0, device_), 1);
-  ASSERT_EQ(twApi_OnRedraw(0), 1);
-  const std::vector<uint8_t> rgb = ReadView();
-  ASSERT_EQ(rgb.size(), size_t(kWidth) * kHeight * 3);
-  // A frame a person may look at: TW_RENDER_TEST_PICTURES names a folder.
-  if (const char* folder = std::getenv("TW_RENDER_TEST_PICTURES")) {
-    std::ofstream out(fs::path(folder) / "imported-mesh.ppm", std::ios::binary);
-    out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-    for (int y = kHeight - 1; y >= 0; --y)
-      out.write(reinterpret_cast<const char*>(&rgb[size_t(y) * kWidth * 3]), kWidth * 3);
-  }
+  WriteSphere(host_.root() / "sphere.stl", centre, radius, 16, 32);
+  ASSERT_TRUE(ApiHost::Import(host_.root() / "sphere.stl"));
+  ASSERT_TRUE(host_.FrameAndRedraw());
+  const Picture picture = ReadView();
+  ASSERT_EQ(picture.rgb.size(), size_t(kWidth) * kHeight * 3);
+  picture.Keep("imported-mesh");
 
   // The mesh's box in window coordinates, by the frame's own matrices.
-  GLdouble model[16], projection[16];
-  GLint viewport[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, model);
-  glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  glGetIntegerv(GL_VIEWPORT, viewport);
   double xmin = 1e9, xmax = -1e9, ymin = 1e9, ymax = -1e9;
   for (int i = 0; i < 8; ++i) {
-    double x, y, z;
-    gluProject(centre.x + ((i & 1) ? radius : -radius), centre.y + ((i & 2) ? radius : -radius),
-               centre.z + ((i & 4) ? radius : -radius), model, projection, viewport, &x, &y, &z);
+    const twVec3d w = ApiHost::Project({centre.x + ((i & 1) ? radius : -radius),
+                                        centre.y + ((i & 2) ? radius : -radius),
+                                        centre.z + ((i & 4) ? radius : -radius)});
+    const double x = w.x, y = w.y;
     xmin = std::min(xmin, x), xmax = std::max(xmax, x), ymin = std::min(ymin, y), ymax = std::max(ymax, y);
   }
   // Framed: the box's middle is the view's, and the box is about the
@@ -252,10 +138,7 @@ void MeshImportFrameTest::ImportFrameAndCheck()
   EXPECT_NEAR((ymin + ymax) / 2.0, kHeight / 2.0, 0.1 * kHeight);
   EXPECT_GT(ymax - ymin, 0.5 * kHeight);
 
-  auto pixel = [&](int x, int y) {
-    const uint8_t* p = &rgb[(size_t(y) * kWidth + x) * 3];
-    return Rgb{p[0], p[1], p[2]};
-  };
+  auto pixel = [&](int x, int y) { return picture.At(x, y); };
   for (const auto& [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}})
     EXPECT_EQ(pixel(x, y), background_) << "corner " << x << ", " << y;
 

@@ -7,7 +7,6 @@
 #include "RenderHost.h"
 #include "RenderScenes.h"
 #include "twAlignmentField.h"
-#include "twMsg.h"
 #include "twPointSet.h"
 #include "twShaderDataTriMeshMotion.h"
 #include "twShaderDataTriMeshUserPlugable.h"
@@ -74,12 +73,6 @@ protected:
   {
     return host_.AddMesh(index, {{x0, y0, 0}, {x0 + size, y0, 0}, {x0 + size, y0 + size, 0}, {x0, y0 + size, 0}},
                          {{0, 1, 2}, {0, 2, 3}}, true, kConstrained);
-  }
-  void DrainMessages()
-  {
-    twMsg msg;
-    while (App().GetMsg(&msg)) {
-    }
   }
 
   RenderHost host_;
@@ -279,15 +272,10 @@ TEST_F(MotionShaderTest, TheSecondAlignmentViewDrawsInObjectColoursAndPutsTheMod
   ASSERT_NE(mode, 38);
 
   const Picture first = Motion(0);
-  DrainMessages();
+  host_.DrainMessages();
   const Picture second = Motion(1);
   EXPECT_EQ(App().GetLongFlag(twViewFlag::kMeshColourMode), mode);
-  std::vector<int> values;
-  twMsg msg;
-  while (App().GetMsg(&msg))
-    if (msg.msgClass == 1 && msg.code == 3 && msg.GetInt(0) == twViewFlag::kMeshColourMode)
-      values.push_back(msg.GetInt(1));
-  EXPECT_EQ(values, (std::vector<int>{38, mode}));
+  EXPECT_EQ(host_.LongFlagChanges(twViewFlag::kMeshColourMode), (std::vector<int>{38, mode}));
 
   const auto middle = host_.PixelOf(1, {0.1, 0.1, 0.0});
   EXPECT_TRUE(Lit(first.At(middle[0], middle[1])));

@@ -4,6 +4,8 @@
 // centres; the framebuffer-object way, the back-buffer way, the kept and
 // the direct drawings must give the same bytes.
 
+#include "IndexPicture.h"
+#include "PickFixture.h"
 #include "RenderHost.h"
 #include "RenderScenes.h"
 #include "tw2DImageMgr.h"
@@ -23,7 +25,6 @@
 #include "twViewFlags.h"
 
 #include <GL/gl.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,35 +37,9 @@
 
 namespace {
 
-// The settings the kernel module exports for tests (its own layout).
-struct PickSettings {
-  bool backBuffer = false;
-  uint32_t numberOffset = 0;
-};
-
 constexpr int kMeshChannel = 1;
 constexpr int kCulledWhenPicking = 0x10113;
 constexpr int kUVSetIndex = 500;
-
-struct IndexPicture {
-  bool valid = false;
-  int width = 0, height = 0;
-  std::vector<int32_t> values;
-
-  int32_t At(const std::array<int, 2>& pixel) const
-  {
-    const auto [x, y] = pixel;
-    if (x < 0 || y < 0 || x >= width || y >= height)
-      return -2;
-    return values[size_t(y) * width + x];
-  }
-  std::set<int32_t> Numbers() const
-  {
-    std::set<int32_t> numbers(values.begin(), values.end());
-    numbers.erase(-1);
-    return numbers;
-  }
-};
 
 // The centroid of face f of a grid made by RenderHost::AddGrid.
 twVec3d GridFaceCentre(const twVec3f& corner, float size, int n, int face)
@@ -75,48 +50,12 @@ twVec3d GridFaceCentre(const twVec3f& corner, float size, int n, int face)
   return face % 2 == 0 ? twVec3d(x0 + 2 * s / 3, y0 + s / 3, 0) : twVec3d(x0 + s / 3, y0 + 2 * s / 3, 0);
 }
 
-class PickShaderTest : public ::testing::Test {
+class PickShaderTest : public PickFixture {
 protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(host.started());
-    ASSERT_TRUE(host.OpenView(0));
-    using SettingsFn = PickSettings* (*)();
-    auto get = reinterpret_cast<SettingsFn>(dlsym(host.kernelModule(), "GetPickShaderSettings"));
-    ASSERT_NE(get, nullptr);
-    settings = get();
-    *settings = {};
-    images = host.app().GetDataBaseMgr()->Get2DImageMgr();
-    ASSERT_NE(images, nullptr);
-  }
-  void TearDown() override
-  {
-    if (settings)
-      *settings = {};
-    if (host.kernelCache())
-      host.kernelCache()->SetMode(twRenderCache::Mode::Cached);
-  }
-
-  IndexPicture Read(int view, int channel = kMeshChannel)
-  {
-    IndexPicture picture;
-    picture.valid = images->HasMeshImage(view, channel);
-    twImage* image = images->GetMeshImage(view, channel);
-    if (!image || !image->GetPixels())
-      return picture;
-    picture.width = image->GetWidth();
-    picture.height = image->GetHeight();
-    picture.values.resize(size_t(picture.width) * picture.height);
-    std::memcpy(picture.values.data(), image->GetPixels(), picture.values.size() * 4);
-    return picture;
-  }
-
-  // A fresh picture: every picture made stale, one frame with the record.
+  IndexPicture Read(int view, int channel = kMeshChannel) { return IndexPicture::Read(images, view, channel); }
   IndexPicture Pick(const twShaderDataTriMeshIndex& record, int view = 0, int channel = kMeshChannel)
   {
-    images->InvalidateMeshTextures(8);
-    host.Frame(view, record);
-    return Read(view, channel);
+    return FreshPicture(record, view, channel);
   }
 
   int32_t NumberAt(const IndexPicture& picture, const twVec3d& p, int view = 0)
@@ -174,10 +113,6 @@ protected:
             0};
   }
 
-  // Without the probe module: the real image manager keeps the pictures.
-  RenderHost host{{TW_IMAGE_PLUGIN}, false};
-  PickSettings* settings = nullptr;
-  tw2DImageMgr* images = nullptr;
   twShaderDataTriMeshIndex record;
 };
 

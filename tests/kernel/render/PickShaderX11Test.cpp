@@ -3,78 +3,46 @@
 // window must be the one of the uncovered view, byte for byte, drawn into
 // the framebuffer object as into the window's back buffer.
 
+#include "IndexPicture.h"
 #include "RenderHost.h"
 #include "RenderScenes.h"
+#include "X11Window.h"
 #include "tw2DImageMgr.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
-#include "twImage.h"
 #include "twShaderDataTriMeshIndex.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
-
-// Xlib's macros clash with the test framework's names: Xlib comes last.
-#include <X11/Xlib.h>
 
 namespace {
 
 constexpr int kWidth = RenderHost::kWidth, kHeight = RenderHost::kHeight;
 
-struct PickSettings {
-  bool backBuffer = false;
-  uint32_t numberOffset = 0;
-};
-
 class PickShaderX11Test : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    x_ = XOpenDisplay(nullptr);
-    if (!x_)
+    if (!X11Window::Connection())
       GTEST_SKIP() << "no X server (run under xvfb-run)";
-    view_ = MapWindow(0, 0);
+    view_ = std::make_unique<X11Window>(kWidth, kHeight, 0, 0, 0xFF00FF);
     host_ = std::make_unique<RenderHost>(std::vector<std::string>{TW_IMAGE_PLUGIN}, false);
     ASSERT_TRUE(host_->started());
-    ASSERT_TRUE(host_->OpenWindowView(0, x_, view_));
-    auto get = reinterpret_cast<PickSettings* (*)()>(dlsym(host_->kernelModule(), "GetPickShaderSettings"));
-    ASSERT_NE(get, nullptr);
-    settings_ = get();
+    ASSERT_TRUE(host_->OpenWindowView(0, view_->device(), view_->id()));
+    settings_ = host_->pickSettings();
+    ASSERT_NE(settings_, nullptr);
     images_ = host_->app().GetDataBaseMgr()->Get2DImageMgr();
     ASSERT_NE(images_, nullptr);
   }
 
   void TearDown() override
   {
-    if (settings_)
-      *settings_ = {};
     host_.reset();
-    if (!x_)
-      return;
-    for (Window window : {view_, cover_})
-      if (window)
-        XDestroyWindow(x_, window);
-    // The kernel's GL display for this connection lives as long as the
-    // process: the connection stays open.
-  }
-
-  Window MapWindow(int x, int y)
-  {
-    Window window = XCreateSimpleWindow(x_, DefaultRootWindow(x_), x, y, kWidth, kHeight, 0, 0, 0xFF00FF);
-    XSelectInput(x_, window, StructureNotifyMask);
-    XMapRaised(x_, window);
-    for (XEvent event;;) {
-      XNextEvent(x_, &event);
-      if (event.type == MapNotify && event.xmap.window == window)
-        break;
-    }
-    XSync(x_, False);
-    return window;
+    cover_.reset();
+    view_.reset();
   }
 
   std::vector<int32_t> Pick(bool backBuffer)
@@ -82,17 +50,11 @@ protected:
     settings_->backBuffer = backBuffer;
     images_->InvalidateMeshTextures(8);
     host_->Frame(0, record_);
-    std::vector<int32_t> values;
-    twImage* image = images_->GetMeshImage(0, 1);
-    if (!images_->HasMeshImage(0, 1) || !image || !image->GetPixels())
-      return values;
-    values.resize(size_t(image->GetWidth()) * image->GetHeight());
-    std::memcpy(values.data(), image->GetPixels(), values.size() * 4);
-    return values;
+    const IndexPicture picture = IndexPicture::Read(images_, 0, 1);
+    return picture.valid ? picture.values : std::vector<int32_t>{};
   }
 
-  Display* x_ = nullptr;
-  Window view_ = 0, cover_ = 0;
+  std::unique_ptr<X11Window> view_, cover_;
   std::unique_ptr<RenderHost> host_;
   PickSettings* settings_ = nullptr;
   tw2DImageMgr* images_ = nullptr;
@@ -109,7 +71,7 @@ TEST_F(PickShaderX11Test, ACoveredViewGetsThePictureOfTheUncoveredOne)
   EXPECT_EQ(Pick(true), open) << "back buffer, uncovered";
 
   // Another window over the view's right half.
-  cover_ = MapWindow(kWidth / 2, 0);
+  cover_ = std::make_unique<X11Window>(kWidth, kHeight, kWidth / 2, 0, 0xFF00FF);
   EXPECT_EQ(Pick(false), open) << "framebuffer object, covered";
   EXPECT_EQ(Pick(true), open) << "back buffer, covered";
 }

@@ -6,6 +6,8 @@
 // and into the window's back buffer, drawn directly and from the kept
 // recording (built, then found again): the four must be the same bytes.
 
+#include "IndexPicture.h"
+#include "PickFixture.h"
 #include "RenderHost.h"
 #include "tw2DImageMgr.h"
 #include "twAnalyticSurfaceMgr.h"
@@ -21,7 +23,6 @@
 #include "twViewFlags.h"
 
 #include <GL/gl.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -34,12 +35,6 @@
 #include <vector>
 
 namespace {
-
-// The settings the kernel module exports for tests (its own layout).
-struct PickSettings {
-  bool backBuffer = false;
-  uint32_t numberOffset = 0;
-};
 
 constexpr int kPointChannel = 0;
 constexpr int kOwnBoxBase = 0x250000;
@@ -65,32 +60,6 @@ Pixels Shifted(const Pixels& pixels, int dx)
     p[0] += dx;
   return out;
 }
-
-struct IndexPicture {
-  bool valid = false;
-  int width = 0, height = 0;
-  uint32_t mask = 0;
-  std::vector<int32_t> values;
-
-  int32_t At(const PixelXY& p) const
-  {
-    const auto [x, y] = p;
-    if (x < 0 || y < 0 || x >= width || y >= height)
-      return -2;
-    return values[size_t(y) * width + x];
-  }
-  std::array<int, 4> BytesAt(const PixelXY& p) const
-  {
-    const auto value = static_cast<uint32_t>(At(p));
-    return {int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF), int(value >> 24)};
-  }
-  std::set<int32_t> Numbers() const
-  {
-    std::set<int32_t> numbers(values.begin(), values.end());
-    numbers.erase(-1);
-    return numbers;
-  }
-};
 
 // The points whose pixel does not read first + their position in the list
 // ("" when all do).  Points that must read -1 instead: all of them when
@@ -139,30 +108,15 @@ std::array<float, 16> GridOnPixels()
   return {kPerPixel, 0, 0, 0, 0, kPerPixel, 0, 0, 0, 0, 1, 0, origin.x, origin.y, 0, 1};
 }
 
-class PointPickShaderTest : public ::testing::Test {
+class PointPickShaderTest : public PickFixture {
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(host.started());
-    ASSERT_TRUE(host.OpenView(0));
-    auto get = reinterpret_cast<PickSettings* (*)()>(dlsym(host.kernelModule(), "GetPickShaderSettings"));
-    ASSERT_NE(get, nullptr);
-    settings = get();
-    *settings = {};
-    twDataBaseMgr* database = host.app().GetDataBaseMgr();
-    images = database->Get2DImageMgr();
-    boxes = database->GetAnalyticSurfaceMgr();
-    cache = host.kernelCache();
-    ASSERT_NE(images, nullptr);
+    PickFixture::SetUp();
+    if (HasFatalFailure())
+      return;
+    boxes = host.app().GetDataBaseMgr()->GetAnalyticSurfaceMgr();
     ASSERT_NE(boxes, nullptr);
-    ASSERT_NE(cache, nullptr);
-  }
-  void TearDown() override
-  {
-    if (settings)
-      *settings = {};
-    if (cache)
-      cache->SetMode(twRenderCache::Mode::Cached);
   }
 
   twPointSet* Cloud(int index, const Pixels& pixels, float z = 0.0f)
@@ -173,28 +127,9 @@ protected:
     return host.AddCloud(index, positions);
   }
 
-  IndexPicture Read(int view)
-  {
-    IndexPicture picture;
-    picture.valid = images->HasMeshImage(view, kPointChannel);
-    twImage* image = images->GetMeshImage(view, kPointChannel);
-    if (!image || !image->GetPixels())
-      return picture;
-    picture.width = image->GetWidth();
-    picture.height = image->GetHeight();
-    picture.mask = static_cast<uint32_t>(image->GetPickMask());
-    picture.values.resize(size_t(picture.width) * picture.height);
-    std::memcpy(picture.values.data(), image->GetPixels(), picture.values.size() * 4);
-    return picture;
-  }
+  IndexPicture Read(int view) { return IndexPicture::Read(images, view, kPointChannel); }
 
-  // A fresh picture: every picture made stale, one frame with the record.
-  IndexPicture Pick(int view = 0)
-  {
-    images->InvalidateMeshTextures(8);
-    host.Frame(view, record);
-    return Read(view);
-  }
+  IndexPicture Pick(int view = 0) { return FreshPicture(record, view, kPointChannel); }
 
   // The picture into the framebuffer object and into the back buffer,
   // drawn directly and kept (built and found): the first, after checking
@@ -240,12 +175,7 @@ protected:
     boxes->SetBoxEnabled(id, active);
   }
 
-  // Without the probe module: the real image manager keeps the pictures.
-  RenderHost host{{TW_IMAGE_PLUGIN}, false};
-  PickSettings* settings = nullptr;
-  tw2DImageMgr* images = nullptr;
   twAnalyticSurfaceMgr* boxes = nullptr;
-  twRenderCache* cache = nullptr;
   twShaderDataPointCloudIndex record;
 };
 

@@ -7,6 +7,7 @@
 // pixel: the changed points repainted, everything else as the frame left it.
 
 #include "RenderHost.h"
+#include "X11Window.h"
 #include "twComplexObject.h"
 #include "twDisplayMgr.h"
 #include "twPointSet.h"
@@ -18,16 +19,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-// Xlib's macros (None, Bool, Status) clash with the test framework's names:
-// Xlib comes last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -39,21 +34,12 @@ class PointSelectionX11Test : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    x_ = XOpenDisplay(nullptr);
-    if (!x_)
+    if (!X11Window::Connection())
       GTEST_SKIP() << "no X server (run under xvfb-run)";
-    window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, kWidth, kHeight, 0, 0, 0xFF00FF);
-    XSelectInput(x_, window_, StructureNotifyMask);
-    XMapRaised(x_, window_);
-    // Drawing before the window is mapped would be lost.
-    for (XEvent event;;) {
-      XNextEvent(x_, &event);
-      if (event.type == MapNotify && event.xmap.window == window_)
-        break;
-    }
+    window_ = std::make_unique<X11Window>(kWidth, kHeight, 0, 0, 0xFF00FF);
     host_ = std::make_unique<RenderHost>(std::vector<std::string>{}, false);
     ASSERT_TRUE(host_->started());
-    ASSERT_TRUE(host_->OpenWindowView(kWindowView, x_, window_));
+    ASSERT_TRUE(host_->OpenWindowView(kWindowView, window_->device(), window_->id()));
     ASSERT_TRUE(host_->OpenView(kOffscreenView));
     // Ten points a row, unlit, white in the plain colour mode.
     std::vector<twVec3f> positions;
@@ -67,45 +53,17 @@ protected:
   void TearDown() override
   {
     host_.reset();
-    if (!x_)
-      return;
-    if (window_)
-      XDestroyWindow(x_, window_);
-    // The kernel's GL display for this connection lives as long as the
-    // process: the connection stays open.
+    window_.reset();
   }
 
-  // The window's picture as the X server holds it, rows from the bottom as
-  // GL reads them.
-  Picture Shown()
-  {
-    XSync(x_, False);
-    Picture picture{kWidth, kHeight, std::vector<uint8_t>(size_t(kWidth) * kHeight * 3, 0)};
-    XImage* image = XGetImage(x_, window_, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (!image)
-      return {};
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const unsigned long p = XGetPixel(image, x, kHeight - 1 - y);
-        uint8_t* rgb = &picture.rgb[(size_t(y) * kWidth + x) * 3];
-        rgb[0] = uint8_t(p >> 16);
-        rgb[1] = uint8_t(p >> 8);
-        rgb[2] = uint8_t(p);
-      }
-    XDestroyImage(image);
-    return picture;
-  }
+  // The window's picture as the X server holds it.
+  Picture Shown() { return window_->Shown(kWidth, kHeight); }
 
   // What the offscreen view shows, read outside any frame.
   Picture Offscreen()
   {
     host_->display()->ActivateContext(kOffscreenView, nullptr);
-    Picture picture{kWidth, kHeight, std::vector<uint8_t>(size_t(kWidth) * kHeight * 3, 0)};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_FRONT);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-    glReadBuffer(GL_BACK);
-    return picture;
+    return RenderHost::Shown();
   }
 
   // The selection update shader as a tool calls it, in a view.
@@ -113,7 +71,7 @@ protected:
   {
     twShader* shader = host_->display()->GetShader(kSelectionUpdateShader);
     ASSERT_NE(shader, nullptr);
-    host_->display()->ActivateContext(view, view == kWindowView ? static_cast<void*>(x_) : nullptr);
+    host_->display()->ActivateContext(view, view == kWindowView ? window_->device() : nullptr);
     shader->Draw(nullptr, 0);
   }
 
@@ -124,13 +82,6 @@ protected:
     GLint buffer = 0;
     glGetIntegerv(GL_DRAW_BUFFER, &buffer);
     return buffer;
-  }
-
-  // Frames a person may look at: TW_RENDER_TEST_PICTURES names a folder.
-  static void Keep(const Picture& picture, const std::string& name)
-  {
-    if (const char* folder = std::getenv("TW_RENDER_TEST_PICTURES"))
-      picture.WritePPM(std::string(folder) + "/x11 points " + name + ".ppm");
   }
 
   // Points 2 and 3 selected, no change pending: what the frame shows.
@@ -151,8 +102,7 @@ protected:
 
   Pixel At(const Picture& picture, int point) { return picture.At(40 + 12 * point, 80); }
 
-  Display* x_ = nullptr;
-  Window window_ = 0;
+  std::unique_ptr<X11Window> window_;
   std::unique_ptr<RenderHost> host_;
   twPointSet* cloud_ = nullptr;
 };
@@ -195,8 +145,8 @@ TEST_F(PointSelectionX11Test, SelectionChangesArePaintedOntoTheShownPictureWitho
     }
     row.paint(kWindowView);
     const Picture shown = Shown();
-    Keep(frame, std::string(row.name) + " before");
-    Keep(shown, row.name);
+    frame.Keep(std::string("x11 points ") + row.name + " before");
+    shown.Keep(std::string("x11 points ") + row.name);
 
     EXPECT_EQ(At(expected, 2), row.released);
     EXPECT_EQ(At(expected, 5), red);

@@ -20,7 +20,6 @@
 #include "twCamera.h"
 #include "twComplexObjectAdaptor.h"
 #include "twDataBaseMgr.h"
-#include "twMsg.h"
 #include "twPlane3f.h"
 #include "twPointCloudVolumeShader.h"
 #include "twPointMgr.h"
@@ -51,7 +50,6 @@ constexpr int kClouds = 0x11000000;
 constexpr int kOwnClipBox = 0x250000;
 constexpr int kSharedBox = 0x200000;
 constexpr int kSelectionUpdateShader = 0x20005;
-constexpr int kLongFlagChanged = 3;
 
 constexpr Pixel kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kWhite{255, 255, 255};
 constexpr Pixel kGrey{102, 102, 102};
@@ -214,7 +212,7 @@ protected:
     const Picture kept = host.Records(view, {&record});
     EXPECT_EQ(recorded.Differences(direct), 0) << "recorded frame";
     EXPECT_EQ(kept.Differences(direct), 0) << "kept frame";
-    Keep(direct);
+    host.Keep(direct);
     return direct;
   }
   Picture Clouds(int view = 0)
@@ -226,21 +224,7 @@ protected:
   Picture Onto(twShaderData& record, int view = 0)
   {
     Picture picture = host.Records(view, {&record}, false);
-    Keep(picture);
-    return picture;
-  }
-  // What the current context shows now (after a shader was called
-  // directly, outside the display manager).
-  static Picture Shown()
-  {
-    Picture picture;
-    picture.width = RenderHost::kWidth;
-    picture.height = RenderHost::kHeight;
-    picture.rgb.resize(size_t(picture.width) * picture.height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_FRONT);
-    glReadPixels(0, 0, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-    glReadBuffer(GL_BACK);
+    host.Keep(picture);
     return picture;
   }
 
@@ -274,31 +258,8 @@ protected:
       EXPECT_TRUE(Near(seen[i], want[i], tolerance)) << "point " << i;
   }
 
-  // The values long flag `id` was set to, by its change messages.
-  std::vector<int> LongFlagChanges(int id)
-  {
-    std::vector<int> values;
-    twMsg msg;
-    while (app().GetMsg(&msg))
-      if (msg.code == kLongFlagChanged && msg.GetInt(0) == id)
-        values.push_back(msg.GetInt(1));
-    return values;
-  }
-
-  // Frames a person may look at: TW_RENDER_TEST_PICTURES names a folder.
-  void Keep(const Picture& picture)
-  {
-    const char* folder = std::getenv("TW_RENDER_TEST_PICTURES");
-    if (!folder)
-      return;
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    picture.WritePPM(std::string(folder) + "/" + test->test_suite_name() + "_" + test->name() + "_" +
-                     std::to_string(kept_++) + ".ppm");
-  }
-
   RenderHost host{{}, false};
   twRenderCache* cache = nullptr;
-  int kept_ = 0;
 };
 
 // --- Thinning while the view moves ---------------------------------------------------------------
@@ -819,16 +780,14 @@ TEST_F(PointShaderTest, AlignmentViewsDrawTheirCloudsByTag)
 
   // One draw of the result view sets the colour mode to 38 and back, each
   // with its message; the others leave it alone.
-  twMsg drained;
-  while (app().GetMsg(&drained)) {
-  }
+  host.DrainMessages();
   twShaderDataPointCloud record;
   host.Records(1, {&record});
-  EXPECT_EQ(LongFlagChanges(kMeshColourMode), (std::vector<int>{38, 2}));
+  EXPECT_EQ(host.LongFlagChanges(kMeshColourMode), (std::vector<int>{38, 2}));
   EXPECT_EQ(app().GetLongFlag(kMeshColourMode), 2);
   for (int view : {0, 2, 3}) {
     host.Records(view, {&record});
-    EXPECT_TRUE(LongFlagChanges(kMeshColourMode).empty()) << "view " << view;
+    EXPECT_TRUE(host.LongFlagChanges(kMeshColourMode).empty()) << "view " << view;
   }
 
   // Own colours override the tints; colour mode 1 keeps them, and the
@@ -901,8 +860,8 @@ TEST_F(PointShaderTest, SelectionUpdateShaderPaintsTheChangesWhereTheFrameDrewTh
     EXPECT_TRUE(state.lighting);
     EXPECT_FALSE(state.colourMaterial);
     EXPECT_EQ(state.drawBuffer, GL_BACK);
-    const Picture picture = Shown();
-    Keep(picture);
+    const Picture picture = host.Shown();
+    host.Keep(picture);
     return picture;
   };
 
@@ -1069,7 +1028,7 @@ protected:
       if (inFrame)
         host.Records(0, {});
       volume.Draw(&record, 0);
-      return Shown();
+      return host.Shown();
     };
     own.SetMode(twRenderCache::Mode::Direct);
     const Picture direct = draw();
@@ -1078,7 +1037,7 @@ protected:
       EXPECT_EQ(draw().Differences(direct), 0) << "recorded frame";
       EXPECT_EQ(draw().Differences(direct), 0) << "kept frame";
     }
-    Keep(direct);
+    host.Keep(direct);
     return direct;
   }
   Picture Volume()
@@ -1409,7 +1368,7 @@ TEST_F(PointShaderTest, AfterEveryChangeTheKeptFrameIsTheDirectOne)
     EXPECT_EQ(after.Differences(direct()), 0);
     EXPECT_EQ(kept().Differences(after), 0);
     EXPECT_GT(after.Differences(before), 0) << "the change shows";
-    Keep(after);
+    host.Keep(after);
   }
   EXPECT_GT(cache->GetCounters().hits, 0u);
 }

@@ -2,6 +2,7 @@
 
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
+#include "twMsg.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -11,9 +12,9 @@
 
 #include <GL/gl.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -23,47 +24,7 @@ constexpr int kEmptyScenePass = 0x10000001;
 constexpr int kHeadLightFlag = 0x10200;
 constexpr int kLightAmbientFlag = 0x70000, kLightDiffuseFlag = 0x70008, kLightSpecularFlag = 0x70010;
 constexpr int kBackgroundModeFlag = 0x20073, kFlatColourFlag = 0x60000;
-
-}  // namespace
-
-Pixel Picture::At(int x, int y) const
-{
-  if (x < 0 || y < 0 || x >= width || y >= height)
-    return {-1, -1, -1};
-  const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-  return {p[0], p[1], p[2]};
-}
-
-int Picture::Count(const Pixel& colour) const
-{
-  int count = 0;
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-    count += rgb[i] == colour[0] && rgb[i + 1] == colour[1] && rgb[i + 2] == colour[2];
-  return count;
-}
-
-int Picture::Differences(const Picture& other) const
-{
-  if (other.rgb.size() != rgb.size())
-    return width * height;
-  int count = 0;
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-    count += std::memcmp(&rgb[i], &other.rgb[i], 3) != 0;
-  return count;
-}
-
-bool Picture::WritePPM(const std::string& path) const
-{
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file)
-    return false;
-  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-  for (int y = height - 1; y >= 0; --y)
-    std::fwrite(&rgb[size_t(y) * width * 3], 1, size_t(width) * 3, file);
-  return std::fclose(file) == 0;
-}
-
-namespace {
+constexpr int kFlagMessages = 1, kLongFlagChanged = 3;
 
 std::vector<std::string> WithProbe(std::vector<std::string> plugins, bool probe)
 {
@@ -95,6 +56,8 @@ RenderHost::RenderHost(const std::vector<std::string>& extraPlugins, bool probe)
   if (kernelModule_)
     if (auto get = reinterpret_cast<CacheFn>(dlsym(kernelModule_, "GetRenderCache")))
       kernelCache_ = get();
+  if (PickSettings* settings = pickSettings())
+    *settings = {};
 
   twAppImpl& app = host_.app();
   app.SetBooleanFlag(kHeadLightFlag, true, false);
@@ -127,6 +90,8 @@ RenderHost::~RenderHost()
   // The probe record of the pass belongs to the test: the pass goes first.
   if (display() && passId_)
     display()->SetPassList(passId_, nullptr);
+  if (PickSettings* settings = pickSettings())
+    *settings = {};
   if (probeModule_)
     dlclose(probeModule_);
   if (kernelModule_)
@@ -186,10 +151,9 @@ Picture RenderHost::Frame(int view, const twShaderData& record)
 
 Picture RenderHost::Records(int view, const std::vector<twShaderData*>& records, bool inFrame)
 {
-  Picture picture;
   twDisplayMgrImpl* d = display();
   if (!d || !setup_ || !light_ || !clear_ || !swap_)
-    return picture;
+    return {};
   twPassList pass(records.begin(), records.end());
   if (inFrame) {
     pass.insert(pass.begin(), {setup_, light_, clear_});
@@ -199,17 +163,44 @@ Picture RenderHost::Records(int view, const std::vector<twShaderData*>& records,
   d->SetRedrawMode(passId_);
   d->ActivateContext(view, devices_[view]);
   if (!d->Redraw(view))
-    return picture;
+    return {};
   // What the set-up loaded, for PixelOf; the functors restore what they
   // change.
   glGetDoublev(GL_MODELVIEW_MATRIX, modelView_[view].data());
   glGetDoublev(GL_PROJECTION_MATRIX, projection_[view].data());
-  picture.width = kWidth;
-  picture.height = kHeight;
-  picture.rgb.resize(size_t(kWidth) * kHeight * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-  return picture;
+  return Picture::Read(kWidth, kHeight);
+}
+
+void RenderHost::DrainMessages()
+{
+  twMsg msg;
+  while (app().GetMsg(&msg)) {
+  }
+}
+
+std::vector<int> RenderHost::LongFlagChanges(int id)
+{
+  std::vector<int> values;
+  twMsg msg;
+  while (app().GetMsg(&msg))
+    if (msg.msgClass == kFlagMessages && msg.code == kLongFlagChanged && msg.GetInt(0) == id)
+      values.push_back(msg.GetInt(1));
+  return values;
+}
+
+Picture RenderHost::Shown() { return Picture::ReadShown(kWidth, kHeight); }
+
+void RenderHost::Keep(const Picture& picture)
+{
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  picture.Keep(std::string(test->test_suite_name()) + "_" + test->name() + "_" + std::to_string(kept_++));
+}
+
+PickSettings* RenderHost::pickSettings()
+{
+  using Get = PickSettings* (*)();
+  auto get = kernelModule_ ? reinterpret_cast<Get>(dlsym(kernelModule_, "GetPickShaderSettings")) : nullptr;
+  return get ? get() : nullptr;
 }
 
 std::array<int, 2> RenderHost::PixelOf(int view, const twVec3d& p)

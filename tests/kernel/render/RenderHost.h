@@ -12,6 +12,7 @@
 // export in twKernel.
 
 #include "DisplayHost.h"
+#include "Picture.h"
 #include "RenderProbeRecord.h"
 #include "twVec3.h"
 
@@ -26,21 +27,13 @@ class twRenderCache;
 class twSurfaceMgr;
 class twTriMesh;
 
-using Pixel = std::array<int, 3>;
-
-// The RGB bytes of a view's picture, rows from the bottom as GL reads them.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-
-  Pixel At(int x, int y) const;
-  bool operator==(const Picture& other) const = default;
-  // Pixels of exactly this colour.
-  int Count(const Pixel& colour) const;
-  // Pixels that differ from `other` (of the same size).
-  int Differences(const Picture& other) const;
-  // Writes a binary PPM (top row first) for a person to look at.
-  bool WritePPM(const std::string& path) const;
+// The settings the kernel module exports for tests as
+// GetPickShaderSettings (its own layout): the picking picture drawn into
+// the back buffer instead of the shared framebuffer object, and a shift of
+// the numbers it draws.
+struct PickSettings {
+  bool backBuffer = false;
+  uint32_t numberOffset = 0;
 };
 
 class RenderHost {
@@ -67,8 +60,17 @@ public:
   twRenderCache* kernelCache() { return kernelCache_; }
   // The kernel module's handle, for its other test exports.
   void* kernelModule() { return kernelModule_; }
+  // The kernel module's picking settings (nullptr when it exports none).
+  // A host starts with them and leaves them as the module starts: the
+  // module may outlive the host in the process.
+  PickSettings* pickSettings();
   // What the probe shader could not do at its last draw ("" when nothing).
   std::string ProbeError();
+  // Reads the kernel's messages up to now and drops them.
+  void DrainMessages();
+  // The values long flag `id` was set to, by the change messages read up
+  // to now (the others are dropped).
+  std::vector<int> LongFlagChanges(int id);
 
   // Opens an offscreen view of the host's size with the head-on camera.
   bool OpenView(int view);
@@ -87,8 +89,14 @@ public:
   // and its swap; with inFrame false the records alone, drawn onto the
   // picture the view shows (the front-buffer passes).
   Picture Records(int view, const std::vector<twShaderData*>& records, bool inFrame = true);
+  // What the current context shows now, of the host's size (after a
+  // shader was called directly, outside the display manager).
+  static Picture Shown();
   // The pixel the world point falls on in the view's last frame.
   std::array<int, 2> PixelOf(int view, const twVec3d& p);
+  // Keeps the picture for a person (Picture::Keep) under the running
+  // test's name, numbered in the order kept.
+  void Keep(const Picture& picture);
 
   // A mesh of n x n unit squares (two faces each, counter-clockwise seen
   // from +z) in the z = 0 plane from `corner`, scaled by `size`; with
@@ -123,4 +131,5 @@ private:
   twShaderData* swap_ = nullptr;
   std::array<std::array<double, 16>, 10> modelView_{}, projection_{};
   std::array<void*, 10> devices_{};
+  int kept_ = 0;
 };

@@ -5,20 +5,16 @@
 
 #include "RenderHost.h"
 #include "RenderScenes.h"
+#include "X11Window.h"
 #include "twRenderCache.h"
 #include "twViewFlags.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
-
-// Xlib's macros (None, Bool, Status) clash with the test framework's names:
-// Xlib comes last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -28,52 +24,24 @@ class RenderX11Test : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    x_ = XOpenDisplay(nullptr);
-    if (!x_)
+    if (!X11Window::Connection())
       GTEST_SKIP() << "no X server (run under xvfb-run)";
     // Side by side: a covered window keeps no picture to read back.
-    for (int k = 0; k < 2; ++k) {
-      Window& window = windows_[k];
-      window = XCreateSimpleWindow(x_, DefaultRootWindow(x_), k * (kWidth + 10), 0, kWidth, kHeight, 0, 0, 0);
-      XSelectInput(x_, window, StructureNotifyMask);
-      XMapWindow(x_, window);
-      // Drawing before the window is mapped would be lost.
-      for (XEvent event;;) {
-        XNextEvent(x_, &event);
-        if (event.type == MapNotify && event.xmap.window == window)
-          break;
-      }
-    }
+    for (int k = 0; k < 2; ++k)
+      windows_[k] = std::make_unique<X11Window>(kWidth, kHeight, k * (kWidth + 10), 0);
   }
 
   void TearDown() override
   {
     host_.reset();
-    if (!x_)
-      return;
-    for (Window window : windows_)
-      XDestroyWindow(x_, window);
-    // The kernel's GL display for this connection lives as long as the
-    // process: the connection stays open.
+    for (auto& window : windows_)
+      window.reset();
   }
 
-  // The window's picture as the X server holds it, rows from the bottom.
-  std::vector<unsigned long> Screenshot(int view)
-  {
-    XSync(x_, False);
-    std::vector<unsigned long> pixels(size_t(kWidth) * kHeight, ~0ul);
-    XImage* image = XGetImage(x_, windows_[view], 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (!image)
-      return pixels;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x)
-        pixels[size_t(y) * kWidth + x] = XGetPixel(image, x, kHeight - 1 - y) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixels;
-  }
+  // The window's picture as the X server holds it.
+  Picture Screenshot(int view) { return windows_[view]->Shown(kWidth, kHeight); }
 
-  Display* x_ = nullptr;
-  Window windows_[2] = {0, 0};
+  std::unique_ptr<X11Window> windows_[2];
   std::unique_ptr<RenderHost> host_;
 };
 
@@ -81,8 +49,8 @@ TEST_F(RenderX11Test, TwoWindowsKeepTheirOwnDrawingsAndShowTheDirectPicture)
 {
   host_ = std::make_unique<RenderHost>();
   ASSERT_TRUE(host_->started());
-  ASSERT_TRUE(host_->OpenWindowView(0, x_, windows_[0]));
-  ASSERT_TRUE(host_->OpenWindowView(1, x_, windows_[1]));
+  for (int view = 0; view < 2; ++view)
+    ASSERT_TRUE(host_->OpenWindowView(view, windows_[view]->device(), windows_[view]->id()));
   twRenderCache* cache = host_->cache();
   ASSERT_NE(cache, nullptr);
   host_->app().SetLongFlag(twViewFlag::kMeshColourMode, 1, false);
@@ -98,12 +66,12 @@ TEST_F(RenderX11Test, TwoWindowsKeepTheirOwnDrawingsAndShowTheDirectPicture)
   record.flags[0] = record.flags[1] = record.flags[2] = true;
 
   cache->SetMode(twRenderCache::Mode::Direct);
-  std::vector<unsigned long> direct[2];
+  Picture direct[2];
   for (int view = 0; view < 2; ++view) {
     host_->Frame(view, record);
     direct[view] = Screenshot(view);
   }
-  EXPECT_NE(direct[0], direct[1]);
+  EXPECT_GT(direct[0].Differences(direct[1]), 0);
 
   cache->SetMode(twRenderCache::Mode::Cached);
   cache->SetVerification(true);
@@ -113,7 +81,7 @@ TEST_F(RenderX11Test, TwoWindowsKeepTheirOwnDrawingsAndShowTheDirectPicture)
     for (int view = 0; view < 2; ++view) {
       SCOPED_TRACE("view " + std::to_string(view) + ", frame " + std::to_string(pass));
       host_->Frame(view, record);
-      EXPECT_EQ(Screenshot(view), direct[view]);
+      EXPECT_EQ(Screenshot(view).Differences(direct[view]), 0);
     }
   const auto counters = cache->GetCounters();
   EXPECT_EQ(counters.builds, 2u) << "one drawing per view's context";
@@ -124,20 +92,14 @@ TEST_F(RenderX11Test, TwoWindowsKeepTheirOwnDrawingsAndShowTheDirectPicture)
   // A lit face shows its vertex colours: next to the first vertex, its
   // green 230.
   const auto corner = host_->PixelOf(0, {RenderScenes::kCorner + 0.03, RenderScenes::kCorner + 0.03, 0});
-  const unsigned long pixel = direct[0][size_t(corner[1]) * kWidth + corner[0]];
-  EXPECT_NEAR(int((pixel >> 8) & 0xFF), 230, 4) << corner[0] << ", " << corner[1];
-  if (const char* folder = std::getenv("TW_RENDER_TEST_PICTURES")) {
-    Picture shown{kWidth, kHeight, {}};
-    for (unsigned long p : direct[0])
-      shown.rgb.insert(shown.rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-    shown.WritePPM(std::string(folder) + "/x11 view 0.ppm");
-  }
+  EXPECT_NEAR(direct[0].At(corner[0], corner[1])[1], 230, 4) << corner[0] << ", " << corner[1];
+  direct[0].Keep("x11 view 0");
 
   // Closing the second window's view lets its drawing go at the next
   // frame of the first.
   ASSERT_TRUE(host_->CloseView(1));
   host_->Frame(0, record);
-  EXPECT_EQ(Screenshot(0), direct[0]);
+  EXPECT_EQ(Screenshot(0).Differences(direct[0]), 0);
   EXPECT_EQ(cache->EntryCount(), 1u);
   cache->SetVerification(false);
 }

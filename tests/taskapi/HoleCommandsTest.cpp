@@ -1,0 +1,221 @@
+// The hole commands on the stand-in kernel.  The expected table is written
+// from the command descriptions: hole selection 0x2018, hole filling 0x201A,
+// hole bridging 0x2019; which record, which operation code, which fields,
+// which flag.
+
+#include "CommandRow.h"
+#include "twTaskApi.h"
+#include "twTaskDataMeshHoleBridge.h"
+#include "twTaskDataMeshHoleFill.h"
+#include "twTaskDataMeshHoleSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+namespace {
+
+using Selection = twTaskDataMeshHoleSelection;
+using Fill = twTaskDataMeshHoleFill;
+using Bridge = twTaskDataMeshHoleBridge;
+
+constexpr int kSelectionTask = 0x2018, kBridgeTask = 0x2019, kFillTask = 0x201A;
+constexpr int kRedraw = 1;
+
+// Values no command writes, so that a field a command sets always shows.
+void SeedHeader(twTaskData& r)
+{
+  r.taskId = 0x7E57;
+  r.status = 3;
+  r.targetKind = 0x5A000000;
+  r.flags = 0xA5;
+  r.runMode = 1;
+  r.opCode = 99;
+}
+
+void SeedSelection(Selection& r)
+{
+  SeedHeader(r);
+  r.selectBy = 77;
+  r.pickLeft = -1.5, r.pickTop = -2.5, r.pickRight = -3.5, r.pickBottom = -4.5;
+  r.spare[0] = 5.5, r.spare[1] = 6.5, r.spare[2] = 7.5;
+  r.pickTolerance = 8.25f;
+  r.spareWord = 9;
+  r.spareSet = {10, 11};
+  r.pickX = 12.5, r.pickY = 13.5;
+  r.pickMatrix.m[3] = 14.0;
+  r.resultMesh = 15, r.resultHole = -16, r.resultVertexIndex = 17, r.resultSpare = 18;
+  r.resultAngle = 19.5;
+  r.resultVertex = 20;
+  r.resultScreenX = 21.5, r.resultScreenY = 22.5;
+  r.minSides = 23, r.maxSides = 24;
+  r.spareTail = 25;
+}
+
+void SeedFill(Fill& r)
+{
+  SeedHeader(r);
+  r.meshIndex = 31;
+  r.holeId = -32;
+  r.expandRing = 33;
+  r.smoothRings = 34;
+  r.holeVertexIndex = 35;
+  r.keepLargest = 36;
+  r.sharpAngle = 37.5;
+  r.fillAngle = 38.5;
+  r.useNormals = true;
+  r.retryStalled = false;
+  r.retryNoCorner = true;
+  r.repeatCount = 39;
+}
+
+void SeedBridge(Bridge& r)
+{
+  SeedHeader(r);
+  r.gapMode = 41;
+  r.meshIndex = 42;
+  r.holeA = -43, r.holeB = -44;
+  r.vertexA = 45, r.vertexB = 46;
+  r.railCurveA = reinterpret_cast<twCurve*>(uintptr_t{0x4700});
+  r.railCurveB = reinterpret_cast<twCurve*>(uintptr_t{0x4800});
+  r.spare = 49;
+  r.selectNewHoles = true;
+  r.fillAfterBridge = false;
+  r.segmentCount = 50;
+}
+
+template <class Record, class T, class Owner>
+typename CommandRow<Record>::Fields Sets(T Owner::*member, T value)
+{
+  return [=](RecordImage<Record>& e) { e.Set(member, value); };
+}
+
+std::vector<CommandRow<Selection>> SelectionRows()
+{
+  return {
+      {"doSetHoleSelectionMinSide", [] { return doSetHoleSelectionMinSide(6); }, kSelectionTask, false, {},
+       Sets<Selection>(&Selection::minSides, int32_t{6}), {}},
+      {"doSetHoleSelectionMaxSide", [] { return doSetHoleSelectionMaxSide(120); }, kSelectionTask, false, {},
+       Sets<Selection>(&Selection::maxSides, int32_t{120}), {}},
+      {"doClearHoleSelection", [] { return doClearHoleSelection(); }, kSelectionTask, true, {{7, kRedraw, {}}}, {}, {}},
+      {"doHoleSelectPrev", [] { return doHoleSelectPrev(); }, kSelectionTask, true, {{5, kRedraw, {}}}, {}, {}},
+      {"doHoleSelectNext", [] { return doHoleSelectNext(); }, kSelectionTask, true, {{4, kRedraw, {}}}, {}, {}},
+      // Reselect: by number of sides.
+      {"doHoleSelectReselect", [] { return doHoleSelectReselect(); }, kSelectionTask, true,
+       {{1, kRedraw, Sets<Selection>(&Selection::selectBy, int32_t{1})}}, {}, {}},
+      {"doHoleSelectAll", [] { return doHoleSelectAll(); }, kSelectionTask, true, {{9, kRedraw, {}}}, {}, {}},
+      {"doHoleSelectInverse", [] { return doHoleSelectInverse(); }, kSelectionTask, true, {{8, kRedraw, {}}}, {}, {}},
+      {"doHoleSelectUnselectLargest", [] { return doHoleSelectUnselectLargest(); }, kSelectionTask, true,
+       {{10, kRedraw, {}}}, {}, {}},
+  };
+}
+
+CommandRow<Fill>::Fields Switches(bool first, bool second, bool third)
+{
+  return [=](RecordImage<Fill>& e) {
+    e.Set(&Fill::useNormals, first);
+    e.Set(&Fill::retryStalled, second);
+    e.Set(&Fill::retryNoCorner, third);
+  };
+}
+
+std::vector<CommandRow<Fill>> FillRows()
+{
+  return {
+      {"doSetHoleFillSmoothBoundary", [] { return doSetHoleFillSmoothBoundary(false, true, false); }, kFillTask, false,
+       {}, Switches(false, true, false), {}},
+      {"doSetExpandRingOnHole", [] { return doSetExpandRingOnHole(4); }, kFillTask, false, {},
+       Sets<Fill>(&Fill::expandRing, int32_t{4}), {}},
+      // The loop count travels with the run, in the record's smoothing field.
+      {"doSmoothHole", [] { return doSmoothHole(7); }, kFillTask, true,
+       {{14, kRedraw, Sets<Fill>(&Fill::smoothRings, int32_t{7})}}, {}, {}},
+      {"doSmoothAroundHole", [] { return doSmoothAroundHole(2); }, kFillTask, true,
+       {{13, kRedraw, Sets<Fill>(&Fill::smoothRings, int32_t{2})}}, {}, {}},
+      {"doDeleteHoleEdgePoints", [] { return doDeleteHoleEdgePoints(); }, kFillTask, true, {{11, kRedraw, {}}}, {}, {}},
+      {"doFillSelectedHole", [] { return doFillSelectedHole(); }, kFillTask, true, {{5, kRedraw, {}}}, {}, {}},
+      {"doFillSelectedHoleEdge", [] { return doFillSelectedHoleEdge(); }, kFillTask, true, {{6, kRedraw, {}}}, {}, {}},
+      {"doCapHole", [] { return doCapHole(); }, kFillTask, true, {{22, kRedraw, {}}}, {}, {}},
+      {"doAutoBridgeSelectedHole", [] { return doAutoBridgeSelectedHole(); }, kFillTask, true, {{18, kRedraw, {}}}, {}, {}},
+      {"doFillAllHoles", [] { return doFillAllHoles(); }, kFillTask, true, {{2, kRedraw, {}}}, {}, {}},
+      {"doFillAllHolePlacedMarker", [] { return doFillAllHolePlacedMarker(); }, kFillTask, true, {{15, kRedraw, {}}}, {}, {}},
+  };
+}
+
+TEST(HoleCommandsTest, SelectionCommandsFillTheirRecordRequestTheirTaskAndFreeWhatTheyMade)
+{
+  for (const auto& row : SelectionRows())
+    CheckCommandRow<Selection>(row, SeedSelection);
+}
+
+TEST(HoleCommandsTest, FillCommandsFillTheirRecordRequestTheirTaskAndFreeWhatTheyMade)
+{
+  for (const auto& row : FillRows())
+    CheckCommandRow<Fill>(row, SeedFill);
+}
+
+TEST(HoleCommandsTest, TheNarrowGapBridgeAsksForTheAutomaticGapMode)
+{
+  const CommandRow<Bridge> row{"doBridgeNarrowGap", [] { return doBridgeNarrowGap(); }, kBridgeTask, true,
+                               {{0, kRedraw, Sets<Bridge>(&Bridge::gapMode, int32_t{0})}}, {}, {}};
+  CheckCommandRow<Bridge>(row, SeedBridge);
+}
+
+// The side limits are stored as given, a minimum above the maximum and the
+// ends of the int range included: the selection task judges them.
+TEST(HoleCommandsTest, TheSideLimitsStoreAnyIntegerUnchanged)
+{
+  for (const int sides : {INT_MIN, -1, 0, 3, INT_MAX}) {
+    const std::string text = std::to_string(sides);
+    CheckCommandRow<Selection>({("doSetHoleSelectionMinSide " + text).c_str(),
+                                [sides] { return doSetHoleSelectionMinSide(sides); }, kSelectionTask, false, {},
+                                Sets<Selection>(&Selection::minSides, int32_t{sides}), {}},
+                               SeedSelection);
+    CheckCommandRow<Selection>({("doSetHoleSelectionMaxSide " + text).c_str(),
+                                [sides] { return doSetHoleSelectionMaxSide(sides); }, kSelectionTask, false, {},
+                                Sets<Selection>(&Selection::maxSides, int32_t{sides}), {}},
+                               SeedSelection);
+  }
+}
+
+// Each argument lands in its own switch: every combination, so that no two
+// switches can be swapped unnoticed.
+TEST(HoleCommandsTest, TheBoundarySwitchesFollowTheArgumentOrder)
+{
+  for (int bits = 0; bits < 8; ++bits) {
+    const bool first = bits & 1, second = bits & 2, third = bits & 4;
+    const std::string name = "doSetHoleFillSmoothBoundary " + std::to_string(bits);
+    CheckCommandRow<Fill>({name.c_str(), [=] { return doSetHoleFillSmoothBoundary(first, second, third); }, kFillTask,
+                           false, {}, Switches(first, second, third), {}},
+                          SeedFill);
+  }
+}
+
+// It takes no count and asks for nothing, so it must not report success:
+// false, with or without the fill task, and not one call into the kernel.
+TEST(HoleCommandsTest, FillingAllButTheLargestAnswersFalseAndTouchesNothing)
+{
+  twStubKernel& stub = twStubKernel::Get();
+  stub.Reset();
+  EXPECT_FALSE(doFillAllHoleExceptNLargest());
+  EXPECT_TRUE(stub.calls.empty());
+
+  RecordLedger madeLedger, defaultLedger;
+  CountedRecord<Fill> defaults(defaultLedger);
+  SeedFill(defaults);
+  const RecordImage<Fill> before(defaults);
+  int made = 0;
+  stub.newRecords[kFillTask] = [&]() -> twTaskData* {
+    ++made;
+    return new CountedRecord<Fill>(madeLedger);
+  };
+  stub.defaultRecords[kFillTask] = &defaults;
+  EXPECT_FALSE(doFillAllHoleExceptNLargest());
+  EXPECT_TRUE(stub.calls.empty());
+  EXPECT_EQ(made, 0);
+  EXPECT_TRUE(SameBytes(RecordImage<Fill>(defaults).bytes(), before.bytes()));
+  EXPECT_EQ(defaultLedger.addRefs + defaultLedger.releases + defaultLedger.deletes, 0);
+  stub.Reset();
+}
+
+}  // namespace

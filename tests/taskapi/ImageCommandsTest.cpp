@@ -1,0 +1,116 @@
+// The image commands on the stand-in kernel.  The expected table is written
+// from the command descriptions: the dithering method in the default record
+// of 0x9000, the colour image operations of 0x9004, and the screen capture
+// that answers the image id its task leaves in the record.
+
+#include "CommandRow.h"
+#include "twTaskApi.h"
+#include "twTaskDataDitherImage.h"
+#include "twTaskDataEditRGBImage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Dither = twTaskDataDitherImage;
+using Edit = twTaskDataEditRGBImage;
+
+constexpr int kDitherTask = 0x9000, kEditTask = 0x9004;
+constexpr int kRedraw = 1, kNoRedraw = 0;
+
+void SeedHeader(twTaskData& r)
+{
+  r.taskId = 0x7E57;
+  r.status = 3;
+  r.targetKind = 0x5A000000;
+  r.flags = 0xA5;
+  r.runMode = 1;
+  r.opCode = 99;
+}
+
+void SeedDither(Dither& r)
+{
+  SeedHeader(r);
+  r.imageId = 61;
+  r.threshold = 0.625f;
+}
+
+constexpr int32_t kSeedImage = 71;
+
+void SeedEdit(Edit& r)
+{
+  SeedHeader(r);
+  r.imageId = kSeedImage;
+  r.secondImageId = 72;
+  r.resultImageId = 73;
+  r.radius = 74;
+  r.hueHigh = 75.5f;
+  r.hueLow = 76.5f;
+  r.passes = 77;
+}
+
+CommandRow<Dither> Method(const char* name, bool (*call)(), int method)
+{
+  // An option that is an operation code: stored, nothing runs.
+  return {name, call, kDitherTask, false, {},
+          [method](RecordImage<Dither>& e) { e.Set(&twTaskData::opCode, int32_t{method}); }, {}};
+}
+
+TEST(ImageCommandsTest, DitheringSettersStoreTheMethodAndRunNothing)
+{
+  const std::vector<CommandRow<Dither>> rows = {
+      Method("doSetDitherFloydSteinberg", doSetDitherFloydSteinberg, 0),
+      Method("doSetStucki", doSetStucki, 1),
+      Method("doSetJarvis", doSetJarvis, 2),
+      Method("doSetVictorOstromoukhov", doSetVictorOstromoukhov, 3),
+      Method("doSetBayerOrdered2x2", doSetBayerOrdered2x2, 4),
+      Method("doSetBayerOrdered3x3", doSetBayerOrdered3x3, 5),
+      Method("doSetBayerOrdered4x4", doSetBayerOrdered4x4, 6),
+      Method("doSetBayerOrdered", doSetBayerOrdered, 7),
+  };
+  for (const auto& row : rows)
+    CheckCommandRow<Dither>(row, SeedDither);
+}
+
+// What the capture answered, for the row's after-check.
+int g_captured = -1;
+
+TEST(ImageCommandsTest, ColourImageCommandsFillTheirRecordRequestTheirTaskAndFreeWhatTheyMade)
+{
+  const std::vector<CommandRow<Edit>> rows = {
+      {"doConvertHutToSineGrey", [] { return doConvertHutToSineGrey(); }, kEditTask, true, {{3, kRedraw, {}}}, {}, {}},
+      {"doCombineRGBImage", [] { return doCombineRGBImage(); }, kEditTask, true, {{12, kRedraw, {}}}, {}, {}},
+      {"doCreatePatternImage", [] { return doCreatePatternImage(); }, kEditTask, true, {{13, kRedraw, {}}}, {}, {}},
+      // The capture runs on the default record without redraw and answers
+      // the record's image id: here the one it already held, since the
+      // stand-in runs nothing; 0 when the record is missing.
+      {"doCaptureScreenImage",
+       [] {
+         g_captured = doCaptureScreenImage();
+         return g_captured != 0;
+       },
+       kEditTask, false, {{0, kNoRedraw, {}}}, {},
+       [](bool found) { EXPECT_EQ(g_captured, found ? kSeedImage : 0); }},
+  };
+  for (const auto& row : rows)
+    CheckCommandRow<Edit>(row, SeedEdit);
+}
+
+// The id is read after the request, as the task left it.
+TEST(ImageCommandsTest, TheCaptureAnswersTheIdTheTaskLeftInTheRecord)
+{
+  twStubKernel& stub = twStubKernel::Get();
+  stub.Reset();
+  RecordLedger ledger;
+  CountedRecord<Edit> defaults(ledger);
+  SeedEdit(defaults);
+  stub.defaultRecords[kEditTask] = &defaults;
+  stub.onRequest = [](int, twTaskData* record, int) { static_cast<Edit*>(record)->imageId = 4711; };
+  EXPECT_EQ(doCaptureScreenImage(), 4711);
+  EXPECT_EQ(defaults.imageId, 4711) << "a following read of the record gives the same id";
+  EXPECT_EQ(stub.CallsOf("OnTaskRequest").size(), 1u);
+  EXPECT_TRUE(stub.CallsOf("CreateTaskData").empty());
+  stub.Reset();
+}
+
+}  // namespace
