@@ -669,10 +669,6 @@ TW_TASKAPI bool doSetPatchMapUnsignedError(bool on);
 TW_TASKAPI bool doCreatePatchMaps(void);
 
 // ---------------------------------------------------------------------------
-// Families still to come, in this order: mesh selection and whole-mesh
-// editing, holes, decimation, alignment and merge, plane widget, import
-// options, images, control mesh and quick surface, curves, patches and
-// grids, face and edge selection and face editing, editing options; then
-// scanner control, object tree, point clouds, primitive fitting, textures,
-// digitizer, stereo matching, composite surfaces and scan-file merge,
-// profile sensor and motion stage.
+// Families still to come, in this order: scanner control, object tree,
+// point clouds, primitive fitting, textures, digitizer, stereo matching,
+// composite surfaces and scan-file merge, profile sensor and motion stage.
