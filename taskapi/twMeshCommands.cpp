@@ -32,43 +32,47 @@ void PlainPositionSmoothing(twTaskDataSmoothMesh& smooth, int32_t opCode, int32_
   smooth.weighted = false;
 }
 
+// The two sculpt-offset sequences: a new sculpt record and the smoother's
+// default record, requested in turn; neither starts unless both are there.
+template <class Steps>
+bool SculptAndSmooth(Steps steps)
+{
+  return twTaskFrame::Guard(false, [&] {
+    const auto sculpt = twTaskRecord<twTaskDataSculptMesh>::New(twTaskDataSculptMesh::kTaskId);
+    const auto smooth = twTaskRecord<twTaskDataSmoothMesh>::Default(twTaskDataSmoothMesh::kTaskId);
+    return sculpt && smooth && steps(*sculpt, *smooth);
+  });
+}
+
 }  // namespace
 
 TW_TASKAPI bool doSculptOffsetSelectedMesh(void)
 {
-  return twTaskFrame::Guard(false, [] {
-    const auto sculpt = twTaskRecord<twTaskDataSculptMesh>::New(twTaskDataSculptMesh::kTaskId);
-    const auto smooth = twTaskRecord<twTaskDataSmoothMesh>::Default(twTaskDataSmoothMesh::kTaskId);
-    if (!sculpt || !smooth)
-      return false;
+  return SculptAndSmooth([](twTaskDataSculptMesh& sculpt, twTaskDataSmoothMesh& smooth) {
     // Smooth the positions first, then the normals the offset will follow.
-    PlainPositionSmoothing(*smooth, 1, 5);
-    if (!twTaskFrame::RequestAndWait(twTaskDataSmoothMesh::kTaskId, smooth.get()))
+    PlainPositionSmoothing(smooth, 1, 5);
+    if (!twTaskFrame::RequestAndWait(twTaskDataSmoothMesh::kTaskId, &smooth))
       return false;
-    smooth->smoothedQuantity = 1;
-    if (!twTaskFrame::RequestAndWait(twTaskDataSmoothMesh::kTaskId, smooth.get()))
+    smooth.smoothedQuantity = 1;
+    if (!twTaskFrame::RequestAndWait(twTaskDataSmoothMesh::kTaskId, &smooth))
       return false;
-    sculpt->targetKind = kMeshes;
-    sculpt->opCode = 0;
-    sculpt->scope = 1;
-    sculpt->direction = 10;
-    return twTaskFrame::RequestAndWait(twTaskDataSculptMesh::kTaskId, sculpt.get());
+    sculpt.targetKind = kMeshes;
+    sculpt.opCode = 0;
+    sculpt.scope = 1;
+    sculpt.direction = 10;
+    return twTaskFrame::RequestAndWait(twTaskDataSculptMesh::kTaskId, &sculpt);
   });
 }
 
 TW_TASKAPI bool doSculptOffsetSmoothSelectedMesh(void)
 {
-  return twTaskFrame::Guard(false, [] {
-    const auto sculpt = twTaskRecord<twTaskDataSculptMesh>::New(twTaskDataSculptMesh::kTaskId);
-    const auto smooth = twTaskRecord<twTaskDataSmoothMesh>::Default(twTaskDataSmoothMesh::kTaskId);
-    if (!sculpt || !smooth)
-      return false;
+  return SculptAndSmooth([](twTaskDataSculptMesh& sculpt, twTaskDataSmoothMesh& smooth) {
     // Select the faces whose vertices lie outside the control band, then
     // smooth just those.
-    sculpt->direction = 12;
-    if (!twTaskFrame::RequestAndWait(twTaskDataSculptMesh::kTaskId, sculpt.get()))
+    sculpt.direction = 12;
+    if (!twTaskFrame::RequestAndWait(twTaskDataSculptMesh::kTaskId, &sculpt))
       return false;
-    PlainPositionSmoothing(*smooth, 3, 50);
-    return twTaskFrame::RequestAndWait(twTaskDataSmoothMesh::kTaskId, smooth.get());
+    PlainPositionSmoothing(smooth, 3, 50);
+    return twTaskFrame::RequestAndWait(twTaskDataSmoothMesh::kTaskId, &smooth);
   });
 }

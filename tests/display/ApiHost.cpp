@@ -74,7 +74,7 @@ bool ApiHost::FrameAndRedraw()
   return twApi_FrameView(0) == 1 && twApi_ActivateContext(0, device_) == 1 && twApi_OnRedraw(0) == 1;
 }
 
-bool ApiHost::Import(const fs::path& file)
+bool ApiHost::Import(const fs::path& file, bool onWorker)
 {
   twImportExportData* request = twApi_GetImportData();
   if (!request)
@@ -84,7 +84,7 @@ bool ApiHost::Import(const fs::path& file)
   request->path[text.size()] = 0;
   request->fileType = 0;
   testing::internal::CaptureStdout();
-  const int imported = twApi_ImportFile(request, 1);
+  const int imported = twApi_ImportFile(request, onWorker ? 1 : 0);
   while (imported == 1 && twApi_IsTaskComplete() != 1) {
   }
   testing::internal::GetCapturedStdout();

@@ -40,8 +40,9 @@ public:
 
   // Imports the file on the worker thread, as the desktop program does; the
   // worker holds the busy lock until the objects are in, and this waits for
-  // that lock.
-  static bool Import(const std::filesystem::path& file);
+  // that lock.  With `onWorker` false the import runs in the caller's
+  // thread, as a host that waits for it does.
+  static bool Import(const std::filesystem::path& file, bool onWorker = true);
   // The window position of a scene point in the last drawn frame.
   static twVec3d Project(const twVec3d& p);
 

@@ -5,6 +5,7 @@
 // sequences also read the scanner control record (0x8036); their waits
 // cost nothing, because the stand-in only counts sleeps.
 
+#include "DefaultRecordTest.h"
 #include "FamilyRows.h"
 #include "twTaskApi.h"
 #include "twTaskDataAlignMesh.h"
@@ -351,19 +352,16 @@ TEST(AlignCommandsTest, EdgeConfidenceRangeIsTruncatedTowardZero)
 // ---------------------------------------------------------------------------
 // Values the merge cannot take are refused: false, and the record as it was.
 
-class MergeOptionTest : public ::testing::Test {
+class MergeOptionTest : public DefaultRecordTest<Merge> {
 protected:
+  MergeOptionTest() : DefaultRecordTest(kMergeTask, SeedMerge) {}
   void SetUp() override
   {
-    twStubKernel::Get().Reset();
-    SeedMerge(merge_);
-    twStubKernel::Get().defaultRecords[kMergeTask] = &merge_;
-    before_ = RecordImage<Merge>(merge_);
+    DefaultRecordTest::SetUp();
+    before_ = Bytes();
   }
-  void TearDown() override { twStubKernel::Get().Reset(); }
-  ::testing::AssertionResult Unchanged() { return SameBytes(RecordImage<Merge>(merge_).bytes(), before_.bytes()); }
-  Merge merge_;
-  RecordImage<Merge> before_;
+  ::testing::AssertionResult Unchanged() { return SameBytes(Bytes(), before_); }
+  std::vector<uint8_t> before_;
 };
 
 TEST_F(MergeOptionTest, ColourMethodAndStyleOutsideZeroToThreeAreRefused)
@@ -377,8 +375,8 @@ TEST_F(MergeOptionTest, ColourMethodAndStyleOutsideZeroToThreeAreRefused)
   for (const int value : {0, 3}) {
     EXPECT_TRUE(doSetMergeColorMethod(value));
     EXPECT_TRUE(doSetMergeStyle(value));
-    EXPECT_EQ(merge_.colorMethod, value);
-    EXPECT_EQ(merge_.mergeStyle, value);
+    EXPECT_EQ(defaults_.colorMethod, value);
+    EXPECT_EQ(defaults_.mergeStyle, value);
   }
 }
 
@@ -401,7 +399,7 @@ TEST_F(MergeOptionTest, MergeRunsResetTheStyleTheOptionStored)
                         doPointVolumetricMergeStructured, doPointVolumetricMergeUnstructured}) {
     ASSERT_TRUE(doSetMergeStyle(2));
     EXPECT_TRUE(run());
-    EXPECT_EQ(merge_.mergeStyle, 0);
+    EXPECT_EQ(defaults_.mergeStyle, 0);
   }
 }
 

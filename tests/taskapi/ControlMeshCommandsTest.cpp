@@ -2,6 +2,7 @@
 // expected tables are written from the command descriptions: task, record
 // class, new or default record, operation code, fields, flag.
 
+#include "DefaultRecordTest.h"
 #include "FamilyRows.h"
 #include "twTaskApi.h"
 #include "twTaskDataCMeshGridEditor.h"
@@ -14,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -312,28 +312,15 @@ TEST(ControlMeshCommandsTest, QuickSurfaceOptionsStayInTheDefaultRecordAndRunsGo
 // doSetQLODLoop writes one element of the ten loop counts, which a row's
 // field setter cannot name, so its cases compare the record's bytes here
 // with the same three kernels that CheckCommandRow uses.
-class QuickLoopTest : public ::testing::Test {
+class QuickLoopTest : public DefaultRecordTest<Quick> {
 protected:
-  void SetUp() override
-  {
-    twStubKernel::Get().Reset();
-    SeedQuick(defaults_);
-    twStubKernel::Get().defaultRecords[kQuickTask] = &defaults_;
-  }
-  void TearDown() override { twStubKernel::Get().Reset(); }
+  QuickLoopTest() : DefaultRecordTest(kQuickTask, SeedQuick) {}
 
   // The record's bytes with loop[index] = count.
-  std::vector<uint8_t> With(int index, int32_t count) const
+  std::vector<uint8_t> WithLoop(int index, int32_t count) const
   {
-    std::vector<uint8_t> bytes = RecordImage<Quick>(defaults_).bytes();
-    const auto offset = reinterpret_cast<const unsigned char*>(&defaults_.loop[index]) -
-                        reinterpret_cast<const unsigned char*>(&defaults_);
-    std::memcpy(bytes.data() + offset, &count, sizeof count);
-    return bytes;
+    return With(&defaults_.loop[index], &count, sizeof count);
   }
-
-  RecordLedger ledger_;
-  CountedRecord<Quick> defaults_{ledger_};
 };
 
 TEST_F(QuickLoopTest, EachIndexFromZeroToNineChangesExactlyItsCount)
@@ -341,9 +328,9 @@ TEST_F(QuickLoopTest, EachIndexFromZeroToNineChangesExactlyItsCount)
   for (int index = 0; index < Quick::kLoopCount; ++index) {
     SCOPED_TRACE(index);
     const int32_t count = 40 + index;
-    const std::vector<uint8_t> expected = With(index, count);
+    const std::vector<uint8_t> expected = WithLoop(index, count);
     EXPECT_TRUE(doSetQLODLoop(index, count));
-    EXPECT_TRUE(SameBytes(RecordImage<Quick>(defaults_).bytes(), expected));
+    EXPECT_TRUE(SameBytes(Bytes(), expected));
   }
   EXPECT_TRUE(twStubKernel::Get().CallsOf("OnTaskRequest").empty()) << "an option runs nothing";
   EXPECT_TRUE(twStubKernel::Get().CallsOf("CreateTaskData").empty());
@@ -354,29 +341,18 @@ TEST_F(QuickLoopTest, EachIndexFromZeroToNineChangesExactlyItsCount)
 // refused, nothing asked of the kernel, nothing changed.
 TEST_F(QuickLoopTest, AnIndexOutsideTheTenCountsIsRefusedAndChangesNothing)
 {
-  const std::vector<uint8_t> before = RecordImage<Quick>(defaults_).bytes();
+  const std::vector<uint8_t> before = Bytes();
   for (const int index : {-1, 10, 11, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
     SCOPED_TRACE(index);
     EXPECT_FALSE(doSetQLODLoop(index, 99));
-    EXPECT_TRUE(SameBytes(RecordImage<Quick>(defaults_).bytes(), before));
+    EXPECT_TRUE(SameBytes(Bytes(), before));
   }
   EXPECT_TRUE(twStubKernel::Get().calls.empty());
 }
 
 TEST_F(QuickLoopTest, WithoutTheTaskOrWithAnotherRecordItAnswersFalse)
 {
-  twStubKernel& stub = twStubKernel::Get();
-  stub.defaultRecords.clear();
-  EXPECT_FALSE(doSetQLODLoop(3, 8));
-
-  RecordLedger foreignLedger;
-  CountedRecord<twTaskDataForeign> foreign(foreignLedger);
-  const RecordImage<twTaskDataForeign> foreignBefore(foreign);
-  stub.defaultRecords[kQuickTask] = &foreign;
-  EXPECT_FALSE(doSetQLODLoop(3, 8));
-  EXPECT_TRUE(SameBytes(RecordImage<twTaskDataForeign>(foreign).bytes(), foreignBefore.bytes()));
-  EXPECT_EQ(foreignLedger.addRefs + foreignLedger.releases + foreignLedger.deletes, 0);
-  EXPECT_TRUE(stub.CallsOf("OnTaskRequest").empty());
+  CheckRefusedWithoutItsRecord([] { EXPECT_FALSE(doSetQLODLoop(3, 8)); });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // written from the command descriptions: task, record class, new or
 // default record, operation code, fields, flag.
 
+#include "DefaultRecordTest.h"
 #include "FamilyRows.h"
 #include "twTaskApi.h"
 #include "twTaskDataAttachCurve.h"
@@ -72,30 +73,28 @@ TEST(CurveCommandsTest, SelectionOptionsAndSelectionsUseTheDefaultRecord)
     CheckCommandRow<Select>(row, SeedSelect);
 }
 
+class CurveSeedFillTest : public DefaultRecordTest<Select> {
+protected:
+  CurveSeedFillTest() : DefaultRecordTest(kSelectTask, SeedSelect) {}
+};
+
 // The seed fill options request nothing; the selection that follows runs
 // the default record that holds them.
-TEST(CurveCommandsTest, SeedFillOptionsReachTheNextSelection)
+TEST_F(CurveSeedFillTest, SeedFillOptionsReachTheNextSelection)
 {
-  twStubKernel& stub = twStubKernel::Get();
-  stub.Reset();
-  RecordLedger ledger;
-  CountedRecord<Select> defaults(ledger);
-  SeedSelect(defaults);
-  stub.defaultRecords[kSelectTask] = &defaults;
   int32_t modeSeen = 0, ringsSeen = 0;
-  stub.onRequest = [&](int, twTaskData* record, int) {
+  stub().onRequest = [&](int, twTaskData* record, int) {
     modeSeen = static_cast<Select*>(record)->seedFillMode;
     ringsSeen = static_cast<Select*>(record)->seedFillRings;
   };
 
   ASSERT_TRUE(doSetCurveSeedFillIntersectedCurves());
   ASSERT_TRUE(doSetCurveSeedFillRings(2));
-  EXPECT_TRUE(stub.CallsOf("OnTaskRequest").empty());
+  EXPECT_TRUE(stub().CallsOf("OnTaskRequest").empty());
   ASSERT_TRUE(doSelectCurve());
-  ASSERT_EQ(stub.CallsOf("OnTaskRequest").size(), 1u);
+  ASSERT_EQ(stub().CallsOf("OnTaskRequest").size(), 1u);
   EXPECT_EQ(modeSeen, 6);
   EXPECT_EQ(ringsSeen, 2);
-  stub.Reset();
 }
 
 // ---------------------------------------------------------------------------

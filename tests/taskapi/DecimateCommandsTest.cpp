@@ -4,9 +4,10 @@
 // doDecimateSelectedMesh asks the mesh manager for its selection first: a
 // small application, database and mesh manager stand behind twApi_GetApp.
 
+#include "DefaultRecordTest.h"
 #include "FakeKernel.h"
+#include "FakeSurfaceMgr.h"
 #include "FamilyRows.h"
-#include "twSurfaceMgr.h"
 #include "twTaskApi.h"
 #include "twTaskDataDecimateMesh.h"
 
@@ -48,34 +49,10 @@ void SeedUnlocked(Decimate& r) { SeedWith(r, false); }
 
 // A mesh manager whose selection the test sets; every other operation is
 // neutral.
-class SelectionMeshMgr : public twNeutralObjectMgr, public twSurfaceMgr {
+class SelectionMeshMgr : public FakeSurfaceMgr {
 public:
   std::list<int> selection;
   std::list<int>* GetSelectionList() override { return &selection; }
-
-  twTriMesh* CreateMesh(int, int, const wchar_t*, const wchar_t*) override { return nullptr; }
-  twTriMesh* FindMesh(int) override { return nullptr; }
-  twTriMesh* GetMesh(int) override { return nullptr; }
-  void PushMeshQueue(int) override {}
-  twTriMesh* PopMeshQueue() override { return nullptr; }
-  void SetMeshLink(int, int) override {}
-  int GetMeshLink(int from) override { return from; }
-  void RemoveMeshLink(int) override {}
-  bool ApplyMeshFunc(twMeshFunc*, int, int, const twAbortFlag*, int) override { return false; }
-  bool ApplyPointFunc(twPointFunc*, int, int, int, const twAbortFlag*, int) override { return false; }
-  bool ApplyFaceFunc(twFaceFunc*, int, int, int, const twAbortFlag*, int) override { return false; }
-  bool ApplyEdgeFunc(twEdgeFunc*, int, int, int, const twAbortFlag*, int) override { return false; }
-  bool ApplyHoleFunc(twFaceFunc*, int, int, const twAbortFlag*, int) override { return false; }
-  int CountSelectedFaces() override { return 0; }
-  int CountSelectedHoles() override { return 0; }
-  void SetPrimaryMeshIndex(int) override {}
-  void SetSecondaryMeshIndex(int) override {}
-  int GetPrimaryMeshIndex() override { return -1; }
-  int GetSecondaryMeshIndex() override { return -1; }
-  void DetachConstrainedMeshes(int) override {}
-  void PackHook(int) override {}
-  void NumberAllFaces() override {}
-  void ClearFaceNumbers() override {}
 };
 
 class MeshDataBaseMgr : public FakeDataBaseMgr {
@@ -190,16 +167,9 @@ TEST(DecimateCommandsTest, BoundaryOptionStoresTheOppositeOfItsArgument)
                             SeedUnlocked);
 }
 
-class DecimateQueryTest : public ::testing::Test {
+class DecimateQueryTest : public DefaultRecordTest<Decimate> {
 protected:
-  void SetUp() override
-  {
-    twStubKernel& stub = twStubKernel::Get();
-    stub.Reset();
-    stub.defaultRecords[kTask] = &defaults_;
-  }
-  void TearDown() override { twStubKernel::Get().Reset(); }
-  Decimate defaults_;
+  DecimateQueryTest() : DefaultRecordTest(kTask, Seed) {}
 };
 
 // The answer is what the task wrote during the request, not the value the
@@ -223,10 +193,10 @@ TEST_F(DecimateQueryTest, QueriesAnswerWhatTheTaskLeftInTheRecord)
 
 TEST_F(DecimateQueryTest, QueriesAnswerZeroWithoutTheirRecord)
 {
-  twStubKernel::Get().defaultRecords.clear();
-  EXPECT_EQ(doComputeDecimatePercentToFaceCount(10.0f), 0);
-  EXPECT_EQ(doComputeDecimateFaceCountToPercent(3000), 0.0f);
-  EXPECT_TRUE(twStubKernel::Get().CallsOf("OnTaskRequest").empty());
+  CheckRefusedWithoutItsRecord([] {
+    EXPECT_EQ(doComputeDecimatePercentToFaceCount(10.0f), 0);
+    EXPECT_EQ(doComputeDecimateFaceCountToPercent(3000), 0.0f);
+  });
 }
 
 class DecimateSelectedMeshTest : public ::testing::Test {

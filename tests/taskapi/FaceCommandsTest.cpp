@@ -2,7 +2,8 @@
 // kernel.  The expected tables are written from the command descriptions:
 // task, record class, new or default record, operation code, fields, flag.
 
-#include "CommandRow.h"
+#include "DefaultRecordTest.h"
+#include "FamilyRows.h"
 #include "twTaskApi.h"
 #include "twTaskDataCopyMesh.h"
 #include "twTaskDataDeleteMesh.h"
@@ -22,20 +23,8 @@
 
 namespace {
 
-constexpr int kRedraw = 1, kNoRedraw = 0;
+using namespace familyrows;
 constexpr int kMeshes = 0x12000000;
-
-// Header values no command writes, so that a header field a command sets
-// always shows.
-void SeedHeader(twTaskData& r)
-{
-  r.taskId = 0x3A3A;
-  r.status = 3;
-  r.targetKind = 0x5A000000;
-  r.flags = 0xA5;
-  r.runMode = 1;
-  r.opCode = 99;
-}
 
 // ---------------------------------------------------------------------------
 // Face feature selection (0x2003)
@@ -53,54 +42,41 @@ void SeedFace(FaceSelect& r)
   r.meshIndex = 13;
 }
 
-FaceRow::Fields Feature(int mode)
-{
-  return [=](RecordImage<FaceSelect>& e) { e.Set(&FaceSelect::selectionMode, int32_t{mode}); };
-}
-
+FaceRow::Fields Feature(int mode) { return Field<FaceSelect>(&FaceSelect::selectionMode, int32_t{mode}); }
+FaceRow::Fields Threshold(float threshold) { return Field<FaceSelect>(&FaceSelect::threshold, threshold); }
 FaceRow::Fields FeatureAndThreshold(int mode, float threshold)
 {
-  return [=](RecordImage<FaceSelect>& e) {
-    e.Set(&FaceSelect::selectionMode, int32_t{mode});
-    e.Set(&FaceSelect::threshold, threshold);
-  };
-}
-
-FaceRow::Fields Threshold(float threshold)
-{
-  return [=](RecordImage<FaceSelect>& e) { e.Set(&FaceSelect::threshold, threshold); };
+  return All<FaceSelect>({Feature(mode), Threshold(threshold)});
 }
 
 // An option: the default record keeps the field, nothing runs.
-FaceRow FaceOption(const char* name, bool (*command)(), int mode)
+FaceRow FaceOption(const char* name, std::function<bool()> command, FaceRow::Fields kept)
 {
-  return {name, command, kFaceTask, false, {}, Feature(mode), {}};
+  return Option<FaceSelect>(name, std::move(command), kFaceTask, std::move(kept));
 }
 
 // A selection on a new record with operation 0.
 FaceRow FaceSelection(const char* name, std::function<bool()> command, FaceRow::Fields fields)
 {
-  return {name, std::move(command), kFaceTask, true, {{0, kRedraw, std::move(fields)}}, {}, {}};
+  return familyrows::Run<FaceSelect>(name, std::move(command), kFaceTask, true, 0, kRedraw, std::move(fields));
 }
 
 std::vector<FaceRow> FaceRows()
 {
   return {
-      FaceOption("doSetFaceByFeatureSeedFill", doSetFaceByFeatureSeedFill, 4),
-      FaceOption("doSetFaceByFeatureSeedFillAll", doSetFaceByFeatureSeedFillAll, 3),
-      FaceOption("doSetFaceByFeatureSeedFillFromHole", doSetFaceByFeatureSeedFillFromHole, 5),
-      FaceOption("doSetFaceByFeatureSeedFillFromLargestHole", doSetFaceByFeatureSeedFillFromLargestHole, 6),
-      FaceOption("doSetFaceByFeatureEarOnHole", doSetFaceByFeatureEarOnHole, 48),
-      FaceOption("doSetFaceByFeatureInverse", doSetFaceByFeatureInverse, 2),
-      FaceOption("doSetFaceByFeatureSharpAngleLessThan", doSetFaceByFeatureSharpAngleLessThan, 11),
-      FaceOption("doSetFaceByFeatureBluntAngleGreaterThan", doSetFaceByFeatureBluntAngleGreaterThan, 12),
-      FaceOption("doSetFaceByFeatureDihedralAngleGreaterThan", doSetFaceByFeatureDihedralAngleGreaterThan, 15),
-      FaceOption("doSetFaceByFeatureSmallIsland", doSetFaceByFeatureSmallIsland, 46),
-      FaceOption("doSetFaceByFeatureEdgeLengthGreaterThan", doSetFaceByFeatureEdgeLengthGreaterThan, 35),
-      {"doSetFaceFeatureThreshold", [] { return doSetFaceFeatureThreshold(12.5f); }, kFaceTask, false, {},
-       Threshold(12.5f), {}},
-      {"doSetFaceByFeatureThreshold", [] { return doSetFaceByFeatureThreshold(-0.75f); }, kFaceTask, false, {},
-       Threshold(-0.75f), {}},
+      FaceOption("doSetFaceByFeatureSeedFill", doSetFaceByFeatureSeedFill, Feature(4)),
+      FaceOption("doSetFaceByFeatureSeedFillAll", doSetFaceByFeatureSeedFillAll, Feature(3)),
+      FaceOption("doSetFaceByFeatureSeedFillFromHole", doSetFaceByFeatureSeedFillFromHole, Feature(5)),
+      FaceOption("doSetFaceByFeatureSeedFillFromLargestHole", doSetFaceByFeatureSeedFillFromLargestHole, Feature(6)),
+      FaceOption("doSetFaceByFeatureEarOnHole", doSetFaceByFeatureEarOnHole, Feature(48)),
+      FaceOption("doSetFaceByFeatureInverse", doSetFaceByFeatureInverse, Feature(2)),
+      FaceOption("doSetFaceByFeatureSharpAngleLessThan", doSetFaceByFeatureSharpAngleLessThan, Feature(11)),
+      FaceOption("doSetFaceByFeatureBluntAngleGreaterThan", doSetFaceByFeatureBluntAngleGreaterThan, Feature(12)),
+      FaceOption("doSetFaceByFeatureDihedralAngleGreaterThan", doSetFaceByFeatureDihedralAngleGreaterThan, Feature(15)),
+      FaceOption("doSetFaceByFeatureSmallIsland", doSetFaceByFeatureSmallIsland, Feature(46)),
+      FaceOption("doSetFaceByFeatureEdgeLengthGreaterThan", doSetFaceByFeatureEdgeLengthGreaterThan, Feature(35)),
+      FaceOption("doSetFaceFeatureThreshold", [] { return doSetFaceFeatureThreshold(12.5f); }, Threshold(12.5f)),
+      FaceOption("doSetFaceByFeatureThreshold", [] { return doSetFaceByFeatureThreshold(-0.75f); }, Threshold(-0.75f)),
       // Runs the default record as the options left it: operation code,
       // feature and threshold untouched.
       {"doSelectFaceByFeature", doSelectFaceByFeature, kFaceTask, false, {{-1, kRedraw, {}}}, {}, {}},
@@ -151,28 +127,23 @@ TEST(FaceCommandsTest, RingCountsBecomeFloatThresholds)
   }
 }
 
-class FaceOptionsTest : public ::testing::Test {
+class FaceOptionsTest : public DefaultRecordTest<FaceSelect> {
 protected:
+  FaceOptionsTest() : DefaultRecordTest(kFaceTask, SeedFace) {}
   void SetUp() override
   {
-    stub().Reset();
-    SeedFace(defaults_);
-    stub().defaultRecords[kFaceTask] = &defaults_;
+    DefaultRecordTest::SetUp();
     stub().onRequest = [this](int task, twTaskData* record, int flag) {
       auto* face = dynamic_cast<FaceSelect*>(record);
       ASSERT_NE(face, nullptr);
       seen_.push_back({task, flag, face->opCode, face->selectionMode, face->threshold});
     };
   }
-  void TearDown() override { stub().Reset(); }
-  static twStubKernel& stub() { return twStubKernel::Get(); }
 
   struct Seen {
     int task, flag, op, mode;
     float threshold;
   };
-  RecordLedger ledger_;
-  CountedRecord<FaceSelect> defaults_{ledger_};
   std::vector<Seen> seen_;
 };
 

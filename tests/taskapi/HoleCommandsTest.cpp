@@ -3,7 +3,7 @@
 // hole bridging 0x2019; which record, which operation code, which fields,
 // which flag.
 
-#include "CommandRow.h"
+#include "FamilyRows.h"
 #include "twTaskApi.h"
 #include "twTaskDataMeshHoleBridge.h"
 #include "twTaskDataMeshHoleFill.h"
@@ -16,24 +16,13 @@
 
 namespace {
 
+using namespace familyrows;
+
 using Selection = twTaskDataMeshHoleSelection;
 using Fill = twTaskDataMeshHoleFill;
 using Bridge = twTaskDataMeshHoleBridge;
 
 constexpr int kSelectionTask = 0x2018, kBridgeTask = 0x2019, kFillTask = 0x201A;
-constexpr int kRedraw = 1;
-
-// Values no command writes, so that a field a command sets always shows.
-void SeedHeader(twTaskData& r)
-{
-  r.taskId = 0x7E57;
-  r.status = 3;
-  r.targetKind = 0x5A000000;
-  r.flags = 0xA5;
-  r.runMode = 1;
-  r.opCode = 99;
-}
-
 void SeedSelection(Selection& r)
 {
   SeedHeader(r);
@@ -85,25 +74,19 @@ void SeedBridge(Bridge& r)
   r.segmentCount = 50;
 }
 
-template <class Record, class T, class Owner>
-typename CommandRow<Record>::Fields Sets(T Owner::*member, T value)
-{
-  return [=](RecordImage<Record>& e) { e.Set(member, value); };
-}
-
 std::vector<CommandRow<Selection>> SelectionRows()
 {
   return {
       {"doSetHoleSelectionMinSide", [] { return doSetHoleSelectionMinSide(6); }, kSelectionTask, false, {},
-       Sets<Selection>(&Selection::minSides, int32_t{6}), {}},
+       Field<Selection>(&Selection::minSides, int32_t{6}), {}},
       {"doSetHoleSelectionMaxSide", [] { return doSetHoleSelectionMaxSide(120); }, kSelectionTask, false, {},
-       Sets<Selection>(&Selection::maxSides, int32_t{120}), {}},
+       Field<Selection>(&Selection::maxSides, int32_t{120}), {}},
       {"doClearHoleSelection", [] { return doClearHoleSelection(); }, kSelectionTask, true, {{7, kRedraw, {}}}, {}, {}},
       {"doHoleSelectPrev", [] { return doHoleSelectPrev(); }, kSelectionTask, true, {{5, kRedraw, {}}}, {}, {}},
       {"doHoleSelectNext", [] { return doHoleSelectNext(); }, kSelectionTask, true, {{4, kRedraw, {}}}, {}, {}},
       // Reselect: by number of sides.
       {"doHoleSelectReselect", [] { return doHoleSelectReselect(); }, kSelectionTask, true,
-       {{1, kRedraw, Sets<Selection>(&Selection::selectBy, int32_t{1})}}, {}, {}},
+       {{1, kRedraw, Field<Selection>(&Selection::selectBy, int32_t{1})}}, {}, {}},
       {"doHoleSelectAll", [] { return doHoleSelectAll(); }, kSelectionTask, true, {{9, kRedraw, {}}}, {}, {}},
       {"doHoleSelectInverse", [] { return doHoleSelectInverse(); }, kSelectionTask, true, {{8, kRedraw, {}}}, {}, {}},
       {"doHoleSelectUnselectLargest", [] { return doHoleSelectUnselectLargest(); }, kSelectionTask, true,
@@ -126,12 +109,12 @@ std::vector<CommandRow<Fill>> FillRows()
       {"doSetHoleFillSmoothBoundary", [] { return doSetHoleFillSmoothBoundary(false, true, false); }, kFillTask, false,
        {}, Switches(false, true, false), {}},
       {"doSetExpandRingOnHole", [] { return doSetExpandRingOnHole(4); }, kFillTask, false, {},
-       Sets<Fill>(&Fill::expandRing, int32_t{4}), {}},
+       Field<Fill>(&Fill::expandRing, int32_t{4}), {}},
       // The loop count travels with the run, in the record's smoothing field.
       {"doSmoothHole", [] { return doSmoothHole(7); }, kFillTask, true,
-       {{14, kRedraw, Sets<Fill>(&Fill::smoothRings, int32_t{7})}}, {}, {}},
+       {{14, kRedraw, Field<Fill>(&Fill::smoothRings, int32_t{7})}}, {}, {}},
       {"doSmoothAroundHole", [] { return doSmoothAroundHole(2); }, kFillTask, true,
-       {{13, kRedraw, Sets<Fill>(&Fill::smoothRings, int32_t{2})}}, {}, {}},
+       {{13, kRedraw, Field<Fill>(&Fill::smoothRings, int32_t{2})}}, {}, {}},
       {"doDeleteHoleEdgePoints", [] { return doDeleteHoleEdgePoints(); }, kFillTask, true, {{11, kRedraw, {}}}, {}, {}},
       {"doFillSelectedHole", [] { return doFillSelectedHole(); }, kFillTask, true, {{5, kRedraw, {}}}, {}, {}},
       {"doFillSelectedHoleEdge", [] { return doFillSelectedHoleEdge(); }, kFillTask, true, {{6, kRedraw, {}}}, {}, {}},
@@ -157,7 +140,7 @@ TEST(HoleCommandsTest, FillCommandsFillTheirRecordRequestTheirTaskAndFreeWhatThe
 TEST(HoleCommandsTest, TheNarrowGapBridgeAsksForTheAutomaticGapMode)
 {
   const CommandRow<Bridge> row{"doBridgeNarrowGap", [] { return doBridgeNarrowGap(); }, kBridgeTask, true,
-                               {{0, kRedraw, Sets<Bridge>(&Bridge::gapMode, int32_t{0})}}, {}, {}};
+                               {{0, kRedraw, Field<Bridge>(&Bridge::gapMode, int32_t{0})}}, {}, {}};
   CheckCommandRow<Bridge>(row, SeedBridge);
 }
 
@@ -169,11 +152,11 @@ TEST(HoleCommandsTest, TheSideLimitsStoreAnyIntegerUnchanged)
     const std::string text = std::to_string(sides);
     CheckCommandRow<Selection>({("doSetHoleSelectionMinSide " + text).c_str(),
                                 [sides] { return doSetHoleSelectionMinSide(sides); }, kSelectionTask, false, {},
-                                Sets<Selection>(&Selection::minSides, int32_t{sides}), {}},
+                                Field<Selection>(&Selection::minSides, int32_t{sides}), {}},
                                SeedSelection);
     CheckCommandRow<Selection>({("doSetHoleSelectionMaxSide " + text).c_str(),
                                 [sides] { return doSetHoleSelectionMaxSide(sides); }, kSelectionTask, false, {},
-                                Sets<Selection>(&Selection::maxSides, int32_t{sides}), {}},
+                                Field<Selection>(&Selection::maxSides, int32_t{sides}), {}},
                                SeedSelection);
   }
 }

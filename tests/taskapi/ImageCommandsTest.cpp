@@ -3,7 +3,8 @@
 // of 0x9000, the colour image operations of 0x9004, and the screen capture
 // that answers the image id its task leaves in the record.
 
-#include "CommandRow.h"
+#include "DefaultRecordTest.h"
+#include "FamilyRows.h"
 #include "twTaskApi.h"
 #include "twTaskDataDitherImage.h"
 #include "twTaskDataEditRGBImage.h"
@@ -12,22 +13,12 @@
 
 namespace {
 
+using namespace familyrows;
+
 using Dither = twTaskDataDitherImage;
 using Edit = twTaskDataEditRGBImage;
 
 constexpr int kDitherTask = 0x9000, kEditTask = 0x9004;
-constexpr int kRedraw = 1, kNoRedraw = 0;
-
-void SeedHeader(twTaskData& r)
-{
-  r.taskId = 0x7E57;
-  r.status = 3;
-  r.targetKind = 0x5A000000;
-  r.flags = 0xA5;
-  r.runMode = 1;
-  r.opCode = 99;
-}
-
 void SeedDither(Dither& r)
 {
   SeedHeader(r);
@@ -52,8 +43,7 @@ void SeedEdit(Edit& r)
 CommandRow<Dither> Method(const char* name, bool (*call)(), int method)
 {
   // An option that is an operation code: stored, nothing runs.
-  return {name, call, kDitherTask, false, {},
-          [method](RecordImage<Dither>& e) { e.Set(&twTaskData::opCode, int32_t{method}); }, {}};
+  return Option<Dither>(name, call, kDitherTask, Field<Dither>(&twTaskData::opCode, int32_t{method}));
 }
 
 TEST(ImageCommandsTest, DitheringSettersStoreTheMethodAndRunNothing)
@@ -96,21 +86,19 @@ TEST(ImageCommandsTest, ColourImageCommandsFillTheirRecordRequestTheirTaskAndFre
     CheckCommandRow<Edit>(row, SeedEdit);
 }
 
+class ScreenCaptureTest : public DefaultRecordTest<Edit> {
+protected:
+  ScreenCaptureTest() : DefaultRecordTest(kEditTask, SeedEdit) {}
+};
+
 // The id is read after the request, as the task left it.
-TEST(ImageCommandsTest, TheCaptureAnswersTheIdTheTaskLeftInTheRecord)
+TEST_F(ScreenCaptureTest, TheCaptureAnswersTheIdTheTaskLeftInTheRecord)
 {
-  twStubKernel& stub = twStubKernel::Get();
-  stub.Reset();
-  RecordLedger ledger;
-  CountedRecord<Edit> defaults(ledger);
-  SeedEdit(defaults);
-  stub.defaultRecords[kEditTask] = &defaults;
-  stub.onRequest = [](int, twTaskData* record, int) { static_cast<Edit*>(record)->imageId = 4711; };
+  stub().onRequest = [](int, twTaskData* record, int) { static_cast<Edit*>(record)->imageId = 4711; };
   EXPECT_EQ(doCaptureScreenImage(), 4711);
-  EXPECT_EQ(defaults.imageId, 4711) << "a following read of the record gives the same id";
-  EXPECT_EQ(stub.CallsOf("OnTaskRequest").size(), 1u);
-  EXPECT_TRUE(stub.CallsOf("CreateTaskData").empty());
-  stub.Reset();
+  EXPECT_EQ(defaults_.imageId, 4711) << "a following read of the record gives the same id";
+  EXPECT_EQ(stub().CallsOf("OnTaskRequest").size(), 1u);
+  EXPECT_TRUE(stub().CallsOf("CreateTaskData").empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // are written from the command descriptions: task, record class, new or
 // default record, operation code, fields, flag.
 
+#include "DefaultRecordTest.h"
 #include "FamilyRows.h"
 #include "twTaskApi.h"
 #include "twTaskDataFitNURBSCurveToPolyLine.h"
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -263,39 +263,24 @@ TEST(PatchCommandsTest, PatchMapOptionsStayInTheDefaultRecordAndTheMapsRunOnTheW
 // The two text options copy into fixed UTF-16 arrays, which a row's field
 // setter cannot name; their cases compare the record's bytes here, with the
 // same three kernels that CheckCommandRow uses.
-class PatchMapTextTest : public ::testing::Test {
+class PatchMapTextTest : public DefaultRecordTest<Maps> {
 protected:
-  void SetUp() override
-  {
-    twStubKernel::Get().Reset();
-    SeedMaps(defaults_);
-    twStubKernel::Get().defaultRecords[kMapsTask] = &defaults_;
-  }
-  void TearDown() override { twStubKernel::Get().Reset(); }
-
-  std::vector<uint8_t> Bytes() const { return RecordImage<Maps>(defaults_).bytes(); }
+  PatchMapTextTest() : DefaultRecordTest(kMapsTask, SeedMaps) {}
 
   // The record's bytes with `units` and a terminating zero at the start of
   // `field`; every unit after the terminator as it was.
-  std::vector<uint8_t> With(const char16_t* field, const std::u16string& units) const
+  std::vector<uint8_t> WithText(const char16_t* field, const std::u16string& units) const
   {
-    std::vector<uint8_t> bytes = Bytes();
-    const auto offset =
-        reinterpret_cast<const unsigned char*>(field) - reinterpret_cast<const unsigned char*>(&defaults_);
-    std::memcpy(bytes.data() + offset, units.c_str(), (units.size() + 1) * sizeof(char16_t));
-    return bytes;
+    return With(field, units.c_str(), (units.size() + 1) * sizeof(char16_t));
   }
-
-  RecordLedger ledger_;
-  CountedRecord<Maps> defaults_{ledger_};
 };
 
 TEST_F(PatchMapTextTest, EachTextGoesToItsOwnArrayTerminated)
 {
-  std::vector<uint8_t> expected = With(defaults_.outputFolder, u"/scans/maps");
+  std::vector<uint8_t> expected = WithText(defaults_.outputFolder, u"/scans/maps");
   ASSERT_TRUE(doSetPatchMapPath(L"/scans/maps"));
   EXPECT_TRUE(SameBytes(Bytes(), expected)) << "only the folder's units and its terminator";
-  expected = With(defaults_.baseName, u"vase");
+  expected = WithText(defaults_.baseName, u"vase");
   ASSERT_TRUE(doSetPatchMapName(L"vase"));
   EXPECT_TRUE(SameBytes(Bytes(), expected)) << "only the name's units and its terminator";
   // A shorter text ends at its own terminator, whatever the longer one
@@ -338,8 +323,8 @@ TEST_F(PatchMapTextTest, ATextFitsWhenItsUtf16LengthIsBelowTheArray)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SeedMaps(defaults_);
-    const std::vector<uint8_t> expected = c.fits ? With(c.field, c.units) : Bytes();
+    Reseed();
+    const std::vector<uint8_t> expected = c.fits ? WithText(c.field, c.units) : Bytes();
     EXPECT_EQ(c.command(c.text.c_str()), c.fits);
     EXPECT_TRUE(SameBytes(Bytes(), expected));
   }
@@ -357,20 +342,10 @@ TEST_F(PatchMapTextTest, NoTextIsRefusedAndTheStoredOneStays)
 
 TEST_F(PatchMapTextTest, WithoutTheTaskOrWithAnotherRecordItAnswersFalse)
 {
-  twStubKernel& stub = twStubKernel::Get();
-  stub.defaultRecords.clear();
-  EXPECT_FALSE(doSetPatchMapPath(L"/maps"));
-  EXPECT_FALSE(doSetPatchMapName(L"maps"));
-
-  RecordLedger foreignLedger;
-  CountedRecord<twTaskDataForeign> foreign(foreignLedger);
-  const RecordImage<twTaskDataForeign> foreignBefore(foreign);
-  stub.defaultRecords[kMapsTask] = &foreign;
-  EXPECT_FALSE(doSetPatchMapPath(L"/maps"));
-  EXPECT_FALSE(doSetPatchMapName(L"maps"));
-  EXPECT_TRUE(SameBytes(RecordImage<twTaskDataForeign>(foreign).bytes(), foreignBefore.bytes()));
-  EXPECT_EQ(foreignLedger.addRefs + foreignLedger.releases + foreignLedger.deletes, 0);
-  EXPECT_TRUE(stub.CallsOf("OnTaskRequest").empty());
+  CheckRefusedWithoutItsRecord([] {
+    EXPECT_FALSE(doSetPatchMapPath(L"/maps"));
+    EXPECT_FALSE(doSetPatchMapName(L"maps"));
+  });
 }
 
 }  // namespace

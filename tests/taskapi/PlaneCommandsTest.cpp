@@ -3,7 +3,8 @@
 // editor's record, which record, which operation code, which fields, which
 // flag; and both names of every pair.
 
-#include "CommandRow.h"
+#include "DefaultRecordTest.h"
+#include "FamilyRows.h"
 #include "twTaskApi.h"
 #include "twTaskDataPlaneWidgetEditor.h"
 
@@ -14,12 +15,13 @@
 
 namespace {
 
+using namespace familyrows;
+
 using Editor = twTaskDataPlaneWidgetEditor;
 using Row = CommandRow<Editor>;
 using Image = RecordImage<Editor>;
 
 constexpr int kEditorTask = 0xE003;
-constexpr int kRedraw = 1;
 
 // Values no command writes, so that a field a command sets always shows.
 // The absolute flag starts up, so that the scaling commands' lowering of it
@@ -29,12 +31,7 @@ constexpr float kSeedAngle = 12.5f;
 
 void Seed(Editor& r)
 {
-  r.taskId = 0x7E57;
-  r.status = 3;
-  r.targetKind = 0x5A000000;
-  r.flags = 0xA5;
-  r.runMode = 1;
-  r.opCode = 99;
+  SeedHeader(r);
   r.orientation = 17;
   r.rotationAxis = 18;
   r.absolute = true;
@@ -52,17 +49,11 @@ void Seed(Editor& r)
   r.extendDistance = 39.5f;
 }
 
-template <class T>
-Row::Fields Sets(T Editor::*member, T value)
-{
-  return [=](Image& e) { e.Set(member, value); };
-}
-
 Row::Fields Translation(int axis, float value)
 {
   twVec3d t = kSeedTranslation;
   t[axis] = value;
-  return Sets(&Editor::translation, t);
+  return Field<Editor>(&Editor::translation, t);
 }
 
 Row::Fields Scale(float Editor::*member, float factor)
@@ -78,14 +69,14 @@ std::vector<Row> PlaneRows()
   return {
       {"doResetPlane", [] { return doResetPlane(); }, kEditorTask, false, {{0, kRedraw, {}}}, {}, {}},
       {"doSetUserPlane", [] { return doSetUserPlane(); }, kEditorTask, false, {{1, kRedraw, {}}}, {}, {}},
-      {"doSetPlaneXY", [] { return doSetPlaneXY(); }, kEditorTask, false, {}, Sets(&Editor::orientation, int32_t{0}), {}},
-      {"doSetPlaneXZ", [] { return doSetPlaneXZ(); }, kEditorTask, false, {}, Sets(&Editor::orientation, int32_t{2}), {}},
-      {"doSetPlaneYZ", [] { return doSetPlaneYZ(); }, kEditorTask, false, {}, Sets(&Editor::orientation, int32_t{1}), {}},
+      Option<Editor>("doSetPlaneXY", doSetPlaneXY, kEditorTask, Field<Editor>(&Editor::orientation, int32_t{0})),
+      Option<Editor>("doSetPlaneXZ", doSetPlaneXZ, kEditorTask, Field<Editor>(&Editor::orientation, int32_t{2})),
+      Option<Editor>("doSetPlaneYZ", doSetPlaneYZ, kEditorTask, Field<Editor>(&Editor::orientation, int32_t{1})),
       {"doFlipPlane", [] { return doFlipPlane(); }, kEditorTask, false, {{2, kRedraw, {}}}, {}, {}},
       {"doSetPlaneMoveAbsolute(false)", [] { return doSetPlaneMoveAbsolute(false); }, kEditorTask, false, {},
-       Sets(&Editor::absolute, false), {}},
+       Field<Editor>(&Editor::absolute, false), {}},
       {"doSetPlaneAbsolute(false)", [] { return doSetPlaneAbsolute(false); }, kEditorTask, false, {},
-       Sets(&Editor::absolute, false), {}},
+       Field<Editor>(&Editor::absolute, false), {}},
       {"doSetPlaneTranslateX", [] { return doSetPlaneTranslateX(4.5f); }, kEditorTask, false, {}, Translation(0, 4.5f), {}},
       {"doSetPlaneTX", [] { return doSetPlaneTX(-4.5f); }, kEditorTask, false, {}, Translation(0, -4.5f), {}},
       {"doSetPlaneTranslateY", [] { return doSetPlaneTranslateY(0.1f); }, kEditorTask, false, {}, Translation(1, 0.1f), {}},
@@ -96,7 +87,7 @@ std::vector<Row> PlaneRows()
       // turns it round in the new record only.
       {"doRotatePlus", [] { return doRotatePlus(); }, kEditorTask, true, {{4, kRedraw, {}}}, {}, {}},
       {"doRotateMinus", [] { return doRotateMinus(); }, kEditorTask, true,
-       {{4, kRedraw, Sets(&Editor::rotationAngle, -kSeedAngle)}}, {}, {}},
+       {{4, kRedraw, Field<Editor>(&Editor::rotationAngle, -kSeedAngle)}}, {}, {}},
       {"doPlaneExtend", [] { return doPlaneExtend(); }, kEditorTask, false, {{8, kRedraw, {}}}, {}, {}},
       {"doTranslatePlane", [] { return doTranslatePlane(); }, kEditorTask, true, {{3, kRedraw, {}}}, {}, {}},
       // Along u the u scale, along v the v scale; never in place of the size.
@@ -105,15 +96,15 @@ std::vector<Row> PlaneRows()
       {"doScalePlaneV", [] { return doScalePlaneV(0.25f); }, kEditorTask, true,
        {{6, kRedraw, Scale(&Editor::scaleV, 0.25f)}}, {}, {}},
       {"doSetPlaneRotateAngle", [] { return doSetPlaneRotateAngle(-30.0f); }, kEditorTask, false, {},
-       Sets(&Editor::rotationAngle, -30.0f), {}},
+       Field<Editor>(&Editor::rotationAngle, -30.0f), {}},
       {"doSetPlaneRotAngle", [] { return doSetPlaneRotAngle(45.0f); }, kEditorTask, false, {},
-       Sets(&Editor::rotationAngle, 45.0f), {}},
+       Field<Editor>(&Editor::rotationAngle, 45.0f), {}},
       {"doSetPlaneExtendValue", [] { return doSetPlaneExtendValue(2.75f); }, kEditorTask, false, {},
-       Sets(&Editor::extendDistance, 2.75f), {}},
+       Field<Editor>(&Editor::extendDistance, 2.75f), {}},
       {"doSetPlaneExtDist", [] { return doSetPlaneExtDist(-8.0f); }, kEditorTask, false, {},
-       Sets(&Editor::extendDistance, -8.0f), {}},
+       Field<Editor>(&Editor::extendDistance, -8.0f), {}},
       {"doSetPlaneInteractiveTranlateOnNormal", [] { return doSetPlaneInteractiveTranlateOnNormal(); }, kEditorTask,
-       false, {}, Sets(&Editor::interactiveMode, int32_t{3}), {}},
+       false, {}, Field<Editor>(&Editor::interactiveMode, int32_t{3}), {}},
   };
 }
 
@@ -130,10 +121,10 @@ TEST(PlaneCommandsTest, TheAbsoluteOptionSetsTheFlagUnderBothNames)
     r.absolute = false;
   };
   CheckCommandRow<Editor>({"doSetPlaneMoveAbsolute(true)", [] { return doSetPlaneMoveAbsolute(true); }, kEditorTask,
-                           false, {}, Sets(&Editor::absolute, true), {}},
+                           false, {}, Field<Editor>(&Editor::absolute, true), {}},
                           lowered);
   CheckCommandRow<Editor>({"doSetPlaneAbsolute(true)", [] { return doSetPlaneAbsolute(true); }, kEditorTask, false, {},
-                           Sets(&Editor::absolute, true), {}},
+                           Field<Editor>(&Editor::absolute, true), {}},
                           lowered);
 }
 
@@ -151,13 +142,12 @@ TEST(PlaneCommandsTest, BothNamesOfAPairAreOneFunction)
 // With new records copied from the default record, as the editor task
 // makes them: plus and minus ask for the same angle with opposite signs,
 // and scaling lowers the absolute flag of its own run only.
-class PlaneEditorCopiesTest : public ::testing::Test {
+class PlaneEditorCopiesTest : public DefaultRecordTest<Editor> {
 protected:
+  PlaneEditorCopiesTest() : DefaultRecordTest(kEditorTask, Seed) {}
   void SetUp() override
   {
-    stub().Reset();
-    Seed(defaults_);
-    stub().defaultRecords[kEditorTask] = &defaults_;
+    DefaultRecordTest::SetUp();
     stub().newRecords[kEditorTask] = [this]() -> twTaskData* {
       auto* made = new CountedRecord<Editor>(made_);
       static_cast<Editor&>(*made) = defaults_;
@@ -171,11 +161,8 @@ protected:
       ops_.push_back(editor->opCode);
     };
   }
-  void TearDown() override { stub().Reset(); }
-  static twStubKernel& stub() { return twStubKernel::Get(); }
 
-  RecordLedger made_, defaultLedger_;
-  CountedRecord<Editor> defaults_{defaultLedger_};
+  RecordLedger made_;
   std::vector<Editor> requested_;
   std::vector<int> ops_;
 };

@@ -4,6 +4,7 @@
 // meshes) and the STL reader, with one offscreen view.  ctest runs every
 // test in a process of its own, so each starts a fresh kernel.
 
+#include "ApiHost.h"
 #include "twApi.h"
 #include "twApp.h"
 #include "twCamera.h"
@@ -17,10 +18,7 @@
 #include "twTriSet.h"
 #include "twVec3.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstring>
@@ -46,25 +44,8 @@ class TaskApiKernelTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    char pattern[] = "/tmp/twTaskApiXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    // The kernel recognises its root by a kernel library in it.
-    std::ofstream(root_ / "libtwAppCore.so") << "x";
-    fs::create_directory(root_ / "Plugins");
-    fs::create_directory(root_ / "FileIO");
-    fs::copy_file(TW_BASIC_PLUGIN, root_ / "Plugins/twBasic.so");
-    fs::copy_file(TW_KERNEL_PLUGIN, root_ / "Plugins/twKernel.so");
-    fs::copy_file(TW_STL_PLUGIN, root_ / "FileIO/twStlFileIO.so");
-
-    twApi_SetUnicodePluginPath(root_.wstring().c_str());
-    testing::internal::CaptureStdout();
-    const int started = twApi_Initialize(999);
-    const int opened = started ? twApi_OpenDisplay(0, nullptr, 0, -2) : 0;
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(started, 1);
-    ASSERT_EQ(opened, 1);
-    ASSERT_EQ(twApi_OnResize(0, kWidth, kHeight), 1);
+    ASSERT_TRUE(host_.started());
+    ASSERT_TRUE(host_.OpenView(kWidth, kHeight));
     twApp* app = twApi_GetApp(999);
     ASSERT_NE(app, nullptr);
     display_ = app->GetDisplayMgr();
@@ -73,40 +54,27 @@ protected:
     Redraw();
   }
 
-  void TearDown() override
-  {
-    twApi_CloseDisplay(0);
-    fs::remove_all(root_);
-  }
-
   void Redraw()
   {
     ASSERT_EQ(twApi_ActivateContext(0, nullptr), 1);
     ASSERT_EQ(twApi_OnRedraw(0), 1);
   }
 
-  // Two triangles spanning the box (5, 5, 5) - (15, 9, 7), as ASCII STL.
+  // Two triangles spanning the box (5, 5, 5) - (15, 9, 7), as ASCII STL,
+  // imported in the caller's thread.
   bool ImportSlab()
   {
-    const fs::path file = root_ / "slab.stl";
+    const fs::path file = host_.root() / "slab.stl";
     std::ofstream(file) << "solid slab\n"
                            "facet normal 0 0 1\nouter loop\nvertex 5 5 5\nvertex 15 5 5\nvertex 15 9 7\nendloop\nendfacet\n"
                            "facet normal 0 0 1\nouter loop\nvertex 5 5 5\nvertex 15 9 7\nvertex 5 9 7\nendloop\nendfacet\n"
                            "endsolid slab\n";
-    twImportExportData* request = twApi_GetImportData();
-    if (!request)
-      return false;
-    const std::u16string text = file.u16string();
-    std::copy(text.begin(), text.end(), request->path);
-    request->path[text.size()] = 0;
-    request->fileType = 0;
-    testing::internal::CaptureStdout();
-    const int imported = twApi_ImportFile(request, 0);
-    testing::internal::GetCapturedStdout();
-    return imported == 1;
+    return ApiHost::Import(file, false);
   }
 
-  fs::path root_;
+  ApiHost host_{{{TW_BASIC_PLUGIN, "Plugins/twBasic.so"},
+                 {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
+                 {TW_STL_PLUGIN, "FileIO/twStlFileIO.so"}}};
   twDisplayMgr* display_ = nullptr;
   twCamera* camera_ = nullptr;
 };
@@ -169,16 +137,7 @@ TEST_F(TaskApiKernelTest, FramingAllViewsBringsTheSceneIntoTheView)
   ASSERT_TRUE(doSetCameraAtPosition(-50.0f, 0.0f, 0.0f));
   Redraw();
   const twVec3d middle(10, 7, 6);
-  const auto window = [&] {
-    GLdouble model[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    twVec3d w;
-    gluProject(middle.x, middle.y, middle.z, model, projection, viewport, &w.x, &w.y, &w.z);
-    return w;
-  };
+  const auto window = [&] { return ApiHost::Project(middle); };
   const twVec3d before = window();
   ASSERT_GT(std::hypot(before.x - kWidth / 2.0, before.y - kHeight / 2.0), 5.0) << "the slab starts off centre";
 
