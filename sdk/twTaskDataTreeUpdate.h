@@ -13,6 +13,8 @@
 
 class twTaskDataTreeUpdate : public twTaskData {
 public:
+  static constexpr int kTaskId = 6;
+
   twTaskDataTreeUpdate() { targetKind = -1; }
 
   int32_t operation = 0;

@@ -132,6 +132,10 @@ constexpr int kClipBoxesLookedUp = 0x19003;       // bool: clip boxes of the ana
 constexpr int kPointClipMode = 0x2007F;           // long: 0 none, 1 clip box, 4 threshold
 constexpr int kPointThreshold = 0x20080;          // long: values at or below it are hidden in clip mode 4
 constexpr int kSharedClipBox = 0x27008;           // long: box id for point sets without a box of their own
+constexpr int kGlobalClipBoxMin = 0x65004;        // vec3f: corners of the global clipping box
+constexpr int kGlobalClipBoxMax = 0x65005;
+constexpr int kInputClipBoxMin = 0x65006;         // vec3f: corners of the box the point-cloud importer clips to
+constexpr int kInputClipBoxMax = 0x65007;
 constexpr int kPointColour = 0x64000;             // vec3f: colour of the plain colour modes
 constexpr int kPointSize = 0x43106;               // float: point size of the point-cloud shaders
 constexpr int kPointTransformKey = 0x2007D;       // long: 0, 1 the 3-D view, 2 the scan grid (= kPointSetBoxKind)

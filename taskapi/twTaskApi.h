@@ -669,6 +669,537 @@ TW_TASKAPI bool doSetPatchMapUnsignedError(bool on);
 TW_TASKAPI bool doCreatePatchMaps(void);
 
 // ---------------------------------------------------------------------------
-// Families still to come, in this order: scanner control, object tree,
-// point clouds, primitive fitting, textures, digitizer, stereo matching,
-// composite surfaces and scan-file merge, profile sensor and motion stage.
+// Profile sensor and motion stage (Lumetra PS2800 control 0x8049, motion
+// stage 0xA001).  The settings are copied unchanged into the devices'
+// default records; nothing runs.  The samplings and the stage's actions
+// answer whether the kernel took their request, so false also means that
+// the device's task refused it.
+
+TW_TASKAPI bool doSetLumetraPSActiveRes(int resolution);
+TW_TASKAPI bool doSetLumetraPSFirewireBuffer(int buffers);
+TW_TASKAPI bool doSetLumetraPSFirewirePacket(int packetSize);
+TW_TASKAPI bool doSetLumetraPSCameraShutter(int shutterTime);
+TW_TASKAPI bool doSetLumetraPSCameraDeadtime(int deadTime);
+TW_TASKAPI bool doSetLumetraPSLaserPower(int power);
+// true: the sensor waits for the external trigger.
+TW_TASKAPI bool doSetLumetraPSExternalTrigger(bool external);
+TW_TASKAPI bool doSetLumetraPSScanTime(int scanTime);
+// Sampling that goes on on the kernel's worker thread; returns at once.
+TW_TASKAPI bool doLumetraPSContinuousTimedSample(void);
+TW_TASKAPI bool doLumetraPSContinuousStartSample(void);
+TW_TASKAPI bool doLumetraPSPollStartSample(void);
+TW_TASKAPI bool doLumetraPSPollTimedSample(void);
+// One profile, taken in the caller's thread.
+TW_TASKAPI bool doLumetraPSOneShotSample(void);
+
+// Per-axis settings, axis 0 (x), 1 (y) or 2 (z); any other axis is refused
+// with false and changes nothing.
+TW_TASKAPI bool doSetMotionStagger0VEL(int axis, float velocity);
+TW_TASKAPI bool doSetMotionStagger0ACC(int axis, float acceleration);
+TW_TASKAPI bool doSetMotionStagger0MoveAmt(int axis, float amount);
+TW_TASKAPI bool doSetMotionStagger0JogAmt(int axis, float amount);
+// The scan raster, the depth window and the sensor settings.
+TW_TASKAPI bool doSetMotionStagger0ScanXSteps(int steps);
+TW_TASKAPI bool doSetMotionStagger0ScanXStepSize(float stepSize);
+TW_TASKAPI bool doSetMotionStagger0ScanAcc(float acceleration);
+TW_TASKAPI bool doSetMotionStagger0ScanVel(float velocity);
+TW_TASKAPI bool doSetMotionStagger0ScanFVel(float feedVelocity);
+TW_TASKAPI bool doSetMotionStagger0ScanYAmt(float amount);
+TW_TASKAPI bool setMotionStagger0ZNear(float zNear);
+TW_TASKAPI bool setMotionStagger0ZFar(float zFar);
+TW_TASKAPI bool setMotionStagger0LaserPower(int power);
+TW_TASKAPI bool setMotionStagger0MeasureField(int field);
+TW_TASKAPI bool setMotionStagger0Threshold(int threshold);
+TW_TASKAPI bool doMotionStagger0ConnectLLT(void);
+TW_TASKAPI bool doMotionStagger0DisconnectLLT(void);
+TW_TASKAPI bool doMotionStagger0StartSCan(void);
+// Moves the axis by its move amount; an axis outside 0 to 2 is refused
+// with false, nothing requested.
+TW_TASKAPI bool doMotionStagger0Move(int axis);
+// Jogs the axis by its jog amount, forward when `direction` is true.
+TW_TASKAPI bool doMotionStagger0Jog(int axis, bool direction);
+TW_TASKAPI bool doMotionStagger0Stop(void);
+
+// ---------------------------------------------------------------------------
+// Object tree (the kernel's tree task 6, on its default record).  An object
+// id is the object manager's type code in the high byte and the object's
+// index below it.  Names and descriptions are UTF-8 text of at most 1023
+// UTF-16 units once decoded; a longer text, or none, is refused with
+// false and the record keeps what it had.
+
+TW_TASKAPI bool doSetObjectSelect(int objectId);
+TW_TASKAPI bool doSetObjectUnselect(int objectId);
+TW_TASKAPI bool doSetObjectLock(int objectId);
+TW_TASKAPI bool doSetObjectUnlock(int objectId);
+TW_TASKAPI bool doSetObjectName(int objectId, const char* name);
+TW_TASKAPI bool doSetObjectDescription(int objectId, const char* description);
+TW_TASKAPI bool doSetObjectDelete(int objectId);
+TW_TASKAPI bool doDeleteObject(int objectId);
+TW_TASKAPI bool doSetObjectVisible(int objectId);
+TW_TASKAPI bool doSetObjectInvisible(int objectId);
+TW_TASKAPI bool doSetShowAll(bool redraw);
+TW_TASKAPI bool doSetShowAllMesh(bool redraw);
+TW_TASKAPI bool doSetShowAllPointCloud(bool redraw);
+TW_TASKAPI bool doSetShowAllCurve(bool redraw);
+TW_TASKAPI bool doSetHideAll(bool redraw);
+TW_TASKAPI bool doSetHideAllMesh(bool redraw);
+TW_TASKAPI bool doSetHideAllPointCloud(bool redraw);
+TW_TASKAPI bool doSetHideAllCurve(bool redraw);
+// The tree task has no such operation: these answer false and request
+// nothing.  doSetShowAllPrimitive, doSetHideAllPrimitive and
+// doSetHideAllImage are one command.
+TW_TASKAPI bool doSetShowAllPatch(bool redraw);
+TW_TASKAPI bool doSetShowAllImage(bool redraw);
+TW_TASKAPI bool doSetHideAllPatch(bool redraw);
+TW_TASKAPI bool doSetShowAllPrimitive(bool redraw);
+TW_TASKAPI bool doSetHideAllPrimitive(bool redraw);
+TW_TASKAPI bool doSetHideAllImage(bool redraw);
+
+// ---------------------------------------------------------------------------
+// Primitive fitting (0x3000) and countersink fitting (0x3003).  A plane,
+// sphere or cylinder fitted to the selected point clouds, points, meshes,
+// faces or markers; the countersink found step by step on the fitting
+// task's default record, with the layer and ring counts set before.
+
+TW_TASKAPI bool doFitSelectedCloudToPlane(void);
+TW_TASKAPI bool doFitSelectedPointToPlane(void);
+TW_TASKAPI bool doFitSelectedMeshToPlane(void);
+TW_TASKAPI bool doFitSelectedFaceToPlane(void);
+TW_TASKAPI bool doFitSelectedMarkerToPlane(void);
+TW_TASKAPI bool doFitSelectedCloudToSphere(void);
+TW_TASKAPI bool doFitSelectedPointToSphere(void);
+TW_TASKAPI bool doFitSelectedMeshToSphere(void);
+TW_TASKAPI bool doFitSelectedFaceToSphere(void);
+TW_TASKAPI bool doFitSelectedMarkerToSphere(void);
+TW_TASKAPI bool doFitSelectedCloudToCylinder(void);
+TW_TASKAPI bool doFitSelectedPointToCylinder(void);
+TW_TASKAPI bool doFitSelectedMeshToCylinder(void);
+TW_TASKAPI bool doFitSelectedFaceToCylinder(void);
+TW_TASKAPI bool doFitSelectedMarkerToCylinder(void);
+// Options; nothing runs.  Counts are stored as given.
+TW_TASKAPI bool doSetCounterSinkNumLayers(int layers);
+TW_TASKAPI bool doSetCounterSinkSeedFillRings(int rings);
+TW_TASKAPI bool doFindCounterSinkTopPlane(void);
+TW_TASKAPI bool doFindCounterSinkBottomPlane(void);
+TW_TASKAPI bool doFindCounterSinkLayerCircles(void);
+TW_TASKAPI bool doFindCounterSinkConeCenterPoint(void);
+TW_TASKAPI bool doFindCounterSinkCone(void);
+// The whole countersink, on a new record.
+TW_TASKAPI bool doFindCounterSink(void);
+
+// ---------------------------------------------------------------------------
+// Composite surfaces (0x5F00) and scan-file merge.  The counts and degrees
+// are options of the creation task's default record, which doFitVRDMesh
+// runs.
+
+TW_TASKAPI bool doSetCreateCompSurfCV_U(int count);
+TW_TASKAPI bool doSetCreateCompSurfCV_V(int count);
+TW_TASKAPI bool doSetCreateCompSurfDeg_U(int degree);
+TW_TASKAPI bool doSetCreateCompSurfDeg_V(int degree);
+TW_TASKAPI bool doFitVRDMesh(void);
+// Joins the two meshes of two scans read from scan files into one and
+// triangulates it again in the XY-plane Delaunay structure: shows every
+// object, selects every mesh, merges the two, selects every mesh again and
+// triangulates.  Needs the tree, mesh selection, mesh copy and point-cloud
+// triangulation tasks: without any of them false, and nothing is shown,
+// selected or merged.
+TW_TASKAPI bool doMergeVRDScan(void);
+
+// ---------------------------------------------------------------------------
+// Scanner control (the ZNV scanner plug-in's control task 0x8036, on its
+// default record: the scanner's working settings).  Lengths are in inches
+// while the unit flag is set, else in millimetres; angles in degrees;
+// steps are the scanner's own units.  The task rounds every length and
+// angle to whole steps and clamps it to the scanner's limits, so a setter
+// that converts answers the field as the task left it.  Without the task a
+// value command answers the value named beside it, a text getter null.
+
+// Selects the COM port (-1 searches every port) and answers the number of
+// scanners found: 0 none, 1 one, more when several answered.  The port then
+// in use is written to `foundPort`.  0, and `foundPort` untouched, when the
+// task refused the selection or is missing; 0 and nothing requested when
+// `foundPort` is null.
+TW_TASKAPI int doSetZnvPortID(int port, int* foundPort);
+TW_TASKAPI int doGetZnvPortID(void);  // -1
+// The unit flag takes effect at the task's next conversion or scan.
+TW_TASKAPI bool isZnvUnitInch(void);
+TW_TASKAPI bool doSetZnvUnitInch(bool inch);
+// Mesh options of the scans; nothing runs.
+TW_TASKAPI bool doSetZnvDeleteFloater(bool on);
+TW_TASKAPI bool doGetZnvDeleteFloater(void);
+TW_TASKAPI bool doSetZnvDeleteBadFace(bool on);
+TW_TASKAPI bool doGetZnvDeleteBadFace(void);
+TW_TASKAPI bool doSetZnvFaceAngle(float degrees);
+TW_TASKAPI float doGetZnvFaceAngle(void);  // -1.0
+TW_TASKAPI bool doSetZnvAspectRatio(float ratio);
+TW_TASKAPI float doGetZnvAspectRatio(void);  // 0.0
+
+// Scan mode, planes and rotary settings.  The rotary conversions set rotary
+// mode; a pitch adjustment adds signed steps to the pitch step.
+TW_TASKAPI bool doSetZnvRotaryScan(void);
+TW_TASKAPI bool doSetZnvPlanarScan(void);
+TW_TASKAPI bool doSetZnvRotaryAutoStop(bool on);
+TW_TASKAPI bool doSetZnvPlanarAutoStop(bool on);
+TW_TASKAPI bool doSetZnvNumOfPlane(int planes);
+TW_TASKAPI int doGetZnvNumOfPlane(void);  // -1
+TW_TASKAPI float doSetZnvRotateStartDeg(float degrees);  // 0.0
+TW_TASKAPI float doSetZnvRotateEndDeg(float degrees);    // 0.0
+TW_TASKAPI float doSetZnvRotatePitch(float degrees);     // 0.0
+TW_TASKAPI float doSetZnvRotatePitchAdjust(int steps);   // 0.0
+
+// Height settings, in whichever scan mode is set.  The updates change no
+// field: they re-clamp the step and recompute the length in the current
+// unit.
+TW_TASKAPI float doSetZnvHeightMin(float length);        // 0.0
+TW_TASKAPI float doGetZnvHeightMin(void);                // -1.0
+TW_TASKAPI float doSetZnvHeightMax(float length);        // 0.0
+TW_TASKAPI float doGetZnvHeightMax(void);                // -1.0
+TW_TASKAPI float doSetZnvHeightPitch(float length);      // 0.0
+TW_TASKAPI float doGetZnvHeightPitch(void);              // 0.0
+TW_TASKAPI float doSetZnvHeightPitchAdjust(int steps);   // 0.0
+TW_TASKAPI float doUpdateZnvHeightMin(void);             // 0.0
+TW_TASKAPI float doUpdateZnvHeightMax(void);             // 0.0
+TW_TASKAPI float doUpdateZnvHeightPitch(void);           // 0.0
+
+// Width settings; the conversions set planar mode.  The pitch adjustment in
+// multiples adds `steps` width step multiples of the current resolution.
+TW_TASKAPI float doSetZnvWidthMin(float length);                     // -100000.0
+TW_TASKAPI float doGetZnvWidthMin(void);                             // -100000.0
+TW_TASKAPI float doSetZnvWidthMax(float length);                     // 100000.0
+TW_TASKAPI float doGetZnvWidthMax(void);                             // 100000.0
+TW_TASKAPI float doSetZnvWidthPitch(float length);                   // 0.0
+TW_TASKAPI float doGetZnvWidthPitch(void);                           // 0.0
+TW_TASKAPI float doSetZnvWidthPitchAdjust(int steps, bool inMultiples);  // 0.0
+TW_TASKAPI float doUpdateZnvWidthMin(void);                          // -1.0
+TW_TASKAPI float doUpdateZnvWidthMax(void);                          // -1.0
+TW_TASKAPI float doUpdateZnvWidthPitch(void);                        // 0.0
+
+// Preview, time estimate, scan and stop.  The scan runs on after the call
+// returns; the plug-in reports its progress and end through the kernel's
+// messages.  The estimates answer seconds (0 without the task); the planar
+// one adds 30 s per plane and, when `quiet`, posts no status message.
+TW_TASKAPI bool doZnvPreview(void);
+TW_TASKAPI bool doZnvRotatePreview(void);
+TW_TASKAPI bool doZnvPlanarPreview(void);
+TW_TASKAPI int doZnvRotateEstimateTime(void);
+TW_TASKAPI int doZnvPlanarEstimateTime(bool quiet);
+TW_TASKAPI bool doZnvRotateStartScan(void);
+TW_TASKAPI bool doZnvRotateStopScan(void);
+// A planar scan starts with its first frame; a stop ends it with the
+// current frame.
+TW_TASKAPI bool doZnvPlanarStartScan(void);
+TW_TASKAPI bool doZnvPlanarStopScan(void);
+
+// Scan file and dump settings.  Texts hold at most 1023 UTF-16 units: a
+// longer text, or none, is refused with false and the stored one stays.
+// A text getter answers a copy, valid until the same getter is called
+// again on the same thread (a scan start rewrites the dump file name).
+TW_TASKAPI bool doSetZNVAutoSaveInOriginalFileFormat(bool on);
+TW_TASKAPI bool doGetZNVAutoSaveInOriginalFileFormat(void);
+TW_TASKAPI bool isZnvSmartWidthSetting(void);
+TW_TASKAPI bool doSetZnvSmartWidthSetting(bool on);
+TW_TASKAPI bool isZnvDeleteDumppedModel(void);
+TW_TASKAPI bool doSetZnvDeleteDumppedModel(bool on);
+TW_TASKAPI bool doSetZnvDumpFileName(const wchar_t* name);
+TW_TASKAPI const wchar_t* doGetZNVDumpFileName(void);
+TW_TASKAPI bool doSetZnvFilePath(const wchar_t* folder);
+TW_TASKAPI const wchar_t* doGetZnvFilePath(void);
+TW_TASKAPI bool doSetZnvFileBaseFileName(const wchar_t* name);
+TW_TASKAPI const wchar_t* doGetZnvFileBaseFileName(void);
+
+// ---------------------------------------------------------------------------
+// Point clouds (selection 0x1001, deletion 0x1002, copy 0x100C, merge
+// 0x1004, triangulation 0x1F03, mesh to point cloud 0x1F04, box widget
+// editor 0xE004) and the clipping boxes, which are kernel flags.
+
+// Selections of clouds and points; the selected clouds or points deleted
+// (true also when nothing is selected); the selected points copied or cut
+// into a new cloud; the selected clouds merged.
+TW_TASKAPI bool doClearCloudSelection(void);
+TW_TASKAPI bool doClearPointSelection(void);
+TW_TASKAPI bool doInverseSelectCloud(void);
+TW_TASKAPI bool doInversePointSelect(void);
+TW_TASKAPI bool doSeedFillCloudOnAlignPartner(void);
+TW_TASKAPI bool doSelectAllVisibleCloud(void);
+TW_TASKAPI bool doSelecAllLockedCloud(void);
+TW_TASKAPI bool doVisiblePointSelect(void);
+TW_TASKAPI bool doSkipPointSelectOnVisibleCloud(void);
+TW_TASKAPI bool doDeleteSelectedCloud(void);
+TW_TASKAPI bool doDeleteSelectedPoint(void);
+TW_TASKAPI bool doCopyCloudByPointSelection(void);
+TW_TASKAPI bool doCutCloudByPointSelection(void);
+// Option: whether merged clouds are removed; nothing runs.
+TW_TASKAPI bool doSetMergeRemoveOriginal(bool remove);
+TW_TASKAPI bool doMergeCloud(void);
+
+// Triangulation with the options of the task's default record.
+TW_TASKAPI bool doTriangulateSelectedCloud(void);
+TW_TASKAPI bool doTriangulateSelectedPoint(void);
+TW_TASKAPI bool doComputeNormalOnSelectedCloud(void);
+// The structure of the points by name: "eScreenSpaceDelaunay",
+// "eWeaklyOrderedPointCloud", "ePointCloudUVMapped", "eXYPlaneDelaunay",
+// "eXZPlaneDelaunay", "eYZPlaneDelaunay", "eStructuredPointCloud" or
+// "eStructuredSparsePointCloud", exactly (case counts).  Another name
+// changes nothing and answers true; no name answers false.
+TW_TASKAPI bool doSetTriangulationOption(const wchar_t* name);
+// Options; nothing runs.  Lengths in scene units, angles in degrees.
+TW_TASKAPI bool doSetTriangulationRetryLoop(int count);
+TW_TASKAPI bool doSetTriangulationMaxEdgeLength(float length);
+TW_TASKAPI bool doSetTriangulationGuessEdgeLength(bool on);
+TW_TASKAPI bool doSetTriangulationReverseNormal(bool on);
+TW_TASKAPI bool doSetTriangulationSmoothZLoop(int count);
+// Weights 0, 1 and 2; another index is refused with false.
+TW_TASKAPI bool doSetTriangulationSmoothZWeight(int index, float weight);
+TW_TASKAPI bool doSetTriangulationDeleteBadFace(bool on);
+TW_TASKAPI bool doSetTriangulationBadFaceAngle(float degrees);
+TW_TASKAPI bool doSetTriangulationBadFaceAspect(float ratio);
+TW_TASKAPI bool doSetTriangulationDeleteFloater(bool on);
+TW_TASKAPI bool doSetTriangulationFillSmallHole(bool on);
+TW_TASKAPI bool doSetTriangulationFillSmallHoleSize(int size);
+TW_TASKAPI bool doSetTriangulationFillLargestHoleExceptN(bool on);
+TW_TASKAPI bool doSetTriangulationFillLargestHoleExceptNSize(int n);
+TW_TASKAPI bool doSetTriangulationSmoothHole(bool on);
+TW_TASKAPI bool doSetTriangulationSmoothHoleLoop(int count);
+TW_TASKAPI bool doSetTriangulationDeleteOriginal(bool on);
+
+// The selected meshes sampled into point clouds.  The method by name:
+// "eMeshToPointCloud", "eMeshToPointCloudDitherConst" or
+// "eMeshToPointCloudDitherVariable", as doSetTriangulationOption takes its
+// names.  The spacings are lengths in scene units.
+TW_TASKAPI bool doConvertMeshToPointCloud(void);
+TW_TASKAPI bool doSetConvertMeshToPointCloudOption(const wchar_t* name);
+TW_TASKAPI bool doSetMeshToPointCloudMinDist(float length);
+TW_TASKAPI bool doSetMeshToPointCloudMaxDist(float length);
+TW_TASKAPI bool doSetMeshToPointCloudZDist(float length);
+
+// The box widget's box becomes the box the box widget editor keeps (hidden
+// when that box is empty).
+TW_TASKAPI bool doResetCloudClippingBox(void);
+// The box widget's box (the analytic box whose id is long flag 0x27008)
+// becomes the global clipping box (vec3f flags 0x65004, 0x65005) or the box
+// the point-cloud importer clips to (0x65006, 0x65007).  Without an
+// analytic-surface manager, or without a box under the id, false and the
+// flags stay: the empty box would clip every point away.
+TW_TASKAPI bool doSetGlobalClippingBox(void);
+TW_TASKAPI bool doSetInputClippingBox(void);
+// One component (axis 0 x, 1 y, 2 z) of the input clipping box's minimum
+// or maximum corner; another axis is refused with false.
+TW_TASKAPI bool doSetInputClippingBoxComponent(bool minimum, int axis, float value);
+
+// ---------------------------------------------------------------------------
+// Textures (texture coordinates 0x2029, texture maps 0x202A), on the tasks'
+// default records.  Each command sets the target kind it names, so a
+// control-mesh command followed by a mesh command works on meshes.
+
+// Options of the coordinate task; nothing runs.  The projection axis is 0
+// x, 1 y or 2 z: another value is refused with false and the axis stays.
+// Angles in degrees.
+TW_TASKAPI bool doSetTextureProjectionAxis(int axis);
+TW_TASKAPI bool doSetTextureSeamRotationAngle(float degrees);
+TW_TASKAPI bool doSetTextureSeamOverlapAngle(float degrees);
+TW_TASKAPI bool doDeleteAllTextureUVOnSelectedMesh(void);
+TW_TASKAPI bool doDeleteVisibleTextureUVOnSelectedMesh(void);
+TW_TASKAPI bool doCreateTextureUVOnSelectedMeshSphericalProjection(void);
+TW_TASKAPI bool doCreateTextureUVOnSelectedMeshCylindericalProjection(void);
+TW_TASKAPI bool doCopyCMeshUVFromConstrainer(void);
+TW_TASKAPI bool doFinalizeUVOnSelectedMesh(void);
+TW_TASKAPI bool doSetQuadRectangularMeshUVLayout(void);
+TW_TASKAPI bool doSetQuadRectangularCMeshUVLayout(void);
+TW_TASKAPI bool doCopyPerFaceUVFromBaseToCMesh(void);
+TW_TASKAPI bool doCopyPerFaceUVFromInputToOutput(void);
+TW_TASKAPI bool doUpdateAllVisibleCMeshUV(void);
+
+// Options of the map task; nothing runs.  Sizes in pixels, stored as
+// given.  The folder and the base name of the map files hold at most 1023
+// UTF-16 units each: a longer text, or none, is refused with false and the
+// stored one stays.
+TW_TASKAPI bool setTextureMapAutoSyncLOD(bool on);
+TW_TASKAPI bool setTextureMapCompositeColorMap(bool on);
+TW_TASKAPI bool setTextureMapIndividalColorMap(bool on);
+TW_TASKAPI bool setTextureMapUVLayoutMap(bool on);
+TW_TASKAPI bool setTextureMapGlobalNormalMap(bool on);
+TW_TASKAPI bool setTextureMapLeftHandTangentNormalMap(bool on);
+TW_TASKAPI bool setTextureMapRightHandTangentNormalMap(bool on);
+TW_TASKAPI bool setTextureMap8BitDisplacementMap(bool on);
+TW_TASKAPI bool setTextureMap16BitDisplacementMap(bool on);
+TW_TASKAPI bool setTextureMapFloatDisplacementMap(bool on);
+TW_TASKAPI bool setTextureMapUnsignedErrorMap(bool on);
+TW_TASKAPI bool setTextureMapSignedErrorMap(bool on);
+TW_TASKAPI bool setTextureMapSpecularMap(bool on);
+TW_TASKAPI bool setTextureMapTransparencyMap(bool on);
+TW_TASKAPI bool setTextureMapWidht(int pixels);
+TW_TASKAPI bool setTextureMapHeight(int pixels);
+TW_TASKAPI bool setTextureMapMaxUVLen(float length);
+TW_TASKAPI bool setTextureMapImageBasePath(const wchar_t* path);
+TW_TASKAPI bool setTextureMapImageBaseName(const wchar_t* name);
+// Bakes the maps of the meshes or of the control meshes.
+TW_TASKAPI bool doCreateTextureMapOnMesh(void);
+TW_TASKAPI bool doCreateTextureMapOnCMesh(void);
+
+// ---------------------------------------------------------------------------
+// Digitizer (Halvik digitizer control tasks, 0x8001 to 0x8024; record
+// twTaskDataHalvikControl).  Every command takes the task id first and
+// works on that task's default record, so each digitizer keeps its own
+// settings.
+
+// Actions; they run at once and redraw.
+TW_TASKAPI bool doHalvikUpdateVideo(int taskId);
+TW_TASKAPI bool doHalvikUpdateRange(int taskId);
+TW_TASKAPI bool doHalvikSingleStepTurntable(int taskId);
+TW_TASKAPI bool doHalvikScanTriangulate(int taskId);
+TW_TASKAPI bool doHalvikRescanTriangulate(int taskId);
+// Two scans in a row, the second with the given laser strength and CCD
+// gain; the record keeps its own two settings.  Waits for the first run;
+// false when the kernel's abort flag goes up meanwhile (no second scan).
+TW_TASKAPI bool doHalvikDoubleScanTriangulate(int taskId, int laserStrength, int ccdGain);
+TW_TASKAPI bool doHalvikDoubleRescanTriangulate(int taskId, int laserStrength, int ccdGain);
+TW_TASKAPI bool doHalvikFocus(int taskId);
+TW_TASKAPI bool doHalvikCalibrateTurnTable(int taskId);
+TW_TASKAPI bool doHalvikSetTurnTableAxis(int taskId);
+TW_TASKAPI bool doHalvikRotateTurnTable(int taskId);
+
+// Scan settings; nothing runs.  Getters answer 0 without a record.
+TW_TASKAPI bool doSetHalvikAutoFocus(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikZoomValue(int taskId, int zoom);
+TW_TASKAPI int doGetHalvikZoomValue(int taskId);
+TW_TASKAPI bool doSetHalvikRefDistance(int taskId, int distance);
+TW_TASKAPI float doGetHalvikRefDistance(int taskId);
+TW_TASKAPI bool doSetHalvikLaserStrength(int taskId, int strength);
+TW_TASKAPI int doGetHalvikLaserStrength(int taskId);
+TW_TASKAPI bool doSetHalvikCCDGain(int taskId, int gain);
+TW_TASKAPI int doGetHalvikCCDGain(int taskId);
+TW_TASKAPI bool doSetHalvikThreshold(int taskId, int threshold);
+TW_TASKAPI bool doSetHalvikNumPass(int taskId, int passes);
+TW_TASKAPI bool doSetHalvikH9Mode(int taskId, int mode);
+TW_TASKAPI bool doSetHalvikFineMode(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikDynamicRangeExpansion(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikContinuousMonitor(int taskId, bool on);
+TW_TASKAPI bool isHalvikContinuousMonitor(int taskId);
+
+// Colour and image settings; nothing runs.
+TW_TASKAPI bool doSetHalvikNoColor(int taskId);
+TW_TASKAPI bool doSetHalvikVertexColor(int taskId);
+TW_TASKAPI bool doSetHalvikTextureMap(int taskId);
+TW_TASKAPI bool doSetHalvikColorSourceScanned(int taskId);
+TW_TASKAPI bool doSetHalvikColorSourceMonitor(int taskId);
+TW_TASKAPI bool doSetHalvikColorSourceIntensity(int taskId);
+TW_TASKAPI bool doSetHalvikColorSourceIntensityLog(int taskId);
+TW_TASKAPI bool doSetHalvikColorLog(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikColorDark(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikColorLevel(int taskId, int level);
+// The digitizer has no automatic exposure: always false, nothing read or
+// changed.
+TW_TASKAPI bool doSetHalvikColorAE(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikImageAutoConvertToGrayScale(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikImageMaximizeGreyRange(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikImageEqulizeGreyRange(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikAutoDumpTextureMap(int taskId, bool on);
+
+// Mesh and file settings; nothing runs.  The folder and the base name hold
+// at most 255 UTF-16 units each: a longer text, or none, is refused with
+// false and the stored one stays.
+TW_TASKAPI bool doSetHalvikSmoothScan(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikSmoothLoop(int taskId, int loops);
+TW_TASKAPI bool doSetHalvikSmoothCenterWeight(int taskId, float weight);
+TW_TASKAPI bool doSetHalvikSmoothSideWeight(int taskId, float weight);
+TW_TASKAPI bool doSetHalvikSmoothNormalLoop(int taskId, int loops);
+TW_TASKAPI bool doSetHalvikSmoothMeshLoop(int taskId, int loops);
+TW_TASKAPI bool doSetHalvikSmoothMeshWeight(int taskId, float weight);
+TW_TASKAPI bool doSetHalvikDeleteBadFace(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikDeleteFaceAngle(int taskId, float degrees);
+TW_TASKAPI bool doSetHalvikDeleteAspectRatio(int taskId, float ratio);
+TW_TASKAPI bool doSetHalvikDeleteFloater(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikAutoDeletePreviousMesh(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikAutoSaveInOriginalFileFormat(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikBaseDirectory(int taskId, const wchar_t* folder);
+TW_TASKAPI bool doSetHalvikBaseFileName(int taskId, const wchar_t* name);
+
+// Turntable and multi-focus settings; nothing runs.  Angles in degrees.
+TW_TASKAPI bool doEnableHalvikTurnTable(int taskId, bool on);
+TW_TASKAPI bool isHalvikTurnTableEnabled(int taskId);
+TW_TASKAPI bool doSetHalvikAutoTurnTable(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikTurnTableCounterWise(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikTurnTableRange(int taskId, float degrees);
+TW_TASKAPI bool doSetHalvikTurnTableStep(int taskId, float degrees);
+TW_TASKAPI bool doSetHalvikTurnTablePosition(int taskId, float degrees);
+TW_TASKAPI bool doEnableHalvikTurnTableMultiFocus(int taskId, bool on);
+TW_TASKAPI bool doSetHalvikTurnTableFocusStart(int taskId, int focus);
+TW_TASKAPI bool doSetHalvikTurnTableFocusEnd(int taskId, int focus);
+TW_TASKAPI bool doSetHalvikTurnTableFocusStep(int taskId, int step);
+// Shows the record's focus start to the host (long flag 0x22001).
+TW_TASKAPI bool doResetHalvikFocusStart(int taskId);
+
+// ---------------------------------------------------------------------------
+// Stereo matching (task 0x9008, record twTaskDataStereoMatch).
+
+// Set-up and image sets.  The calibration and the working folder hold at
+// most 1023 UTF-16 units, a camera name at most 7: a longer text, or none,
+// is refused with false and the stored one stays.
+TW_TASKAPI bool doStereoMatchImageSetCalibration(const wchar_t* calibration);
+TW_TASKAPI bool doStereoMatchImageSetWorkingFolder(const wchar_t* folder);
+TW_TASKAPI bool doStereoMatchImageSetLeftCamera(const wchar_t* name);
+TW_TASKAPI bool doStereoMatchImageSetRightrCamera(const wchar_t* name);
+TW_TASKAPI bool doStereoMatchImageSetImageSet(int index);
+// The current image set; 0 without a record.
+TW_TASKAPI int doStereoMatchImageDetImageSet(void);
+TW_TASKAPI bool doStereoMatchImagePreviewScale(float scale);
+TW_TASKAPI bool doStereoMatchImagePreviewRotate(float degrees);
+TW_TASKAPI bool doStereoMatchImageSetZNear(float zNear);
+TW_TASKAPI bool doStereoMatchImageSetZFar(float zFar);
+TW_TASKAPI bool doStereoMatchImageDumpRectifiedImage(bool on);
+TW_TASKAPI bool doDownloadImageBrenna(void);
+TW_TASKAPI bool doClearImageBrenna(void);
+TW_TASKAPI bool doGotoFirstImageSet(void);
+TW_TASKAPI bool doGotoNextImageSet(void);
+TW_TASKAPI bool doGotoPrevImageSet(void);
+TW_TASKAPI bool doGotoLastImageSet(void);
+TW_TASKAPI bool doUndistortImages(void);
+TW_TASKAPI bool doRectifyImages(void);
+TW_TASKAPI bool doStereoMatchImage(void);
+TW_TASKAPI bool doTestStereoMatchImage(void);
+TW_TASKAPI bool doTest1(void);
+TW_TASKAPI bool doTest2(void);
+
+// The Cox matcher; nothing runs.  Rates and windows in pixels, colour
+// thresholds 0 to 255, hues in degrees.
+TW_TASKAPI bool doStereoMatchImageAlgorithmCox(void);
+TW_TASKAPI bool doStereoMatchImageCoxCoarseDSRate(int rate);
+TW_TASKAPI bool doStereoMatchImageCoxCoarseWinX(int width);
+TW_TASKAPI bool doStereoMatchImageCoxCoarseWinY(int height);
+TW_TASKAPI bool doStereoMatchImageCoxDumpCoarseImage(bool on);
+TW_TASKAPI bool doStereoMatchImageCoxFineMatch(bool on);
+TW_TASKAPI bool doStereoMatchImageCoxFineDSRate(int rate);
+TW_TASKAPI bool doStereoMatchImageCoxFineWinX(int width);
+TW_TASKAPI bool doStereoMatchImageCoxFineWinY(int height);
+TW_TASKAPI bool doStereoMatchImageCoxFineRedThreasold(int threshold);
+TW_TASKAPI bool doStereoMatchImageCoxFineGreenThreashold(int threshold);
+TW_TASKAPI bool doStereoMatchImageCoxFineBlueThreshold(int threshold);
+TW_TASKAPI bool doStereoMatchImageCoxDumpFineImage(bool on);
+TW_TASKAPI bool doStereoMatchImageCoxSubMatch(bool on);
+TW_TASKAPI bool doStereoMatchImageCoxSubMatchThreshold(float threshold);
+TW_TASKAPI bool doStereoMatchImageCoxSubMatchRange(int range);
+TW_TASKAPI bool doStereoMatchImageCoxSubWinX(int width);
+TW_TASKAPI bool doStereoMatchImageCoxSubWinY(int height);
+TW_TASKAPI bool doStereoMatchImageCoxDumpSubMatchImage(bool on);
+TW_TASKAPI bool doStereoMatchCheckHue(bool on);
+TW_TASKAPI bool doStereoMatchMinHue(float degrees);
+TW_TASKAPI bool doStereoMatchMaxHue(float degrees);
+
+// Mesh clean-up; nothing runs.  The smoothing levels are 0, 1 and 2:
+// another level is refused with false and nothing changes.
+TW_TASKAPI bool doStereoMatchDeleteBadFace(bool on);
+TW_TASKAPI bool doStereoMatchBadFaceViewingAngle(float degrees);
+TW_TASKAPI bool doStereoMatchBadFaceAspectRatio(float ratio);
+TW_TASKAPI bool doStereoMatchBadFaceSharpestAngle(float degrees);
+TW_TASKAPI bool doStereoMatchRemoveFloater(bool on);
+TW_TASKAPI bool doStereoMatchFillSmallHole(bool on);
+TW_TASKAPI bool doStereoMatchFilleSmallHoleSize(int edges);
+TW_TASKAPI bool doStereoMatchFillHoleEdge(bool on);
+TW_TASKAPI bool doStereoMatchFillHoleEdgeAngle(float degrees);
+TW_TASKAPI bool doStereoMatchSmoothHole(bool on);
+TW_TASKAPI bool doStereoMatchSmoothHoleLoop(int loops);
+TW_TASKAPI bool doStereoMatchSmoothHoleInfluence(float influence);
+TW_TASKAPI bool doStereoMatchSmoothMesh(bool on);
+TW_TASKAPI bool doStereoMatchSmoothLoop(int level, int loops);
+TW_TASKAPI bool doStereoMatchSmoothForce(int level, float force);
+TW_TASKAPI bool doStereoMatchMeshRotation(float degrees);

@@ -60,6 +60,29 @@
 #include "twTaskDataSubdivideMesh.h"
 #include "twTaskDataSyncMesh.h"
 #include "twTaskDataTagEditor.h"
+// Profile sensor and motion stage
+#include "twTaskDataLumetraPS2800Control.h"
+#include "twTaskDataMotionStager0.h"
+// Object tree, primitive fitting, composite surfaces
+#include "twTaskDataCreateCompSurface.h"
+#include "twTaskDataFitCounterSink.h"
+#include "twTaskDataFitPrimitive.h"
+#include "twTaskDataTreeUpdate.h"
+// Scanner control
+#include "twTaskDataOstrelZnvControl.h"
+// Digitizer, stereo matching
+#include "twTaskDataHalvikControl.h"
+#include "twTaskDataStereoMatch.h"
+// Point clouds, textures
+#include "twTaskDataBoxWidgetEditor.h"
+#include "twTaskDataCreateMeshTextureMap.h"
+#include "twTaskDataMeshTextureCoordinateEditor.h"
+#include "twTaskDataPointCloudCopy.h"
+#include "twTaskDataPointCloudDelete.h"
+#include "twTaskDataPointCloudFromMesh.h"
+#include "twTaskDataPointCloudMerge.h"
+#include "twTaskDataPointCloudSelection.h"
+#include "twTaskDataPointCloudTriangulate.h"
 #include "twTaskFrame.h"
 
 namespace {
@@ -98,6 +121,16 @@ constexpr auto kDefault = twTaskFrame::Source::kDefault;
   TW_TASKAPI bool name(bool first, bool second, bool third) { return TW_RUN(task, Record, source, op, request, fields); }
 #define TW_COMMAND_IB(name, task, Record, source, op, request, fields) \
   TW_TASKAPI bool name(int value, bool redraw) { return TW_RUN(task, Record, source, op, request, fields); }
+
+// Digitizer: the task id is the caller's first argument.
+#define TW_COMMAND_T(name, task, Record, source, op, request, fields) \
+  TW_TASKAPI bool name(int taskId) { return TW_RUN(task, Record, source, op, request, fields); }
+#define TW_COMMAND_TB(name, task, Record, source, op, request, fields) \
+  TW_TASKAPI bool name(int taskId, bool on) { return TW_RUN(task, Record, source, op, request, fields); }
+#define TW_COMMAND_TI(name, task, Record, source, op, request, fields) \
+  TW_TASKAPI bool name(int taskId, int value) { return TW_RUN(task, Record, source, op, request, fields); }
+#define TW_COMMAND_TF(name, task, Record, source, op, request, fields) \
+  TW_TASKAPI bool name(int taskId, float value) { return TW_RUN(task, Record, source, op, request, fields); }
 
 #define TW_ALIAS(second, name, parameters) TW_TASKAPI bool second parameters __attribute__((alias(#name)));
 

@@ -21,7 +21,7 @@ bool AbortFlagUp() { return twApi_GetBooleanFlag(kAbortFlag) != 0; }
 // `sawFlagDown`: the flag was down when the wait began.  A flag that is up
 // then and never comes down was left by an earlier abort; it must not end
 // this wait at its first poll.
-bool PollUntilIdle(bool sawFlagDown)
+bool PollUntilIdle(bool sawFlagDown, int pollMilliseconds)
 {
   for (;;) {
     if (IsIdle())
@@ -30,22 +30,22 @@ bool PollUntilIdle(bool sawFlagDown)
     if (flagUp && sawFlagDown)
       return false;
     sawFlagDown = sawFlagDown || !flagUp;
-    twApi_Sleep(kPollMilliseconds);
+    twApi_Sleep(pollMilliseconds);
   }
 }
 
 }  // namespace
 
-bool WaitUntilIdle() { return PollUntilIdle(!AbortFlagUp()); }
+bool WaitUntilIdle() { return PollUntilIdle(!AbortFlagUp(), kPollMilliseconds); }
 
-bool RequestAndWait(int taskId, twTaskData* record)
+bool RequestAndWait(int taskId, twTaskData* record, int settleMilliseconds, int pollMilliseconds)
 {
   Submit(taskId, record, 0);
   // The kernel lowers the flag when it starts the run, so it is down here
   // unless the user has already aborted; an abort during the pause counts.
   const bool flagDown = !AbortFlagUp();
-  twApi_Sleep(kSettleMilliseconds);
-  return PollUntilIdle(flagDown);
+  twApi_Sleep(settleMilliseconds);
+  return PollUntilIdle(flagDown, pollMilliseconds);
 }
 
 bool AbortThenWait(int polls)
@@ -69,6 +69,18 @@ bool CopyText(char16_t* field, size_t units, const wchar_t* text)
   const std::u16string converted = twWideToUtf16(wide);
   std::copy(converted.begin(), converted.end(), field);
   field[converted.size()] = 0;
+  return true;
+}
+
+bool CopyText(wchar_t* field, size_t units, const char* utf8)
+{
+  if (!field || !utf8 || units == 0)
+    return false;
+  const std::wstring wide = twUtf8ToWide(utf8);
+  if (twUtf16Length(wide) >= units)
+    return false;
+  std::copy(wide.begin(), wide.end(), field);
+  field[wide.size()] = 0;
   return true;
 }
 

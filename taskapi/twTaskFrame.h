@@ -67,9 +67,11 @@ bool IsIdle();
 // wait at once.
 bool WaitUntilIdle();
 
-// Requested without redraw, a pause for the task to start, then the wait;
-// the wait begins with the request, so an abort during the pause ends it.
-bool RequestAndWait(int taskId, twTaskData* record);
+// Requested without redraw, a pause for the task to start, then the wait
+// (polling every `pollMilliseconds`); the wait begins with the request, so
+// an abort during the pause ends it.
+bool RequestAndWait(int taskId, twTaskData* record, int settleMilliseconds = kSettleMilliseconds,
+                    int pollMilliseconds = kPollMilliseconds);
 
 // Aborts the running task and polls at most `polls` times for the kernel
 // to come free: true when it did.  Bounded, because the abort itself has
@@ -85,6 +87,16 @@ template <size_t N>
 bool CopyText(char16_t (&field)[N], const wchar_t* text)
 {
   return CopyText(field, N, text);
+}
+
+// The same rule for 8-bit text, which is UTF-8 here, into a wide field of
+// the kernel's own records (wchar_t): decoded first, then measured in
+// UTF-16 units, so that a text fits the same fields whichever way it comes.
+bool CopyText(wchar_t* field, size_t units, const char* utf8);
+template <size_t N>
+bool CopyText(wchar_t (&field)[N], const char* utf8)
+{
+  return CopyText(field, N, utf8);
 }
 
 // The flag commands (no task).

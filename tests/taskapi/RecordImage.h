@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <sstream>
+#include <string>
 #include <vector>
 
 template <class Record>
@@ -28,6 +29,31 @@ public:
     const auto offset = reinterpret_cast<const unsigned char*>(&(owner.*member)) -
                         reinterpret_cast<const unsigned char*>(live_);
     std::memcpy(bytes_.data() + offset, &value, sizeof(T));
+    return *this;
+  }
+
+  // One element of an array member.
+  template <class Owner, class T, size_t N>
+  RecordImage& SetElement(T (Owner::*member)[N], size_t index, T value)
+  {
+    const Owner& owner = *live_;
+    const auto offset = reinterpret_cast<const unsigned char*>(&(owner.*member)[index]) -
+                        reinterpret_cast<const unsigned char*>(live_);
+    std::memcpy(bytes_.data() + offset, &value, sizeof(T));
+    return *this;
+  }
+
+  // A text as a command leaves it in a fixed array member: its units and
+  // the terminating zero; every unit after the terminator as it was.  A
+  // text that does not fit changes nothing (a command refuses it).
+  template <class Owner, class Unit, size_t N>
+  RecordImage& SetText(Unit (Owner::*member)[N], const std::basic_string<Unit>& units)
+  {
+    const Owner& owner = *live_;
+    const auto offset = reinterpret_cast<const unsigned char*>(&(owner.*member)) -
+                        reinterpret_cast<const unsigned char*>(live_);
+    if (units.size() < N)
+      std::memcpy(bytes_.data() + offset, units.c_str(), (units.size() + 1) * sizeof(Unit));
     return *this;
   }
 

@@ -470,4 +470,308 @@ TEST_F(TaskApiKernelTest, FaceCommandsWithoutTheirTasksLeaveTheMeshAlone)
   EXPECT_EQ(twApi_GetNumMsg(), messages);
 }
 
+// Digitizer and stereo matching: no module of this system registers a
+// digitizer control task (0x8001 to 0x8024) or the stereo matching task
+// (0x9008), so every command gives false (0 for the getters), requests
+// nothing and leaves the kernel's records and flags as they were; the focus
+// start flag keeps the host's value.
+TEST_F(TaskApiKernelTest, DigitizerAndStereoCommandsWithoutTheirTasksChangeNothing)
+{
+  const std::vector<int> digitizers = {0x8001, 0x8002, 0x800A, 0x8013, 0x801C, 0x8024};
+  for (const int task : digitizers)
+    ASSERT_EQ(twApi_GetDefaultTaskData(task), nullptr) << std::hex << task << " is registered: test the command";
+  ASSERT_EQ(twApi_GetDefaultTaskData(0x9008), nullptr) << "stereo matching is registered: test the command";
+
+  using Digitizer = std::function<bool(int)>;
+  const std::vector<std::pair<const char*, Digitizer>> digitizerCommands = {
+      {"doHalvikUpdateVideo", doHalvikUpdateVideo},
+      {"doHalvikUpdateRange", doHalvikUpdateRange},
+      {"doHalvikSingleStepTurntable", doHalvikSingleStepTurntable},
+      {"doHalvikScanTriangulate", doHalvikScanTriangulate},
+      {"doHalvikRescanTriangulate", doHalvikRescanTriangulate},
+      {"doHalvikDoubleScanTriangulate", [](int t) { return doHalvikDoubleScanTriangulate(t, 10, 20); }},
+      {"doHalvikDoubleRescanTriangulate", [](int t) { return doHalvikDoubleRescanTriangulate(t, 10, 20); }},
+      {"doHalvikFocus", doHalvikFocus},
+      {"doHalvikCalibrateTurnTable", doHalvikCalibrateTurnTable},
+      {"doHalvikSetTurnTableAxis", doHalvikSetTurnTableAxis},
+      {"doHalvikRotateTurnTable", doHalvikRotateTurnTable},
+      {"doSetHalvikAutoFocus", [](int t) { return doSetHalvikAutoFocus(t, true); }},
+      {"doSetHalvikZoomValue", [](int t) { return doSetHalvikZoomValue(t, 3); }},
+      {"doGetHalvikZoomValue", [](int t) { return doGetHalvikZoomValue(t) != 0; }},
+      {"doSetHalvikRefDistance", [](int t) { return doSetHalvikRefDistance(t, 250); }},
+      {"doGetHalvikRefDistance", [](int t) { return doGetHalvikRefDistance(t) != 0.0f; }},
+      {"doSetHalvikLaserStrength", [](int t) { return doSetHalvikLaserStrength(t, 5); }},
+      {"doGetHalvikLaserStrength", [](int t) { return doGetHalvikLaserStrength(t) != 0; }},
+      {"doSetHalvikCCDGain", [](int t) { return doSetHalvikCCDGain(t, 6); }},
+      {"doGetHalvikCCDGain", [](int t) { return doGetHalvikCCDGain(t) != 0; }},
+      {"doSetHalvikThreshold", [](int t) { return doSetHalvikThreshold(t, 7); }},
+      {"doSetHalvikNumPass", [](int t) { return doSetHalvikNumPass(t, 2); }},
+      {"doSetHalvikH9Mode", [](int t) { return doSetHalvikH9Mode(t, 1); }},
+      {"doSetHalvikFineMode", [](int t) { return doSetHalvikFineMode(t, true); }},
+      {"doSetHalvikDynamicRangeExpansion", [](int t) { return doSetHalvikDynamicRangeExpansion(t, true); }},
+      {"doSetHalvikContinuousMonitor", [](int t) { return doSetHalvikContinuousMonitor(t, true); }},
+      {"isHalvikContinuousMonitor", isHalvikContinuousMonitor},
+      {"doSetHalvikNoColor", doSetHalvikNoColor},
+      {"doSetHalvikVertexColor", doSetHalvikVertexColor},
+      {"doSetHalvikTextureMap", doSetHalvikTextureMap},
+      {"doSetHalvikColorSourceScanned", doSetHalvikColorSourceScanned},
+      {"doSetHalvikColorSourceMonitor", doSetHalvikColorSourceMonitor},
+      {"doSetHalvikColorSourceIntensity", doSetHalvikColorSourceIntensity},
+      {"doSetHalvikColorSourceIntensityLog", doSetHalvikColorSourceIntensityLog},
+      {"doSetHalvikColorLog", [](int t) { return doSetHalvikColorLog(t, true); }},
+      {"doSetHalvikColorDark", [](int t) { return doSetHalvikColorDark(t, true); }},
+      {"doSetHalvikColorLevel", [](int t) { return doSetHalvikColorLevel(t, 4); }},
+      {"doSetHalvikColorAE", [](int t) { return doSetHalvikColorAE(t, true); }},
+      {"doSetHalvikImageAutoConvertToGrayScale", [](int t) { return doSetHalvikImageAutoConvertToGrayScale(t, true); }},
+      {"doSetHalvikImageMaximizeGreyRange", [](int t) { return doSetHalvikImageMaximizeGreyRange(t, true); }},
+      {"doSetHalvikImageEqulizeGreyRange", [](int t) { return doSetHalvikImageEqulizeGreyRange(t, true); }},
+      {"doSetHalvikAutoDumpTextureMap", [](int t) { return doSetHalvikAutoDumpTextureMap(t, true); }},
+      {"doSetHalvikSmoothScan", [](int t) { return doSetHalvikSmoothScan(t, true); }},
+      {"doSetHalvikSmoothLoop", [](int t) { return doSetHalvikSmoothLoop(t, 3); }},
+      {"doSetHalvikSmoothCenterWeight", [](int t) { return doSetHalvikSmoothCenterWeight(t, 0.5f); }},
+      {"doSetHalvikSmoothSideWeight", [](int t) { return doSetHalvikSmoothSideWeight(t, 0.25f); }},
+      {"doSetHalvikSmoothNormalLoop", [](int t) { return doSetHalvikSmoothNormalLoop(t, 1); }},
+      {"doSetHalvikSmoothMeshLoop", [](int t) { return doSetHalvikSmoothMeshLoop(t, 3); }},
+      {"doSetHalvikSmoothMeshWeight", [](int t) { return doSetHalvikSmoothMeshWeight(t, 1.0f); }},
+      {"doSetHalvikDeleteBadFace", [](int t) { return doSetHalvikDeleteBadFace(t, true); }},
+      {"doSetHalvikDeleteFaceAngle", [](int t) { return doSetHalvikDeleteFaceAngle(t, 80.0f); }},
+      {"doSetHalvikDeleteAspectRatio", [](int t) { return doSetHalvikDeleteAspectRatio(t, 4.0f); }},
+      {"doSetHalvikDeleteFloater", [](int t) { return doSetHalvikDeleteFloater(t, true); }},
+      {"doSetHalvikAutoDeletePreviousMesh", [](int t) { return doSetHalvikAutoDeletePreviousMesh(t, true); }},
+      {"doSetHalvikAutoSaveInOriginalFileFormat",
+       [](int t) { return doSetHalvikAutoSaveInOriginalFileFormat(t, true); }},
+      {"doSetHalvikBaseDirectory", [](int t) { return doSetHalvikBaseDirectory(t, L"/scans"); }},
+      {"doSetHalvikBaseFileName", [](int t) { return doSetHalvikBaseFileName(t, L"scan"); }},
+      {"doEnableHalvikTurnTable", [](int t) { return doEnableHalvikTurnTable(t, true); }},
+      {"isHalvikTurnTableEnabled", isHalvikTurnTableEnabled},
+      {"doSetHalvikAutoTurnTable", [](int t) { return doSetHalvikAutoTurnTable(t, true); }},
+      {"doSetHalvikTurnTableCounterWise", [](int t) { return doSetHalvikTurnTableCounterWise(t, true); }},
+      {"doSetHalvikTurnTableRange", [](int t) { return doSetHalvikTurnTableRange(t, 360.0f); }},
+      {"doSetHalvikTurnTableStep", [](int t) { return doSetHalvikTurnTableStep(t, 15.0f); }},
+      {"doSetHalvikTurnTablePosition", [](int t) { return doSetHalvikTurnTablePosition(t, 90.0f); }},
+      {"doEnableHalvikTurnTableMultiFocus", [](int t) { return doEnableHalvikTurnTableMultiFocus(t, true); }},
+      {"doSetHalvikTurnTableFocusStart", [](int t) { return doSetHalvikTurnTableFocusStart(t, 9); }},
+      {"doSetHalvikTurnTableFocusEnd", [](int t) { return doSetHalvikTurnTableFocusEnd(t, 19); }},
+      {"doSetHalvikTurnTableFocusStep", [](int t) { return doSetHalvikTurnTableFocusStep(t, 2); }},
+      {"doResetHalvikFocusStart", doResetHalvikFocusStart},
+  };
+  const std::vector<std::pair<const char*, std::function<bool()>>> stereoCommands = {
+      {"doStereoMatchImageSetCalibration", [] { return doStereoMatchImageSetCalibration(L"/cal"); }},
+      {"doStereoMatchImageSetWorkingFolder", [] { return doStereoMatchImageSetWorkingFolder(L"/work"); }},
+      {"doStereoMatchImageSetLeftCamera", [] { return doStereoMatchImageSetLeftCamera(L"L"); }},
+      {"doStereoMatchImageSetRightrCamera", [] { return doStereoMatchImageSetRightrCamera(L"R"); }},
+      {"doStereoMatchImageSetImageSet", [] { return doStereoMatchImageSetImageSet(3); }},
+      {"doStereoMatchImageDetImageSet", [] { return doStereoMatchImageDetImageSet() != 0; }},
+      {"doStereoMatchImagePreviewScale", [] { return doStereoMatchImagePreviewScale(0.5f); }},
+      {"doStereoMatchImagePreviewRotate", [] { return doStereoMatchImagePreviewRotate(90.0f); }},
+      {"doStereoMatchImageSetZNear", [] { return doStereoMatchImageSetZNear(10.0f); }},
+      {"doStereoMatchImageSetZFar", [] { return doStereoMatchImageSetZFar(100.0f); }},
+      {"doStereoMatchImageDumpRectifiedImage", [] { return doStereoMatchImageDumpRectifiedImage(true); }},
+      {"doDownloadImageBrenna", doDownloadImageBrenna},
+      {"doClearImageBrenna", doClearImageBrenna},
+      {"doGotoFirstImageSet", doGotoFirstImageSet},
+      {"doGotoNextImageSet", doGotoNextImageSet},
+      {"doGotoPrevImageSet", doGotoPrevImageSet},
+      {"doGotoLastImageSet", doGotoLastImageSet},
+      {"doUndistortImages", doUndistortImages},
+      {"doRectifyImages", doRectifyImages},
+      {"doStereoMatchImage", doStereoMatchImage},
+      {"doTestStereoMatchImage", doTestStereoMatchImage},
+      {"doTest1", doTest1},
+      {"doTest2", doTest2},
+      {"doStereoMatchImageAlgorithmCox", doStereoMatchImageAlgorithmCox},
+      {"doStereoMatchImageCoxCoarseDSRate", [] { return doStereoMatchImageCoxCoarseDSRate(4); }},
+      {"doStereoMatchImageCoxCoarseWinX", [] { return doStereoMatchImageCoxCoarseWinX(5); }},
+      {"doStereoMatchImageCoxCoarseWinY", [] { return doStereoMatchImageCoxCoarseWinY(5); }},
+      {"doStereoMatchImageCoxDumpCoarseImage", [] { return doStereoMatchImageCoxDumpCoarseImage(true); }},
+      {"doStereoMatchImageCoxFineMatch", [] { return doStereoMatchImageCoxFineMatch(true); }},
+      {"doStereoMatchImageCoxFineDSRate", [] { return doStereoMatchImageCoxFineDSRate(2); }},
+      {"doStereoMatchImageCoxFineWinX", [] { return doStereoMatchImageCoxFineWinX(3); }},
+      {"doStereoMatchImageCoxFineWinY", [] { return doStereoMatchImageCoxFineWinY(3); }},
+      {"doStereoMatchImageCoxFineRedThreasold", [] { return doStereoMatchImageCoxFineRedThreasold(10); }},
+      {"doStereoMatchImageCoxFineGreenThreashold", [] { return doStereoMatchImageCoxFineGreenThreashold(10); }},
+      {"doStereoMatchImageCoxFineBlueThreshold", [] { return doStereoMatchImageCoxFineBlueThreshold(10); }},
+      {"doStereoMatchImageCoxDumpFineImage", [] { return doStereoMatchImageCoxDumpFineImage(true); }},
+      {"doStereoMatchImageCoxSubMatch", [] { return doStereoMatchImageCoxSubMatch(true); }},
+      {"doStereoMatchImageCoxSubMatchThreshold", [] { return doStereoMatchImageCoxSubMatchThreshold(0.5f); }},
+      {"doStereoMatchImageCoxSubMatchRange", [] { return doStereoMatchImageCoxSubMatchRange(2); }},
+      {"doStereoMatchImageCoxSubWinX", [] { return doStereoMatchImageCoxSubWinX(3); }},
+      {"doStereoMatchImageCoxSubWinY", [] { return doStereoMatchImageCoxSubWinY(3); }},
+      {"doStereoMatchImageCoxDumpSubMatchImage", [] { return doStereoMatchImageCoxDumpSubMatchImage(true); }},
+      {"doStereoMatchCheckHue", [] { return doStereoMatchCheckHue(true); }},
+      {"doStereoMatchMinHue", [] { return doStereoMatchMinHue(10.0f); }},
+      {"doStereoMatchMaxHue", [] { return doStereoMatchMaxHue(300.0f); }},
+      {"doStereoMatchDeleteBadFace", [] { return doStereoMatchDeleteBadFace(true); }},
+      {"doStereoMatchBadFaceViewingAngle", [] { return doStereoMatchBadFaceViewingAngle(70.0f); }},
+      {"doStereoMatchBadFaceAspectRatio", [] { return doStereoMatchBadFaceAspectRatio(4.0f); }},
+      {"doStereoMatchBadFaceSharpestAngle", [] { return doStereoMatchBadFaceSharpestAngle(5.0f); }},
+      {"doStereoMatchRemoveFloater", [] { return doStereoMatchRemoveFloater(true); }},
+      {"doStereoMatchFillSmallHole", [] { return doStereoMatchFillSmallHole(true); }},
+      {"doStereoMatchFilleSmallHoleSize", [] { return doStereoMatchFilleSmallHoleSize(8); }},
+      {"doStereoMatchFillHoleEdge", [] { return doStereoMatchFillHoleEdge(true); }},
+      {"doStereoMatchFillHoleEdgeAngle", [] { return doStereoMatchFillHoleEdgeAngle(30.0f); }},
+      {"doStereoMatchSmoothHole", [] { return doStereoMatchSmoothHole(true); }},
+      {"doStereoMatchSmoothHoleLoop", [] { return doStereoMatchSmoothHoleLoop(2); }},
+      {"doStereoMatchSmoothHoleInfluence", [] { return doStereoMatchSmoothHoleInfluence(0.5f); }},
+      {"doStereoMatchSmoothMesh", [] { return doStereoMatchSmoothMesh(true); }},
+      {"doStereoMatchSmoothLoop", [] { return doStereoMatchSmoothLoop(1, 3); }},
+      {"doStereoMatchSmoothForce", [] { return doStereoMatchSmoothForce(1, 0.5f); }},
+      {"doStereoMatchMeshRotation", [] { return doStereoMatchMeshRotation(90.0f); }},
+  };
+
+  // What a stray request or edit would change: the camera task's default
+  // record, the camera, the message queue, the flags of a run and the
+  // digitizer's focus-start flag.
+  auto* camera = dynamic_cast<twTaskDataCameraOp*>(twApi_GetDefaultTaskData(0));
+  ASSERT_NE(camera, nullptr);
+  const auto snapshot = [&] {
+    std::vector<unsigned char> bytes(sizeof(twTaskDataCameraOp));
+    std::memcpy(bytes.data(), static_cast<const void*>(camera), bytes.size());
+    return bytes;
+  };
+  twApi_SetLongFlag(0x22001, 42);
+  const std::vector<unsigned char> cameraBefore = snapshot();
+  const twVec3d eye = Vec(camera_->GetEye());
+  const int messages = twApi_GetNumMsg();
+  const int abort = twApi_GetBooleanFlag(0x10001);
+  const int complete = twApi_IsTaskComplete();
+
+  for (const int task : digitizers) {
+    for (const auto& [name, call] : digitizerCommands) {
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(call(task)) << std::hex << task;
+    }
+    EXPECT_EQ(twApi_GetDefaultTaskData(task), nullptr);
+  }
+  for (const auto& [name, call] : stereoCommands) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(call());
+  }
+  EXPECT_EQ(twApi_GetDefaultTaskData(0x9008), nullptr);
+  EXPECT_EQ(twApi_GetLongFlag(0x22001), 42);
+  EXPECT_EQ(snapshot(), cameraBefore);
+  EXPECT_EQ(Vec(camera_->GetEye()).x, eye.x);
+  EXPECT_EQ(Vec(camera_->GetEye()).y, eye.y);
+  EXPECT_EQ(Vec(camera_->GetEye()).z, eye.z);
+  EXPECT_EQ(twApi_GetNumMsg(), messages);
+  EXPECT_EQ(twApi_GetBooleanFlag(0x10001), abort);
+  EXPECT_EQ(twApi_IsTaskComplete(), complete);
+}
+
+// Profile sensor and motion stage: no module of this system registers the
+// sensor's task (0x8049) or the stage's (0xA001), so every setting, sampling
+// and stage action gives false, requests nothing and leaves the kernel's
+// records and flags as they were.
+TEST_F(TaskApiKernelTest, SensorAndStageCommandsWithoutTheirTasksChangeNothing)
+{
+  const std::vector<std::pair<const char*, std::function<bool()>>> sensorCommands = {
+      {"doSetLumetraPSActiveRes", [] { return doSetLumetraPSActiveRes(640); }},
+      {"doSetLumetraPSFirewireBuffer", [] { return doSetLumetraPSFirewireBuffer(8); }},
+      {"doSetLumetraPSFirewirePacket", [] { return doSetLumetraPSFirewirePacket(4096); }},
+      {"doSetLumetraPSCameraShutter", [] { return doSetLumetraPSCameraShutter(250); }},
+      {"doSetLumetraPSCameraDeadtime", [] { return doSetLumetraPSCameraDeadtime(10); }},
+      {"doSetLumetraPSLaserPower", [] { return doSetLumetraPSLaserPower(2); }},
+      {"doSetLumetraPSExternalTrigger", [] { return doSetLumetraPSExternalTrigger(true); }},
+      {"doSetLumetraPSScanTime", [] { return doSetLumetraPSScanTime(1000); }},
+      {"doLumetraPSContinuousTimedSample", doLumetraPSContinuousTimedSample},
+      {"doLumetraPSContinuousStartSample", doLumetraPSContinuousStartSample},
+      {"doLumetraPSPollStartSample", doLumetraPSPollStartSample},
+      {"doLumetraPSPollTimedSample", doLumetraPSPollTimedSample},
+      {"doLumetraPSOneShotSample", doLumetraPSOneShotSample},
+  };
+  const std::vector<std::pair<const char*, std::function<bool()>>> stageCommands = {
+      {"doSetMotionStagger0VEL", [] { return doSetMotionStagger0VEL(0, 5.0f); }},
+      {"doSetMotionStagger0ACC", [] { return doSetMotionStagger0ACC(1, 50.0f); }},
+      {"doSetMotionStagger0MoveAmt", [] { return doSetMotionStagger0MoveAmt(2, 10.0f); }},
+      {"doSetMotionStagger0JogAmt", [] { return doSetMotionStagger0JogAmt(0, 1.0f); }},
+      {"doSetMotionStagger0ScanXSteps", [] { return doSetMotionStagger0ScanXSteps(100); }},
+      {"doSetMotionStagger0ScanXStepSize", [] { return doSetMotionStagger0ScanXStepSize(0.5f); }},
+      {"doSetMotionStagger0ScanAcc", [] { return doSetMotionStagger0ScanAcc(100.0f); }},
+      {"doSetMotionStagger0ScanVel", [] { return doSetMotionStagger0ScanVel(20.0f); }},
+      {"doSetMotionStagger0ScanFVel", [] { return doSetMotionStagger0ScanFVel(40.0f); }},
+      {"doSetMotionStagger0ScanYAmt", [] { return doSetMotionStagger0ScanYAmt(80.0f); }},
+      {"setMotionStagger0ZNear", [] { return setMotionStagger0ZNear(-10.0f); }},
+      {"setMotionStagger0ZFar", [] { return setMotionStagger0ZFar(120.0f); }},
+      {"setMotionStagger0LaserPower", [] { return setMotionStagger0LaserPower(2); }},
+      {"setMotionStagger0MeasureField", [] { return setMotionStagger0MeasureField(3); }},
+      {"setMotionStagger0Threshold", [] { return setMotionStagger0Threshold(64); }},
+      {"doMotionStagger0ConnectLLT", doMotionStagger0ConnectLLT},
+      {"doMotionStagger0DisconnectLLT", doMotionStagger0DisconnectLLT},
+      {"doMotionStagger0StartSCan", doMotionStagger0StartSCan},
+      {"doMotionStagger0Move", [] { return doMotionStagger0Move(1); }},
+      {"doMotionStagger0Jog", [] { return doMotionStagger0Jog(2, true); }},
+      {"doMotionStagger0Stop", doMotionStagger0Stop},
+  };
+
+  // What a stray request or edit would change: the camera task's default
+  // record, the camera, the message queue, the flags of a run.
+  auto* camera = dynamic_cast<twTaskDataCameraOp*>(twApi_GetDefaultTaskData(0));
+  ASSERT_NE(camera, nullptr);
+  const auto snapshot = [&] {
+    std::vector<unsigned char> bytes(sizeof(twTaskDataCameraOp));
+    std::memcpy(bytes.data(), static_cast<const void*>(camera), bytes.size());
+    return bytes;
+  };
+  const std::vector<unsigned char> cameraBefore = snapshot();
+  const twVec3d eye = Vec(camera_->GetEye());
+  const int messages = twApi_GetNumMsg();
+  const int abort = twApi_GetBooleanFlag(0x10001);
+  const int complete = twApi_IsTaskComplete();
+
+  for (const auto& [task, commands] : {std::pair{0x8049, &sensorCommands}, std::pair{0xA001, &stageCommands}})
+    for (const auto& [name, call] : *commands) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(twApi_GetDefaultTaskData(task), nullptr) << "the task is registered after all";
+      EXPECT_FALSE(call());
+      EXPECT_EQ(twApi_GetDefaultTaskData(task), nullptr);
+    }
+  EXPECT_EQ(snapshot(), cameraBefore);
+  EXPECT_EQ(Vec(camera_->GetEye()).x, eye.x);
+  EXPECT_EQ(Vec(camera_->GetEye()).y, eye.y);
+  EXPECT_EQ(Vec(camera_->GetEye()).z, eye.z);
+  EXPECT_EQ(twApi_GetNumMsg(), messages);
+  EXPECT_EQ(twApi_GetBooleanFlag(0x10001), abort);
+  EXPECT_EQ(twApi_IsTaskComplete(), complete);
+}
+
+// Scanner control: without the scanner plug-in every command answers its
+// value for a missing task; nothing reaches the kernel, the scene unit
+// (long flag 0x26000, which the scanner task sets) included.
+TEST_F(TaskApiKernelTest, ScannerCommandsWithoutTheScannerTaskChangeNothing)
+{
+  ASSERT_EQ(twApi_GetDefaultTaskData(0x8036), nullptr);
+  const int unit = twApi_GetLongFlag(0x26000);
+  const int messages = twApi_GetNumMsg();
+
+  const std::vector<std::pair<const char*, std::function<bool()>>> commands = {
+      {"doSetZnvUnitInch", [] { return doSetZnvUnitInch(false); }},
+      {"doSetZnvPlanarScan", doSetZnvPlanarScan},
+      {"doSetZnvNumOfPlane", [] { return doSetZnvNumOfPlane(3); }},
+      {"doZnvPlanarPreview", doZnvPlanarPreview},
+      {"doZnvRotateStartScan", doZnvRotateStartScan},
+      {"doZnvPlanarStopScan", doZnvPlanarStopScan},
+      {"doSetZnvFilePath", [] { return doSetZnvFilePath(L"/scans"); }},
+      {"isZnvSmartWidthSetting", isZnvSmartWidthSetting},
+  };
+  for (const auto& [name, call] : commands) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(call());
+  }
+  int found = 7;
+  EXPECT_EQ(doSetZnvPortID(-1, &found), 0);
+  EXPECT_EQ(found, 7);
+  EXPECT_EQ(doGetZnvNumOfPlane(), -1);
+  EXPECT_EQ(doZnvPlanarEstimateTime(true), 0);
+  EXPECT_EQ(doSetZnvHeightMax(4.0f), 0.0f);
+  EXPECT_EQ(doGetZnvHeightMax(), -1.0f);
+  EXPECT_EQ(doSetZnvWidthMin(-4.0f), -100000.0f);
+  EXPECT_EQ(doGetZnvWidthMax(), 100000.0f);
+  EXPECT_EQ(doUpdateZnvWidthMax(), -1.0f);
+  EXPECT_EQ(doSetZnvWidthPitchAdjust(-1, true), 0.0f);
+  EXPECT_EQ(doGetZnvFilePath(), nullptr);
+  EXPECT_EQ(doGetZNVDumpFileName(), nullptr);
+  EXPECT_EQ(twApi_GetLongFlag(0x26000), unit);
+  EXPECT_EQ(twApi_GetNumMsg(), messages);
+}
+
 }  // namespace

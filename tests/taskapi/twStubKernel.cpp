@@ -60,6 +60,19 @@ int twApi_OnTaskRequest(int task_id, twTaskData* data, int wait)
   Note("OnTaskRequest", task_id, data, wait);
   if (Stub().onRequest)
     Stub().onRequest(task_id, data, wait);
+  return Stub().requestAnswer;
+}
+
+// Scanner control: the text getters copy under the application lock.
+int twApi_LockBlock()
+{
+  Note("LockBlock");
+  return 1;
+}
+
+int twApi_Unlock()
+{
+  Note("Unlock");
   return 1;
 }
 

@@ -42,6 +42,9 @@ public:
   std::map<int, twTaskData*> defaultRecords;
   // Shown every request with the record as it is when requested.
   std::function<void(int taskId, twTaskData* record, int flag)> onRequest;
+  // Scanner control: what twApi_OnTaskRequest answers after onRequest (0: the
+  // task refused, as a port selection that binds no scanner).
+  int requestAnswer = 1;
 
   // Answers of twApi_IsTaskComplete in turn; 1 (idle) once they run out.
   std::deque<int> completeAnswers;

@@ -15,6 +15,8 @@
 #include "twTaskDataAlignMesh.h"
 #include "twTaskDataMeshHoleFill.h"
 #include "twTaskDataMeshHoleSelection.h"
+// Scanner control
+#include "twTaskDataOstrelZnvControl.h"
 #include "twVersion.h"
 
 #include <condition_variable>
@@ -171,7 +173,9 @@ TW_EXPORT twTaskMap* GetTaskMap()
           new RecordingTask<twTaskDataMeshHoleSelection>(NewRecords::kConstructed)},
          {twTaskDataMeshHoleFill::kTaskId, new RecordingTask<twTaskDataMeshHoleFill>(NewRecords::kConstructed)},
          {0x201C, new RecordingTask<twTaskDataAlignMesh>(NewRecords::kCopyOfDefault)},
-         {kRecordingGateTask, new GateTask}};
+         {kRecordingGateTask, new GateTask},
+         // Scanner control: the scanner plug-in's control task.
+         {0x8036, new RecordingTask<twTaskDataOstrelZnvControl>(NewRecords::kCopyOfDefault)}};
   return &map;
 }
 

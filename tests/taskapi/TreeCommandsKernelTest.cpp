@@ -1,0 +1,268 @@
+// The object tree, primitive fitting, composite-surface and scan-file merge
+// commands on the real kernel: libtwTaskApi.so and libtwAppCore.so as a
+// host links them, over a scratch plug-in root with the real twBasic,
+// twKernel and the STL and point-cloud readers, one offscreen view, a mesh
+// and a point cloud imported from files.  The tree commands reach the
+// kernel's own tree task; the others address tasks no module of this
+// system registers.  ctest runs every test in a process of its own.
+
+#include "ApiHost.h"
+#include "twApi.h"
+#include "twApp.h"
+#include "twBasicObject.h"
+#include "twDataBaseMgr.h"
+#include "twPointMgr.h"
+#include "twSurfaceMgr.h"
+#include "twTaskApi.h"
+#include "twTaskDataCameraOp.h"
+#include "twTaskDataTreeUpdate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMeshes = 0x12000000;
+constexpr int kPoints = 0x11000000;
+
+// A record's bytes, to see that a command left it alone.
+template <class Record>
+std::vector<unsigned char> Bytes(const Record* record)
+{
+  std::vector<unsigned char> bytes(sizeof(Record));
+  std::memcpy(bytes.data(), static_cast<const void*>(record), bytes.size());
+  return bytes;
+}
+
+class TreeCommandsKernelTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(host_.started());
+    ASSERT_TRUE(host_.OpenView(160, 120));
+    twDataBaseMgr* database = twApi_GetApp(999)->GetDataBaseMgr();
+    ASSERT_NE(database, nullptr);
+    meshes_ = database->GetSurfaceMgr();
+    points_ = database->GetPointMgr();
+    ASSERT_NE(meshes_, nullptr);
+    ASSERT_NE(points_, nullptr);
+
+    // Two triangles, and four points; each read in the caller's thread.
+    const fs::path slab = host_.root() / "slab.stl";
+    std::ofstream(slab) << "solid slab\n"
+                           "facet normal 0 0 1\nouter loop\nvertex 5 5 5\nvertex 15 5 5\nvertex 15 9 7\nendloop\nendfacet\n"
+                           "facet normal 0 0 1\nouter loop\nvertex 5 5 5\nvertex 15 9 7\nvertex 5 9 7\nendloop\nendfacet\n"
+                           "endsolid slab\n";
+    const fs::path cloud = host_.root() / "cloud.xyz";
+    std::ofstream(cloud) << "0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
+    ASSERT_TRUE(ApiHost::Import(slab, false));
+    ASSERT_TRUE(ApiHost::Import(cloud, false));
+
+    int index = -1;
+    ASSERT_TRUE(meshes_->GetFirstObjectIndex(&index));
+    meshId_ = kMeshes | index;
+    mesh_ = meshes_->GetObject(index);
+    // The point manager also keeps the mesh's vertices, under the mesh's
+    // type code: the cloud is the one point set of its own.
+    for (bool more = points_->GetFirstObjectIndex(&index); more; more = points_->GetNextObjectIndex(&index))
+      if (points_->GetObject(index)->GetTypeCode() == kPoints) {
+        cloudId_ = kPoints | index;
+        cloud_ = points_->GetObject(index);
+      }
+    ASSERT_NE(mesh_, nullptr);
+    ASSERT_NE(cloud_, nullptr);
+    tree_ = dynamic_cast<twTaskDataTreeUpdate*>(twApi_GetDefaultTaskData(6));
+    ASSERT_NE(tree_, nullptr) << "the kernel registers its tree task";
+  }
+
+  ApiHost host_{{{TW_BASIC_PLUGIN, "Plugins/twBasic.so"},
+                 {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
+                 {TW_STL_PLUGIN, "FileIO/twStlFileIO.so"},
+                 {TW_POINTCLOUD_PLUGIN, "FileIO/twPointCloudFileIO.so"}}};
+  twSurfaceMgr* meshes_ = nullptr;
+  twPointMgr* points_ = nullptr;
+  twBasicObject* mesh_ = nullptr;
+  twBasicObject* cloud_ = nullptr;
+  int meshId_ = 0;
+  int cloudId_ = 0;
+  twTaskDataTreeUpdate* tree_ = nullptr;
+};
+
+// UTF-8 names reach the objects decoded: "Scan é" is six characters, the
+// last one U+00E9, not the two bytes of its encoding.
+TEST_F(TreeCommandsKernelTest, NamesAndDescriptionsReachTheObjectsDecoded)
+{
+  for (const auto& [object, id] : {std::pair{mesh_, meshId_}, std::pair{cloud_, cloudId_}}) {
+    SCOPED_TRACE(id == meshId_ ? "mesh" : "point cloud");
+    ASSERT_TRUE(doSetObjectName(id, "Scan"));
+    EXPECT_EQ(std::wstring(object->GetName()), L"Scan");
+    ASSERT_TRUE(doSetObjectName(id, "Scan \xC3\xA9"));
+    EXPECT_EQ(std::wstring(object->GetName()), L"Scan \u00E9");
+    ASSERT_TRUE(doSetObjectDescription(id, "left \xC2\xBD"));
+    EXPECT_EQ(std::wstring(object->GetAnnotation()), L"left \u00BD");
+    EXPECT_EQ(std::wstring(object->GetName()), L"Scan \u00E9") << "the description leaves the name";
+  }
+  // A name longer than the field is refused: the object keeps its own.
+  EXPECT_FALSE(doSetObjectName(meshId_, std::string(1024, 'n').c_str()));
+  EXPECT_EQ(std::wstring(mesh_->GetName()), L"Scan \u00E9");
+  // The longest name the record takes; the object keeps what its own name
+  // holds (31 units, as model files store it).
+  EXPECT_TRUE(doSetObjectName(meshId_, std::string(1023, 'n').c_str()));
+  EXPECT_EQ(std::wstring(tree_->text), std::wstring(1023, L'n'));
+  EXPECT_EQ(std::wstring(mesh_->GetName()), std::wstring(31, L'n'));
+}
+
+// Locking an object that is locked already is no error; hiding, showing
+// and selecting act on the one object named.
+TEST_F(TreeCommandsKernelTest, LockHideShowAndSelectOneObject)
+{
+  for (const auto& [object, id, manager] :
+       {std::tuple{mesh_, meshId_, static_cast<twObjectMgr*>(meshes_)},
+        std::tuple{cloud_, cloudId_, static_cast<twObjectMgr*>(points_)}}) {
+    SCOPED_TRACE(id == meshId_ ? "mesh" : "point cloud");
+    twBasicObject* other = object == mesh_ ? cloud_ : mesh_;
+    const int index = id & 0x00FFFFFF;
+
+    ASSERT_FALSE(object->IsLocked());
+    EXPECT_TRUE(doSetObjectLock(id));
+    EXPECT_TRUE(object->IsLocked());
+    EXPECT_TRUE(doSetObjectLock(id));
+    EXPECT_TRUE(object->IsLocked());
+    EXPECT_FALSE(other->IsLocked());
+    EXPECT_TRUE(doSetObjectUnlock(id));
+    EXPECT_FALSE(object->IsLocked());
+
+    ASSERT_TRUE(object->IsVisible());
+    EXPECT_TRUE(doSetObjectInvisible(id));
+    EXPECT_FALSE(object->IsVisible());
+    EXPECT_TRUE(other->IsVisible());
+    EXPECT_TRUE(doSetObjectVisible(id));
+    EXPECT_TRUE(object->IsVisible());
+
+    ASSERT_FALSE(manager->IsObjectSelected(index));
+    EXPECT_TRUE(doSetObjectSelect(id));
+    EXPECT_TRUE(manager->IsObjectSelected(index));
+    EXPECT_TRUE(doSetObjectUnselect(id));
+    EXPECT_FALSE(manager->IsObjectSelected(index));
+  }
+}
+
+// Hiding and showing by kind; the kinds the tree task cannot walk answer
+// false, ask nothing and leave the scene and the task's record alone.
+TEST_F(TreeCommandsKernelTest, ShowAndHideAllByKind)
+{
+  EXPECT_TRUE(doSetHideAllMesh(false));
+  EXPECT_FALSE(mesh_->IsVisible());
+  EXPECT_TRUE(cloud_->IsVisible());
+  EXPECT_TRUE(doSetHideAllPointCloud(true));
+  EXPECT_FALSE(cloud_->IsVisible());
+  EXPECT_TRUE(doSetShowAllMesh(true));
+  EXPECT_TRUE(mesh_->IsVisible());
+  EXPECT_FALSE(cloud_->IsVisible());
+  EXPECT_TRUE(doSetShowAll(false));
+  EXPECT_TRUE(mesh_->IsVisible());
+  EXPECT_TRUE(cloud_->IsVisible());
+  EXPECT_TRUE(doSetHideAll(true));
+  EXPECT_FALSE(mesh_->IsVisible());
+  EXPECT_FALSE(cloud_->IsVisible());
+  EXPECT_TRUE(doSetShowAllPointCloud(false));
+  EXPECT_TRUE(cloud_->IsVisible());
+  EXPECT_FALSE(mesh_->IsVisible());
+
+  const std::vector<unsigned char> record = Bytes(tree_);
+  const std::vector<std::pair<const char*, std::function<bool(bool)>>> refused = {
+      {"doSetShowAllPatch", doSetShowAllPatch},         {"doSetShowAllImage", doSetShowAllImage},
+      {"doSetHideAllPatch", doSetHideAllPatch},         {"doSetShowAllPrimitive", doSetShowAllPrimitive},
+      {"doSetHideAllPrimitive", doSetHideAllPrimitive}, {"doSetHideAllImage", doSetHideAllImage},
+  };
+  for (const auto& [name, call] : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(call(true));
+    EXPECT_FALSE(call(false));
+  }
+  EXPECT_EQ(Bytes(tree_), record);
+  EXPECT_FALSE(mesh_->IsVisible());
+  EXPECT_TRUE(cloud_->IsVisible());
+}
+
+// Fitting, composite surfaces and the scan-file merge: no module here
+// registers their tasks (the merge also lacks mesh selection, mesh copy
+// and triangulation), so each command answers false and changes nothing:
+// not the kernel's records, not the flags, not the scene.  The merge would
+// first show every object and select every mesh; it does neither.
+TEST_F(TreeCommandsKernelTest, CommandsOfUnregisteredTasksAnswerFalseAndChangeNothing)
+{
+  for (const int task : {0x3000, 0x3003, 0x5F00, 0x2002, 0x2014, 0x1F03})
+    ASSERT_EQ(twApi_GetDefaultTaskData(task), nullptr) << std::hex << task << " is registered: test the command";
+  struct Row {
+    const char* name;
+    std::function<bool()> call;
+  };
+  const std::vector<Row> rows = {
+      {"doFitSelectedCloudToPlane", doFitSelectedCloudToPlane},
+      {"doFitSelectedPointToPlane", doFitSelectedPointToPlane},
+      {"doFitSelectedMeshToPlane", doFitSelectedMeshToPlane},
+      {"doFitSelectedFaceToPlane", doFitSelectedFaceToPlane},
+      {"doFitSelectedMarkerToPlane", doFitSelectedMarkerToPlane},
+      {"doFitSelectedCloudToSphere", doFitSelectedCloudToSphere},
+      {"doFitSelectedPointToSphere", doFitSelectedPointToSphere},
+      {"doFitSelectedMeshToSphere", doFitSelectedMeshToSphere},
+      {"doFitSelectedFaceToSphere", doFitSelectedFaceToSphere},
+      {"doFitSelectedMarkerToSphere", doFitSelectedMarkerToSphere},
+      {"doFitSelectedCloudToCylinder", doFitSelectedCloudToCylinder},
+      {"doFitSelectedPointToCylinder", doFitSelectedPointToCylinder},
+      {"doFitSelectedMeshToCylinder", doFitSelectedMeshToCylinder},
+      {"doFitSelectedFaceToCylinder", doFitSelectedFaceToCylinder},
+      {"doFitSelectedMarkerToCylinder", doFitSelectedMarkerToCylinder},
+      {"doSetCounterSinkNumLayers", [] { return doSetCounterSinkNumLayers(4); }},
+      {"doSetCounterSinkSeedFillRings", [] { return doSetCounterSinkSeedFillRings(2); }},
+      {"doFindCounterSinkTopPlane", doFindCounterSinkTopPlane},
+      {"doFindCounterSinkBottomPlane", doFindCounterSinkBottomPlane},
+      {"doFindCounterSinkLayerCircles", doFindCounterSinkLayerCircles},
+      {"doFindCounterSinkConeCenterPoint", doFindCounterSinkConeCenterPoint},
+      {"doFindCounterSinkCone", doFindCounterSinkCone},
+      {"doFindCounterSink", doFindCounterSink},
+      {"doSetCreateCompSurfCV_U", [] { return doSetCreateCompSurfCV_U(8); }},
+      {"doSetCreateCompSurfCV_V", [] { return doSetCreateCompSurfCV_V(8); }},
+      {"doSetCreateCompSurfDeg_U", [] { return doSetCreateCompSurfDeg_U(3); }},
+      {"doSetCreateCompSurfDeg_V", [] { return doSetCreateCompSurfDeg_V(3); }},
+      {"doFitVRDMesh", doFitVRDMesh},
+      {"doMergeVRDScan", doMergeVRDScan},
+  };
+
+  ASSERT_TRUE(doSetObjectInvisible(meshId_));
+  ASSERT_TRUE(doSetObjectName(cloudId_, "kept"));
+  auto* camera = dynamic_cast<twTaskDataCameraOp*>(twApi_GetDefaultTaskData(0));
+  ASSERT_NE(camera, nullptr);
+  const std::vector<unsigned char> cameraBefore = Bytes(camera);
+  const std::vector<unsigned char> treeBefore = Bytes(tree_);
+  const int messages = twApi_GetNumMsg();
+  const int abort = twApi_GetBooleanFlag(0x10001);
+  const int complete = twApi_IsTaskComplete();
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_FALSE(row.call());
+  }
+  EXPECT_EQ(Bytes(camera), cameraBefore);
+  EXPECT_EQ(Bytes(tree_), treeBefore);
+  EXPECT_EQ(twApi_GetNumMsg(), messages);
+  EXPECT_EQ(twApi_GetBooleanFlag(0x10001), abort);
+  EXPECT_EQ(twApi_IsTaskComplete(), complete);
+  EXPECT_FALSE(mesh_->IsVisible()) << "nothing shown";
+  EXPECT_FALSE(meshes_->IsObjectSelected(meshId_ & 0x00FFFFFF)) << "nothing selected";
+  EXPECT_EQ(meshes_->GetNumObjects(), 1) << "nothing merged or triangulated";
+  EXPECT_EQ(std::wstring(cloud_->GetName()), L"kept");
+}
+
+}  // namespace
