@@ -137,10 +137,13 @@ private:
 const wchar_t* CopyTextOut(std::wstring& buffer, Text Scanner::*field)
 {
   return twTaskFrame::Guard<const wchar_t*>(nullptr, [&]() -> const wchar_t* {
-    const ApplicationLock lock;
+    // The record first, then the application lock: the kernel's calls take
+    // their API lock before the application lock, never the other way, and
+    // a default record lives as long as its task.
     const twTaskRecord<Scanner> record = twTaskRecord<Scanner>::Default(kScannerTask);
     if (!record)
       return nullptr;
+    const ApplicationLock lock;
     const char16_t* units = (*record).*field;
     const char16_t* end = std::find(units, units + Scanner::kTextUnits, u'\0');
     buffer = twUtf16ToWide(std::u16string_view(units, static_cast<size_t>(end - units)));

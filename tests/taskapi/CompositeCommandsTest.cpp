@@ -5,6 +5,7 @@
 // task stopping it before anything is shown, selected or merged.
 
 #include "FamilyRows.h"
+#include "StubKernelTest.h"
 #include "twTaskApi.h"
 #include "twTaskDataCopyMesh.h"
 #include "twTaskDataCreateCompSurface.h"
@@ -67,11 +68,11 @@ constexpr int kSelectionTask = 0x2002;
 constexpr int kCopyTask = 0x2014;
 constexpr int kTriangulateTask = 0x1F03;
 
-class MergeScanTest : public ::testing::Test {
+class MergeScanTest : public StubKernelTest {
 protected:
   void SetUp() override
   {
-    stub().Reset();
+    StubKernelTest::SetUp();
     SeedHeader(tree_);
     tree_.operation = 41;
     tree_.objectId = 0x12000009;
@@ -91,8 +92,6 @@ protected:
     triangulate_.deleteOriginal = true;
     Register();
   }
-  void TearDown() override { stub().Reset(); }
-  static twStubKernel& stub() { return twStubKernel::Get(); }
 
   void Register()
   {

@@ -336,45 +336,12 @@ TEST_F(DigitizerRecordTest, AutoExposureIsRefusedEvenWithTheTask)
 // stays.
 TEST_F(DigitizerRecordTest, ATextFitsWhenItsUtf16LengthIsBelowTheArray)
 {
-  struct Case {
-    const char* name;
-    std::wstring text;
-    std::u16string units;  // what is stored when it fits
-    bool fits;
-  };
-  std::u16string pairs127;
-  for (int i = 0; i < 127; ++i)
-    pairs127 += u"\U0001F600";
-  const std::vector<Case> cases = {
-      {"255 units", std::wstring(255, L'd'), std::u16string(255, u'd'), true},
-      {"256 units", std::wstring(256, L'd'), {}, false},
-      {"127 pairs", std::wstring(127, L'\U0001F600'), pairs127, true},
-      {"127 pairs and a unit", std::wstring(127, L'\U0001F600') + L"x", pairs127 + u"x", true},
-      {"128 pairs", std::wstring(128, L'\U0001F600'), {}, false},
-      {"254 units and a pair", std::wstring(254, L'd') + L"\U0001F600", {}, false},
-      {"empty", L"", u"", true},
-  };
-  using Setter = bool (*)(int, const wchar_t*);
-  const std::vector<std::pair<Setter, const char16_t*>> fields = {
-      {doSetHalvikBaseDirectory, defaults_.baseDirectory},
-      {doSetHalvikBaseFileName, defaults_.baseFileName},
-  };
-  for (const auto& [command, field] : fields) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      Reseed();
-      const std::vector<uint8_t> expected =
-          c.fits ? With(field, c.units.c_str(), (c.units.size() + 1) * sizeof(char16_t)) : Bytes();
-      EXPECT_EQ(command(kFamilyTask, c.text.c_str()), c.fits);
-      EXPECT_TRUE(SameBytes(Bytes(), expected));
-    }
-    SCOPED_TRACE("null");
-    ASSERT_TRUE(command(kFamilyTask, L"kept"));
-    const std::vector<uint8_t> kept = Bytes();
-    EXPECT_FALSE(command(kFamilyTask, nullptr));
-    EXPECT_TRUE(SameBytes(Bytes(), kept));
-  }
-}
+  CheckTextRule(
+      "base folder", [](const wchar_t* text) { return doSetHalvikBaseDirectory(kFamilyTask, text); },
+      defaults_.baseDirectory);
+  CheckTextRule(
+      "base name", [](const wchar_t* text) { return doSetHalvikBaseFileName(kFamilyTask, text); },
+      defaults_.baseFileName);}
 
 // The double scans wait for the first run: a pause of a second, then polls
 // every tenth of a second until the kernel is idle; then the second run.

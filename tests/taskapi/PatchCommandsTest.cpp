@@ -298,37 +298,8 @@ TEST_F(PatchMapTextTest, EachTextGoesToItsOwnArrayTerminated)
 // the basic plane takes two.  A longer text is refused whole, not cut.
 TEST_F(PatchMapTextTest, ATextFitsWhenItsUtf16LengthIsBelowTheArray)
 {
-  struct Case {
-    const char* name;
-    bool (*command)(const wchar_t*);
-    const char16_t* field;
-    std::wstring text;
-    std::u16string units;  // what is stored when it fits
-    bool fits;
-  };
-  const std::wstring smiles511(511, L'\U0001F600'), smiles512(512, L'\U0001F600');
-  std::u16string pairs511;
-  for (int i = 0; i < 511; ++i)
-    pairs511 += u"\U0001F600";
-  const std::vector<Case> cases = {
-      {"folder of 1023 units", doSetPatchMapPath, defaults_.outputFolder, std::wstring(1023, L'f'),
-       std::u16string(1023, u'f'), true},
-      {"folder of 1024 units", doSetPatchMapPath, defaults_.outputFolder, std::wstring(1024, L'f'), {}, false},
-      {"folder of 511 pairs", doSetPatchMapPath, defaults_.outputFolder, smiles511, pairs511, true},
-      {"folder of 512 pairs", doSetPatchMapPath, defaults_.outputFolder, smiles512, {}, false},
-      {"name of 255 units", doSetPatchMapName, defaults_.baseName, std::wstring(255, L'n'),
-       std::u16string(255, u'n'), true},
-      {"name of 256 units", doSetPatchMapName, defaults_.baseName, std::wstring(256, L'n'), {}, false},
-      {"name of 128 pairs", doSetPatchMapName, defaults_.baseName, std::wstring(128, L'\U0001F600'), {}, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reseed();
-    const std::vector<uint8_t> expected = c.fits ? WithText(c.field, c.units) : Bytes();
-    EXPECT_EQ(c.command(c.text.c_str()), c.fits);
-    EXPECT_TRUE(SameBytes(Bytes(), expected));
-  }
-}
+  CheckTextRule("folder", doSetPatchMapPath, defaults_.outputFolder);
+  CheckTextRule("name", doSetPatchMapName, defaults_.baseName);}
 
 TEST_F(PatchMapTextTest, NoTextIsRefusedAndTheStoredOneStays)
 {

@@ -7,6 +7,7 @@
 #include "DefaultRecordTest.h"
 #include "FakeKernel.h"
 #include "FamilyRows.h"
+#include "StubKernelTest.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twNeutralAnalyticSurfaceMgr.h"
 #include "twNeutralObjectMgr.h"
@@ -421,13 +422,13 @@ public:
 // The kernel's clip flags as they start (nothing clipped), a box under the
 // id the shared clip box flag names, and an application whose database
 // manager hands out the manager.
-class ClippingBoxTest : public ::testing::Test {
+class ClippingBoxTest : public StubKernelTest {
 protected:
   static constexpr int kBoxId = 0x250007;
 
   void SetUp() override
   {
-    stub().Reset();
+    StubKernelTest::SetUp();
     app_.dataBaseMgr = &database_;
     database_.analytic = &analytic_;
     stub().app = &app_;
@@ -441,8 +442,6 @@ protected:
     analytic_.boxes[kBoxId] = box;
     flagsBefore_ = stub().vec3fFlags;
   }
-  void TearDown() override { stub().Reset(); }
-  static twStubKernel& stub() { return twStubKernel::Get(); }
 
   std::map<int, Corner> flagsBefore_;
   FakeApp app_;

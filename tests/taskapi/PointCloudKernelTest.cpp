@@ -8,6 +8,8 @@
 // process of its own, so each starts a fresh kernel.
 
 #include "ApiHost.h"
+#include "KernelCommandTest.h"
+#include "KernelUntouched.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twApi.h"
 #include "twApp.h"
@@ -17,15 +19,12 @@
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twTaskApi.h"
-#include "twTaskDataCameraOp.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -63,29 +62,28 @@ twAnalyticSurfaceMgr* AnalyticMgr()
   return database ? database->GetAnalyticSurfaceMgr() : nullptr;
 }
 
-class PointCloudKernelTest : public ::testing::Test {
+class PointCloudKernelTest : public KernelCommandTest {
 protected:
-  explicit PointCloudKernelTest(bool withAnalyticModule) : host_(Modules(withAnalyticModule)) {}
+  explicit PointCloudKernelTest(bool withAnalyticModule) : KernelCommandTest(ModulesWith(withAnalyticModule), 160, 120)
+  {
+  }
 
   void SetUp() override
   {
-    ASSERT_TRUE(host_.started());
-    ASSERT_TRUE(host_.OpenView(160, 120));
+    KernelCommandTest::SetUp();
     ASSERT_EQ(ClipFlags(), kNothingClipped);
   }
 
-  static std::vector<std::pair<std::string, std::string>> Modules(bool withAnalyticModule)
+  static Modules ModulesWith(bool withAnalyticModule)
   {
-    std::vector<std::pair<std::string, std::string>> modules = {{TW_BASIC_PLUGIN, "Plugins/twBasic.so"},
-                                                                {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
-                                                                {TW_IMAGEMGR_PLUGIN, "Plugins/twImageMgr.so"},
-                                                                {TW_POINTCLOUD_PLUGIN, "FileIO/twPointCloudFileIO.so"}};
+    Modules modules = {{TW_BASIC_PLUGIN, "Plugins/twBasic.so"},
+                       {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
+                       {TW_IMAGEMGR_PLUGIN, "Plugins/twImageMgr.so"},
+                       {TW_POINTCLOUD_PLUGIN, "FileIO/twPointCloudFileIO.so"}};
     if (withAnalyticModule)
       modules.emplace_back(TW_ANALYTIC_PLUGIN, "Plugins/twAnalyticSurfaceMgr.so");
     return modules;
   }
-
-  ApiHost host_;
 };
 
 class WithAnalyticSurfaces : public PointCloudKernelTest {
@@ -211,12 +209,7 @@ TEST_F(WithoutAnalyticSurfaces, TheClippingBoxesStayAsTheyWere)
 // messages as they were.
 TEST_F(WithAnalyticSurfaces, CommandsOfUnregisteredTasksAnswerFalseAndChangeNothing)
 {
-  struct Row {
-    const char* name;
-    int task;
-    std::function<bool()> call;
-  };
-  const std::vector<Row> rows = {
+  const std::vector<RefusedCommand> rows = {
       {"doClearCloudSelection", 0x1001, doClearCloudSelection},
       {"doClearPointSelection", 0x1001, doClearPointSelection},
       {"doInverseSelectCloud", 0x1001, doInverseSelectCloud},
@@ -302,16 +295,8 @@ TEST_F(WithAnalyticSurfaces, CommandsOfUnregisteredTasksAnswerFalseAndChangeNoth
       {"doCreateTextureMapOnCMesh", 0x202A, doCreateTextureMapOnCMesh},
   };
 
-  // What a stray request or edit would change: the camera task's default
-  // record, the box widget's box, the clip flags, the message queue, the
-  // flags of a run.
-  auto* camera = dynamic_cast<twTaskDataCameraOp*>(twApi_GetDefaultTaskData(0));
-  ASSERT_NE(camera, nullptr);
-  const auto snapshot = [&] {
-    std::vector<unsigned char> bytes(sizeof(twTaskDataCameraOp));
-    std::memcpy(bytes.data(), static_cast<const void*>(camera), bytes.size());
-    return bytes;
-  };
+  // Besides what any stray request would change: the box widget's box and
+  // the clip flags.
   twAnalyticSurfaceMgr* analytic = AnalyticMgr();
   ASSERT_NE(analytic, nullptr);
   const int boxId = twApi_GetLongFlag(kSharedClipBox);
@@ -320,27 +305,13 @@ TEST_F(WithAnalyticSurfaces, CommandsOfUnregisteredTasksAnswerFalseAndChangeNoth
   box.max = {4.0, 5.0, 6.0};
   analytic->SetBox(boxId, box);
   analytic->SetBoxEnabled(boxId, true);
-  const std::vector<unsigned char> cameraBefore = snapshot();
-  const int messages = twApi_GetNumMsg();
-  const int abort = twApi_GetBooleanFlag(0x10001);
-  const int complete = twApi_IsTaskComplete();
 
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(twApi_GetDefaultTaskData(row.task), nullptr) << "the task is registered after all: test the command";
-    EXPECT_FALSE(row.call());
-    EXPECT_EQ(twApi_GetDefaultTaskData(row.task), nullptr);
-  }
-  EXPECT_EQ(snapshot(), cameraBefore);
+  ExpectRefusedAndNothingMoved(rows, {kSharedClipBox});
   EXPECT_EQ(ClipFlags(), kNothingClipped);
-  EXPECT_EQ(twApi_GetLongFlag(kSharedClipBox), boxId);
   const twBox3d kept = analytic->GetBox(boxId);
   EXPECT_EQ(kept.min.x, 1.0);
   EXPECT_EQ(kept.max.z, 6.0);
   EXPECT_TRUE(analytic->IsBoxEnabled(boxId)) << "the clipping box is not reset";
-  EXPECT_EQ(twApi_GetNumMsg(), messages);
-  EXPECT_EQ(twApi_GetBooleanFlag(0x10001), abort);
-  EXPECT_EQ(twApi_IsTaskComplete(), complete);
 }
 
 }  // namespace

@@ -671,40 +671,9 @@ constexpr wchar_t kWide = L'\U0001F600';
 
 TEST_F(ScannerRecordTest, TextsUpTo1023UnitsFitLongerOnesAndNoneAreRefused)
 {
-  struct Case {
-    const char* name;
-    std::wstring text;
-    bool fits;
-  };
-  const Case cases[] = {
-      {"1023 units", std::wstring(1023, L'a'), true},
-      {"1024 units", std::wstring(1024, L'a'), false},
-      {"1021 units and a pair", std::wstring(1021, L'a') + kWide, true},
-      {"1022 units and a pair", std::wstring(1022, L'a') + kWide, false},
-      {"empty", L"", true},
-  };
-  for (const TextCommands& t : kTexts) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(t.name) + ", " + c.name);
-      Reseed();
-      (defaults_.*t.field)[0] = u'x';
-      (defaults_.*t.field)[1] = 0;
-      const auto before = Bytes();
-      EXPECT_EQ(t.set(c.text.c_str()), c.fits);
-      if (!c.fits) {
-        EXPECT_TRUE(SameBytes(Bytes(), before)) << "the stored text stays";
-        continue;
-      }
-      const std::wstring read = t.get();
-      EXPECT_EQ(read, c.text);
-    }
-    SCOPED_TRACE(std::string(t.name) + ", null");
-    const auto before = Bytes();
-    EXPECT_FALSE(t.set(nullptr));
-    EXPECT_TRUE(SameBytes(Bytes(), before));
-  }
-  EXPECT_TRUE(stub().CallsOf("OnTaskRequest").empty()) << "options only";
-}
+  for (const TextCommands& t : kTexts)
+    CheckTextRule(t.name, t.set, defaults_.*t.field, t.get);
+  EXPECT_TRUE(stub().CallsOf("OnTaskRequest").empty()) << "options only";}
 
 TEST_F(ScannerRecordTest, TextIsStoredAsUtf16)
 {
@@ -754,7 +723,9 @@ TEST_F(ScannerRecordTest, TextGettersAnswerACopyThatStaysUntilTheirNextCall)
   EXPECT_STREQ(second, L"/scans/two.vrd") << "this thread's copy is untouched";
 }
 
-// The copy is made under the application lock, released afterwards.
+// The copy is made under the application lock, released afterwards; the
+// record is asked for before the lock is taken (the kernel takes its API
+// lock before the application lock, never inside it).
 TEST_F(ScannerRecordTest, TextGettersCopyUnderTheApplicationLock)
 {
   for (const TextCommands& t : kTexts) {
@@ -763,7 +734,7 @@ TEST_F(ScannerRecordTest, TextGettersCopyUnderTheApplicationLock)
     std::vector<std::string> order;
     for (const twStubCall& call : stub().calls)
       order.push_back(call.function);
-    EXPECT_EQ(order, (std::vector<std::string>{"LockBlock", "GetDefaultTaskData", "Unlock"})) << t.name;
+    EXPECT_EQ(order, (std::vector<std::string>{"GetDefaultTaskData", "LockBlock", "Unlock"})) << t.name;
   }
 }
 

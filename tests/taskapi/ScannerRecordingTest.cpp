@@ -7,6 +7,7 @@
 // its own, so each starts a fresh kernel.
 
 #include "ApiHost.h"
+#include "KernelCommandTest.h"
 #include "RecordingTaskLog.h"
 #include "twApi.h"
 #include "twApp.h"
@@ -26,15 +27,19 @@ constexpr int kScannerTask = 0x8036;
 constexpr const char* kModuleName = "twTestRecordingTasks.so";
 using Scanner = twTaskDataOstrelZnvControl;
 
-class ScannerRecordingTest : public ::testing::Test {
+class ScannerRecordingTest : public KernelCommandTest {
 protected:
+  ScannerRecordingTest()
+      : KernelCommandTest({{TW_BASIC_PLUGIN, "Plugins/twBasic.so"},
+                           {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
+                           {TW_RECORDING_PLUGIN, std::string("Plugins/") + kModuleName}},
+                          320, 240)
+  {
+  }
+
   void SetUp() override
   {
-    ASSERT_TRUE(host_.started());
-    ASSERT_TRUE(host_.OpenView(320, 240));
-    twApp* app = twApi_GetApp(999);
-    ASSERT_NE(app, nullptr);
-    display_ = app->GetDisplayMgr();
+    KernelCommandTest::SetUp();
     // Only the copy the kernel loaded: RTLD_NOLOAD finds it without loading
     // a second one.
     void* module = dlopen((host_.root() / "Plugins" / kModuleName).c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -48,10 +53,10 @@ protected:
     Redraw();
   }
 
+  // Draws view 0, so that no redraw is pending.
   void Redraw()
   {
-    ASSERT_EQ(twApi_ActivateContext(0, nullptr), 1);
-    ASSERT_EQ(twApi_OnRedraw(0), 1);
+    KernelCommandTest::Redraw();
     ASSERT_FALSE(display_->HasPendingRedraw(0));
   }
 
@@ -67,10 +72,6 @@ protected:
     return *run.As<Scanner>();
   }
 
-  ApiHost host_{{{TW_BASIC_PLUGIN, "Plugins/twBasic.so"},
-                 {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
-                 {TW_RECORDING_PLUGIN, std::string("Plugins/") + kModuleName}}};
-  twDisplayMgr* display_ = nullptr;
   RecordingTaskLog* log_ = nullptr;
   Scanner* scanner_ = nullptr;
 };

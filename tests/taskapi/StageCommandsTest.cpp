@@ -6,6 +6,7 @@
 
 #include "DefaultRecordTest.h"
 #include "FamilyRows.h"
+#include "StubKernelTest.h"
 #include "twTaskApi.h"
 #include "twTaskDataLumetraPS2800Control.h"
 #include "twTaskDataMotionStager0.h"
@@ -194,11 +195,11 @@ TEST(StageCommandsTest, StageActionsRunOnTheDefaultRecordWithRedraw)
 // The samplings and the stage actions answer the request's own result:
 // false when the task refused, true for any other answer than 0, and in
 // either case one request made and a new record freed.
-class StageRequestAnswerTest : public ::testing::Test {
+class StageRequestAnswerTest : public StubKernelTest {
 protected:
   void SetUp() override
   {
-    stub().Reset();
+    StubKernelTest::SetUp();
     SeedSensor(sensorDefaults_);
     SeedStage(stageDefaults_);
     stub().defaultRecords[kSensorTask] = &sensorDefaults_;
@@ -209,8 +210,6 @@ protected:
       return record;
     };
   }
-  void TearDown() override { stub().Reset(); }
-  static twStubKernel& stub() { return twStubKernel::Get(); }
 
   RecordLedger madeLedger_, defaultLedger_;
   CountedRecord<Sensor> sensorDefaults_{defaultLedger_};

@@ -247,48 +247,10 @@ TEST_F(StereoRecordTest, ASmoothingLevelOutsideTheThreeIsRefused)
 // A longer text, or none, is refused whole, not cut.
 TEST_F(StereoRecordTest, ATextFitsWhenItsUtf16LengthIsBelowTheArray)
 {
-  struct Case {
-    const char* name;
-    bool (*command)(const wchar_t*);
-    const char16_t* field;
-    std::wstring text;
-    std::u16string units;  // what is stored when it fits
-    bool fits;
-  };
-  const std::vector<Case> cases = {
-      {"left camera of 7 units", doStereoMatchImageSetLeftCamera, defaults_.leftCamera, L"Brenna7", u"Brenna7", true},
-      {"left camera of 8 units", doStereoMatchImageSetLeftCamera, defaults_.leftCamera, L"Brenna08", {}, false},
-      {"right camera of 7 units", doStereoMatchImageSetRightrCamera, defaults_.rightCamera, L"Right07", u"Right07",
-       true},
-      {"right camera of 8 units", doStereoMatchImageSetRightrCamera, defaults_.rightCamera, L"Right008", {}, false},
-      {"camera of 3 pairs and a unit", doStereoMatchImageSetLeftCamera, defaults_.leftCamera,
-       L"\U0001F600\U0001F600\U0001F600x", u"\U0001F600\U0001F600\U0001F600x", true},
-      {"camera of 4 pairs", doStereoMatchImageSetRightrCamera, defaults_.rightCamera,
-       L"\U0001F600\U0001F600\U0001F600\U0001F600", {}, false},
-      {"calibration of 1023 units", doStereoMatchImageSetCalibration, defaults_.calibration,
-       std::wstring(1023, L'c'), std::u16string(1023, u'c'), true},
-      {"calibration of 1024 units", doStereoMatchImageSetCalibration, defaults_.calibration,
-       std::wstring(1024, L'c'), {}, false},
-      {"folder of 1023 units", doStereoMatchImageSetWorkingFolder, defaults_.workingFolder,
-       std::wstring(1023, L'w'), std::u16string(1023, u'w'), true},
-      {"folder of 1022 units and a pair", doStereoMatchImageSetWorkingFolder, defaults_.workingFolder,
-       std::wstring(1022, L'w') + L"\U0001F600", {}, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reseed();
-    const std::vector<uint8_t> expected =
-        c.fits ? With(c.field, c.units.c_str(), (c.units.size() + 1) * sizeof(char16_t)) : Bytes();
-    EXPECT_EQ(c.command(c.text.c_str()), c.fits);
-    EXPECT_TRUE(SameBytes(Bytes(), expected));
-  }
-  Reseed();
-  const std::vector<uint8_t> before = Bytes();
-  for (auto* command : {doStereoMatchImageSetCalibration, doStereoMatchImageSetWorkingFolder,
-                        doStereoMatchImageSetLeftCamera, doStereoMatchImageSetRightrCamera})
-    EXPECT_FALSE(command(nullptr));
-  EXPECT_TRUE(SameBytes(Bytes(), before)) << "no text, nothing changed";
-}
+  CheckTextRule("left camera", doStereoMatchImageSetLeftCamera, defaults_.leftCamera);
+  CheckTextRule("right camera", doStereoMatchImageSetRightrCamera, defaults_.rightCamera);
+  CheckTextRule("calibration", doStereoMatchImageSetCalibration, defaults_.calibration);
+  CheckTextRule("working folder", doStereoMatchImageSetWorkingFolder, defaults_.workingFolder);}
 
 TEST_F(StereoRecordTest, WithoutTheTaskOrWithAnotherRecordTheHandWrittenCommandsAnswerFalse)
 {

@@ -5,6 +5,8 @@
 // test in a process of its own, so each starts a fresh kernel.
 
 #include "ApiHost.h"
+#include "KernelCommandTest.h"
+#include "KernelUntouched.h"
 #include "twApi.h"
 #include "twApp.h"
 #include "twCamera.h"
@@ -21,14 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 // From a C translation unit.
 extern "C" bool TaskApiFromC_FrameAllViews(void);
@@ -40,43 +37,22 @@ constexpr int kWidth = 320, kHeight = 240;
 
 twVec3d Vec(const double* p) { return {p[0], p[1], p[2]}; }
 
-class TaskApiKernelTest : public ::testing::Test {
+class TaskApiKernelTest : public KernelCommandTest {
 protected:
+  TaskApiKernelTest()
+      : KernelCommandTest({{TW_BASIC_PLUGIN, "Plugins/twBasic.so"},
+                           {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
+                           {TW_STL_PLUGIN, "FileIO/twStlFileIO.so"}},
+                          kWidth, kHeight)
+  {
+  }
+
   void SetUp() override
   {
-    ASSERT_TRUE(host_.started());
-    ASSERT_TRUE(host_.OpenView(kWidth, kHeight));
-    twApp* app = twApi_GetApp(999);
-    ASSERT_NE(app, nullptr);
-    display_ = app->GetDisplayMgr();
-    camera_ = display_->GetCamera(0);
+    KernelCommandTest::SetUp();
     ASSERT_NE(camera_, nullptr);
     Redraw();
   }
-
-  void Redraw()
-  {
-    ASSERT_EQ(twApi_ActivateContext(0, nullptr), 1);
-    ASSERT_EQ(twApi_OnRedraw(0), 1);
-  }
-
-  // Two triangles spanning the box (5, 5, 5) - (15, 9, 7), as ASCII STL,
-  // imported in the caller's thread.
-  bool ImportSlab()
-  {
-    const fs::path file = host_.root() / "slab.stl";
-    std::ofstream(file) << "solid slab\n"
-                           "facet normal 0 0 1\nouter loop\nvertex 5 5 5\nvertex 15 5 5\nvertex 15 9 7\nendloop\nendfacet\n"
-                           "facet normal 0 0 1\nouter loop\nvertex 5 5 5\nvertex 15 9 7\nvertex 5 9 7\nendloop\nendfacet\n"
-                           "endsolid slab\n";
-    return ApiHost::Import(file, false);
-  }
-
-  ApiHost host_{{{TW_BASIC_PLUGIN, "Plugins/twBasic.so"},
-                 {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
-                 {TW_STL_PLUGIN, "FileIO/twStlFileIO.so"}}};
-  twDisplayMgr* display_ = nullptr;
-  twCamera* camera_ = nullptr;
 };
 
 // A quarter turn about the world x axis: the centre stays, the eye's offset
@@ -196,12 +172,7 @@ TEST_F(TaskApiKernelTest, TheRotationStyleOptionStaysInTheTasksDefaultRecord)
 // leaves the kernel's records and flags as they were.
 TEST_F(TaskApiKernelTest, CommandsOfUnregisteredTasksAnswerFalseAndChangeNothing)
 {
-  struct Row {
-    const char* name;
-    int task;
-    std::function<bool()> call;
-  };
-  const std::vector<Row> rows = {
+  const std::vector<RefusedCommand> rows = {
       {"doSyncCmeshToGridInterior", 0x7000, doSyncCmeshToGridInterior},
       {"doSyncCmeshToGridBoundary", 0x7000, doSyncCmeshToGridBoundary},
       {"doSyncCmeshFromGridInterior", 0x7000, doSyncCmeshFromGridInterior},
@@ -295,34 +266,7 @@ TEST_F(TaskApiKernelTest, CommandsOfUnregisteredTasksAnswerFalseAndChangeNothing
       {"doCreateCmeahFromGrid", 0x6009, doCreateCmeahFromGrid},
   };
 
-  // What a stray request or edit would change: the camera task's default
-  // record, the camera, the message queue, the flags of a run.
-  auto* camera = dynamic_cast<twTaskDataCameraOp*>(twApi_GetDefaultTaskData(0));
-  ASSERT_NE(camera, nullptr);
-  const auto snapshot = [&] {
-    std::vector<unsigned char> bytes(sizeof(twTaskDataCameraOp));
-    std::memcpy(bytes.data(), static_cast<const void*>(camera), bytes.size());
-    return bytes;
-  };
-  const std::vector<unsigned char> cameraBefore = snapshot();
-  const twVec3d eye = Vec(camera_->GetEye());
-  const int messages = twApi_GetNumMsg();
-  const int abort = twApi_GetBooleanFlag(0x10001);
-  const int complete = twApi_IsTaskComplete();
-
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(twApi_GetDefaultTaskData(row.task), nullptr) << "the task is registered after all";
-    EXPECT_FALSE(row.call());
-    EXPECT_EQ(twApi_GetDefaultTaskData(row.task), nullptr);
-  }
-  EXPECT_EQ(snapshot(), cameraBefore);
-  EXPECT_EQ(Vec(camera_->GetEye()).x, eye.x);
-  EXPECT_EQ(Vec(camera_->GetEye()).y, eye.y);
-  EXPECT_EQ(Vec(camera_->GetEye()).z, eye.z);
-  EXPECT_EQ(twApi_GetNumMsg(), messages);
-  EXPECT_EQ(twApi_GetBooleanFlag(0x10001), abort);
-  EXPECT_EQ(twApi_IsTaskComplete(), complete);
+  ExpectRefusedAndNothingMoved(rows);
 }
 
 // Decimation, alignment and merge: no module here registers their tasks
@@ -337,9 +281,8 @@ TEST_F(TaskApiKernelTest, DecimationAlignmentAndMergeCommandsWithoutTheirTasks)
   twApi_SetLongFlag(0x2100A, 3);
   twApi_SetLongFlag(0x21007, 7);
   twApi_SetFloatFlag(0x44011, 0.25f);
-  const int messages = twApi_GetNumMsg();
 
-  const std::vector<std::pair<const char*, std::function<bool()>>> commands = {
+  const std::vector<RefusedCommand> commands = {
       {"doOneButtonGlobalAlignMerge", doOneButtonGlobalAlignMerge},
       {"doOneButtonGlobalAlignMerge2", [] { return doOneButtonGlobalAlignMerge2(true, 1); }},
       {"doOneButtonMergeSetup", doOneButtonMergeSetup},
@@ -357,17 +300,10 @@ TEST_F(TaskApiKernelTest, DecimationAlignmentAndMergeCommandsWithoutTheirTasks)
       {"doSetDecimateBoundary", [] { return doSetDecimateBoundary(true); }},
       {"doComputeDecimateFaceFromPercent", [] { return doComputeDecimateFaceFromPercent(50); }},
       {"doDecimateAllMesh", doDecimateAllMesh},
+      {"doComputeDecimatePercentToFaceCount", [] { return doComputeDecimatePercentToFaceCount(50.0f) != 0; }},
+      {"doComputeDecimateFaceCountToPercent", [] { return doComputeDecimateFaceCountToPercent(100) != 0.0f; }},
   };
-  for (const auto& [name, call] : commands) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(call());
-  }
-  EXPECT_EQ(doComputeDecimatePercentToFaceCount(50.0f), 0);
-  EXPECT_EQ(doComputeDecimateFaceCountToPercent(100), 0.0f);
-  EXPECT_EQ(twApi_GetLongFlag(0x2100A), 3);
-  EXPECT_EQ(twApi_GetLongFlag(0x21007), 7);
-  EXPECT_EQ(twApi_GetFloatFlag(0x44011), 0.25f);
-  EXPECT_EQ(twApi_GetNumMsg(), messages);
+  ExpectRefusedAndNothingMoved(commands, {0x2100A, 0x21007}, {0x44011});
 
   // The refresh rate is a kernel flag: it needs no task.
   EXPECT_TRUE(doSetICPRefreshRate(12));
@@ -435,9 +371,8 @@ TEST_F(TaskApiKernelTest, FaceCommandsWithoutTheirTasksLeaveTheMeshAlone)
   twTriSet* faces = meshes->GetMesh(slab)->GetTriSet();
   ASSERT_NE(faces, nullptr);
   faces->SelectElement(1, false);
-  const int messages = twApi_GetNumMsg();
 
-  const std::vector<std::pair<const char*, std::function<bool()>>> commands = {
+  const std::vector<RefusedCommand> commands = {
       {"doSetFaceByFeatureSmallIsland", doSetFaceByFeatureSmallIsland},
       {"doSetFaceByFeatureThreshold", [] { return doSetFaceByFeatureThreshold(3.0f); }},
       {"doSelectFaceByFeature", doSelectFaceByFeature},
@@ -460,14 +395,10 @@ TEST_F(TaskApiKernelTest, FaceCommandsWithoutTheirTasksLeaveTheMeshAlone)
       {"doSmoothSelectedFaceWeight", doSmoothSelectedFaceWeight},
       {"doSculptSelectedFace", doSculptSelectedFace},
   };
-  for (const auto& [name, call] : commands) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(call());
-  }
+  ExpectRefusedAndNothingMoved(commands);
   EXPECT_EQ(faces->GetNumLiveElements(), 2);
   EXPECT_EQ(faces->GetNumSelectedElements(), 1);
   EXPECT_TRUE(faces->IsElementSelected(1));
-  EXPECT_EQ(twApi_GetNumMsg(), messages);
 }
 
 // Digitizer and stereo matching: no module of this system registers a
@@ -555,7 +486,11 @@ TEST_F(TaskApiKernelTest, DigitizerAndStereoCommandsWithoutTheirTasksChangeNothi
       {"doSetHalvikTurnTableFocusStep", [](int t) { return doSetHalvikTurnTableFocusStep(t, 2); }},
       {"doResetHalvikFocusStart", doResetHalvikFocusStart},
   };
-  const std::vector<std::pair<const char*, std::function<bool()>>> stereoCommands = {
+  std::vector<RefusedCommand> commands;
+  for (const int task : digitizers)
+    for (const auto& [name, call] : digitizerCommands)
+      commands.emplace_back(name, task, [task, call = call] { return call(task); });
+  const std::vector<RefusedCommand> stereoCommands = OnTask(0x9008, {
       {"doStereoMatchImageSetCalibration", [] { return doStereoMatchImageSetCalibration(L"/cal"); }},
       {"doStereoMatchImageSetWorkingFolder", [] { return doStereoMatchImageSetWorkingFolder(L"/work"); }},
       {"doStereoMatchImageSetLeftCamera", [] { return doStereoMatchImageSetLeftCamera(L"L"); }},
@@ -617,45 +552,13 @@ TEST_F(TaskApiKernelTest, DigitizerAndStereoCommandsWithoutTheirTasksChangeNothi
       {"doStereoMatchSmoothLoop", [] { return doStereoMatchSmoothLoop(1, 3); }},
       {"doStereoMatchSmoothForce", [] { return doStereoMatchSmoothForce(1, 0.5f); }},
       {"doStereoMatchMeshRotation", [] { return doStereoMatchMeshRotation(90.0f); }},
-  };
+  });
+  commands.insert(commands.end(), stereoCommands.begin(), stereoCommands.end());
 
-  // What a stray request or edit would change: the camera task's default
-  // record, the camera, the message queue, the flags of a run and the
-  // digitizer's focus-start flag.
-  auto* camera = dynamic_cast<twTaskDataCameraOp*>(twApi_GetDefaultTaskData(0));
-  ASSERT_NE(camera, nullptr);
-  const auto snapshot = [&] {
-    std::vector<unsigned char> bytes(sizeof(twTaskDataCameraOp));
-    std::memcpy(bytes.data(), static_cast<const void*>(camera), bytes.size());
-    return bytes;
-  };
+  // The focus-start flag keeps the host's value.
   twApi_SetLongFlag(0x22001, 42);
-  const std::vector<unsigned char> cameraBefore = snapshot();
-  const twVec3d eye = Vec(camera_->GetEye());
-  const int messages = twApi_GetNumMsg();
-  const int abort = twApi_GetBooleanFlag(0x10001);
-  const int complete = twApi_IsTaskComplete();
-
-  for (const int task : digitizers) {
-    for (const auto& [name, call] : digitizerCommands) {
-      SCOPED_TRACE(name);
-      EXPECT_FALSE(call(task)) << std::hex << task;
-    }
-    EXPECT_EQ(twApi_GetDefaultTaskData(task), nullptr);
-  }
-  for (const auto& [name, call] : stereoCommands) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(call());
-  }
-  EXPECT_EQ(twApi_GetDefaultTaskData(0x9008), nullptr);
+  ExpectRefusedAndNothingMoved(commands, {0x22001});
   EXPECT_EQ(twApi_GetLongFlag(0x22001), 42);
-  EXPECT_EQ(snapshot(), cameraBefore);
-  EXPECT_EQ(Vec(camera_->GetEye()).x, eye.x);
-  EXPECT_EQ(Vec(camera_->GetEye()).y, eye.y);
-  EXPECT_EQ(Vec(camera_->GetEye()).z, eye.z);
-  EXPECT_EQ(twApi_GetNumMsg(), messages);
-  EXPECT_EQ(twApi_GetBooleanFlag(0x10001), abort);
-  EXPECT_EQ(twApi_IsTaskComplete(), complete);
 }
 
 // Profile sensor and motion stage: no module of this system registers the
@@ -664,7 +567,7 @@ TEST_F(TaskApiKernelTest, DigitizerAndStereoCommandsWithoutTheirTasksChangeNothi
 // records and flags as they were.
 TEST_F(TaskApiKernelTest, SensorAndStageCommandsWithoutTheirTasksChangeNothing)
 {
-  const std::vector<std::pair<const char*, std::function<bool()>>> sensorCommands = {
+  std::vector<RefusedCommand> commands = OnTask(0x8049, {
       {"doSetLumetraPSActiveRes", [] { return doSetLumetraPSActiveRes(640); }},
       {"doSetLumetraPSFirewireBuffer", [] { return doSetLumetraPSFirewireBuffer(8); }},
       {"doSetLumetraPSFirewirePacket", [] { return doSetLumetraPSFirewirePacket(4096); }},
@@ -678,8 +581,8 @@ TEST_F(TaskApiKernelTest, SensorAndStageCommandsWithoutTheirTasksChangeNothing)
       {"doLumetraPSPollStartSample", doLumetraPSPollStartSample},
       {"doLumetraPSPollTimedSample", doLumetraPSPollTimedSample},
       {"doLumetraPSOneShotSample", doLumetraPSOneShotSample},
-  };
-  const std::vector<std::pair<const char*, std::function<bool()>>> stageCommands = {
+  });
+  const std::vector<RefusedCommand> stageCommands = OnTask(0xA001, {
       {"doSetMotionStagger0VEL", [] { return doSetMotionStagger0VEL(0, 5.0f); }},
       {"doSetMotionStagger0ACC", [] { return doSetMotionStagger0ACC(1, 50.0f); }},
       {"doSetMotionStagger0MoveAmt", [] { return doSetMotionStagger0MoveAmt(2, 10.0f); }},
@@ -701,37 +604,9 @@ TEST_F(TaskApiKernelTest, SensorAndStageCommandsWithoutTheirTasksChangeNothing)
       {"doMotionStagger0Move", [] { return doMotionStagger0Move(1); }},
       {"doMotionStagger0Jog", [] { return doMotionStagger0Jog(2, true); }},
       {"doMotionStagger0Stop", doMotionStagger0Stop},
-  };
-
-  // What a stray request or edit would change: the camera task's default
-  // record, the camera, the message queue, the flags of a run.
-  auto* camera = dynamic_cast<twTaskDataCameraOp*>(twApi_GetDefaultTaskData(0));
-  ASSERT_NE(camera, nullptr);
-  const auto snapshot = [&] {
-    std::vector<unsigned char> bytes(sizeof(twTaskDataCameraOp));
-    std::memcpy(bytes.data(), static_cast<const void*>(camera), bytes.size());
-    return bytes;
-  };
-  const std::vector<unsigned char> cameraBefore = snapshot();
-  const twVec3d eye = Vec(camera_->GetEye());
-  const int messages = twApi_GetNumMsg();
-  const int abort = twApi_GetBooleanFlag(0x10001);
-  const int complete = twApi_IsTaskComplete();
-
-  for (const auto& [task, commands] : {std::pair{0x8049, &sensorCommands}, std::pair{0xA001, &stageCommands}})
-    for (const auto& [name, call] : *commands) {
-      SCOPED_TRACE(name);
-      EXPECT_EQ(twApi_GetDefaultTaskData(task), nullptr) << "the task is registered after all";
-      EXPECT_FALSE(call());
-      EXPECT_EQ(twApi_GetDefaultTaskData(task), nullptr);
-    }
-  EXPECT_EQ(snapshot(), cameraBefore);
-  EXPECT_EQ(Vec(camera_->GetEye()).x, eye.x);
-  EXPECT_EQ(Vec(camera_->GetEye()).y, eye.y);
-  EXPECT_EQ(Vec(camera_->GetEye()).z, eye.z);
-  EXPECT_EQ(twApi_GetNumMsg(), messages);
-  EXPECT_EQ(twApi_GetBooleanFlag(0x10001), abort);
-  EXPECT_EQ(twApi_IsTaskComplete(), complete);
+  });
+  commands.insert(commands.end(), stageCommands.begin(), stageCommands.end());
+  ExpectRefusedAndNothingMoved(commands);
 }
 
 // Scanner control: without the scanner plug-in every command answers its
@@ -739,11 +614,8 @@ TEST_F(TaskApiKernelTest, SensorAndStageCommandsWithoutTheirTasksChangeNothing)
 // (long flag 0x26000, which the scanner task sets) included.
 TEST_F(TaskApiKernelTest, ScannerCommandsWithoutTheScannerTaskChangeNothing)
 {
-  ASSERT_EQ(twApi_GetDefaultTaskData(0x8036), nullptr);
-  const int unit = twApi_GetLongFlag(0x26000);
-  const int messages = twApi_GetNumMsg();
-
-  const std::vector<std::pair<const char*, std::function<bool()>>> commands = {
+  int found = 7;
+  const std::vector<RefusedCommand> commands = OnTask(0x8036, {
       {"doSetZnvUnitInch", [] { return doSetZnvUnitInch(false); }},
       {"doSetZnvPlanarScan", doSetZnvPlanarScan},
       {"doSetZnvNumOfPlane", [] { return doSetZnvNumOfPlane(3); }},
@@ -752,26 +624,19 @@ TEST_F(TaskApiKernelTest, ScannerCommandsWithoutTheScannerTaskChangeNothing)
       {"doZnvPlanarStopScan", doZnvPlanarStopScan},
       {"doSetZnvFilePath", [] { return doSetZnvFilePath(L"/scans"); }},
       {"isZnvSmartWidthSetting", isZnvSmartWidthSetting},
-  };
-  for (const auto& [name, call] : commands) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(call());
-  }
-  int found = 7;
-  EXPECT_EQ(doSetZnvPortID(-1, &found), 0);
-  EXPECT_EQ(found, 7);
-  EXPECT_EQ(doGetZnvNumOfPlane(), -1);
-  EXPECT_EQ(doZnvPlanarEstimateTime(true), 0);
-  EXPECT_EQ(doSetZnvHeightMax(4.0f), 0.0f);
-  EXPECT_EQ(doGetZnvHeightMax(), -1.0f);
-  EXPECT_EQ(doSetZnvWidthMin(-4.0f), -100000.0f);
-  EXPECT_EQ(doGetZnvWidthMax(), 100000.0f);
-  EXPECT_EQ(doUpdateZnvWidthMax(), -1.0f);
-  EXPECT_EQ(doSetZnvWidthPitchAdjust(-1, true), 0.0f);
-  EXPECT_EQ(doGetZnvFilePath(), nullptr);
-  EXPECT_EQ(doGetZNVDumpFileName(), nullptr);
-  EXPECT_EQ(twApi_GetLongFlag(0x26000), unit);
-  EXPECT_EQ(twApi_GetNumMsg(), messages);
+      {"doGetZnvNumOfPlane", [] { return doGetZnvNumOfPlane() != -1; }},
+      {"doZnvPlanarEstimateTime", [] { return doZnvPlanarEstimateTime(true) != 0; }},
+      {"doSetZnvHeightMax", [] { return doSetZnvHeightMax(4.0f) != 0.0f; }},
+      {"doGetZnvHeightMax", [] { return doGetZnvHeightMax() != -1.0f; }},
+      {"doSetZnvWidthMin", [] { return doSetZnvWidthMin(-4.0f) != -100000.0f; }},
+      {"doGetZnvWidthMax", [] { return doGetZnvWidthMax() != 100000.0f; }},
+      {"doUpdateZnvWidthMax", [] { return doUpdateZnvWidthMax() != -1.0f; }},
+      {"doSetZnvWidthPitchAdjust", [] { return doSetZnvWidthPitchAdjust(-1, true) != 0.0f; }},
+      {"doGetZnvFilePath", [] { return doGetZnvFilePath() != nullptr; }},
+      {"doGetZNVDumpFileName", [] { return doGetZNVDumpFileName() != nullptr; }},
+      {"doSetZnvPortID", [&found] { return doSetZnvPortID(-1, &found) != 0 || found != 7; }},
+  });
+  ExpectRefusedAndNothingMoved(commands, {0x26000});
 }
 
 }  // namespace

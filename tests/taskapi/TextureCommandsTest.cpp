@@ -217,11 +217,6 @@ TEST(TextureCommandsTest, TextureMapOptionsAndBaking)
 class MapsTest : public DefaultRecordTest<Maps> {
 protected:
   MapsTest() : DefaultRecordTest(kMapsTask, SeedMaps) {}
-
-  std::vector<uint8_t> WithText(const char16_t* field, const std::u16string& units) const
-  {
-    return With(field, units.c_str(), (units.size() + 1) * sizeof(char16_t));
-  }
 };
 
 // Each create command sets its own target kind: baking for control meshes
@@ -241,45 +236,8 @@ TEST_F(MapsTest, EachBakeSetsItsKind)
 // one kept.
 TEST_F(MapsTest, ATextFitsWhenItsUtf16LengthIsBelowTheArray)
 {
-  struct Case {
-    const char* name;
-    bool (*command)(const wchar_t*);
-    const char16_t* field;
-    std::wstring text;
-    std::u16string units;  // what is stored when it fits
-    bool fits;
-  };
-  std::u16string pairs511;
-  for (int i = 0; i < 511; ++i)
-    pairs511 += u"\U0001F600";
-  const std::vector<Case> cases = {
-      {"path of 1023 units", setTextureMapImageBasePath, defaults_.imageBasePath, std::wstring(1023, L'p'),
-       std::u16string(1023, u'p'), true},
-      {"path of 1024 units", setTextureMapImageBasePath, defaults_.imageBasePath, std::wstring(1024, L'p'), {},
-       false},
-      {"path of 511 pairs", setTextureMapImageBasePath, defaults_.imageBasePath,
-       std::wstring(511, L'\U0001F600'), pairs511, true},
-      {"path of 512 pairs", setTextureMapImageBasePath, defaults_.imageBasePath,
-       std::wstring(512, L'\U0001F600'), {}, false},
-      {"name of 1023 units", setTextureMapImageBaseName, defaults_.imageBaseName, std::wstring(1023, L'n'),
-       std::u16string(1023, u'n'), true},
-      {"name of 1024 units", setTextureMapImageBaseName, defaults_.imageBaseName, std::wstring(1024, L'n'), {},
-       false},
-      {"empty name", setTextureMapImageBaseName, defaults_.imageBaseName, L"", u"", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reseed();
-    const std::vector<uint8_t> expected = c.fits ? WithText(c.field, c.units) : Bytes();
-    EXPECT_EQ(c.command(c.text.c_str()), c.fits);
-    EXPECT_TRUE(SameBytes(Bytes(), expected));
-  }
-  ASSERT_TRUE(setTextureMapImageBasePath(L"/kept"));
-  ASSERT_TRUE(setTextureMapImageBaseName(L"kept"));
-  const std::vector<uint8_t> before = Bytes();
-  EXPECT_FALSE(setTextureMapImageBasePath(nullptr));
-  EXPECT_FALSE(setTextureMapImageBaseName(nullptr));
-  EXPECT_TRUE(SameBytes(Bytes(), before));
+  CheckTextRule("base path", setTextureMapImageBasePath, defaults_.imageBasePath);
+  CheckTextRule("base name", setTextureMapImageBaseName, defaults_.imageBaseName);
   EXPECT_TRUE(stub().CallsOf("OnTaskRequest").empty()) << "options run nothing";
   EXPECT_EQ(ledger_.addRefs + ledger_.releases + ledger_.deletes, 0);
 }

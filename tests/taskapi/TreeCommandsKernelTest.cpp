@@ -7,6 +7,8 @@
 // system registers.  ctest runs every test in a process of its own.
 
 #include "ApiHost.h"
+#include "KernelCommandTest.h"
+#include "KernelUntouched.h"
 #include "twApi.h"
 #include "twApp.h"
 #include "twBasicObject.h"
@@ -14,21 +16,16 @@
 #include "twPointMgr.h"
 #include "twSurfaceMgr.h"
 #include "twTaskApi.h"
-#include "twTaskDataCameraOp.h"
 #include "twTaskDataTreeUpdate.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -44,29 +41,30 @@ std::vector<unsigned char> Bytes(const Record* record)
   return bytes;
 }
 
-class TreeCommandsKernelTest : public ::testing::Test {
+class TreeCommandsKernelTest : public KernelCommandTest {
 protected:
+  TreeCommandsKernelTest()
+      : KernelCommandTest({{TW_BASIC_PLUGIN, "Plugins/twBasic.so"},
+                           {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
+                           {TW_STL_PLUGIN, "FileIO/twStlFileIO.so"},
+                           {TW_POINTCLOUD_PLUGIN, "FileIO/twPointCloudFileIO.so"}},
+                          160, 120)
+  {
+  }
+
   void SetUp() override
   {
-    ASSERT_TRUE(host_.started());
-    ASSERT_TRUE(host_.OpenView(160, 120));
-    twDataBaseMgr* database = twApi_GetApp(999)->GetDataBaseMgr();
+    KernelCommandTest::SetUp();
+    twDataBaseMgr* database = app_->GetDataBaseMgr();
     ASSERT_NE(database, nullptr);
     meshes_ = database->GetSurfaceMgr();
     points_ = database->GetPointMgr();
     ASSERT_NE(meshes_, nullptr);
     ASSERT_NE(points_, nullptr);
 
-    // Two triangles, and four points; each read in the caller's thread.
-    const fs::path slab = host_.root() / "slab.stl";
-    std::ofstream(slab) << "solid slab\n"
-                           "facet normal 0 0 1\nouter loop\nvertex 5 5 5\nvertex 15 5 5\nvertex 15 9 7\nendloop\nendfacet\n"
-                           "facet normal 0 0 1\nouter loop\nvertex 5 5 5\nvertex 15 9 7\nvertex 5 9 7\nendloop\nendfacet\n"
-                           "endsolid slab\n";
-    const fs::path cloud = host_.root() / "cloud.xyz";
-    std::ofstream(cloud) << "0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
-    ASSERT_TRUE(ApiHost::Import(slab, false));
-    ASSERT_TRUE(ApiHost::Import(cloud, false));
+    // Two triangles, and four points.
+    ASSERT_TRUE(ImportSlab());
+    ASSERT_TRUE(ImportText("cloud.xyz", "0 0 0\n1 0 0\n0 1 0\n0 0 1\n"));
 
     int index = -1;
     ASSERT_TRUE(meshes_->GetFirstObjectIndex(&index));
@@ -85,10 +83,6 @@ protected:
     ASSERT_NE(tree_, nullptr) << "the kernel registers its tree task";
   }
 
-  ApiHost host_{{{TW_BASIC_PLUGIN, "Plugins/twBasic.so"},
-                 {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
-                 {TW_STL_PLUGIN, "FileIO/twStlFileIO.so"},
-                 {TW_POINTCLOUD_PLUGIN, "FileIO/twPointCloudFileIO.so"}}};
   twSurfaceMgr* meshes_ = nullptr;
   twPointMgr* points_ = nullptr;
   twBasicObject* mesh_ = nullptr;
@@ -204,11 +198,7 @@ TEST_F(TreeCommandsKernelTest, CommandsOfUnregisteredTasksAnswerFalseAndChangeNo
 {
   for (const int task : {0x3000, 0x3003, 0x5F00, 0x2002, 0x2014, 0x1F03})
     ASSERT_EQ(twApi_GetDefaultTaskData(task), nullptr) << std::hex << task << " is registered: test the command";
-  struct Row {
-    const char* name;
-    std::function<bool()> call;
-  };
-  const std::vector<Row> rows = {
+  const std::vector<RefusedCommand> rows = {
       {"doFitSelectedCloudToPlane", doFitSelectedCloudToPlane},
       {"doFitSelectedPointToPlane", doFitSelectedPointToPlane},
       {"doFitSelectedMeshToPlane", doFitSelectedMeshToPlane},
@@ -242,23 +232,9 @@ TEST_F(TreeCommandsKernelTest, CommandsOfUnregisteredTasksAnswerFalseAndChangeNo
 
   ASSERT_TRUE(doSetObjectInvisible(meshId_));
   ASSERT_TRUE(doSetObjectName(cloudId_, "kept"));
-  auto* camera = dynamic_cast<twTaskDataCameraOp*>(twApi_GetDefaultTaskData(0));
-  ASSERT_NE(camera, nullptr);
-  const std::vector<unsigned char> cameraBefore = Bytes(camera);
   const std::vector<unsigned char> treeBefore = Bytes(tree_);
-  const int messages = twApi_GetNumMsg();
-  const int abort = twApi_GetBooleanFlag(0x10001);
-  const int complete = twApi_IsTaskComplete();
-
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_FALSE(row.call());
-  }
-  EXPECT_EQ(Bytes(camera), cameraBefore);
+  ExpectRefusedAndNothingMoved(rows);
   EXPECT_EQ(Bytes(tree_), treeBefore);
-  EXPECT_EQ(twApi_GetNumMsg(), messages);
-  EXPECT_EQ(twApi_GetBooleanFlag(0x10001), abort);
-  EXPECT_EQ(twApi_IsTaskComplete(), complete);
   EXPECT_FALSE(mesh_->IsVisible()) << "nothing shown";
   EXPECT_FALSE(meshes_->IsObjectSelected(meshId_ & 0x00FFFFFF)) << "nothing selected";
   EXPECT_EQ(meshes_->GetNumObjects(), 1) << "nothing merged or triangulated";
