@@ -222,7 +222,9 @@ int twApi_LockNoBlock()
 
 int twApi_Unlock()
 {
-  twNamedMutexGuard guard(ApiLock());
+  // No API lock here: the caller holds the application lock, and every
+  // other call takes the API lock first and the application lock second.
+  // Taking the API lock now would wait on a thread that waits for us.
   App().Unlock();
   return 1;
 }
