@@ -5,6 +5,7 @@
 #include "twAlignmentField.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twComplexObject.h"
+#include "twCurveMgr.h"
 #include "twAppImpl.h"
 #include "twDisplayMgr.h"
 #include "twFileIO.h"
@@ -191,13 +192,13 @@ void twDataBaseMgrImpl::Start(int) {}
 bool twDataBaseMgrImpl::HasPendingWork() { return true; }
 
 twPointMgr* twDataBaseMgrImpl::GetPointMgr() { return Typed(point_mgr_, 0x11000000); }
+twCurveMgr* twDataBaseMgrImpl::GetCurveMgr() { return Typed(curve_mgr_, 0x13000000); }
 twMarkerMgr* twDataBaseMgrImpl::GetMarkerMgr() { return Typed(marker_mgr_, 0x16000000); }
 tw2DImageMgr* twDataBaseMgrImpl::Get2DImageMgr() { return Typed(image_mgr_, 0x1c000000); }
 twAnalyticSurfaceMgr* twDataBaseMgrImpl::GetAnalyticSurfaceMgr() { return Typed(analytic_mgr_, 0x1b000000); }
 twSurfaceMgr* twDataBaseMgrImpl::GetSurfaceMgr() { return Typed(surface_mgr_, 0x12000000); }
 // No module offers these interfaces yet, so whatever is registered under
 // their type codes cannot be one of them.
-twCurveMgr* twDataBaseMgrImpl::GetCurveMgr() { return nullptr; }
 twPatchMgr* twDataBaseMgrImpl::GetPatchMgr() { return nullptr; }
 twCompSurfaceMgr* twDataBaseMgrImpl::GetCompSurfaceMgr() { return nullptr; }
 twSolidMgr* twDataBaseMgrImpl::GetSolidMgr() { return nullptr; }
@@ -209,7 +210,7 @@ twBox3f twDataBaseMgrImpl::GetBoundingBox(int mode, int boxKind)
   scene_box_.MakeEmpty();
   // Images, solids, volumes and the modules' own kinds never take part.
   for (twObjectMgr* manager : {static_cast<twObjectMgr*>(GetMarkerMgr()), static_cast<twObjectMgr*>(GetPointMgr()),
-                               static_cast<twObjectMgr*>(GetSurfaceMgr())}) {
+                               static_cast<twObjectMgr*>(GetCurveMgr()), static_cast<twObjectMgr*>(GetSurfaceMgr())}) {
     if (manager)
       scene_box_.AddBox(manager->GetBoundingBox(mode, boxKind));
   }
@@ -233,10 +234,11 @@ twBox3f twDataBaseMgrImpl::GetBoundingBoxEx(int mode, int typeCode, int managerM
     switch (typeCode) {
       case 0x11000000: manager = GetPointMgr(); break;
       case 0x12000000: manager = GetSurfaceMgr(); break;
+      case 0x13000000: manager = GetCurveMgr(); break;
       case 0x16000000: manager = GetMarkerMgr(); break;
       case 0x1b000000: manager = GetAnalyticSurfaceMgr(); break;
-      // Curves and composite surfaces have no manager interface in this
-      // kernel yet; they contribute nothing.
+      // Composite surfaces have no manager interface in this kernel yet;
+      // they contribute nothing.
       default: break;
     }
     if (manager)
@@ -330,20 +332,28 @@ void twDataBaseMgrImpl::SetFaceFlagAtPoint(const ConstrainedPoint* p, int bit)
 
 void twDataBaseMgrImpl::UpdateManagers(int)
 {
-  // Of the refreshed managers only the marker manager has an interface yet.
+  // Curves before markers, the order of every pass over the managers.
+  if (twCurveMgr* curves = GetCurveMgr())
+    curves->Update();
   if (twMarkerMgr* markers = GetMarkerMgr())
     markers->Update();
 }
 
 void twDataBaseMgrImpl::PrepareTopologyChange(int objectIndex)
 {
-  // Markers stand on the surface that is about to change.  Curves, patches
-  // and composite surfaces have no manager here.
+  // Markers and curves stand on the surface that is about to change.
+  // Patches and composite surfaces have no manager here.
   if (twMarkerMgr* markers = GetMarkerMgr()) {
     if (objectIndex == -1)
       markers->ReleaseAllObjects();
     else
       markers->ReleaseObject(objectIndex);
+  }
+  if (twCurveMgr* curves = GetCurveMgr()) {
+    if (objectIndex == -1)
+      curves->ReleaseAllObjects();
+    else
+      curves->ReleaseObject(objectIndex);
   }
   // Constrained meshes tied to the object (-1: to any) become plain meshes
   // before the surface they stand on changes under them.

@@ -163,6 +163,7 @@ private:
   std::map<std::string, int> extension_types_;
 
   twPointMgr* point_mgr_ = nullptr;
+  twCurveMgr* curve_mgr_ = nullptr;
   twSurfaceMgr* surface_mgr_ = nullptr;
   twMarkerMgr* marker_mgr_ = nullptr;
   tw2DImageMgr* image_mgr_ = nullptr;

@@ -18,6 +18,7 @@
 #include "twApp.h"
 #include "twChunkReader.h"
 #include "twChunkWriter.h"
+#include "twCurveMgr.h"
 #include "twDataBaseMgr.h"
 #include "twFileUtil.h"
 #include "twMsg.h"
@@ -325,6 +326,12 @@ void twModelFile::PostError(twApp* app, int number, const std::wstring& path)
 
 namespace {
 
+void UpdateCurves(const std::map<int, twObjectMgr*>& managers)
+{
+  if (auto* curves = dynamic_cast<twCurveMgr*>(Find(managers, kCurveMgr)))
+    curves->UpdateCurves();
+}
+
 // A type the reader accepts after TWM became TWF; false for the others.
 bool Readable(int& fileType)
 {
@@ -339,9 +346,12 @@ twModelFile::Status ReadDocument(twApp* app, const std::map<int, twObjectMgr*>& 
   twObjectRecords::FileHeader header;
   if (!twObjectRecords::ReadFileHeader(in, header))
     return twModelFile::Status::Malformed;
-  // Curves would be rebuilt here once a curve manager exists; no module
-  // registers one yet and its interface has no operations.
   const bool ok = ReadRecords(app, managers, path, fileType, in, header, options);
+  // The curves read refer to one another through their end nodes; the
+  // manager ties them up once all are in.  TWA files hold no curves.
+  if (fileType == twModelFile::kTypeTWF || fileType == twModelFile::kTypeTWB || fileType == twModelFile::kTypeTWS ||
+      fileType == twModelFile::kTypeTWT)
+    UpdateCurves(managers);
   if (fileType == twModelFile::kTypeTWA || fileType == twModelFile::kTypeTWB) {
     // The older files hold no patches or composite surfaces, and TWA no
     // curves: whatever such objects the scene held are stale.
@@ -405,6 +415,8 @@ twModelFile::Status twModelFile::Write(twApp* app, twDataBaseMgr* database,
       fileType != kTypeMeshOnly)
     return Status::Ok;
 
+  // Curves are brought up to date before they are written.
+  UpdateCurves(managers);
   const std::string target = twWideToUtf8(path);
   std::string tempPath;
   FILE* raw = CreateTemporary(target, tempPath);

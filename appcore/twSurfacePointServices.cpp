@@ -12,6 +12,7 @@
 #include "twSurfacePointServices.h"
 
 #include "twAppearance.h"
+#include "twCurveMgr.h"
 #include "twDataBaseMgr.h"
 #include "twImage.h"
 #include "twPointMgr.h"
@@ -180,8 +181,15 @@ bool twSurfacePointServices::MapSurfacePointObject(ConstrainedPoint* p)
     return false;
   if (p->kind == kExplicit)
     return true;
+  if (p->kind == kCurve) {
+    twCurveMgr* curves = database_.GetCurveMgr();
+    if (!curves)
+      return false;
+    p->meshId = curves->MapObjectIndex(p->meshId);
+    return true;
+  }
   if (!IsMeshKind(p->kind))
-    return false;  // curves would map through the curve manager, which no module offers
+    return false;
   twSurfaceMgr* meshes = database_.GetSurfaceMgr();
   if (!meshes)
     return false;

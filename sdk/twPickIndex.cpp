@@ -68,6 +68,20 @@ int twPickIndex::Length(int objectIndex) const
   return std::min(end->first, size_) - base->second;
 }
 
+bool twPickIndex::FindNumber(int number, int& objectIndex, int& element) const
+{
+  if (number < 0 || number >= total_)
+    return false;
+  // Each range is keyed by the number just past its last element, so the
+  // first key above the number closes the range that holds it.
+  const auto range = ranges_.upper_bound(number);
+  if (range == ranges_.end())
+    return false;
+  objectIndex = range->second.objectIndex;
+  element = number - range->second.base;
+  return true;
+}
+
 void twPickIndex::MarkFromImage(twImage* image, int view)
 {
   const unsigned bit = ViewBit(view);

@@ -36,6 +36,10 @@ public:
   // Object index -> first pick number, in ascending object index, of the
   // last numbering; and its total.
   const std::map<int, int>& FirstNumbers() const { return bases_; }
+  // The object a pick number belongs to and the element it numbers (the
+  // number less the object's first); false for a number outside
+  // 0..Total()-1.
+  bool FindNumber(int number, int& objectIndex, int& element) const;
   int Total() const { return total_; }
 
 private:

@@ -91,6 +91,7 @@ TEST(DataBaseMgrAloneTest, TypedGettersAnswerNullWhenNoModuleRegisteredTheManage
   twDataBaseMgrImpl db(nullptr, L"");
   EXPECT_EQ(db.GetPointMgr(), nullptr);
   EXPECT_EQ(db.GetMarkerMgr(), nullptr);
+  EXPECT_EQ(db.GetCurveMgr(), nullptr);
   EXPECT_EQ(db.Get2DImageMgr(), nullptr);
   EXPECT_EQ(db.GetAnalyticSurfaceMgr(), nullptr);
   EXPECT_EQ(db.GetSurfaceMgr(), nullptr);

@@ -5,8 +5,8 @@
 
 #include "SceneFakes.h"
 #include "twFileIO.h"
-#include "twMarkerMgr.h"
 #include "twNeutralAnalyticSurfaceMgr.h"
+#include "twNeutralMarkerMgr.h"
 #include "twObjectMgrAdaptor.h"
 #include "twPluginMaps.h"
 #include "twPointMgr.h"
@@ -68,11 +68,9 @@ public:
   void ClearPointNumbers() override { Note("unnumber", 0); }
 };
 
-class MarkerMgr : public SceneMgr, public twMarkerMgr {
+class MarkerMgr : public SceneMgr, public twNeutralMarkerMgr {
 public:
   MarkerMgr() : SceneMgr("marker", &twTestSceneState::markerBox) {}
-  void StepPrevious(int) override {}
-  void StepNext(int) override {}
   void ReleaseObject(int index) override { Note("release", index); }
   void ReleaseAllObjects() override { Note("releaseall", 0); }
 };

@@ -28,6 +28,7 @@
 #include "twWidget.h"
 #include "twNeutralAnalyticPlane.h"
 #include "twNeutralAnalyticSurfaceMgr.h"
+#include "twNeutralMarkerMgr.h"
 #include "twNeutralToolMgr.h"
 #include "twNeutralWidget.h"
 
@@ -277,14 +278,12 @@ public:
   int GetNumChannels() override { return 4; }
 };
 
-class FakeMarkerMgr : public FakeManagerBase<twMarkerMgr> {
+class FakeMarkerMgr : public FakeManagerBase<twNeutralMarkerMgr> {
 public:
   // "previous" or "next", with the count.
   std::vector<std::pair<std::string, int>> steps;
   void StepPrevious(int count) override { steps.emplace_back("previous", count); }
   void StepNext(int count) override { steps.emplace_back("next", count); }
-  void ReleaseObject(int) override {}
-  void ReleaseAllObjects() override {}
 };
 
 class FakeAnalyticPlane : public twNeutralAnalyticPlane {
