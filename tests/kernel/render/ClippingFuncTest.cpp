@@ -8,6 +8,7 @@
 
 #include "ConstrainedPointEx.h"
 #include "MeshFixture.h"
+#include "OffscreenFuncView.h"
 #include "theDebugAttachFunc.h"
 #include "theDrawClipingNXPlaneFaceFunc.h"
 #include "theDrawClipingNYPlaneFaceFunc.h"
@@ -21,7 +22,6 @@
 #include "theResetRecentSelectionFunc.h"
 #include "theTagFaceTempBitsFunc.h"
 #include "tools/FakeToolKernel.h"
-#include "twGLContext.h"
 #include "twPlane3f.h"
 #include "twPointSet.h"
 #include "twRenderCache.h"
@@ -56,7 +56,7 @@ constexpr int kSize = 80;
 constexpr double kPixel = 4.0 / kSize;
 constexpr double kShiftX = kPixel / 4, kShiftY = kPixel / 8;
 
-using Pixel = std::array<int, 3>;
+using Pixel = OffscreenFuncView::Pixel;
 constexpr Pixel kBackground = {0, 0, 0};
 
 // Default colour i of the stand-in database: distinct per entry, so a
@@ -121,23 +121,7 @@ public:
   twShaderDataContext* GetViewInfo(int id) override { return id == 0 ? &view : nullptr; }
 };
 
-struct Picture {
-  std::vector<uint8_t> rgb;
-  Pixel At(int x, int y) const
-  {
-    const uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * kSize + x)];
-    return {p[0], p[1], p[2]};
-  }
-  int Drawn() const
-  {
-    int n = 0;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x)
-        n += At(x, y) != kBackground;
-    return n;
-  }
-  bool operator==(const Picture&) const = default;
-};
+using Picture = OffscreenFuncView::Picture;
 
 // The pixel a world point of the view plane falls on.
 std::array<int, 2> PixelOf(double x, double y)
@@ -169,12 +153,9 @@ class ClippingFuncTest : public ::testing::Test {
 protected:
   ClippingFuncTest()
   {
-    context_ = twGLCreateContext(nullptr, 0, twGLChooseFormat(nullptr, 0, 24), kSize, kSize);
-    if (!context_ || !twGLMakeCurrent(context_))
+    if (!offscreen_.IsReady())
       return;
-    display.view.renderContext = context_;
-    display.view.contextSerial = 1;
-    display.view.width = display.view.height = kSize;
+    offscreen_.Describe(display.view);
     app.dataBaseMgr = &database;
     app.displayMgr = &display;
     app.longFlags[kColourMode] = 38;  // faces in their mesh's default colour
@@ -208,10 +189,9 @@ protected:
     cache().SetMode(twRenderCache::Mode::Cached);
     meshes.Clear();
     points.Clear();
-    twGLDeleteContext(context_);
   }
 
-  void SetUp() override { ASSERT_TRUE(context_ && twGLIsCurrent(context_)) << "no offscreen context"; }
+  void SetUp() override { ASSERT_TRUE(offscreen_.IsReady()) << "no offscreen context"; }
 
   static twRenderCache& cache() { return twRenderCache::Instance(); }
 
@@ -237,13 +217,8 @@ protected:
 
   Picture Read()
   {
-    glFinish();
-    Picture picture;
-    picture.rgb.resize(3 * kSize * kSize);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-    return picture;
+    return offscreen_.Read();
   }
 
   // One face walk of the functor over every mesh (face mode 0, as the
@@ -257,6 +232,9 @@ protected:
     return Read();
   }
 
+  // First: made before the view record names it, and deleted after the
+  // managers have let go of what they drew.
+  OffscreenFuncView offscreen_{kSize};
   ClipApp app;
   ClipDataBase database;
   ViewDisplay display;
@@ -264,7 +242,6 @@ protected:
   // After the point-set manager: destroyed first, while the vertex sets
   // its meshes let go of are still held.
   twSurfaceMgrImpl meshes;
-  twGLContext* context_ = nullptr;
   int nextIndex_ = 1;
 };
 
@@ -414,7 +391,7 @@ TEST_F(ClippingFuncTest, AMirroredHalfLooksLikeTheWholeMesh)
   twTriMesh* whole = Add(Grid(-1.5f, -1.5f, 0.6f, 5));
   auto everything = Axis<theDrawClipingPXPlaneFaceFunc>()(10.0f, false);
   const Picture reference = DrawFaces(*everything);
-  ASSERT_EQ(reference.Drawn(), 60 * 60);
+  ASSERT_EQ(reference.Lit(), 60 * 60);
   Remove(whole);
 
   twTriMesh* left = Add(Part([](const twVec3f& p) { return p.x > 0.5f; }));
@@ -422,7 +399,7 @@ TEST_F(ClippingFuncTest, AMirroredHalfLooksLikeTheWholeMesh)
   EXPECT_EQ(CoverageDifferences(DrawFaces(*mirrored), reference), 0);
   // Without the mirror only the half up to the plane shows.
   auto plain = Axis<theDrawClipingPXPlaneFaceFunc>()(0.0f, false);
-  EXPECT_EQ(DrawFaces(*plain).Drawn(), 30 * 60);
+  EXPECT_EQ(DrawFaces(*plain).Lit(), 30 * 60);
   Remove(left);
 
   // The same at an oblique plane: the half below x + y = 0 mirrors to the
@@ -447,7 +424,7 @@ TEST_F(ClippingFuncTest, ACornerOnThePlaneIsNotKept)
   // One corner exactly on x = 0, the others beyond it: nothing is kept.
   Add(Triangle({0, -1, 0}, {1.5f, -1, 0}, {1.5f, 1, 0}));
   auto clip = Axis<theDrawClipingPXPlaneFaceFunc>()(0.0f, true);
-  EXPECT_EQ(DrawFaces(*clip).Drawn(), 0);
+  EXPECT_EQ(DrawFaces(*clip).Lit(), 0);
 }
 
 TEST_F(ClippingFuncTest, UVLayoutsAndMissingPositionsDrawNothing)
@@ -462,18 +439,18 @@ TEST_F(ClippingFuncTest, UVLayoutsAndMissingPositionsDrawNothing)
     SCOPED_TRACE(source);
     app.longFlags[kGeometrySource] = source;
     theDrawClipingPXPlaneFaceFunc axis(source, 0.0f, GL_FRONT, true);
-    EXPECT_EQ(DrawFaces(axis).Drawn(), 0);
+    EXPECT_EQ(DrawFaces(axis).Lit(), 0);
     theDrawClipingPlaneFaceFunc general(source, &plane, GL_FRONT, true);
-    EXPECT_EQ(DrawFaces(general).Drawn(), 0);
+    EXPECT_EQ(DrawFaces(general).Lit(), 0);
     theDrawColorPlaneFaceInsideOvalFunc oval(source, GL_FRONT, &plane);
-    EXPECT_EQ(DrawFaces(oval).Drawn(), 0);
+    EXPECT_EQ(DrawFaces(oval).Lit(), 0);
     GLint depth = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
     EXPECT_EQ(depth, depthBefore);
   }
   // A general functor without a plane draws nothing either.
   theDrawClipingPlaneFaceFunc none(0, nullptr, GL_FRONT, false);
-  EXPECT_EQ(DrawFaces(none).Drawn(), 0);
+  EXPECT_EQ(DrawFaces(none).Lit(), 0);
 }
 
 TEST_F(ClippingFuncTest, KeptFacesOfALayerNumberOutsideTheMaskAreDimmed)
@@ -675,7 +652,7 @@ TEST_F(ClippingFuncTest, AttachLinesTakeTheTableEntryOfTheirValue)
   // Without attachments there are no lines.
   vertices->DeleteAttribute(47);
   vertices->MarkChanged();
-  EXPECT_EQ(draw().Drawn(), 0);
+  EXPECT_EQ(draw().Lit(), 0);
 }
 
 // --- Kept drawings --------------------------------------------------------------------------------
@@ -716,7 +693,7 @@ TEST_F(ClippingFuncTest, KeptDrawingsMatchDirectOnes)
     cache().SetMode(twRenderCache::Mode::Direct);
     auto direct = d.make();
     const Picture reference = DrawFaces(*direct, d.mode);
-    ASSERT_GT(reference.Drawn(), 0);
+    ASSERT_GT(reference.Lit(), 0);
 
     cache().SetMode(twRenderCache::Mode::Cached);
     cache().ResetCounters();
@@ -839,7 +816,7 @@ TEST_F(ClippingFuncTest, ThePartingPassColoursByTheAnalyticPlane)
   // Without the plane nothing is drawn, and no plane is made.
   glClear(GL_COLOR_BUFFER_BIT);
   shader.PartingPass(record);
-  EXPECT_EQ(Read().Drawn(), 0);
+  EXPECT_EQ(Read().Lit(), 0);
   EXPECT_TRUE(analytics.planeLookups.empty());
 
   analytics.hasPlane = true;
@@ -909,7 +886,7 @@ TEST_F(ClippingFuncTest, TheFrontBufferHolePassDrawsOntoTheShownPicture)
   glClear(GL_COLOR_BUFFER_BIT);
   app.displayMgr = nullptr;
   shader.FrontBufferHolePass(record, false, false);
-  EXPECT_EQ(Read().Drawn(), 0);
+  EXPECT_EQ(Read().Lit(), 0);
   glGetIntegerv(GL_DRAW_BUFFER, &buffer);
   EXPECT_EQ(buffer, GL_BACK);
   glDisable(GL_DEPTH_TEST);

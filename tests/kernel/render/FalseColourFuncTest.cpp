@@ -12,9 +12,9 @@
 #include "FakeKernel.h"
 #include "FakeToolKernel.h"
 #include "MeshFixture.h"
+#include "OffscreenFuncView.h"
 #include "twColorLUTs.h"
 #include "twDataBaseMgrImpl.h"
-#include "twGLContext.h"
 #include "twPointMgrImpl.h"
 #include "twPointSet.h"
 #include "twRenderCache.h"
@@ -52,44 +52,24 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kSize = 64;
-using Pixel = std::array<int, 3>;
+using Pixel = OffscreenFuncView::Pixel;
 
 // The window pixel a coordinate of -1..1 falls in, and the coordinate of a
 // pixel's centre.
 int PixelOf(float ndc) { return static_cast<int>((ndc + 1.0f) * 0.5f * kSize); }
 float CentreOf(int pixel) { return (pixel + 0.5f) * 2.0f / kSize - 1.0f; }
 
-Pixel Bytes(const float* rgb)
-{
-  return {int(std::lround(rgb[0] * 255)), int(std::lround(rgb[1] * 255)), int(std::lround(rgb[2] * 255))};
-}
+constexpr auto Bytes = &OffscreenFuncView::Bytes;
+constexpr auto Near = &OffscreenFuncView::Near;
 
-struct Picture {
-  std::vector<uint8_t> rgb;
-  Pixel At(int x, int y) const
-  {
-    const size_t i = 3 * (static_cast<size_t>(y) * kSize + x);
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-  Pixel AtPoint(float x, float y) const { return At(PixelOf(x), PixelOf(y)); }
-  bool operator==(const Picture&) const = default;
-};
-
-// Float colours reach the picture rounded: one step either way is the same.
-::testing::AssertionResult Near(const Pixel& got, const Pixel& want)
-{
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(got[i] - want[i]) > 1)
-      return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2] << "), want ("
-                                           << want[0] << ", " << want[1] << ", " << want[2] << ")";
-  return ::testing::AssertionSuccess();
-}
+using Picture = OffscreenFuncView::Picture;
 
 class RenderApp : public FakeApp {
 public:
@@ -131,13 +111,9 @@ protected:
 
   void SetUp() override
   {
-    context_ = twGLCreateContext(nullptr, 0, twGLChooseFormat(nullptr, 0, 24), kSize, kSize);
-    ASSERT_NE(context_, nullptr);
-    ASSERT_TRUE(twGLMakeCurrent(context_));
-    display_.view.renderContext = context_;
-    display_.view.contextSerial = 1;
-    display_.view.width = kSize;
-    display_.view.height = kSize;
+    offscreen_.emplace(kSize);
+    ASSERT_TRUE(offscreen_->IsReady()) << "no offscreen context";
+    offscreen_->Describe(display_.view);
     cache().Clear();
     cache().ResetCounters();
     cache().SetMode(twRenderCache::Mode::Direct);
@@ -147,7 +123,7 @@ protected:
     cache().Clear();
     cache().SetMode(twRenderCache::Mode::Cached);
     cache().SetVerification(false);
-    twGLDeleteContext(context_);
+    offscreen_.reset();
   }
 
   static twRenderCache& cache() { return twRenderCache::Instance(); }
@@ -187,11 +163,7 @@ protected:
     walk();
     glFinish();
     ++display_.view.frameSerial;
-    Picture picture;
-    picture.rgb.resize(3 * kSize * kSize);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-    return picture;
+    return offscreen_->Read();
   }
   Picture Faces(twTriMesh& mesh, twFaceFunc& f)
   {
@@ -235,7 +207,7 @@ protected:
   twDataBaseMgrImpl realDatabase_;
   twPointMgrImpl points_;
   OneViewDisplay display_;
-  twGLContext* context_ = nullptr;
+  std::optional<OffscreenFuncView> offscreen_;
   int nextIndex_ = 1;
 };
 

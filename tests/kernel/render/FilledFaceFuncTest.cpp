@@ -16,8 +16,8 @@
 #include "FakeKernel.h"
 #include "FakeToolKernel.h"
 #include "MeshFixture.h"
+#include "OffscreenFuncView.h"
 #include "twDataBaseMgrImpl.h"
-#include "twGLContext.h"
 #include "twPointMgrImpl.h"
 #include "twPointSet.h"
 #include "twRenderCache.h"
@@ -39,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -53,7 +54,7 @@ constexpr int kConstrained = 0x1A000000;
 constexpr int kImage = 7;
 constexpr int kMissingImage = 8;
 
-using Pixel = std::array<int, 3>;
+using Pixel = OffscreenFuncView::Pixel;
 
 const Pixel kBlack{0, 0, 0};
 const Pixel kWhite{255, 255, 255};
@@ -62,41 +63,10 @@ const Pixel kGreen{0, 255, 0};
 const Pixel kBlue{0, 0, 255};
 const Pixel kMagenta{255, 0, 255};
 
-int PixelOf(float ndc) { return static_cast<int>((ndc + 1.0f) * 0.5f * kSize); }
+constexpr auto Bytes = &OffscreenFuncView::Bytes;
+constexpr auto Near = &OffscreenFuncView::Near;
 
-Pixel Bytes(const float* rgb)
-{
-  return {int(std::lround(rgb[0] * 255)), int(std::lround(rgb[1] * 255)), int(std::lround(rgb[2] * 255))};
-}
-
-struct Picture {
-  std::vector<uint8_t> rgb;
-  Pixel At(int x, int y) const
-  {
-    const size_t i = 3 * (static_cast<size_t>(y) * kSize + x);
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-  Pixel AtPoint(float x, float y) const { return At(PixelOf(x), PixelOf(y)); }
-  int Count(const Pixel& colour) const
-  {
-    int n = 0;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x)
-        n += At(x, y) == colour;
-    return n;
-  }
-  bool operator==(const Picture&) const = default;
-};
-
-// Float colours reach the picture rounded: one step either way is the same.
-::testing::AssertionResult Near(const Pixel& got, const Pixel& want)
-{
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(got[i] - want[i]) > 1)
-      return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2] << "), want ("
-                                           << want[0] << ", " << want[1] << ", " << want[2] << ")";
-  return ::testing::AssertionSuccess();
-}
+using Picture = OffscreenFuncView::Picture;
 
 // One vertex as GL's feedback mode reports it: window position, colour,
 // texture coordinate.
@@ -224,13 +194,9 @@ protected:
 
   void SetUp() override
   {
-    context_ = twGLCreateContext(nullptr, 0, twGLChooseFormat(nullptr, 0, 24), kSize, kSize);
-    ASSERT_NE(context_, nullptr);
-    ASSERT_TRUE(twGLMakeCurrent(context_));
-    display_.view.renderContext = context_;
-    display_.view.contextSerial = 1;
-    display_.view.width = kSize;
-    display_.view.height = kSize;
+    offscreen_.emplace(kSize);
+    ASSERT_TRUE(offscreen_->IsReady()) << "no offscreen context";
+    offscreen_->Describe(display_.view);
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     glGenTextures(1, &images_.texture);
     glBindTexture(GL_TEXTURE_2D, images_.texture);
@@ -254,7 +220,7 @@ protected:
     // has it bound.
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(1, &images_.texture);
-    twGLDeleteContext(context_);
+    offscreen_.reset();
   }
 
   static twRenderCache& cache() { return twRenderCache::Instance(); }
@@ -353,11 +319,7 @@ protected:
     walk();
     glFinish();
     ++display_.view.frameSerial;
-    Picture picture;
-    picture.rgb.resize(3 * kSize * kSize);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-    return picture;
+    return offscreen_->Read();
   }
   Picture Draw(twTriMesh& mesh, twFaceFunc& f)
   {
@@ -410,7 +372,7 @@ protected:
   twPointMgrImpl points_;
   OneViewDisplay display_;
   twSurfaceMgrImpl meshes_;
-  twGLContext* context_ = nullptr;
+  std::optional<OffscreenFuncView> offscreen_;
   int nextIndex_ = 1;
 };
 

@@ -14,9 +14,9 @@
 
 #include "FakeKernel.h"
 #include "FakeToolKernel.h"
+#include "OffscreenFuncView.h"
 #include "twCameraImpl.h"
 #include "twDataBaseMgrImpl.h"
-#include "twGLContext.h"
 #include "twGLRecordSink.h"
 #include "twPointMgrImpl.h"
 #include "twPointSet.h"
@@ -38,6 +38,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -48,7 +49,7 @@ namespace {
 constexpr int kSize = 64;
 constexpr int kClouds = 0x11000000;
 
-using Pixel = std::array<int, 3>;
+using Pixel = OffscreenFuncView::Pixel;
 const Pixel kBlack{0, 0, 0};
 const Pixel kRed{255, 0, 0};
 const Pixel kGreen{0, 255, 0};
@@ -57,29 +58,10 @@ const Pixel kWhite{255, 255, 255};
 // Pixel column or row p as a coordinate: the centre of the pixel.
 float At(int p) { return (static_cast<float>(p) + 0.5f) / (kSize / 2) - 1.0f; }
 
-Pixel Bytes(const float* rgb)
-{
-  return {int(std::lround(rgb[0] * 255)), int(std::lround(rgb[1] * 255)), int(std::lround(rgb[2] * 255))};
-}
+constexpr auto Bytes = &OffscreenFuncView::Bytes;
+constexpr auto Near = &OffscreenFuncView::Near;
 
-struct Picture {
-  std::vector<uint8_t> rgb;
-  Pixel Get(int x, int y) const
-  {
-    const size_t i = 3 * (static_cast<size_t>(y) * kSize + x);
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-  bool operator==(const Picture&) const = default;
-};
-
-::testing::AssertionResult Near(const Pixel& got, const Pixel& want)
-{
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(got[i] - want[i]) > 1)
-      return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2] << "), want ("
-                                           << want[0] << ", " << want[1] << ", " << want[2] << ")";
-  return ::testing::AssertionSuccess();
-}
+using Picture = OffscreenFuncView::Picture;
 
 // Tables whose entries differ from each other: grey k / 4095, and a ramp
 // from blue to red with a green of its own.
@@ -150,11 +132,10 @@ protected:
 
   void SetUp() override
   {
-    context_ = twGLCreateContext(nullptr, 0, twGLChooseFormat(nullptr, 0, 24), kSize, kSize);
-    ASSERT_NE(context_, nullptr);
-    ASSERT_TRUE(twGLMakeCurrent(context_));
+    offscreen_.emplace(kSize);
+    ASSERT_TRUE(offscreen_->IsReady()) << "no offscreen context";
   }
-  void TearDown() override { twGLDeleteContext(context_); }
+  void TearDown() override { offscreen_.reset(); }
 
   // A cloud of points at the pixels given, at depth 0.
   twPointSet* Cloud(const std::vector<std::array<int, 2>>& pixels, int index = 1)
@@ -182,14 +163,7 @@ protected:
         c[4 * i + k] = colours[i][k];
   }
 
-  Picture Read()
-  {
-    Picture p;
-    p.rgb.resize(3 * kSize * kSize);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
-    return p;
-  }
+  Picture Read() { return offscreen_->Read(); }
 
   // One walk of the functor over the set, through the sink given (the
   // functor's direct one when null), recorded batches drawn after it.
@@ -252,7 +226,7 @@ protected:
   twPointMgrImpl points_;
   CameraDisplay display_;
   bool usePickMask_ = false;
-  twGLContext* context_ = nullptr;
+  std::optional<OffscreenFuncView> offscreen_;
 };
 
 // 21 points along row 32, point i at column 2i + 1.
@@ -268,7 +242,7 @@ std::set<int> DrawnOfRow(const Picture& p, int n = 21)
 {
   std::set<int> drawn;
   for (int i = 0; i < n; ++i)
-    if (p.Get(2 * i + 1, 32) != kBlack)
+    if (p.At(2 * i + 1, 32) != kBlack)
       drawn.insert(i);
   return drawn;
 }
@@ -317,7 +291,7 @@ protected:
   }
   static std::vector<Pixel> Points(const Picture& p)
   {
-    return {p.Get(10, 10), p.Get(20, 10), p.Get(30, 10), p.Get(40, 10)};
+    return {p.At(10, 10), p.At(20, 10), p.At(30, 10), p.At(40, 10)};
   }
   Pixel Entry(bool grey, int k) { return Bytes(&(grey ? app_.tables.grey : app_.tables.rgb)[k].x); }
 };
@@ -397,7 +371,7 @@ TEST_F(ColourModes, ClipModesHideWhatTheyShould)
   boxes_.boxes[1 + 0x250000] = twBox3d(twVec3d(At(5), At(5), 0.0), twVec3d(At(25), At(15), 0.5));
   const Picture boxed = Draw(set);
   EXPECT_EQ(Points(boxed), (std::vector<Pixel>{kGreen, kRed, kBlack, kBlack}));
-  EXPECT_EQ(boxed.Get(12, 5), kWhite);
+  EXPECT_EQ(boxed.At(12, 5), kWhite);
 
   // The shared box stands in when the set has none; not in the volume view.
   boxes_.boxes.clear();
@@ -429,8 +403,8 @@ TEST_F(ColourModes, OnlyPlainCloudsInTheirViews)
   other->CreateAttribute(27);
   other->SetNumElements(1);
   other->SetPointXYZ(0, At(10), At(10), 0);
-  EXPECT_EQ(Draw(other, 2).Get(10, 10), kBlack);
-  EXPECT_EQ(Draw<theRenderPointCloudVolumeFunc>(other, 2).Get(10, 10), kGreen);
+  EXPECT_EQ(Draw(other, 2).At(10, 10), kBlack);
+  EXPECT_EQ(Draw<theRenderPointCloudVolumeFunc>(other, 2).At(10, 10), kGreen);
 }
 
 TEST_F(ColourModes, PickMarksAndCulling)
@@ -455,7 +429,7 @@ TEST_F(ColourModes, PickMarksAndCulling)
   // nothing past the set's bytes is read.
   const int added = set->AddElement();
   set->SetPointXYZ(added, At(50), At(10), 0.0f);
-  EXPECT_EQ(Draw(set).Get(50, 10), kGreen);
+  EXPECT_EQ(Draw(set).At(50, 10), kGreen);
   usePickMask_ = false;
 
   // Culling keeps what lies strictly on the viewing direction's side.
@@ -508,23 +482,23 @@ TEST_F(ColourModes, AlignmentViewsPickCloudsByTagAndTint)
     set->SetTag(c.tag);
     display_.view = c.view;
     const Picture p = c.draw();
-    EXPECT_TRUE(Near(p.Get(40, 10), c.at40));
-    EXPECT_TRUE(Near(p.Get(45, 10), c.at45));
+    EXPECT_TRUE(Near(p.At(40, 10), c.at40));
+    EXPECT_TRUE(Near(p.At(45, 10), c.at45));
   }
 
   // Ids make a cloud without a tag part of the result.
   set->SetTag(-1);
   set->AddId(5);
-  EXPECT_EQ(Draw<Result>(set).Get(45, 10), kGreen);
+  EXPECT_EQ(Draw<Result>(set).At(45, 10), kGreen);
 
   // Colour mode 1 keeps the point colour; own colours override the tint.
   set->SetTag(1);
   display_.view = 2;
   Mode(1);
-  EXPECT_EQ(Draw<Moving>(set).Get(10, 10), kGreen);
+  EXPECT_EQ(Draw<Moving>(set).At(10, 10), kGreen);
   Colours(set, {{{10, 20, 30, 255}}, {{40, 50, 60, 255}}, {{70, 80, 90, 255}}, {{100, 110, 120, 255}}});
   Mode(2);
-  EXPECT_EQ(Draw<Moving>(set).Get(10, 10), (Pixel{10, 20, 30}));
+  EXPECT_EQ(Draw<Moving>(set).At(10, 10), (Pixel{10, 20, 30}));
 }
 
 TEST_F(ColourModes, SelectionChangesInTheColoursOfTheMode)
@@ -589,7 +563,7 @@ TEST_F(ColourModes, TheScanGridView)
   };
   grid(39, 40);
   auto row = [](const Picture& p, int y) {
-    return std::vector<Pixel>{p.Get(10, y), p.Get(20, y), p.Get(30, y), p.Get(40, y)};
+    return std::vector<Pixel>{p.At(10, y), p.At(20, y), p.At(30, y), p.At(40, y)};
   };
   Mode(0);
   EXPECT_EQ(row(Draw(set, 1, 100, 2), 40), (std::vector<Pixel>{kGreen, kRed, kGreen, kGreen}));
@@ -612,8 +586,8 @@ TEST_F(ColourModes, TheScanGridView)
   // Normal colours unlit, also without normals.
   Mode(14);
   p = Draw(set, 1, 100, 2);
-  EXPECT_TRUE(Near(p.Get(10, 50), {128, 128, 128}));
-  EXPECT_TRUE(Near(p.Get(20, 50), {255, 128, 128}));
+  EXPECT_TRUE(Near(p.At(10, 50), {128, 128, 128}));
+  EXPECT_TRUE(Near(p.At(20, 50), {255, 128, 128}));
   // The volume view's grid draws only the plain and table modes.
   EXPECT_EQ(row(Draw<theRenderPointCloudVolumeFunc>(set, 1, 100, 2), 50), (std::vector<Pixel>(4, kBlack)));
   Mode(0);

@@ -11,6 +11,7 @@
 
 #include "DisplayHost.h"
 #include "MeshFixture.h"
+#include "OffscreenFuncView.h"
 #include "theDraw3DWireFrameEdgeFunc.h"
 #include "theDrawHoleFaceCheckVisFunc.h"
 #include "theDrawHoleFaceFunc.h"
@@ -45,7 +46,7 @@ constexpr int kSize = 64;
 constexpr int kMeshes = 0x12000000;
 constexpr int kColourModeFlag = 0x20071;
 
-using Pixel = std::array<int, 3>;
+using Pixel = OffscreenFuncView::Pixel;
 const Pixel kBlack = {0, 0, 0};
 const Pixel kGreen = {0, 255, 0};
 const Pixel kRed = {255, 0, 0};
@@ -53,48 +54,13 @@ const Pixel kRed = {255, 0, 0};
 const float kGreenColour[4] = {0, 1, 0, 1};
 const float kRedColour[4] = {1, 0, 0, 1};
 
-// Within one step of 255 in every channel: float colours reach the
-// framebuffer rounded.
-bool Near(const Pixel& a, const Pixel& b)
-{
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(a[i] - b[i]) > 1)
-      return false;
-  return true;
-}
+constexpr auto Near = &OffscreenFuncView::Near;
+constexpr auto ToPixel = &OffscreenFuncView::Bytes;
 
-Pixel ToPixel(const float* c)
-{
-  return {int(std::lround(c[0] * 255.0f)), int(std::lround(c[1] * 255.0f)), int(std::lround(c[2] * 255.0f))};
-}
+using Picture = OffscreenFuncView::Picture;
 
-struct Picture {
-  std::vector<uint8_t> rgb;
-
-  Pixel At(int x, int y) const
-  {
-    const uint8_t* p = &rgb[(size_t(y) * kSize + x) * 3];
-    return {p[0], p[1], p[2]};
-  }
-  int Lit() const
-  {
-    int count = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3)
-      count += rgb[i] || rgb[i + 1] || rgb[i + 2];
-    return count;
-  }
-  bool operator==(const Picture&) const = default;
-};
-
-Picture Read()
-{
-  Picture picture;
-  picture.rgb.resize(size_t(kSize) * kSize * 3);
-  glFinish();
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-  return picture;
-}
+// The view is DisplayHost's: only its pixels are read here.
+Picture Read() { return OffscreenFuncView::Read(kSize); }
 
 int ModelViewDepth()
 {
@@ -570,7 +536,7 @@ TEST_F(WireHoleFuncTest, CheckedHolesDrawSegmentsBetweenVisibleVerticesOnly)
       EXPECT_EQ(p.At(at[0], at[1]) == Pixel({255, 255, 0}), row.visible(i, n)) << "dot on vertex " << i;
       const auto middle = middleOf(i, j);
       const bool segment = row.visible(i, n) && row.visible(j, n);
-      EXPECT_EQ(Near(p.At(middle[0], middle[1]), {0, 77, 0}), segment) << "segment " << i << "-" << j;
+      EXPECT_EQ(static_cast<bool>(Near(p.At(middle[0], middle[1]), {0, 77, 0})), segment) << "segment " << i << "-" << j;
     }
   }
 }
