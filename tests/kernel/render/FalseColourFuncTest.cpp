@@ -13,6 +13,7 @@
 #include "FakeToolKernel.h"
 #include "MeshFixture.h"
 #include "OffscreenFuncView.h"
+#include "OneViewDisplay.h"
 #include "twColorLUTs.h"
 #include "twDataBaseMgrImpl.h"
 #include "twPointMgrImpl.h"
@@ -87,14 +88,6 @@ public:
 };
 
 // One view whose context is the test's: the cache keeps drawings for it.
-class OneViewDisplay : public tool_fakes::FakeDisplayMgr {
-public:
-  twShaderDataContext view;
-  int GetActiveView() override { return 0; }
-  twShaderDataContext* GetActiveViewInfo() override { return &view; }
-  twShaderDataContext* GetViewInfo(int id) override { return id == 0 ? &view : nullptr; }
-};
-
 class FalseColourFuncTest : public ::testing::Test {
 protected:
   FalseColourFuncTest() : luts_(std::filesystem::path(TW_TEST_BIN_DIR).wstring()), realDatabase_(&app_, L"")

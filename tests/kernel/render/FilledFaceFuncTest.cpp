@@ -17,6 +17,7 @@
 #include "FakeToolKernel.h"
 #include "MeshFixture.h"
 #include "OffscreenFuncView.h"
+#include "OneViewDisplay.h"
 #include "twDataBaseMgrImpl.h"
 #include "twPointMgrImpl.h"
 #include "twPointSet.h"
@@ -133,14 +134,6 @@ public:
 };
 
 // One view whose context is the test's: the cache keeps drawings for it.
-class OneViewDisplay : public tool_fakes::FakeDisplayMgr {
-public:
-  twShaderDataContext view;
-  int GetActiveView() override { return 0; }
-  twShaderDataContext* GetActiveViewInfo() override { return &view; }
-  twShaderDataContext* GetViewInfo(int id) override { return id == 0 ? &view : nullptr; }
-};
-
 // Functors as other set-ups of the base drive the same emitters: the
 // constrained-mesh colours, and a set-up that adds vertex colours to the
 // textures of colour mode 2.

@@ -327,12 +327,12 @@ TEST_F(PointPickShaderTest, TransformKeysChooseTheSpaceAndTheScanGridIsPickedWit
   const auto toPixels = GridOnPixels();
   const auto moved = Translation(20 * kPerPixel, 0);
 
-  struct CloudSpec {
+  struct CloudLayout {
     Pixels positions;
     Pixels grid39, grid40;
     int deleted = -1;
   };
-  const CloudSpec specs[] = {
+  const CloudLayout layouts[] = {
       // Both grids: attribute 40 wins.
       {Block(10, 10, 4, 4), Block(60, 50, 4, 4), Block(60, 70, 4, 4)},
       {Block(10, 20, 3, 3), Block(60, 90, 3, 3), {}},
@@ -343,11 +343,11 @@ TEST_F(PointPickShaderTest, TransformKeysChooseTheSpaceAndTheScanGridIsPickedWit
   std::vector<uint32_t> firsts;
   uint32_t next = 0;
   for (int k = 0; k < 4; ++k) {
-    const CloudSpec& spec = specs[k];
-    twPointSet* set = Cloud(k, spec.positions);
+    const CloudLayout& layout = layouts[k];
+    twPointSet* set = Cloud(k, layout.positions);
     firsts.push_back(next);
-    next += uint32_t(spec.positions.size());
-    for (const auto& [id, grid] : {std::pair{kGrid, &spec.grid39}, std::pair{kGridOfPoints, &spec.grid40}}) {
+    next += uint32_t(layout.positions.size());
+    for (const auto& [id, grid] : {std::pair{kGrid, &layout.grid39}, std::pair{kGridOfPoints, &layout.grid40}}) {
       if (grid->empty())
         continue;
       set->CreateAttribute(id);
@@ -357,8 +357,8 @@ TEST_F(PointPickShaderTest, TransformKeysChooseTheSpaceAndTheScanGridIsPickedWit
     }
     set->SetTransform(1, moved.data());
     set->SetTransform(2, toPixels.data());
-    if (spec.deleted >= 0) {
-      ASSERT_TRUE(set->DeleteElement(spec.deleted));
+    if (layout.deleted >= 0) {
+      ASSERT_TRUE(set->DeleteElement(layout.deleted));
     }
     set->MarkChanged();
   }
@@ -369,18 +369,18 @@ TEST_F(PointPickShaderTest, TransformKeysChooseTheSpaceAndTheScanGridIsPickedWit
     int clipMode;
     bool culling;
     // Where each cloud is expected, empty for nowhere.
-    std::function<Pixels(const CloudSpec&)> where;
+    std::function<Pixels(const CloudLayout&)> where;
     bool valid;
   };
   const Row rows[] = {
-      {"key 0, positions", 0, 0, false, [](const CloudSpec& s) { return s.positions; }, true},
+      {"key 0, positions", 0, 0, false, [](const CloudLayout& s) { return s.positions; }, true},
       {"key 1, positions through its transform", 1, 0, false,
-       [](const CloudSpec& s) { return Shifted(s.positions, 20); }, true},
+       [](const CloudLayout& s) { return Shifted(s.positions, 20); }, true},
       // No clip, threshold or culling test on the grid.
       {"key 2, the grid whatever the clip mode and culling", 2, 3, true,
-       [](const CloudSpec& s) { return s.grid40.empty() ? s.grid39 : s.grid40; }, true},
+       [](const CloudLayout& s) { return s.grid40.empty() ? s.grid39 : s.grid40; }, true},
       // Nothing walked, nothing captured: the picture stays invalid.
-      {"key 3, no walk", 3, 0, false, [](const CloudSpec&) { return Pixels{}; }, false},
+      {"key 3, no walk", 3, 0, false, [](const CloudLayout&) { return Pixels{}; }, false},
   };
   twAppImpl& app = host.app();
   for (const Row& row : rows) {
@@ -393,8 +393,8 @@ TEST_F(PointPickShaderTest, TransformKeysChooseTheSpaceAndTheScanGridIsPickedWit
       continue;
     std::set<int32_t> expected;
     for (int k = 0; k < 4; ++k) {
-      const Pixels at = row.where(specs[k]);
-      const std::set<int> skipped = specs[k].deleted >= 0 ? std::set<int>{specs[k].deleted} : std::set<int>{};
+      const Pixels at = row.where(layouts[k]);
+      const std::set<int> skipped = layouts[k].deleted >= 0 ? std::set<int>{layouts[k].deleted} : std::set<int>{};
       EXPECT_EQ(Misread(picture, at, firsts[k], true, skipped), "") << row.name << ", cloud " << k;
       for (size_t i = 0; i < at.size(); ++i)
         if (!skipped.count(int(i)))
@@ -402,8 +402,8 @@ TEST_F(PointPickShaderTest, TransformKeysChooseTheSpaceAndTheScanGridIsPickedWit
     }
     EXPECT_EQ(picture.Numbers(), expected) << row.name;
     if (row.key == 2) {
-      EXPECT_EQ(Misread(picture, specs[0].grid39, 0, false), "") << "attribute 39 under 40 is not used";
-      EXPECT_EQ(Misread(picture, specs[0].positions, 0, false), "") << "no 3-D position on the grid";
+      EXPECT_EQ(Misread(picture, layouts[0].grid39, 0, false), "") << "attribute 39 under 40 is not used";
+      EXPECT_EQ(Misread(picture, layouts[0].positions, 0, false), "") << "no 3-D position on the grid";
     }
   }
 }
