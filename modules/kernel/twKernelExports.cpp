@@ -19,6 +19,23 @@
 #include "twVersion.h"
 
 #include <memory>
+#include <new>
+
+namespace {
+
+// A failed allocation leaves the key out: the hosts take every entry as a
+// live object, and no exception may leave an export.
+template <class Object, class Map>
+void Register(Map& map, int key)
+{
+  try {
+    map[key] = new Object;
+  } catch (const std::exception&) {
+    map.erase(key);
+  }
+}
+
+}  // namespace
 
 TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 {
@@ -27,6 +44,14 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
   // Constrained meshes live in the same manager; it is registered once.
   managers[twSurfaceMgrImpl::kTypeCode] = new twSurfaceMgrImpl;
   return &managers;
+}
+
+// The kernel's tasks, in the order of the system's task table.  A task's
+// default record lives in its own source and survives these calls.
+TW_EXPORT twTaskMap* GetTaskMap()
+{
+  static twTaskMap tasks;
+  return &tasks;
 }
 
 TW_EXPORT twShaderMap* GetShaderMap()
@@ -56,4 +81,26 @@ TW_EXPORT twRenderCache* GetRenderCache() { return &twRenderCache::Instance(); }
 TW_EXPORT twTriMeshSelectionShader::Settings* GetPickShaderSettings()
 {
   return &twTriMeshSelectionShader::GetSettings();
+}
+
+// Numbers a pick channel as the picking shaders do before they draw, for
+// hosts that draw the pick picture themselves (the task tests without GL):
+// `mode` is the mesh manager's (0 plain meshes, 1 constrained); the
+// point-set manager has one kind.  Answers the channel's numbering, null
+// for another manager or a channel out of range.
+TW_EXPORT const twPickIndex* NumberPickChannel(twObjectMgr* manager, int channel, int mode)
+{
+  if (auto* meshes = dynamic_cast<twSurfaceMgrImpl*>(manager)) {
+    if (!meshes->GetPickIndex(channel))
+      return nullptr;
+    meshes->BuildPickIndex(channel, mode, 0);
+    return meshes->GetPickIndex(channel);
+  }
+  if (auto* points = dynamic_cast<twPointMgrImpl*>(manager)) {
+    if (!points->GetPickIndex(channel))
+      return nullptr;
+    points->BuildPickIndex(channel, 0);
+    return points->GetPickIndex(channel);
+  }
+  return nullptr;
 }
