@@ -37,6 +37,34 @@ void RGBToHSV(float r, float g, float b, float* hue, float* saturation, float* v
   *hue = h;
 }
 
+void HsvToRgb(float hue, float saturation, float value, float* r, float* g, float* b)
+{
+  if (saturation == 0.0f) {
+    *r = *g = *b = value;
+    return;
+  }
+  const float h = hue / 60.0f;
+  const float sector = std::floor(h);
+  const float f = h - sector;
+  const float p = value * (1.0f - saturation);
+  const float q = value * (1.0f - saturation * f);
+  const float t = value * (1.0f - saturation * (1.0f - f));
+  // Out-of-range hues go to the last case without an out-of-range cast.
+  const int side = sector >= 0.0f && sector < 6.0f ? static_cast<int>(sector) : 5;
+  float rgb[3];
+  switch (side) {
+    case 0: rgb[0] = value; rgb[1] = t; rgb[2] = p; break;
+    case 1: rgb[0] = q; rgb[1] = value; rgb[2] = p; break;
+    case 2: rgb[0] = p; rgb[1] = value; rgb[2] = t; break;
+    case 3: rgb[0] = p; rgb[1] = q; rgb[2] = value; break;
+    case 4: rgb[0] = t; rgb[1] = p; rgb[2] = value; break;
+    default: rgb[0] = value; rgb[1] = p; rgb[2] = q; break;
+  }
+  *r = rgb[0];
+  *g = rgb[1];
+  *b = rgb[2];
+}
+
 float ColourHue(const TData32& colour)
 {
   constexpr float kByteScale = 0.00392156862745098f;  // 1/255

@@ -18,6 +18,17 @@ uint64_t NextSerial()
   return (last.fetch_add(1, std::memory_order_relaxed) + 1) << 1;
 }
 
+// Bulk selections come in ascending order (the set and list calls of a
+// sorted run): an index past the last one goes in at the end without a
+// search down the tree.
+void InsertInOrder(std::set<int>& set, int i)
+{
+  if (set.empty() || *set.rbegin() < i)
+    set.emplace_hint(set.end(), i);
+  else
+    set.insert(i);
+}
+
 }  // namespace
 
 twComplexObjectAdaptor::twComplexObjectAdaptor(twApp* app, uint32_t owner_type_code, uint32_t kind)
@@ -210,8 +221,8 @@ void twComplexObjectAdaptor::SelectElement(int i, bool skip_hidden)
     recently_selected_ = std::make_unique<std::set<int>>();
   if (skip_hidden && IsElementHidden(i))
     return;
-  current_->insert(i);
-  recently_selected_->insert(i);
+  InsertInOrder(*current_, i);
+  InsertInOrder(*recently_selected_, i);
 }
 
 void twComplexObjectAdaptor::RecordDeselection(int i)
@@ -219,7 +230,7 @@ void twComplexObjectAdaptor::RecordDeselection(int i)
   NoteSelectionChange();
   if (!recently_deselected_)
     recently_deselected_ = std::make_unique<std::set<int>>();
-  recently_deselected_->insert(i);
+  InsertInOrder(*recently_deselected_, i);
   if (current_)
     current_->erase(i);
   if (recently_selected_)

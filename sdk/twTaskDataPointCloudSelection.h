@@ -5,8 +5,8 @@
 // 7 clear the cloud selection, 8 clear the point selection, 9 invert the
 // cloud selection, 10 invert the point selection, 11 seed-fill onto the
 // alignment partners, 12 select every visible cloud, 13 every locked
-// cloud, 14 the visible points, 15 nothing, 16 skip the point selection on
-// visible clouds.  New records start from the constructor, not from the
+// cloud, 14 the visible points, 15 nothing, 16 every second live point of
+// each visible cloud.  New records start from the constructor, not from the
 // default record.
 
 #include "twTaskData.h"
@@ -29,7 +29,8 @@ public:
   double unread[3] = {0.0, 0.0, 0.0};
   float radius = 0.0f;  // pixels
   int32_t unreadWord = 0;
-  // The caller's lasso in screen coordinates; it stays the caller's.
-  const std::vector<twVec2f>* lasso = nullptr;
+  // The lasso in screen coordinates, held by the record itself so that a
+  // copy made for a background run owns its polygon.
+  std::vector<twVec2f> lasso;
   int32_t unreadWords[2] = {0, 0};
 };

@@ -16,6 +16,15 @@
 #include "twTriMeshMotionShader.h"
 #include "twTriMeshSelectionShader.h"
 #include "twTriMeshUserPlugable.h"
+#include "twTaskTagEditor.h"
+#include "twTaskDeletePointCloud.h"
+#include "twTaskPointCloudSelection.h"
+#include "twTaskPointInfo.h"
+#include "twTaskEdgeInfo.h"
+#include "twTaskSurfSelection.h"
+#include "twTaskPaintMeshAttribute.h"
+#include "twTaskTriangleInfo.h"
+#include "twTaskTriangleInfo2.h"
 #include "twVersion.h"
 
 #include <memory>
@@ -51,6 +60,15 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap tasks;
+  Register<twTaskTagEditor>(tasks, twTaskTagEditor::kTaskId);
+  Register<twTaskPointInfo>(tasks, twTaskPointInfo::kTaskId);
+  Register<twTaskPointCloudSelection>(tasks, twTaskPointCloudSelection::kTaskId);
+  Register<twTaskDeletePointCloud>(tasks, twTaskDeletePointCloud::kTaskId);
+  Register<twTaskTriangleInfo>(tasks, twTaskTriangleInfo::kTaskId);
+  Register<twTaskTriangleInfo2>(tasks, twTaskTriangleInfo2::kTaskId);
+  Register<twTaskEdgeInfo>(tasks, twTaskEdgeInfo::kTaskId);
+  Register<twTaskSurfSelection>(tasks, twTaskSurfSelection::kTaskId);
+  Register<twTaskPaintMeshAttribute>(tasks, twTaskPaintMeshAttribute::kTaskId);
   return &tasks;
 }
 

@@ -258,6 +258,25 @@ TEST_F(PointMgrTest, ClearAnnouncesTheLivePointCloudsAndEmptiesEverything)
   EXPECT_EQ(manager.GetNumObjects(), 0) << "the trash went too";
 }
 
+// A set tells its partners that it is gone when it is deleted; a partner
+// deleted before it, in the trash or among the live ones, must not be
+// found through the manager any more, whichever way the link points.
+TEST_F(PointMgrTest, ClearingSetsLinkedOneWayDeletesEachOnce)
+{
+  for (const bool parked : {false, true}) {
+    Make(1, 1)->AddId(2);
+    Make(2, 1);
+    Make(3, 1);
+    Make(4, 1)->AddId(3);
+    if (parked)
+      manager.DeleteObject(3, true);
+    manager.Clear();
+    EXPECT_EQ(manager.GetNumObjects(), 0);
+  }
+  Make(5, 1);
+  Make(6, 1)->AddId(5);
+}
+
 TEST_F(PointMgrTest, ChangingAPointCloudsKindAnnouncesItGone)
 {
   twPointSet* set = Make(1, 1);

@@ -556,6 +556,29 @@ TEST(ColorSpace, RgbToHsv)
   EXPECT_EQ(HueDistance(-1, 0), std::numeric_limits<float>::infinity());
 }
 
+TEST(ColorSpace, HsvToRgbGoesBackInEverySector)
+{
+  // One colour per 60-degree side of the hexagon, each with a hue inside
+  // its side, and the greys that carry no hue.
+  const float colours[][3] = {{1, 0.5f, 0},    {0.5f, 1, 0},    {0, 1, 0.5f},   {0, 0.5f, 1}, {0.5f, 0, 1},
+                              {1, 0, 0.5f},    {0.5f, 0.5f, 0.5f}, {0, 0, 0},   {0.8f, 0.4f, 0.2f}};
+  for (const auto& c : colours) {
+    float h, s, v, r, g, b;
+    RGBToHSV(c[0], c[1], c[2], &h, &s, &v);
+    HsvToRgb(h, s, v, &r, &g, &b);
+    EXPECT_NEAR(r, c[0], 1e-5) << h;
+    EXPECT_NEAR(g, c[1], 1e-5) << h;
+    EXPECT_NEAR(b, c[2], 1e-5) << h;
+  }
+  // Hues outside the circle land in the last side instead of an
+  // out-of-range conversion.
+  float r, g, b;
+  HsvToRgb(1e30f, 1.0f, 1.0f, &r, &g, &b);
+  EXPECT_EQ(r, 1.0f);
+  HsvToRgb(std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.5f, &r, &g, &b);
+  EXPECT_EQ(r, 0.5f);
+}
+
 // -------------------------------------------------------- position hash
 
 struct HashFixture {

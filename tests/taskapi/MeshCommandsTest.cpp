@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -71,13 +72,13 @@ void SeedSelection(Selection& r, bool on)
   r.shape = 41;
   r.useWeightScale = on;
   r.brushMode = 42;
-  r.weightProfile = kProfile;
+  r.weightProfile.assign(std::begin(kProfile), std::end(kProfile));
   r.x0 = -1.5f, r.y0 = 2.5f, r.x1 = 300.25f, r.y1 = 400.75f;
   r.seedKind = 3;
   r.seedMesh = 43, r.seedElement = 44, r.seedElement2 = 45, r.seedExtra = 46;
   r.centre = {7.0f, 8.0f, 9.0f};
   r.idSet = {5, 6};
-  r.lassoPolygon = &kLasso;
+  r.lassoPolygon = kLasso;
   r.extra = 47;
 }
 

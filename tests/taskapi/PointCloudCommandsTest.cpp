@@ -51,7 +51,7 @@ void SeedSelection(Selection& r)
   r.unread[0] = r.unread[1] = r.unread[2] = -1.0;
   r.radius = 9.0f;
   r.unreadWord = 5;
-  r.lasso = &kSomeLasso;
+  r.lasso = kSomeLasso;
   r.unreadWords[0] = r.unreadWords[1] = 6;
 }
 

@@ -2,9 +2,10 @@
 // libtwTaskApi.so and libtwAppCore.so, over a scratch plug-in root.  The
 // clipping boxes come from the box widget's box, which the real
 // analytic-surface module keeps; without that module there is no box and
-// the commands leave the kernel's clip flags alone.  None of the tasks of
-// these families is registered by a module of this system yet: each
-// command answers false and changes nothing.  ctest runs every test in a
+// the commands leave the kernel's clip flags alone.  The selection and
+// deletion of clouds are twKernel's tasks; no module of this system
+// registers the other tasks of these families yet: each of their commands
+// answers false and changes nothing.  ctest runs every test in a
 // process of its own, so each starts a fresh kernel.
 
 #include "ApiHost.h"
@@ -25,7 +26,9 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,23 +207,38 @@ TEST_F(WithoutAnalyticSurfaces, TheClippingBoxesStayAsTheyWere)
   EXPECT_EQ(ClipFlags(), expected);
 }
 
+// The selection and deletion commands reach twKernel's tasks.
+TEST_F(WithAnalyticSurfaces, SelectionAndDeletionCommandsReachTheKernelsTasks)
+{
+  twPointMgr* points = twApi_GetApp(kAppType)->GetDataBaseMgr()->GetPointMgr();
+  ASSERT_NE(points, nullptr);
+  twPointSet* cloud = points->CreatePointSet({1, 0x11000000, nullptr, nullptr});
+  ASSERT_NE(cloud, nullptr);
+  cloud->CreateAttribute(27);
+  cloud->SetNumElements(5);
+  for (int i = 0; i < 5; ++i)
+    cloud->SetPointXYZ(i, float(i), 0.0f, 0.0f);
+  cloud->MarkChanged();
+
+  ASSERT_TRUE(doSkipPointSelectOnVisibleCloud());
+  EXPECT_EQ(*cloud->GetSelectedElements(), (std::set<int>{0, 2, 4}));
+  ASSERT_TRUE(doDeleteSelectedPoint());
+  EXPECT_EQ(cloud->GetNumElements(), 2);
+  ASSERT_TRUE(doSelectAllVisibleCloud());
+  EXPECT_EQ(*points->GetSelectionList(), std::list<int>{1});
+  ASSERT_TRUE(doClearCloudSelection());
+  EXPECT_TRUE(points->GetSelectionList()->empty());
+  ASSERT_TRUE(doSelectAllVisibleCloud());
+  ASSERT_TRUE(doDeleteSelectedCloud());
+  EXPECT_EQ(points->GetPointSet(1), nullptr);
+}
+
 // Every command of the two families whose task no module of this system
 // registers: false, no request, and the kernel's records, flags and
 // messages as they were.
 TEST_F(WithAnalyticSurfaces, CommandsOfUnregisteredTasksAnswerFalseAndChangeNothing)
 {
   const std::vector<RefusedCommand> rows = {
-      {"doClearCloudSelection", 0x1001, doClearCloudSelection},
-      {"doClearPointSelection", 0x1001, doClearPointSelection},
-      {"doInverseSelectCloud", 0x1001, doInverseSelectCloud},
-      {"doInversePointSelect", 0x1001, doInversePointSelect},
-      {"doSeedFillCloudOnAlignPartner", 0x1001, doSeedFillCloudOnAlignPartner},
-      {"doSelectAllVisibleCloud", 0x1001, doSelectAllVisibleCloud},
-      {"doSelecAllLockedCloud", 0x1001, doSelecAllLockedCloud},
-      {"doVisiblePointSelect", 0x1001, doVisiblePointSelect},
-      {"doSkipPointSelectOnVisibleCloud", 0x1001, doSkipPointSelectOnVisibleCloud},
-      {"doDeleteSelectedCloud", 0x1002, doDeleteSelectedCloud},
-      {"doDeleteSelectedPoint", 0x1002, doDeleteSelectedPoint},
       {"doCopyCloudByPointSelection", 0x100C, doCopyCloudByPointSelection},
       {"doCutCloudByPointSelection", 0x100C, doCutCloudByPointSelection},
       {"doSetMergeRemoveOriginal", 0x1004, [] { return doSetMergeRemoveOriginal(true); }},

@@ -13,6 +13,7 @@
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twImportExportData.h"
+#include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTaskApi.h"
 #include "twTaskDataCameraOp.h"
@@ -355,13 +356,13 @@ TEST_F(TaskApiKernelTest, TheImportOptionsEditTheKernelsImportRecord)
 }
 
 
-// Face and edge selection and face editing: with the twBasic and twKernel
-// of this system none of their tasks is registered, so every command gives
-// false and the imported mesh keeps its faces and its face selection.  The
-// two-step lock and hide commands stop before either of their tasks.
+// Face and edge selection by features and face editing: with the twBasic
+// and twKernel of this system none of their tasks is registered, so every
+// command gives false and the imported mesh keeps its faces and its face
+// selection.
 TEST_F(TaskApiKernelTest, FaceCommandsWithoutTheirTasksLeaveTheMeshAlone)
 {
-  for (const int task : {0x2003, 0x2004, 0xC, 0x2002, 0x200B, 0x2014, 0x2021, 0x201B, 0x2013, 0x200C, 0x200D})
+  for (const int task : {0x2003, 0x2004, 0x200B, 0x2014, 0x2021, 0x201B, 0x2013, 0x200C, 0x200D})
     ASSERT_EQ(twApi_GetDefaultTaskData(task), nullptr) << std::hex << task << " is registered: test the command";
   ASSERT_TRUE(ImportSlab());
   twSurfaceMgr* meshes = twApi_GetApp(999)->GetDataBaseMgr()->GetSurfaceMgr();
@@ -386,10 +387,6 @@ TEST_F(TaskApiKernelTest, FaceCommandsWithoutTheirTasksLeaveTheMeshAlone)
       {"doDeleteSelecedFace", doDeleteSelecedFace},
       {"doRemseh", doRemseh},
       {"doReverseSelectedFaceNormal", doReverseSelectedFaceNormal},
-      {"doLockSelecteFace", doLockSelecteFace},
-      {"doUnlockUnselecteFace", doUnlockUnselecteFace},
-      {"doHideSelectedFace", doHideSelectedFace},
-      {"doUnhideAllFace", doUnhideAllFace},
       {"doConverTri2QuadOnSelectedFace", doConverTri2QuadOnSelectedFace},
       {"doSubdivideSelectedFace", doSubdivideSelectedFace},
       {"doSmoothSelectedFaceWeight", doSmoothSelectedFaceWeight},
@@ -399,6 +396,42 @@ TEST_F(TaskApiKernelTest, FaceCommandsWithoutTheirTasksLeaveTheMeshAlone)
   EXPECT_EQ(faces->GetNumLiveElements(), 2);
   EXPECT_EQ(faces->GetNumSelectedElements(), 1);
   EXPECT_TRUE(faces->IsElementSelected(1));
+}
+
+// The two-step lock and hide commands run the kernel's tag editor on the
+// selected faces and then clear the face selection, so that no face stays
+// selected that can no longer be edited or seen.
+TEST_F(TaskApiKernelTest, LockAndHideCommandsTagTheSelectedFacesAndDropTheSelection)
+{
+  constexpr int kLocked = 1, kHidden = 2;
+  ASSERT_TRUE(ImportSlab());
+  twSurfaceMgr* meshes = twApi_GetApp(999)->GetDataBaseMgr()->GetSurfaceMgr();
+  int slab = -1;
+  ASSERT_TRUE(meshes->GetFirstObjectIndex(&slab));
+  twTriMesh* mesh = meshes->GetMesh(slab);
+  twTriSet* faces = mesh->GetTriSet();
+  twPointSet* vertices = mesh->GetPointSetSlot(0);
+  ASSERT_EQ(faces->GetNumLiveElements(), 2);
+  const int* corners = faces->GetFaceVertices(1);
+
+  faces->SelectElement(1, false);
+  ASSERT_TRUE(doLockSelecteFace());
+  EXPECT_TRUE(faces->TestElementFlagBit(1, kLocked));
+  EXPECT_FALSE(faces->TestElementFlagBit(0, kLocked));
+  for (int corner = 0; corner < 3; ++corner)
+    EXPECT_TRUE(vertices->TestElementFlagBit(corners[corner], kLocked)) << corner;
+  EXPECT_EQ(faces->GetNumSelectedElements(), 0) << "a locked face no longer stays selected";
+
+  ASSERT_TRUE(doUnlockUnselecteFace());
+  EXPECT_FALSE(faces->TestElementFlagBit(1, kLocked)) << "every face is walked, selected or not";
+
+  faces->SelectElement(0, false);
+  ASSERT_TRUE(doHideSelectedFace());
+  EXPECT_TRUE(faces->TestElementFlagBit(0, kHidden));
+  EXPECT_FALSE(faces->TestElementFlagBit(1, kHidden));
+  EXPECT_EQ(faces->GetNumSelectedElements(), 0);
+  ASSERT_TRUE(doUnhideAllFace());
+  EXPECT_FALSE(faces->TestElementFlagBit(0, kHidden)) << "hidden faces are reached too";
 }
 
 // Digitizer and stereo matching: no module of this system registers a

@@ -190,13 +190,13 @@ TEST_F(TreeCommandsKernelTest, ShowAndHideAllByKind)
 }
 
 // Fitting, composite surfaces and the scan-file merge: no module here
-// registers their tasks (the merge also lacks mesh selection, mesh copy
-// and triangulation), so each command answers false and changes nothing:
-// not the kernel's records, not the flags, not the scene.  The merge would
+// registers their tasks (the merge also lacks mesh copy and
+// triangulation), so each command answers false and changes nothing: not
+// the kernel's records, not the flags, not the scene.  The merge would
 // first show every object and select every mesh; it does neither.
 TEST_F(TreeCommandsKernelTest, CommandsOfUnregisteredTasksAnswerFalseAndChangeNothing)
 {
-  for (const int task : {0x3000, 0x3003, 0x5F00, 0x2002, 0x2014, 0x1F03})
+  for (const int task : {0x3000, 0x3003, 0x5F00, 0x2014, 0x1F03})
     ASSERT_EQ(twApi_GetDefaultTaskData(task), nullptr) << std::hex << task << " is registered: test the command";
   const std::vector<RefusedCommand> rows = {
       {"doFitSelectedCloudToPlane", doFitSelectedCloudToPlane},

@@ -74,6 +74,34 @@ HeldRecord HoldNewRecord(twTaskMgr* tasks, int taskId)
   return HeldRecord(record);
 }
 
+// The deletion task removes the selected points of every cloud: while it
+// runs for a new scan, the points the user selected in other clouds are
+// set aside, and they come back selected afterwards.
+class OtherSelectionsAside {
+public:
+  OtherSelectionsAside(twPointMgr& points, const twPointSet* keep)
+  {
+    int index = -1;
+    for (bool more = points.GetFirstObjectIndex(&index); more; more = points.GetNextObjectIndex(&index)) {
+      twPointSet* set = points.GetPointSet(index);
+      if (!set || set == keep || set->GetNumSelectedElements() == 0)
+        continue;
+      aside_.emplace_back(set, *set->GetSelectedElements());
+      set->ClearElementSelection();
+    }
+  }
+  ~OtherSelectionsAside()
+  {
+    for (auto& [set, selected] : aside_)
+      set->SelectElementSet(selected, false);
+  }
+  OtherSelectionsAside(const OtherSelectionsAside&) = delete;
+  OtherSelectionsAside& operator=(const OtherSelectionsAside&) = delete;
+
+private:
+  std::vector<std::pair<twPointSet*, std::set<int>>> aside_;
+};
+
 std::wstring ScanName(int index)
 {
   wchar_t name[32];
@@ -252,6 +280,7 @@ bool VRDFileIO::ReadBinaryPoints(const twVrdDocument& document, const twImportEx
       bool deleted = false;
       if (HeldRecord record = HoldNewRecord(tasks, kPointDeleteTask)) {
         record->opCode = kDeleteSelected;
+        const OtherSelectionsAside aside(*points, set);
         set->SelectElementSet(std::set<int>(doomed.begin(), doomed.end()), false);
         deleted = tasks->RunTaskDirect(kPointDeleteTask, record.get());
         // The selection was only the request; compaction below renumbers

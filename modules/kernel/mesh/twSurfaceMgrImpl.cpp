@@ -28,6 +28,7 @@
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twTaskData.h"
+#include "twTaskDataTagEditor.h"
 #include "twTaskMgr.h"
 #include "twTriMeshImpl.h"
 #include "twTriSet.h"
@@ -815,15 +816,19 @@ void twSurfaceMgrImpl::DropDanglingCornerUVs(twTriMeshImpl& mesh)
 
 namespace {
 
-// The tag editor's record carries, after the header, the functor selector,
-// the mesh index and the UV attribute.  That record is declared by the tag
-// editor's module and not in the shared headers, so its fields cannot be
-// filled here; a run on an unfilled record would tag whatever mesh its
-// defaults name, so the run is refused.
-bool FillTagEditorRecord(twTaskData& record, int /*selector*/, int /*meshIndex*/, int /*attribute*/)
+// Operation 9 walks the one mesh at meshIndex.  A record of another class
+// (a task module other than the kernel's under id 12) cannot say which mesh
+// to tag, so the run is refused.
+bool FillTagEditorRecord(twTaskData& record, int selector, int meshIndex, int attribute)
 {
-  record.opCode = 9;
-  return false;
+  auto* tags = dynamic_cast<twTaskDataTagEditor*>(&record);
+  if (!tags)
+    return false;
+  tags->opCode = 9;
+  tags->tagKind = selector;
+  tags->meshIndex = meshIndex;
+  tags->parameter = attribute;
+  return true;
 }
 
 }  // namespace

@@ -185,24 +185,29 @@ bool twPointMgrImpl::RestoreDeletedObjects()
   return true;
 }
 
-twPointMgrImpl::~twPointMgrImpl()
-{
-  for (const auto& [index, object] : trash_)
-    delete object;
-  for (const auto& [index, object] : objects_)
-    delete object;
-}
+twPointMgrImpl::~twPointMgrImpl() { DeleteAll(); }
 
 void twPointMgrImpl::Clear()
 {
-  for (const auto& [index, object] : trash_)
-    delete object;
   for (const auto& [index, object] : objects_)
     if (object->GetTypeCode() == static_cast<uint32_t>(kTypeCode))
       PostLifeCycle(object, kObjectDeleted);
-  for (const auto& [index, object] : objects_)
-    delete object;
+  DeleteAll();
   ResetContainers();
+}
+
+void twPointMgrImpl::DeleteAll()
+{
+  // A set being deleted tells its partners through this manager; taken out
+  // of the maps first, a partner already deleted can no longer be found.
+  std::map<int, twBasicObject*> trash;
+  std::map<int, twBasicObject*> objects;
+  trash.swap(trash_);
+  objects.swap(objects_);
+  for (const auto& [index, object] : trash)
+    delete object;
+  for (const auto& [index, object] : objects)
+    delete object;
 }
 
 void twPointMgrImpl::SetObjectKind(int index, int kind)

@@ -100,6 +100,8 @@ private:
   Collected Collect(int typeCode, Admit admit);
   void PostLifeCycle(twBasicObject* object, int code);
   void PostCreated(twBasicObject* object);
+  // Deletes every live and parked object.
+  void DeleteAll();
 
   // Per channel: range end (exclusive) -> {object, base}; key 0 holds the
   // first admitted object with base 0.

@@ -28,10 +28,6 @@ struct FileIOTaskRequest {
   int modeWords[2] = {0, 0};
   float factors[3] = {0.0f, 0.0f, 0.0f};
   std::vector<int> selectedObjects;
-
-  // Point deletion (0x1002): every point set with selected points, by
-  // index, with those points in ascending order.
-  std::vector<std::pair<int, std::vector<int>>> selectedPoints;
 };
 
 class FileIOTaskLog {

@@ -1,11 +1,11 @@
 // A task module standing in for the tasks the file-format handlers request
 // and that no module of the system offers yet: face feature selection
-// (0x2003), mesh deletion (0x200B), point deletion (0x1002) and point-cloud
-// scale (0x100A).  Each run is logged with its record's fields; point
-// deletion and scale also do their work, so that a test sees whether the
-// handler left it to the task or did it a second time.  Selection and mesh
-// deletion only log: what they would select is the business of their own
-// module.
+// (0x2003), mesh deletion (0x200B) and point-cloud scale (0x100A).  Each
+// run is logged with its record's fields; the scale also does its work, so
+// that a test sees whether the handler left it to the task or did it a
+// second time.  Selection and mesh deletion only log: what they would
+// select is the business of their own module.  Point deletion (0x1002) is
+// twKernel's own task, which the tests' hosts load beside this module.
 //
 // Records are made as subclasses of the shared sdk records, so a handler
 // that finds them by dynamic_cast shows that the cast works across modules.
@@ -21,7 +21,6 @@
 #include "twTaskAdaptor.h"
 #include "twTaskDataDeleteMesh.h"
 #include "twTaskDataMeshFaceFeatureSelect.h"
-#include "twTaskDataPointCloudDelete.h"
 #include "twTaskDataPointCloudScale.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -29,7 +28,6 @@
 
 #include <algorithm>
 #include <list>
-#include <set>
 #include <stdexcept>
 
 namespace {
@@ -106,38 +104,8 @@ private:
       if (const std::list<int>* selected = points->GetSelectionList())
         request.selectedObjects.assign(selected->begin(), selected->end());
   }
-  void Look(twTaskDataPointCloudDelete&, FileIOTaskRequest& request)
-  {
-    twPointMgr* points = Database() ? Database()->GetPointMgr() : nullptr;
-    if (!points)
-      return;
-    int index = 0;
-    for (bool more = points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
-      twPointSet* set = points->GetPointSet(index);
-      const std::set<int>* selected = set ? set->GetSelectedElements() : nullptr;
-      if (selected && !selected->empty())
-        request.selectedPoints.emplace_back(index, std::vector<int>(selected->begin(), selected->end()));
-    }
-  }
 
   void Act(twTaskData&) {}
-  // The selected points of every point set go; the selection is left as it
-  // is, as a task that only deletes may leave it.
-  void Act(twTaskDataPointCloudDelete&)
-  {
-    twPointMgr* points = Database() ? Database()->GetPointMgr() : nullptr;
-    if (!points)
-      return;
-    int index = 0;
-    for (bool more = points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
-      twPointSet* set = points->GetPointSet(index);
-      if (!set || !set->GetSelectedElements())
-        continue;
-      const std::set<int> selected = *set->GetSelectedElements();
-      for (const int i : selected)
-        set->DeleteElement(i);
-    }
-  }
   // Every point set on the selection list, about the origin.
   void Act(twTaskDataPointCloudScale& record)
   {
@@ -166,7 +134,6 @@ TW_EXPORT twTaskMap* GetTaskMap()
   static twTaskMap map;
   map = {{twTaskDataMeshFaceFeatureSelect::kTaskId, new LoggedTask<twTaskDataMeshFaceFeatureSelect>},
          {0x200B, new LoggedTask<twTaskDataDeleteMesh>},
-         {0x1002, new LoggedTask<twTaskDataPointCloudDelete>},
          {twTaskDataPointCloudScale::kTaskId, new LoggedTask<twTaskDataPointCloudScale>}};
   return &map;
 }

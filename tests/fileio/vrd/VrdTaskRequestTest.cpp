@@ -1,15 +1,18 @@
 // The tasks a VRD import requests, through a host whose plug-in folder holds
-// stand-ins for them (tests/fileio/plugins): the face selection and face
-// deletion of the mesh options, the deletion of a cloud's faceless points
-// and the scale of a cloud into the scene's unit.  The stand-ins log every
-// request and really delete and scale points, so the tests see both what
-// was asked and that nothing was done twice.
+// stand-ins for those no module offers yet (tests/fileio/plugins): the face
+// selection and face deletion of the mesh options and the scale of a cloud
+// into the scene's unit.  The stand-ins log every request and the scale
+// really scales, so the tests see both what was asked and that nothing was
+// done twice.  The deletion of a cloud's faceless points is twKernel's own
+// task, run for real.
 
 #include "FileIOHost.h"
 #include "FileIOTaskLog.h"
 #include "VrdFixture.h"
 
 #include "twAlignmentField.h"
+#include "twTaskDataPointCloudDelete.h"
+#include "twTaskMgr.h"
 #include "twAppImpl.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
@@ -22,6 +25,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,15 +51,6 @@ std::string TwoFrameDump()
 {
   return VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 3600, 0),
                     VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 3600, 900)});
-}
-
-// The first and last point of every line of a frame, as numbered in the file.
-std::vector<int> FacelessPoints()
-{
-  std::vector<int> points;
-  for (int line = 0; line < kLines; ++line)
-    points.insert(points.end(), {line * kColumns, line * kColumns + kColumns - 1});
-  return points;
 }
 
 void ExpectSamePoints(twPointSet& set, const std::vector<twVec3f>& want, float tolerance)
@@ -178,24 +173,21 @@ TEST_F(VrdTaskRequestTest, TextLayoutsRunTheMeshOptionsToo)
   EXPECT_EQ(log->liveRecords, 0);
 }
 
-TEST_F(VrdTaskRequestTest, PointSetsHandTheirFacelessPointsAndTheirScaleToTheTasks)
+TEST_F(VrdTaskRequestTest, PointSetsLoseTheirFacelessPointsAndHandTheirScaleToTheTask)
 {
+  // The kernel's deletion task is the one the import finds.
+  twTaskData* deletion = host.App().GetTaskMgr()->CreateTaskData(kPointDelete);
+  ASSERT_NE(dynamic_cast<twTaskDataPointCloudDelete*>(deletion), nullptr);
+  deletion->AddRef();
+  deletion->Release();
+
   ASSERT_TRUE(Import(TwoFrameDump(), asPoints));
   const std::vector<int> clouds = Indices(*host.Points());
   ASSERT_EQ(clouds.size(), 2u);
-  ASSERT_EQ(log->TaskIds(), (std::vector<int>{kPointDelete, kPointScale, kPointDelete, kPointScale}));
+  ASSERT_EQ(log->TaskIds(), (std::vector<int>{kPointScale, kPointScale}));
   for (size_t k = 0; k < clouds.size(); ++k) {
     SCOPED_TRACE(k);
-    const FileIOTaskRequest& remove = log->requests[2 * k];
-    EXPECT_EQ(remove.opCode, 2);
-    EXPECT_EQ(remove.targetKind, kPointSetKind);
-    EXPECT_EQ(remove.references, 1);
-    // Only this scan's points are selected: the earlier scan's request was
-    // not left behind in its selection.
-    using Selected = std::vector<std::pair<int, std::vector<int>>>;
-    EXPECT_EQ(remove.selectedPoints, (Selected{{clouds[k], FacelessPoints()}}));
-
-    const FileIOTaskRequest& scale = log->requests[2 * k + 1];
+    const FileIOTaskRequest& scale = log->requests[k];
     EXPECT_EQ(scale.opCode, 1);
     EXPECT_EQ(scale.targetKind, kPointSetKind);
     EXPECT_EQ(scale.references, 1);
@@ -206,9 +198,11 @@ TEST_F(VrdTaskRequestTest, PointSetsHandTheirFacelessPointsAndTheirScaleToTheTas
     EXPECT_EQ(scale.selectedObjects, std::vector<int>{clouds[k]});
 
     twPointSet& cloud = *host.Points()->GetPointSet(clouds[k]);
-    // Scaled once, by the task; turned back by the frame's angle after it.
+    // Every line without its first and last point, scaled once, by the
+    // task; turned back by the frame's angle after it.
     ExpectSamePoints(cloud, FacedPoints(25.4f), 0.002f * 25.4f);
     EXPECT_EQ(cloud.GetNumElements(), kLines * (kColumns - 2)) << "compacted";
+    EXPECT_FALSE(cloud.HasDeletedElements(0));
     EXPECT_EQ(cloud.GetNumSelectedElements(), 0);
     const double meanEdge = (2.0 + std::sqrt(2.0)) / 3.0 * kPitch * 0.001 * 25.4;
     EXPECT_NEAR(dynamic_cast<twAlignmentField&>(cloud).GetTolerance(), meanEdge, 0.05);
@@ -217,28 +211,44 @@ TEST_F(VrdTaskRequestTest, PointSetsHandTheirFacelessPointsAndTheirScaleToTheTas
   EXPECT_EQ(log->liveRecords, 0);
 }
 
+// The deletion of a new scan's faceless points removes selected points:
+// the points a user selected in a cloud already in the scene stay, and
+// stay selected.
+TEST_F(VrdTaskRequestTest, CloudsAlreadyInTheSceneKeepTheirSelectedPoints)
+{
+  twPointSet* earlier = host.Points()->CreatePointSet({7, kPointSetKind, L"earlier", L""});
+  ASSERT_NE(earlier, nullptr);
+  earlier->CreateAttribute(27);
+  for (int i = 0; i < 4; ++i)
+    earlier->SetPointXYZ(earlier->AddElement(), float(i), 0.0f, 0.0f);
+  earlier->SelectElementSet({1, 3}, false);
+
+  ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), asPoints));
+  EXPECT_EQ(earlier->GetNumLiveElements(), 4);
+  EXPECT_EQ(*earlier->GetSelectedElements(), (std::set<int>{1, 3}));
+  for (const int index : Indices(*host.Points()))
+    if (index != 7)
+      EXPECT_EQ(host.Points()->GetPointSet(index)->GetNumElements(), kLines * (kColumns - 2));
+}
+
 TEST_F(VrdTaskRequestTest, AnInchSceneAsksForNoScale)
 {
   host.App().SetLongFlag(kSceneUnitFlag, 9, false);
   ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), asPoints));
-  EXPECT_EQ(log->TaskIds(), std::vector<int>{kPointDelete});
+  EXPECT_TRUE(log->TaskIds().empty());
   ExpectSamePoints(*host.Points()->GetPointSet(Indices(*host.Points()).at(0)), FacedPoints(1.0f), 0.002f);
 }
 
-TEST_F(VrdTaskRequestTest, WorkATaskDeclinesIsDoneByTheImport)
+TEST_F(VrdTaskRequestTest, ScalingTheTaskDeclinesIsDoneByTheImport)
 {
-  for (const int declining : {kPointDelete, kPointScale}) {
-    SCOPED_TRACE(declining);
-    Restart();
-    log->decliningTask = declining;
-    ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), asPoints));
-    EXPECT_EQ(log->TaskIds(), (std::vector<int>{kPointDelete, kPointScale}));
-    twPointSet& cloud = *host.Points()->GetPointSet(Indices(*host.Points()).at(0));
-    ExpectSamePoints(cloud, FacedPoints(25.4f), 0.002f * 25.4f);
-    EXPECT_EQ(cloud.GetNumElements(), kLines * (kColumns - 2));
-    EXPECT_EQ(cloud.GetNumSelectedElements(), 0);
-    EXPECT_EQ(log->liveRecords, 0);
-  }
+  log->decliningTask = kPointScale;
+  ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), asPoints));
+  EXPECT_EQ(log->TaskIds(), (std::vector<int>{kPointScale}));
+  twPointSet& cloud = *host.Points()->GetPointSet(Indices(*host.Points()).at(0));
+  ExpectSamePoints(cloud, FacedPoints(25.4f), 0.002f * 25.4f);
+  EXPECT_EQ(cloud.GetNumElements(), kLines * (kColumns - 2));
+  EXPECT_EQ(cloud.GetNumSelectedElements(), 0);
+  EXPECT_EQ(log->liveRecords, 0);
 }
 
 TEST_F(VrdTaskRequestTest, ATaskThatThrowsFailsTheImportAndLeavesTheScene)
@@ -254,7 +264,7 @@ TEST_F(VrdTaskRequestTest, ATaskThatThrowsFailsTheImportAndLeavesTheScene)
     r.deleteBadFaces = 1;
   };
   const std::pair<int, Options> cases[] = {
-      {kFaceSelect, withBadFaces}, {kFaceDelete, withBadFaces}, {kPointDelete, asPoints}, {kPointScale, asPoints}};
+      {kFaceSelect, withBadFaces}, {kFaceDelete, withBadFaces}, {kPointScale, asPoints}};
   for (const auto& [throwing, options] : cases) {
     SCOPED_TRACE(throwing);
     log->requests.clear();

@@ -1,0 +1,35 @@
+#pragma once
+// The first steps of every task that asks which mesh face lies under a
+// screen position (triangle and edge info): the pick picture of the target
+// kind's layer read at the position, the mesh and face it names, and the
+// active camera's view of them (world-to-window matrix and the viewing ray
+// through the position).
+//
+// A position outside the view, an empty pixel, a number that is no pick
+// number of the layer and a mesh or face that has gone since the picture
+// was drawn all count as nothing picked.
+
+#include "twLine3.h"
+#include "twMat4.h"
+
+#include <cstdint>
+
+class twApp;
+class twTriMesh;
+
+class twMeshFacePick {
+public:
+  // False when nothing could be picked; the members are then unspecified.
+  bool Pick(twApp* app, uint32_t targetKind, float x, float y);
+  // Whether the mesh keeps its adjacency (vertex first faces and face
+  // neighbours).  Walks around vertices need it; without it the mesh
+  // answers them by rebuilding its topology, which a pick must not do.
+  static bool HasAdjacency(twTriMesh& mesh);
+
+  twTriMesh* mesh = nullptr;
+  int meshIndex = -1;
+  int face = -1;
+  // Model point -> window pixel (after the homogeneous divide).
+  twMat4d toWindow;
+  twLine3d ray;
+};

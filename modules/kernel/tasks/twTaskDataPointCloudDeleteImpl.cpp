@@ -1,0 +1,4 @@
+#include "twTaskDataPointCloudDeleteImpl.h"
+
+// The task reads no target kind: it always works on point clouds.
+twTaskDataPointCloudDeleteImpl::twTaskDataPointCloudDeleteImpl() { targetKind = -1; }
