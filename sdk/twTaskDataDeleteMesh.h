@@ -1,8 +1,13 @@
 #pragma once
 // The record of the mesh deletion task (0x200B).  Operation codes in the
-// header: 0 the selected meshes, 1 one mesh by index, 2 the selected faces,
-// 6 the control mesh, 8 control faces, 10 and 12 by the plane's region, 14
-// remesh.
+// header: 0 the selected meshes, 1 the mesh meshIndex, 2 the selected faces
+// of the target kind, 3 the faces around the selected vertices, 4 nothing
+// but the common end (meshes left without vertices are destroyed, as after
+// every operation), 5 quick delete of whole selected pieces, 6 the selected
+// constrained meshes, 8 their selected faces, 10 and 12 crop to the plane's
+// ellipse and rectangle, 14 replace the selected region by a filled and
+// smoothed patch.  twKernel's task makes its own subclass of it; new
+// records start as copies of the default record.
 
 #include "twPlane3f.h"
 #include "twTaskData.h"
@@ -14,7 +19,10 @@ public:
   twTaskDataDeleteMesh() = default;
 
   int32_t meshIndex = 0;
+  // Operations 10 and 12: the region is the plane's frame with its u and v
+  // extents; the distance from the plane does not count.
   twPlane3f plane;
-  // Compact each mesh after its selected faces are deleted.
+  // Operations 2, 8 and 14: compact each mesh after its selected faces are
+  // deleted.
   bool compactAfterDelete = true;
 };

@@ -7,8 +7,8 @@
 // each mesh.  The task creates only its implementation class, derived from
 // this one; commands and tools test for this class.
 //
-// New records start from the constructor, not from the default record: the
-// size range kept in the default record reaches only the runs made on it.
+// New records start as copies of the default record, so that the size
+// range the commands keep there reaches the runs made on fresh records.
 
 #include "twMat4.h"
 #include "twTaskData.h"

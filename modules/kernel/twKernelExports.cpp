@@ -18,11 +18,13 @@
 #include "twTriMeshUserPlugable.h"
 #include "twTaskTagEditor.h"
 #include "twTaskDeletePointCloud.h"
+#include "twTaskDeleteMesh.h"
 #include "twTaskPointCloudSelection.h"
 #include "twTaskPointInfo.h"
 #include "twTaskEdgeInfo.h"
 #include "twTaskSurfSelection.h"
 #include "twTaskPaintMeshAttribute.h"
+#include "twTaskMeshHoleSelection.h"
 #include "twTaskTriangleInfo.h"
 #include "twTaskTriangleInfo2.h"
 #include "twVersion.h"
@@ -68,7 +70,9 @@ TW_EXPORT twTaskMap* GetTaskMap()
   Register<twTaskTriangleInfo2>(tasks, twTaskTriangleInfo2::kTaskId);
   Register<twTaskEdgeInfo>(tasks, twTaskEdgeInfo::kTaskId);
   Register<twTaskSurfSelection>(tasks, twTaskSurfSelection::kTaskId);
+  Register<twTaskDeleteMesh>(tasks, twTaskDeleteMesh::kTaskId);
   Register<twTaskPaintMeshAttribute>(tasks, twTaskPaintMeshAttribute::kTaskId);
+  Register<twTaskMeshHoleSelection>(tasks, twTaskMeshHoleSelection::kTaskId);
   return &tasks;
 }
 

@@ -359,10 +359,12 @@ TEST_F(TaskApiKernelTest, TheImportOptionsEditTheKernelsImportRecord)
 // Face and edge selection by features and face editing: with the twBasic
 // and twKernel of this system none of their tasks is registered, so every
 // command gives false and the imported mesh keeps its faces and its face
-// selection.
+// selection.  The kernel's face deletion is there: its region replacement
+// (doRemseh) needs the selection and smoothing tasks and leaves the mesh
+// alone without them, while the selected faces go as asked.
 TEST_F(TaskApiKernelTest, FaceCommandsWithoutTheirTasksLeaveTheMeshAlone)
 {
-  for (const int task : {0x2003, 0x2004, 0x200B, 0x2014, 0x2021, 0x201B, 0x2013, 0x200C, 0x200D})
+  for (const int task : {0x2003, 0x2004, 0x2014, 0x2021, 0x201B, 0x2013, 0x200C, 0x200D})
     ASSERT_EQ(twApi_GetDefaultTaskData(task), nullptr) << std::hex << task << " is registered: test the command";
   ASSERT_TRUE(ImportSlab());
   twSurfaceMgr* meshes = twApi_GetApp(999)->GetDataBaseMgr()->GetSurfaceMgr();
@@ -384,8 +386,6 @@ TEST_F(TaskApiKernelTest, FaceCommandsWithoutTheirTasksLeaveTheMeshAlone)
       {"doSelectEdgeByFeature", doSelectEdgeByFeature},
       {"doClearEdgeSelection", doClearEdgeSelection},
       {"doCutSelectedFace", doCutSelectedFace},
-      {"doDeleteSelecedFace", doDeleteSelecedFace},
-      {"doRemseh", doRemseh},
       {"doReverseSelectedFaceNormal", doReverseSelectedFaceNormal},
       {"doConverTri2QuadOnSelectedFace", doConverTri2QuadOnSelectedFace},
       {"doSubdivideSelectedFace", doSubdivideSelectedFace},
@@ -396,6 +396,13 @@ TEST_F(TaskApiKernelTest, FaceCommandsWithoutTheirTasksLeaveTheMeshAlone)
   EXPECT_EQ(faces->GetNumLiveElements(), 2);
   EXPECT_EQ(faces->GetNumSelectedElements(), 1);
   EXPECT_TRUE(faces->IsElementSelected(1));
+
+  EXPECT_TRUE(doRemseh()) << "the request is made; the task refuses it";
+  EXPECT_EQ(faces->GetNumLiveElements(), 2);
+  EXPECT_TRUE(faces->IsElementSelected(1));
+  EXPECT_TRUE(doDeleteSelecedFace());
+  EXPECT_EQ(faces->GetNumLiveElements(), 1);
+  EXPECT_EQ(faces->GetNumSelectedElements(), 0);
 }
 
 // The two-step lock and hide commands run the kernel's tag editor on the

@@ -34,7 +34,10 @@ constexpr int kHoleFillTask = twTaskDataMeshHoleFill::kTaskId;
 constexpr int kAlignTask = 0x201C;
 // The object kind of the kernel's idle tool: every kind.
 constexpr int kIdleToolKind = static_cast<int>(0xFF000000u);
-constexpr const char* kModuleName = "twTestRecordingTasks.so";
+// The first registration of an id wins and modules load in name order: the
+// name sorts before twKernel.so, whose hole tasks would otherwise take the
+// recorded ids.
+constexpr const char* kModuleName = "twARecordingTasks.so";
 
 // Every field of a record but the reference count, the operation code and
 // the object kind, which the tests look at apart.
@@ -73,7 +76,12 @@ protected:
     twApp* app = twApi_GetApp(999);
     ASSERT_NE(app, nullptr);
     display_ = app->GetDisplayMgr();
-    log_ = Export<RecordingTaskLog* (*)()>("RecordingLog")();
+    // The kernel is one per process and keeps the modules of its first
+    // start: a second test in the same process finds none in its own root
+    // (ctest runs each test alone).
+    const auto recordingLog = Export<RecordingTaskLog* (*)()>("RecordingLog");
+    ASSERT_NE(recordingLog, nullptr) << "the recording module is not the kernel's: one test per process";
+    log_ = recordingLog();
     openGate_ = Export<void (*)()>("OpenRecordingGate");
     waitForGate_ = Export<void (*)()>("WaitForRecordingGate");
     ASSERT_NE(log_, nullptr);
@@ -205,9 +213,10 @@ using Selection = twTaskDataMeshHoleSelection;
 using Fill = twTaskDataMeshHoleFill;
 using Align = twTaskDataAlignMesh;
 
-// Hole selection and filling run on new records from the constructor: the
-// options kept in the default records reach none of those runs.
-TEST_F(TaskApiRecordingTest, HoleCommandsRunOnNewRecordsFromTheConstructor)
+// Hole selection and filling run on new records copied from the default
+// records, so the options the set commands keep there reach every run; an
+// option given with the command goes to its new record only.
+TEST_F(TaskApiRecordingTest, HoleCommandsRunOnNewRecordsCopiedFromTheDefaults)
 {
   ExpectRoad<Selection>(
       "min sides", [] { return doSetHoleSelectionMinSide(5); }, kHoleSelectionTask, Use::kOption, 0, false,
@@ -215,8 +224,8 @@ TEST_F(TaskApiRecordingTest, HoleCommandsRunOnNewRecordsFromTheConstructor)
   Redraw();
   ExpectRoad<Selection>(
       "select all", [] { return doHoleSelectAll(); }, kHoleSelectionTask, Use::kNewRecord, 9, true,
-      [](Selection&) {});
-  EXPECT_EQ(log_->runs.back().As<Selection>()->minSides, 0) << "the default's size range stays out of a new record";
+      [](Selection&) {}, true);
+  EXPECT_EQ(log_->runs.back().As<Selection>()->minSides, 5) << "a new record carries the default's size range";
   ASSERT_NE(Default<Selection>(kHoleSelectionTask), nullptr);
   EXPECT_EQ(Default<Selection>(kHoleSelectionTask)->minSides, 5);
   Redraw();
@@ -226,12 +235,13 @@ TEST_F(TaskApiRecordingTest, HoleCommandsRunOnNewRecordsFromTheConstructor)
       [](Fill& r) { r.expandRing = 3; });
   Redraw();
   ExpectRoad<Fill>(
-      "fill selected", [] { return doFillSelectedHole(); }, kHoleFillTask, Use::kNewRecord, 5, true, [](Fill&) {});
-  EXPECT_EQ(log_->runs.back().As<Fill>()->expandRing, 1);
+      "fill selected", [] { return doFillSelectedHole(); }, kHoleFillTask, Use::kNewRecord, 5, true, [](Fill&) {},
+      true);
+  EXPECT_EQ(log_->runs.back().As<Fill>()->expandRing, 3) << "a new record carries the default's ring";
   Redraw();
   ExpectRoad<Fill>(
       "smooth hole", [] { return doSmoothHole(7); }, kHoleFillTask, Use::kNewRecord, 14, true,
-      [](Fill& r) { r.smoothRings = 7; });
+      [](Fill& r) { r.smoothRings = 7; }, true);
   ASSERT_NE(Default<Fill>(kHoleFillTask), nullptr);
   EXPECT_EQ(Default<Fill>(kHoleFillTask)->smoothRings, 3) << "the smoothing rings go to the new record only";
 

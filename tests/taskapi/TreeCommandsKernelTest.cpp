@@ -242,3 +242,21 @@ TEST_F(TreeCommandsKernelTest, CommandsOfUnregisteredTasksAnswerFalseAndChangeNo
 }
 
 }  // namespace
+
+// Deleting from the tree goes through the kernel's own deletion tasks: the
+// mesh and the cloud land in their managers' trash (boolean flag 0x10002
+// is off) and come back from it.
+TEST_F(TreeCommandsKernelTest, DeletingObjectsGoesThroughTheKernelsDeletionTasks)
+{
+  ASSERT_NE(twApi_GetDefaultTaskData(0x200B), nullptr);
+  const int meshIndex = meshId_ & 0x00FFFFFF;
+  const int cloudIndex = cloudId_ & 0x00FFFFFF;
+  EXPECT_TRUE(doSetObjectDelete(meshId_));
+  EXPECT_FALSE(meshes_->HasObject(meshIndex));
+  EXPECT_TRUE(doSetObjectDelete(cloudId_));
+  EXPECT_FALSE(points_->HasObject(cloudIndex));
+  EXPECT_TRUE(meshes_->RestoreDeletedObjects());
+  EXPECT_TRUE(meshes_->HasObject(meshIndex)) << "kept in the trash";
+  EXPECT_TRUE(points_->RestoreDeletedObjects());
+  EXPECT_TRUE(points_->HasObject(cloudIndex));
+}

@@ -13,6 +13,7 @@
 
 #include "twTaskSurfSelection.h"
 
+
 #include "theClearEdgeSelectionFunc.h"
 #include "theClearFaceSelectionFunc.h"
 #include "theInverseFaceSelectionFunc.h"
@@ -24,6 +25,7 @@
 #include "twComplexObject.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
+#include "twMeshWalkKinds.h"
 #include "twObjectMgr.h"
 #include "twPickReader.h"
 #include "twPointSet.h"
@@ -48,7 +50,6 @@ constexpr uint32_t kCompositeSurfaceMgr = 0x14000000;
 constexpr uint32_t kCompositeSurfacesA = 0x18000000;
 constexpr uint32_t kCompositeSurfacesB = 0x19000000;
 // What a tool that works on no kind of its own writes into every request.
-constexpr uint32_t kAnyKind = 0xFF000000;
 constexpr int kCompositeLayer = 3;
 
 constexpr int kVisibleOnlyFlag = 0x10D02;
@@ -126,18 +127,11 @@ bool HasProfileFor(const twTaskDataMeshSelection& record, BrushKind kind)
 
 twTaskDataSurfSelectionImpl g_defaults;
 
-// The mesh manager's walks match a kind exactly, so a request for any kind
-// (one that came through the camera or light tools) would walk nothing:
-// it stands for both kinds the mesh manager holds.
 template <class Walk>
 void ForEachMeshKind(uint32_t kind, Walk&& walk)
 {
-  if (kind == kAnyKind) {
-    walk(static_cast<int>(kMeshes));
-    walk(static_cast<int>(kConstrainedMeshes));
-  } else {
-    walk(static_cast<int>(kind));
-  }
+  for (const int walked : twMeshWalkKinds(kind))
+    walk(walked);
 }
 
 twVec3d Widen(const twVec3f& p) { return {p.x, p.y, p.z}; }
@@ -400,7 +394,7 @@ bool twTaskSurfSelection::Run(twTaskDataSurfSelectionImpl& record, twDataBaseMgr
 
     case kSelectAllObjects:
     case kInvertObjects:
-      if (twObjectMgr* manager = kind == kAnyKind ? database.GetSurfaceMgr()
+      if (twObjectMgr* manager = kind == twAnyObjectKind ? database.GetSurfaceMgr()
                                                   : database.GetObjectMgr(static_cast<int>(kind))) {
         manager->SetTraversalFilter(true, true, true);
         if (record.opCode == kSelectAllObjects)

@@ -40,6 +40,9 @@ public:
   int throwingTask = 0;
   // The run of this task id answers false and changes nothing.
   int decliningTask = 0;
+  // The face selection selects this many faces of its mesh, the first
+  // live ones, for the kernel's face deletion that follows it.
+  int facesToSelect = 0;
 
   std::vector<int> TaskIds() const
   {

@@ -1,11 +1,13 @@
 // A task module standing in for the tasks the file-format handlers request
 // and that no module of the system offers yet: face feature selection
-// (0x2003), mesh deletion (0x200B) and point-cloud scale (0x100A).  Each
-// run is logged with its record's fields; the scale also does its work, so
-// that a test sees whether the handler left it to the task or did it a
-// second time.  Selection and mesh deletion only log: what they would
-// select is the business of their own module.  Point deletion (0x1002) is
-// twKernel's own task, which the tests' hosts load beside this module.
+// (0x2003) and point-cloud scale (0x100A).  Each run is logged with its
+// record's fields; the scale also does its work, so that a test sees
+// whether the handler left it to the task or did it a second time.  The
+// selection selects as many faces as the log's script asks (the first live
+// ones of its mesh): what the mode would really select is the business of
+// its own module, but known faces let a test see the deletion after it.
+// Point deletion (0x1002) and mesh deletion (0x200B) are twKernel's own
+// tasks, which the tests' hosts load beside this module.
 //
 // Records are made as subclasses of the shared sdk records, so a handler
 // that finds them by dynamic_cast shows that the cast works across modules.
@@ -19,7 +21,6 @@
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTaskAdaptor.h"
-#include "twTaskDataDeleteMesh.h"
 #include "twTaskDataMeshFaceFeatureSelect.h"
 #include "twTaskDataPointCloudScale.h"
 #include "twTriMesh.h"
@@ -106,6 +107,18 @@ private:
   }
 
   void Act(twTaskData&) {}
+  void Act(twTaskDataMeshFaceFeatureSelect& record)
+  {
+    twSurfaceMgr* meshes = Database() ? Database()->GetSurfaceMgr() : nullptr;
+    twTriMesh* mesh = meshes ? meshes->GetMesh(record.meshIndex) : nullptr;
+    twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr;
+    int left = Log().facesToSelect;
+    for (int f = 0; faces && f < faces->GetNumElements() && left > 0; ++f)
+      if (faces->IsElementUsed(f)) {
+        faces->SelectElement(f, false);
+        --left;
+      }
+  }
   // Every point set on the selection list, about the origin.
   void Act(twTaskDataPointCloudScale& record)
   {
@@ -133,7 +146,6 @@ TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap map;
   map = {{twTaskDataMeshFaceFeatureSelect::kTaskId, new LoggedTask<twTaskDataMeshFaceFeatureSelect>},
-         {0x200B, new LoggedTask<twTaskDataDeleteMesh>},
          {twTaskDataPointCloudScale::kTaskId, new LoggedTask<twTaskDataPointCloudScale>}};
   return &map;
 }

@@ -1,10 +1,11 @@
 // The tasks a VRD import requests, through a host whose plug-in folder holds
 // stand-ins for those no module offers yet (tests/fileio/plugins): the face
-// selection and face deletion of the mesh options and the scale of a cloud
-// into the scene's unit.  The stand-ins log every request and the scale
-// really scales, so the tests see both what was asked and that nothing was
-// done twice.  The deletion of a cloud's faceless points is twKernel's own
-// task, run for real.
+// selection of the mesh options and the scale of a cloud into the scene's
+// unit.  The stand-ins log every request, the selection selects known
+// faces and the scale really scales, so the tests see both what was asked
+// and that nothing was done twice.  The face deletion after the selection
+// and the deletion of a cloud's faceless points are twKernel's own tasks,
+// run for real.
 
 #include "FileIOHost.h"
 #include "FileIOTaskLog.h"
@@ -36,11 +37,9 @@ namespace {
 
 constexpr int kSceneUnitFlag = 0x26000;
 constexpr int kFaceSelect = 0x2003;
-constexpr int kFaceDelete = 0x200B;
 constexpr int kPointDelete = 0x1002;
 constexpr int kPointScale = 0x100A;
 constexpr int kPointSetKind = 0x11000000;
-constexpr int kMeshKind = 0x12000000;
 
 using namespace VrdPatch;
 // The faces skip the first and last point of every line.
@@ -94,6 +93,9 @@ protected:
     log->requests.clear();
   }
 
+  // The faces the selection stand-in selects in each run.
+  static constexpr int kSelected = 3;
+
   FileIOHost host{{TW_VRD_MODULE}, {TW_FILEIO_TASKS_MODULE}};
   FileIOTaskLog* log = nullptr;
 };
@@ -115,6 +117,7 @@ TEST_F(VrdTaskRequestTest, MeshOptionsSelectThenDeleteTheFacesOfEachScan)
       {"both, steep faces first", true, true, {11, 46}},
       {"neither: no request", false, false, {}},
   };
+  log->facesToSelect = kSelected;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
@@ -127,13 +130,10 @@ TEST_F(VrdTaskRequestTest, MeshOptionsSelectThenDeleteTheFacesOfEachScan)
     const std::vector<int> meshes = Indices(*host.Meshes());
     ASSERT_EQ(meshes.size(), 2u);
 
-    std::vector<int> ids;
-    for (size_t m = 0; m < meshes.size(); ++m)
-      for (size_t k = 0; k < c.modes.size(); ++k)
-        ids.insert(ids.end(), {kFaceSelect, kFaceDelete});
-    ASSERT_EQ(log->TaskIds(), ids);
+    ASSERT_EQ(log->TaskIds(), std::vector<int>(meshes.size() * c.modes.size(), kFaceSelect));
     size_t next = 0;
-    for (const int mesh : meshes)
+    for (const int mesh : meshes) {
+      int faces = kFacesPerFrame;
       for (const int mode : c.modes) {
         SCOPED_TRACE(mode);
         const FileIOTaskRequest& select = log->requests[next++];
@@ -141,15 +141,19 @@ TEST_F(VrdTaskRequestTest, MeshOptionsSelectThenDeleteTheFacesOfEachScan)
         EXPECT_EQ(select.selectionMode, mode);
         EXPECT_FLOAT_EQ(select.angle, 12.5f);
         EXPECT_EQ(select.meshIndex, mesh);
-        EXPECT_EQ(select.meshFaces, kFacesPerFrame) << "the mesh is finished before its faces are chosen";
+        EXPECT_EQ(select.meshFaces, faces) << "the mesh is finished, and the previous selection deleted, first";
         EXPECT_EQ(select.references, 1);
-        const FileIOTaskRequest& remove = log->requests[next++];
-        EXPECT_EQ(remove.opCode, 2);
-        EXPECT_EQ(remove.targetKind, kMeshKind);
-        EXPECT_EQ(remove.references, 1);
+        faces -= kSelected;
       }
+      // The kernel's deletion removed exactly what was selected.
+      twTriSet* set = host.Meshes()->GetMesh(mesh)->GetTriSet();
+      EXPECT_EQ(set->GetNumLiveElements(), faces);
+      EXPECT_EQ(set->GetNumSelectedElements(), 0);
+      EXPECT_FALSE(set->HasDeletedElements(0)) << "compacted";
+    }
     EXPECT_EQ(log->liveRecords, 0) << "every record given back";
   }
+  log->facesToSelect = 0;
 }
 
 TEST_F(VrdTaskRequestTest, TextLayoutsRunTheMeshOptionsToo)
@@ -164,11 +168,11 @@ TEST_F(VrdTaskRequestTest, TextLayoutsRunTheMeshOptionsToo)
   }));
   const std::vector<int> meshes = Indices(*host.Meshes());
   ASSERT_EQ(meshes.size(), 1u);
-  ASSERT_EQ(log->TaskIds(), (std::vector<int>{kFaceSelect, kFaceDelete, kFaceSelect, kFaceDelete}));
+  ASSERT_EQ(log->TaskIds(), (std::vector<int>{kFaceSelect, kFaceSelect}));
   EXPECT_EQ(log->requests[0].selectionMode, 11);
-  EXPECT_EQ(log->requests[2].selectionMode, 46);
+  EXPECT_EQ(log->requests[1].selectionMode, 46);
   EXPECT_FLOAT_EQ(log->requests[0].angle, 5.0f) << "the request's default angle";
-  for (const size_t k : {0u, 2u})
+  for (const size_t k : {0u, 1u})
     EXPECT_EQ(log->requests[k].meshIndex, meshes[0]);
   EXPECT_EQ(log->liveRecords, 0);
 }
@@ -263,8 +267,7 @@ TEST_F(VrdTaskRequestTest, ATaskThatThrowsFailsTheImportAndLeavesTheScene)
     r.asMesh = 1;
     r.deleteBadFaces = 1;
   };
-  const std::pair<int, Options> cases[] = {
-      {kFaceSelect, withBadFaces}, {kFaceDelete, withBadFaces}, {kPointScale, asPoints}};
+  const std::pair<int, Options> cases[] = {{kFaceSelect, withBadFaces}, {kPointScale, asPoints}};
   for (const auto& [throwing, options] : cases) {
     SCOPED_TRACE(throwing);
     log->requests.clear();

@@ -42,7 +42,9 @@ const KernelTask kKernelTasks[] = {
     {0x2001, "twTaskTriangleInfo2", false},
     {0x4000, "twTaskEdgeInfo", true},
     {0x2002, "twTaskSurfSelection", false},
+    {0x200B, "twTaskDeleteMesh", true},
     {0x2011, "twTaskPaintMeshAttribute", false},
+    {0x2018, "twTaskMeshHoleSelection", true},
 };
 
 // Requested by tools, tasks and the command library; registered by no module.

@@ -170,8 +170,8 @@ TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap map;
   map = {{twTaskDataMeshHoleSelection::kTaskId,
-          new RecordingTask<twTaskDataMeshHoleSelection>(NewRecords::kConstructed)},
-         {twTaskDataMeshHoleFill::kTaskId, new RecordingTask<twTaskDataMeshHoleFill>(NewRecords::kConstructed)},
+          new RecordingTask<twTaskDataMeshHoleSelection>(NewRecords::kCopyOfDefault)},
+         {twTaskDataMeshHoleFill::kTaskId, new RecordingTask<twTaskDataMeshHoleFill>(NewRecords::kCopyOfDefault)},
          {0x201C, new RecordingTask<twTaskDataAlignMesh>(NewRecords::kCopyOfDefault)},
          {kRecordingGateTask, new GateTask},
          // Scanner control: the scanner plug-in's control task.
