@@ -5,6 +5,9 @@
 // header: 0 gap to island, 1 inside one hole, 2 between two holes, 3 and 4
 // inside one hole along one or two rail curves, 5 and 6 between two holes
 // along one or two rail curves.
+//
+// New records hold these defaults, not the task's default record: the
+// bridging callers fill every field they rely on.
 
 #include "twTaskData.h"
 

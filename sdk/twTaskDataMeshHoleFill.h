@@ -9,8 +9,9 @@
 // markers, 16 the triangular holes, 18 bridge the selected holes, 22 cap
 // them.
 //
-// New records start from the constructor, not from the default record: the
-// options kept in the default record reach only the runs made on it.
+// New records start as copies of the default record, so that the options
+// the commands keep there (the boundary smoothing switches, the ring count
+// of the widening) reach the runs made on fresh records.
 
 #include "twTaskData.h"
 

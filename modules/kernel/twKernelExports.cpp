@@ -25,6 +25,8 @@
 #include "twTaskSurfSelection.h"
 #include "twTaskPaintMeshAttribute.h"
 #include "twTaskMeshHoleSelection.h"
+#include "twTaskMeshHoleBridge.h"
+#include "twTaskMeshHoleFill.h"
 #include "twTaskTriangleInfo.h"
 #include "twTaskTriangleInfo2.h"
 #include "twVersion.h"
@@ -73,6 +75,8 @@ TW_EXPORT twTaskMap* GetTaskMap()
   Register<twTaskDeleteMesh>(tasks, twTaskDeleteMesh::kTaskId);
   Register<twTaskPaintMeshAttribute>(tasks, twTaskPaintMeshAttribute::kTaskId);
   Register<twTaskMeshHoleSelection>(tasks, twTaskMeshHoleSelection::kTaskId);
+  Register<twTaskMeshHoleBridge>(tasks, twTaskMeshHoleBridge::kTaskId);
+  Register<twTaskMeshHoleFill>(tasks, twTaskMeshHoleFill::kTaskId);
   return &tasks;
 }
 

@@ -2,10 +2,13 @@
 
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twHole.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
+#include "twTriSet.h"
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -19,6 +22,20 @@ void twHoleSmoother::Begin()
   database = app ? app->GetDataBaseMgr() : nullptr;
   surfaceMgr = database ? database->GetSurfaceMgr() : nullptr;
   constrained = vertexSet && vertexSet->HasAttribute(kConstrainedPoints);
+}
+
+twHoleSmoother::BoundaryLocks::~BoundaryLocks()
+{
+  for (const int v : added_)
+    vertices_.SetElementLocked(v, false);
+}
+
+void twHoleSmoother::BoundaryLocks::Lock(int vertex)
+{
+  if (!vertices_.IsElementLocked(vertex)) {
+    vertices_.SetElementLocked(vertex, true);
+    added_.push_back(vertex);
+  }
 }
 
 void twHoleSmoother::ProjectVertexToConstraint(int vertex)
@@ -64,4 +81,27 @@ void twHoleSmoother::ProjectVertexToConstraint(int vertex)
     const twVec3f at(q[0], q[1], q[2]);
     vertexSet->SetPointV(vertex, &at);
   }
+}
+
+void twHoleSmoother::SmoothBehindBoundary(int hole, int rings, unsigned operation)
+{
+  if (!mesh || !faceSet || !vertexSet)
+    return;
+  const twHole* record = faceSet->GetHole(hole);
+  if (!record)
+    return;
+  constexpr int kPositions = 27;
+  BoundaryLocks locks(*vertexSet);
+  std::set<int> region;
+  const int count = vertexSet->GetNumElements();
+  for (const int v : record->vertices) {
+    // A record naming a vertex that is gone must not write flags past the
+    // set's elements.
+    if (v < 0 || v >= count || !vertexSet->IsElementUsed(v))
+      continue;
+    locks.Lock(v);
+    region.insert(v);
+  }
+  mesh->GrowVertexSet(region, rings);
+  mesh->ApplyVertexOperation(kPositions, region, 1.0f, operation);
 }

@@ -595,6 +595,9 @@ TEST_F(DeleteMeshPeersTest, APeerThatThrowsEndsTheRunCleanly)
   ASSERT_EQ(log->requests.size(), 3u) << "the run stopped at the first smoothing";
   EXPECT_FLOAT_EQ(host.App().GetFloatFlag(kStrengthFlag), 0.7f);
   EXPECT_EQ(Indices(*host.Meshes()), std::vector<int>{1});
-  EXPECT_EQ(LiveFaces(grid), 16);
+  // The hole fill, when registered, has closed the square again before
+  // the smoothing threw.
+  const bool filled = host.Tasks()->GetDefaultTaskData(kHoleFillTask) != nullptr;
+  EXPECT_EQ(LiveFaces(grid), filled ? 18 : 16);
   EXPECT_TRUE(Sound(grid));
 }

@@ -45,6 +45,8 @@ const KernelTask kKernelTasks[] = {
     {0x200B, "twTaskDeleteMesh", true},
     {0x2011, "twTaskPaintMeshAttribute", false},
     {0x2018, "twTaskMeshHoleSelection", true},
+    {0x2019, "twTaskMeshHoleBridge", false},
+    {0x201A, "twTaskMeshHoleFill", true},
 };
 
 // Requested by tools, tasks and the command library; registered by no module.

@@ -1,0 +1,57 @@
+#pragma once
+// Ear clipping that first splits long holes.  A hole of 16 sides or more is
+// not clipped: one bridge is searched between two of its boundary vertices
+// about half the loop apart and, when a usable pair is found, the hole
+// bridge task (0x2019) runs on it at once; the two holes it leaves are
+// clipped by that task or by later calls.  Shorter holes are clipped as by
+// twFillHoleByEarClippingFunc.  Without the bridge task a long hole stays
+// open (and selected).
+//
+// The bridge search is shared with the other callers that bridge long
+// holes: FindBridge picks the pair, RunBridge fills the record and runs the
+// task.
+
+#include "twFillHoleByEarClippingFunc.h"
+
+class twApp;
+class twTaskData;
+
+class twFillHoleByEarClippingAndBridgeFunc : public twFillHoleByEarClippingFunc {
+public:
+  // Holes of this many sides or more are bridged instead of clipped.
+  static constexpr int kBridgeSides = 16;
+
+  // Two boundary vertices to join, by vertex id and list position.
+  struct BridgePair {
+    int vertexA = -1;
+    int vertexB = -1;
+    int positionA = -1;
+    int positionB = -1;
+  };
+
+  twFillHoleByEarClippingAndBridgeFunc(float sharpAngle, float fillAngle, bool useNormals, bool retryStalled,
+                                       bool retryNoCorner);
+  ~twFillHoleByEarClippingAndBridgeFunc() override;
+  twFillHoleByEarClippingAndBridgeFunc(const twFillHoleByEarClippingAndBridgeFunc&) = delete;
+  twFillHoleByEarClippingAndBridgeFunc& operator=(const twFillHoleByEarClippingAndBridgeFunc&) = delete;
+
+  void Begin() override;
+  void Apply(int hole) override;
+
+  // Bridges run since construction.
+  int GetNumBridges() const { return bridges_; }
+
+  // The pair across the loop to bridge: vertices about half the arc length
+  // apart and nearest to each other, leaving at least 5 sides on each side.
+  // False for a loop shorter than kBridgeSides or without such a pair.
+  static bool FindBridge(const twHole& hole, twPointSet& vertices, BridgePair& out);
+  // Fills the bridge record (operation 1 on the hole, both new holes
+  // selected and filled) and runs task 0x2019 at once.  False when the
+  // application, the task manager or the record is missing, or the task
+  // answers false.
+  static bool RunBridge(twApp* app, twTaskData* bridgeRecord, int meshIndex, int hole, const BridgePair& pair);
+
+private:
+  twTaskData* bridgeRecord_ = nullptr;
+  int bridges_ = 0;
+};

@@ -1,0 +1,19 @@
+#include "twFillTrivialHoleFunc.h"
+
+#include "twFillHoleByEarClippingFunc.h"
+#include "twHole.h"
+#include "twPointSet.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+
+void twFillTrivialHoleFunc::Apply(int hole)
+{
+  const twHole* record = faceSet && mesh && vertexSet ? faceSet->GetHole(hole) : nullptr;
+  if (!record || record->vertices.size() > 4)
+    return;
+  if (!twFillHoleByEarClippingFunc::CanCloseSoundly(*record, *vertexSet)) {
+    ++refused_;
+    return;
+  }
+  mesh->FillHole(hole, false);
+}
