@@ -3,41 +3,26 @@
 // weight (a float vertex attribute, 31) times the strength, kept inside
 // 0..1.  Without the layer or the weights nothing is walked.
 
-#include "thePointPainter.h"
-#include "twAttributeFactory.h"
-#include "twPointSet.h"
+#include "theAttributePainter.h"
 
 template <class T>
-class theWeightPaintLayerFunc : public thePointPainter {
+class theWeightPaintLayerFunc : public theAttributePainter<T> {
 public:
   theWeightPaintLayerFunc(int attribute, int weightAttribute, T value, float strength)
-      : attribute_(attribute), weightAttribute_(weightAttribute), value_(value), strength_(strength)
+      : theAttributePainter<T>(attribute, weightAttribute), value_(value), strength_(strength)
   {
   }
 
-  void Begin() override
-  {
-    data_ = nullptr;
-    weights_ = nullptr;
-    if (!vertexSet || twAttributeElementSize(attribute_, true) != static_cast<int>(sizeof(T)))
-      return;
-    data_ = static_cast<T*>(vertexSet->GetAttributeData(attribute_));
-    weights_ = vertexSet->GetAttributeArrayFloat(weightAttribute_);
-  }
-  bool ProcessAll(int) override { return !data_ || !weights_; }
   bool Apply(int vertex) override
   {
-    const float x = UnitFactor(weights_[vertex] * strength_);
-    data_[vertex] = static_cast<T>((1.0f - x) * static_cast<float>(data_[vertex]) + x * static_cast<float>(value_));
-    NotePainted();
+    const float x = thePointPainter::UnitFactor(this->weights_[vertex] * strength_);
+    T& layer = this->data_[vertex];
+    layer = static_cast<T>((1.0f - x) * static_cast<float>(layer) + x * static_cast<float>(value_));
+    this->NotePainted();
     return true;
   }
 
 private:
-  int attribute_;
-  int weightAttribute_;
   T value_;
   float strength_;
-  T* data_ = nullptr;
-  const float* weights_ = nullptr;
 };
