@@ -269,9 +269,14 @@ void twSurfaceMgrImpl::PostDeleted(twBasicObject* object)
     PostLifeCycle(kObjectDeleted, typeCode, object->GetIndex());
 }
 
+std::unique_ptr<twTriMeshImpl> twSurfaceMgrImpl::NewMesh(twApp* app, int index, int kind)
+{
+  return std::make_unique<twTriMeshImpl>(app, index, kind);
+}
+
 std::unique_ptr<twTriMeshImpl> twSurfaceMgrImpl::MakeMesh(int index, int kind)
 {
-  auto mesh = std::make_unique<twTriMeshImpl>(app_, index, kind);
+  std::unique_ptr<twTriMeshImpl> mesh = NewMesh(app_, index, kind);
   mesh->SetApp(app_);
   // By type code, as the database manager's typed getter finds it (and as
   // the mesh itself finds its point sets).

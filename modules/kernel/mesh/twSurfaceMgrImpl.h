@@ -129,6 +129,11 @@ public:
     return channel < 0 || channel >= kPickChannels ? nullptr : &picks_[channel];
   }
 
+protected:
+  // The one place a mesh object is made; a test puts a mesh of its own
+  // making in the manager through it.
+  virtual std::unique_ptr<twTriMeshImpl> NewMesh(twApp* app, int index, int kind);
+
 private:
   using Collected = std::vector<std::pair<int, twTriMeshImpl*>>;
   // The five walks, each with its own table of modes.

@@ -96,8 +96,34 @@ void twFillHoleByEarClippingAndBridgeFunc::Apply(int hole)
     return;
   }
   BridgePair pair;
-  if (FindBridge(*record, *vertexSet, pair) && RunBridge(app, bridgeRecord_, mesh->GetIndex(), hole, pair))
+  if (!FindBridge(*record, *vertexSet, pair))
+    return;
+  if (usedBefore_.find(mesh) == usedBefore_.end()) {
+    std::vector<uint8_t>& used = usedBefore_[mesh];
+    used.resize(static_cast<size_t>(vertexSet->GetNumElements()));
+    for (size_t v = 0; v < used.size(); ++v)
+      used[v] = vertexSet->IsElementUsed(static_cast<int>(v)) ? 1 : 0;
+  }
+  bridgedThisWalk_ = true;
+  if (RunBridge(app, bridgeRecord_, mesh->GetIndex(), hole, pair))
     ++bridges_;
+}
+
+void twFillHoleByEarClippingAndBridgeFunc::End()
+{
+  if (bridgedThisWalk_ && mesh && vertexSet) {
+    bridgedThisWalk_ = false;
+    std::vector<uint8_t>& used = usedBefore_[mesh];
+    const int count = vertexSet->GetNumElements();
+    used.resize(static_cast<size_t>(count), 0);
+    std::set<int>& added = AddedVerticesOf(mesh);
+    for (int v = 0; v < count; ++v)
+      if (!used[static_cast<size_t>(v)] && vertexSet->IsElementUsed(v)) {
+        used[static_cast<size_t>(v)] = 1;
+        added.insert(v);
+      }
+  }
+  twFillHoleByEarClippingFunc::End();
 }
 
 bool twFillHoleByEarClippingAndBridgeFunc::FindBridge(const twHole& hole, twPointSet& vertices, BridgePair& out)

@@ -7,11 +7,20 @@
 // twFillHoleByEarClippingFunc.  Without the bridge task a long hole stays
 // open (and selected).
 //
+// The vertices the bridge task adds (the rails, and what its own clipping
+// of the two parts adds) count among the functor's added vertices: the
+// vertex set's used slots are noted before the first bridge on a mesh and
+// compared at the end of each walk that bridged it.
+//
 // The bridge search is shared with the other callers that bridge long
 // holes: FindBridge picks the pair, RunBridge fills the record and runs the
 // task.
 
 #include "twFillHoleByEarClippingFunc.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
 
 class twApp;
 class twTaskData;
@@ -37,6 +46,7 @@ public:
 
   void Begin() override;
   void Apply(int hole) override;
+  void End() override;
 
   // Bridges run since construction.
   int GetNumBridges() const { return bridges_; }
@@ -54,4 +64,8 @@ public:
 private:
   twTaskData* bridgeRecord_ = nullptr;
   int bridges_ = 0;
+  // Per mesh: which vertex slots were in use before its first bridge, and
+  // whether the current walk bridged it.
+  std::map<twTriMesh*, std::vector<uint8_t>> usedBefore_;
+  bool bridgedThisWalk_ = false;
 };

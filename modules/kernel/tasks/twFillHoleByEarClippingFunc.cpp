@@ -66,8 +66,22 @@ bool twFillHoleByEarClippingFunc::CanCloseSoundly(const twHole& hole, twPointSet
   for (const int v : hole.vertices) {
     if (v < 0 || v >= count || !vertices.IsElementUsed(v))
       return false;
-    p.push_back(*vertices.GetPoint(v));
+    const twVec3f& q = *vertices.GetPoint(v);
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z))
+      return false;
+    p.push_back(q);
   }
+  // The topology build splits a vertex where the loop pinches into one
+  // vertex per fan, all at one place: closing across them makes faces of
+  // no area.
+  std::vector<twVec3f> places(p);
+  const auto before = [](const twVec3f& a, const twVec3f& b) {
+    return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
+  };
+  std::sort(places.begin(), places.end(), before);
+  for (size_t i = 1; i < places.size(); ++i)
+    if (!before(places[i - 1], places[i]))
+      return false;
   // Summed about the centroid so that a loop far from the origin keeps its
   // digits.
   double c[3] = {0.0, 0.0, 0.0};

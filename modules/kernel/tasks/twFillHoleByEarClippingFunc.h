@@ -14,7 +14,9 @@
 // and leaves the hole selection.
 //
 // A hole that cannot close soundly is left exactly as it was: a vertex met
-// twice along its loop, a loop that spans no area (a slit, collinear
+// twice along its loop or two of its corners at one place (where a pinch
+// was split into two vertices: a figure-eight, or a loop touching itself),
+// a loop that spans no area (a slit, collinear
 // corners), or a record whose lists disagree.  Holes left open stay
 // selected.
 //
@@ -49,13 +51,16 @@ public:
   const std::map<twTriMesh*, std::set<int>>& GetAddedVertices() const { return addedVertices_; }
 
   // False for a loop that no fill can close soundly: lists of unequal or
-  // too short length, a vertex twice, a vertex that is gone, or a loop
-  // whose vector area is negligible against its perimeter.
+  // too short length, a vertex twice, two corners at one place, a vertex
+  // that is gone, or a loop whose vector area is negligible against its
+  // perimeter.
   static bool CanCloseSoundly(const twHole& hole, twPointSet& vertices);
 
 protected:
   // The clipping with its attempts and retries, on a hole known to exist.
   void ClipHole(int hole);
+  // Where a subclass adds vertices the ears did not make.
+  std::set<int>& AddedVerticesOf(twTriMesh* of) { return addedVertices_[of]; }
 
   float sharpAngle_;
   float fillAngle_;

@@ -519,7 +519,9 @@ protected:
 TEST_F(DeleteMeshPeersTest, ReplacingARegionRunsItsStepsInOrder)
 {
   twTriMesh* grid = AddGrid(host, 1, 4);
-  grid->GetTriSet()->SelectElementSet({10, 11}, false);  // an inner square
+  // An inner square away from the first face, which the island search
+  // stand-in takes: the cut leaves two plain holes.
+  grid->GetTriSet()->SelectElementSet({20, 21}, false);
   log->watchedMesh = 1;
   log->islandFaces = 1;
   host.App().SetFloatFlag(kStrengthFlag, 0.7f, false);

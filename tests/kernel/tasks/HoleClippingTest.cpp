@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -71,7 +72,7 @@ std::vector<twVec3f> Polygon60()
 }
 
 // A task manager that hands out bridge records and notes the bridge runs
-// without doing them.
+// without doing them (but for what onRun does in their place).
 class BridgeSpy : public twTaskMgr {
 public:
   struct Run {
@@ -79,6 +80,7 @@ public:
     bool selectNewHoles, fillAfterBridge;
   };
   std::vector<Run> runs;
+  std::function<void()> onRun;
 
   void Start(int) override {}
   bool HasPendingWork() override { return false; }
@@ -91,6 +93,8 @@ public:
       return false;
     runs.push_back({r->opCode, r->meshIndex, r->holeA, r->vertexA, r->vertexB, r->selectNewHoles,
                     r->fillAfterBridge});
+    if (onRun)
+      onRun();
     return true;
   }
   int RunTaskInBackground(int, int, twTaskData*) override { return -1; }
@@ -314,6 +318,36 @@ TEST_F(HoleClippingTest, FifteenSidesAreClippedSixteenBridged)
   // The pulled-in corners are the nearest pair half the loop apart.
   EXPECT_EQ(std::min(run.vertexA, run.vertexB), 2);
   EXPECT_EQ(std::max(run.vertexA, run.vertexB), 10);
+}
+
+TEST_F(HoleClippingTest, VerticesTheBridgeTaskAddsCountAsAdded)
+{
+  // The bridge run stands in for the task: it adds a rail vertex in a fresh
+  // slot and one in the slot of a vertex deleted before the walk.
+  MakeBowl(Polygon(16, {2, 10}));
+  twPointSet* vertices = mesh->VertexSet();
+  const int spare = vertices->AddElement();
+  vertices->SetPointXYZ(spare, 0.0f, 0.0f, 9.0f);
+  vertices->DeleteElement(spare);
+  AppWithBridge app;
+  std::vector<int> made;
+  app.tasks.onRun = [&] {
+    for (int k = 0; k < 2; ++k) {
+      made.push_back(vertices->AddElement());
+      vertices->SetPointXYZ(made.back(), 0.1f * float(k), 0.0f, 0.0f);
+    }
+  };
+  twFillHoleByEarClippingAndBridgeFunc bridging(90.0f, 165.0f, true, true, true);
+  Walk(bridging, &app);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_NE(std::find(made.begin(), made.end(), spare), made.end()) << "the freed slot was not reused";
+  const auto& added = bridging.GetAddedVertices();
+  ASSERT_TRUE(added.count(mesh.get()));
+  for (const int v : made)
+    EXPECT_TRUE(added.at(mesh.get()).count(v)) << v;
+  // Nothing that was there before the walk.
+  for (const int v : added.at(mesh.get()))
+    EXPECT_NE(std::find(made.begin(), made.end(), v), made.end()) << v;
 }
 
 // The pair the search picks on loops listed from vertex 0: the pulled-in

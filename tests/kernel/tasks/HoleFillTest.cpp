@@ -1,10 +1,11 @@
 // The hole fill task through the real task manager on the plain kernel
-// host: the fill of the selected holes in its four situations and with the
-// abort raised, the one-hole operations and their range checks, the
-// widening, the fill of all but the largest sizes, the codes that do
-// nothing, and holes that cannot close soundly.  Every mesh a run leaves
-// is held to the topology checker.
+// host: the one-hole operations and their range checks, the widening, the
+// fill of all but the largest sizes, the codes that do nothing, holes that
+// cannot close soundly, and each operation on holes it is for (Fill hole's
+// rounds are counted in HoleFillRoundsTest).  Every mesh a run leaves is
+// held to the topology checker.
 
+#include "HoleShapes.h"
 #include "MeshTopologyChecker.h"
 #include "TaskHost.h"
 #include "twAppImpl.h"
@@ -43,79 +44,29 @@ using Names = std::set<std::string>;
   return CheckTopology(*impl);
 }
 
-// A cell of the cube's top face to cut away: (i, j) and which triangle
-// (0 the lower one (i, j), (i+1, j), (i+1, j+1); 1 the upper one).
-using Cut = std::array<int, 3>;
+using hole_shapes::Cells;
+using hole_shapes::Cut;
 
-std::set<Cut> Cells(int i0, int i1, int j)
+twTriMesh* AddShape(TaskHost& host, int index, const MeshShape& shape)
 {
-  std::set<Cut> cells;
-  for (int i = i0; i <= i1; ++i) {
-    cells.insert({i, j, 0});
-    cells.insert({i, j, 1});
-  }
-  return cells;
+  twTriMesh* mesh = host.Meshes()->CreateMesh(index, kMeshes, nullptr, nullptr);
+  shape.WriteTo(*mesh->GetPointSetSlot(0), *mesh->GetTriSet());
+  mesh->BuildTopology(1, 0, 100);
+  mesh->ResetBoundingBox();
+  return mesh;
 }
 
-// A closed k x k x k cube of unit cells, faces pointing out, with the
-// given triangles of its top face (z = k) cut away.  Vertex (x, y, k) of
-// the top face is found with TopVertex.
-class Cube {
-public:
-  Cube(TaskHost& host, int index, int k, const std::set<Cut>& cuts) : k_(k)
+// The cut cube as a mesh of the host.
+struct Cube {
+  Cube(TaskHost& host, int index, int k, const std::set<Cut>& cuts)
+      : cut(hole_shapes::MakeCutCube(k, cuts)), mesh(AddShape(host, index, cut.shape))
   {
-    mesh = host.Meshes()->CreateMesh(index, kMeshes, nullptr, nullptr);
-    twPointSet* vertices = mesh->GetPointSetSlot(0);
-    vertices->CreateAttribute(27);
-    twTriSet* faces = mesh->GetTriSet();
-    faces->CreateAttribute(27);
-    // Each side by its origin and its axes u, v with u x v pointing out.
-    struct Side {
-      std::array<int, 3> origin, u, v;
-      bool top;
-    };
-    const Side sides[] = {
-        {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, false}, {{0, 0, k}, {1, 0, 0}, {0, 1, 0}, true},
-        {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, false}, {{0, k, 0}, {0, 0, 1}, {1, 0, 0}, false},
-        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, false}, {{k, 0, 0}, {0, 1, 0}, {0, 0, 1}, false},
-    };
-    for (const Side& s : sides)
-      for (int j = 0; j < k; ++j)
-        for (int i = 0; i < k; ++i) {
-          const auto at = [&](int a, int b) {
-            return Vertex({s.origin[0] + a * s.u[0] + b * s.v[0], s.origin[1] + a * s.u[1] + b * s.v[1],
-                           s.origin[2] + a * s.u[2] + b * s.v[2]});
-          };
-          const int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-          const int lower[3] = {a, b, c}, upper[3] = {a, c, d};
-          if (!(s.top && cuts.count({i, j, 0})))
-            faces->SetFaceVertices(faces->AddElement(), lower);
-          if (!(s.top && cuts.count({i, j, 1})))
-            faces->SetFaceVertices(faces->AddElement(), upper);
-        }
-    mesh->BuildTopology(1, 0, 100);
-    mesh->ResetBoundingBox();
   }
 
-  int TopVertex(int x, int y) const { return index_.at({x, y, k_}); }
+  int TopVertex(int x, int y) const { return cut.TopVertex(x, y); }
 
-  twTriMesh* mesh = nullptr;
-
-private:
-  int Vertex(const std::array<int, 3>& p)
-  {
-    const auto found = index_.find(p);
-    if (found != index_.end())
-      return found->second;
-    twPointSet* vertices = mesh->GetPointSetSlot(0);
-    const int v = vertices->AddElement();
-    vertices->SetPointXYZ(v, float(p[0]), float(p[1]), float(p[2]));
-    index_[p] = v;
-    return v;
-  }
-
-  int k_;
-  std::map<std::array<int, 3>, int> index_;
+  hole_shapes::CutCube cut;
+  twTriMesh* mesh;
 };
 
 // The holes of a mesh by name: a name stands for a hole's number of sides
@@ -208,58 +159,6 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 
-// A flat annulus: an inner twelve-gon of radius 1 (corners of 150 degrees,
-// which the first clipping of the fill, limited to 120, leaves alone) and
-// an outer one of radius 2, joined by a ring of faces pointing up.
-twTriMesh* AddAnnulus(TaskHost& host, int index)
-{
-  constexpr int n = 12;
-  twTriMesh* mesh = host.Meshes()->CreateMesh(index, kMeshes, nullptr, nullptr);
-  twPointSet* vertices = mesh->GetPointSetSlot(0);
-  vertices->CreateAttribute(27);
-  for (const float radius : {1.0f, 2.0f})
-    for (int i = 0; i < n; ++i) {
-      const double angle = 2.0 * M_PI * i / n;
-      vertices->SetPointXYZ(vertices->AddElement(), radius * float(std::cos(angle)),
-                            radius * float(std::sin(angle)), 0.0f);
-    }
-  twTriSet* faces = mesh->GetTriSet();
-  faces->CreateAttribute(27);
-  for (int i = 0; i < n; ++i) {
-    const int a = i, b = (i + 1) % n, outerA = n + i, outerB = n + (i + 1) % n;
-    const int first[3] = {a, outerA, outerB}, second[3] = {a, outerB, b};
-    faces->SetFaceVertices(faces->AddElement(), first);
-    faces->SetFaceVertices(faces->AddElement(), second);
-  }
-  mesh->BuildTopology(1, 0, 100);
-  mesh->ResetBoundingBox();
-  return mesh;
-}
-
-// A sliver hole of three sides whose corners lie on one line, A (0, 0),
-// B (1, 0) and C (2, 0): above it the face A C P4, below it A P1 B and
-// B P1 C, and a ring of faces around out to the hexagon P0 .. P5, which is
-// the mesh's outer hole.
-twTriMesh* AddSliver(TaskHost& host, int index)
-{
-  twTriMesh* mesh = host.Meshes()->CreateMesh(index, kMeshes, nullptr, nullptr);
-  twPointSet* vertices = mesh->GetPointSetSlot(0);
-  vertices->CreateAttribute(27);
-  const float points[9][2] = {{0, 0}, {1, 0}, {2, 0}, {-1, -1}, {1, -1}, {3, -1}, {3, 1}, {1, 1}, {-1, 1}};
-  for (const auto& p : points)
-    vertices->SetPointXYZ(vertices->AddElement(), p[0], p[1], 0.0f);
-  enum { A, B, C, P0, P1, P2, P3, P4, P5 };
-  twTriSet* faces = mesh->GetTriSet();
-  faces->CreateAttribute(27);
-  const int triples[9][3] = {{A, P0, P1}, {A, P1, B}, {B, P1, C},  {C, P1, P2}, {C, P2, P3},
-                             {C, P3, P4}, {A, C, P4}, {A, P4, P5}, {A, P5, P0}};
-  for (const auto& t : triples)
-    faces->SetFaceVertices(faces->AddElement(), t);
-  mesh->BuildTopology(1, 0, 100);
-  mesh->ResetBoundingBox();
-  return mesh;
-}
-
 class HoleFillTest : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(host.Started()); }
@@ -312,83 +211,6 @@ struct ThreeHoles {
 };
 
 }  // namespace
-
-// --- Fill hole ----------------------------------------------------------------------------------
-
-TEST_F(HoleFillTest, TheFillOfTheSelectedHolesInEachSituation)
-{
-  struct Case {
-    const char* name;
-    // "cube": the three holes; "closed": the cube without holes;
-    // "annulus": its inner hole needs the second clipping's wider angle.
-    std::string fixture;
-    Names selected;
-    bool abort;
-    Names closed, selectedAfter;
-    bool result;
-  };
-  const Case cases[] = {
-      {"some holes selected: only they close", "cube", {"T", "S"}, false, {"T", "S"}, {}, true},
-      {"all selected: filled round by round", "cube", {"T", "Q", "S"}, false, {"T", "Q", "S"}, {}, true},
-      {"none selected: nothing changes", "cube", {}, false, {}, {}, true},
-      {"no holes at all", "closed", {}, false, {}, {}, true},
-      {"without abort the second clipping closes it", "annulus", {"inner"}, false, {"inner"}, {}, true},
-      {"abort before a round: left open and selected", "annulus", {"inner"}, true, {}, {"inner"}, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TaskHost& h = host;
-    // Each row on a mesh of its own, the others gone.
-    h.Meshes()->DeleteObject(1, false);
-    twTriMesh* mesh = nullptr;
-    HoleNames names;
-    Names all;
-    if (c.fixture == "annulus") {
-      mesh = AddAnnulus(h, 1);
-      names.Add("inner", mesh, HoleAt(mesh, 0));
-      names.Add("outer", mesh, HoleAt(mesh, 12));
-      all = {"inner", "outer"};
-    } else {
-      ThreeHoles holes(h, c.fixture == "cube");
-      mesh = holes.cube.mesh;
-      names = holes.names;
-      if (c.fixture == "cube")
-        all = {"T", "Q", "S"};
-    }
-    names.Select(mesh, c.selected);
-    const int facesBefore = mesh->GetTriSet()->GetNumLiveElements();
-    auto* record = Record(5);
-    bool result = false;
-    if (!c.abort) {
-      result = Run(record);
-    } else {
-      // A task object of its own, its abort raised before the run: the
-      // task manager would lower it when it starts a run.
-      auto getTaskMap = reinterpret_cast<twGetTaskMapFn>(h.ModuleExport("twKernel.so", "GetTaskMap"));
-      ASSERT_NE(getTaskMap, nullptr);
-      twTaskMap made = *getTaskMap();
-      twTask* task = made.at(kHoleFill);
-      task->SetApp(&h.App());
-      task->SetAbort(true);
-      result = task->Execute(record);
-      for (const auto& [id, t] : made)
-        delete t;
-    }
-    Names closed;
-    for (const std::string& name : all)
-      if (!names.Open(mesh).count(name))
-        closed.insert(name);
-    EXPECT_EQ(closed, c.closed);
-    // A hole clipped part of the way would lose its name too.
-    EXPECT_EQ(mesh->GetTriSet()->GetNumHoles(), static_cast<int>(all.size() - c.closed.size()));
-    EXPECT_EQ(names.Selected(mesh), c.selectedAfter);
-    EXPECT_EQ(result, c.result);
-    if (c.closed.empty()) {
-      EXPECT_EQ(mesh->GetTriSet()->GetNumLiveElements(), facesBefore);
-    }
-    EXPECT_TRUE(Sound(mesh));
-  }
-}
 
 // --- One hole: range checks ---------------------------------------------------------------------
 
@@ -576,30 +398,74 @@ TEST_F(HoleFillTest, CodesThatDoNothingAnswerFalseAndChangeNothing)
   }
 }
 
-TEST_F(HoleFillTest, AThreeSidedHoleOnOneLineStaysWhileAPlainOneFills)
+TEST_F(HoleFillTest, APlainThreeSidedHoleFillsWithOneFace)
 {
-  // The plain one: T closes with one face, the larger holes stay.
   ThreeHoles holes(host);
   const int facesBefore = holes.cube.mesh->GetTriSet()->GetNumLiveElements();
   EXPECT_TRUE(Run(16));
   EXPECT_EQ(holes.names.Open(holes.cube.mesh), (Names{"Q", "S"}));
   EXPECT_EQ(holes.cube.mesh->GetTriSet()->GetNumLiveElements(), facesBefore + 1);
   EXPECT_TRUE(Sound(holes.cube.mesh));
+}
 
-  // The sliver, by the triangle fill and by Fill hole with it selected.
-  twTriMesh* sliver = AddSliver(host, 2);
-  const int sliverHole = HoleAt(sliver, 1);
-  ASSERT_NE(sliverHole, 0);
-  ASSERT_EQ(sliver->GetTriSet()->GetHole(sliverHole)->vertices.size(), 3u);
-  const Snapshot before(sliver);
-  EXPECT_FALSE(Run(16));
-  EXPECT_TRUE(Snapshot(sliver) == before);
+// Holes no fill can close soundly, each with the vertex that finds it.
+struct BadHole {
+  const char* name;
+  twTriMesh* mesh;
+  int vertex;
+};
 
-  sliver->GetTriSet()->SelectHole(sliverHole);
-  EXPECT_FALSE(Run(5));
-  EXPECT_TRUE(Snapshot(sliver) == before);
-  EXPECT_TRUE(sliver->GetTriSet()->IsHoleSelected(sliverHole));
-  EXPECT_TRUE(Sound(sliver));
+BadHole MakeBadHole(TaskHost& host, const std::string& kind)
+{
+  if (kind == "sliver3")
+    return {"three sides on one line", AddShape(host, 1, hole_shapes::Sliver(3)), 1};
+  if (kind == "sliver4")
+    return {"four sides on one line: no area", AddShape(host, 1, hole_shapes::Sliver(4)), 1};
+  if (kind == "eight") {
+    // Two cells of the cube's top meeting at one corner, and a triangle
+    // elsewhere.
+    Cube cube(host, 1, 8, {{2, 2, 0}, {2, 2, 1}, {3, 3, 0}, {3, 3, 1}, {6, 6, 0}});
+    return {"a figure-eight", cube.mesh, cube.TopVertex(2, 2)};
+  }
+  twTriMesh* cracked = AddShape(host, 1, hole_shapes::CrackedGrid());
+  return {"touching itself along a crack", cracked, 6};
+}
+
+TEST_F(HoleFillTest, HolesThatCannotCloseSoundlyAreLeftExactlyAsTheyWere)
+{
+  // Each hole alone selected (the mesh's other hole is not), so that Fill
+  // hole takes the selection as it is rather than every hole.
+  struct Case {
+    std::string kind;
+    std::vector<int> opCodes;
+  };
+  const Case cases[] = {
+      {"sliver3", {5, 7, 9, 22, 0, 16}},
+      {"sliver4", {5, 7, 9, 22, 0}},
+      {"eight", {5, 7, 9, 22}},
+      {"crack", {5, 7, 9, 22}},
+  };
+  for (const Case& c : cases) {
+    for (const int opCode : c.opCodes) {
+      host.Meshes()->DeleteObject(1, false);
+      const BadHole bad = MakeBadHole(host, c.kind);
+      twTriMesh* mesh = bad.mesh;
+      const int hole = HoleAt(mesh, bad.vertex);
+      SCOPED_TRACE(std::string(bad.name) + ", operation " + std::to_string(opCode));
+      ASSERT_NE(hole, 0);
+      ASSERT_EQ(mesh->GetTriSet()->GetNumHoles(), 2);
+      mesh->GetTriSet()->SelectHole(hole);
+      const Snapshot before(mesh);
+      auto* record = Record(opCode);
+      record->meshIndex = 1;
+      record->holeId = hole;
+      record->holeVertexIndex = 1;
+      EXPECT_FALSE(Run(record));
+      EXPECT_TRUE(Snapshot(mesh) == before);
+      EXPECT_TRUE(mesh->GetTriSet()->IsHoleSelected(hole));
+      EXPECT_TRUE(Sound(mesh));
+    }
+  }
 }
 
 // --- The other operations on the three holes ---------------------------------------------------
@@ -660,22 +526,6 @@ TEST_F(HoleFillTest, FillHoleMovesNoVertexThatWasThereBefore)
   EXPECT_TRUE(Sound(mesh));
 }
 
-TEST_F(HoleFillTest, RoundByRoundTheWideningReshapesAHoleThatCannotClose)
-{
-  // Every hole selected: the first round refuses the sliver, the round's
-  // widening deletes the faces at its corners, and a later round closes
-  // the hole that leaves.  The mesh ends closed, on its nine vertices:
-  // a flat two-sided plate.
-  twTriMesh* sliver = AddSliver(host, 1);
-  sliver->GetTriSet()->SelectHole(HoleAt(sliver, 1));
-  sliver->GetTriSet()->SelectHole(HoleAt(sliver, 3));
-  EXPECT_TRUE(Run(5));
-  EXPECT_EQ(sliver->GetTriSet()->GetNumHoles(), 0);
-  EXPECT_EQ(sliver->GetPointSetSlot(0)->GetNumLiveElements(), 9);
-  EXPECT_EQ(sliver->GetTriSet()->GetNumLiveElements(), 14);
-  EXPECT_TRUE(Sound(sliver));
-}
-
 TEST_F(HoleFillTest, AutoBridgeSplitsOnlyTheLongSelectedHoles)
 {
   if (!HasBridgeTask())
@@ -693,3 +543,5 @@ TEST_F(HoleFillTest, AutoBridgeSplitsOnlyTheLongSelectedHoles)
   EXPECT_EQ(names.Open(cube.mesh), Names{"six"});
   EXPECT_TRUE(Sound(cube.mesh));
 }
+
+
