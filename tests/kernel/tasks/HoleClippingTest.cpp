@@ -13,6 +13,7 @@
 #include "twTaskDataMeshHoleBridge.h"
 #include "twTaskMgr.h"
 #include "twTriSetImpl.h"
+#include "tools/FakeToolKernel.h"
 
 #include <gtest/gtest.h>
 
@@ -73,48 +74,31 @@ std::vector<twVec3f> Polygon60()
 
 // A task manager that hands out bridge records and notes the bridge runs
 // without doing them (but for what onRun does in their place).
-class BridgeSpy : public twTaskMgr {
+class BridgeSpy : public tool_fakes::FakeTaskMgr {
 public:
-  struct Run {
+  struct Bridge {
     int opCode, meshIndex, holeA, vertexA, vertexB;
     bool selectNewHoles, fillAfterBridge;
   };
-  std::vector<Run> runs;
+  std::vector<Bridge> bridges;
   std::function<void()> onRun;
 
-  void Start(int) override {}
-  bool HasPendingWork() override { return false; }
-  void Clear() override {}
   bool RunTask(int, twTaskData*) override { return false; }
   bool RunTaskDirect(int taskId, twTaskData* data) override
   {
     auto* r = dynamic_cast<twTaskDataMeshHoleBridge*>(data);
     if (taskId != twTaskDataMeshHoleBridge::kTaskId || !r)
       return false;
-    runs.push_back({r->opCode, r->meshIndex, r->holeA, r->vertexA, r->vertexB, r->selectNewHoles,
+    bridges.push_back({r->opCode, r->meshIndex, r->holeA, r->vertexA, r->vertexB, r->selectNewHoles,
                     r->fillAfterBridge});
     if (onRun)
       onRun();
     return true;
   }
-  int RunTaskInBackground(int, int, twTaskData*) override { return -1; }
-  int StartTask(int, int, twTaskData*) override { return -1; }
-  int GetRunningTaskID() override { return -1; }
-  int GetRunningTaskState(int) override { return 0; }
-  void AbortCurrentTask() override {}
-  bool Reserved10() override { return true; }
-  bool Reserved11() override { return true; }
-  bool Reserved12() override { return true; }
-  bool Update() override { return false; }
-  twTaskData* GetDefaultTaskData(int) override { return nullptr; }
   twTaskData* CreateTaskData(int taskId) override
   {
     return taskId == twTaskDataMeshHoleBridge::kTaskId ? new twTaskDataMeshHoleBridge : nullptr;
   }
-  void CopyTaskData(int, const twTaskData*, twTaskData*) override {}
-  int SaveState(int id) override { return id; }
-  void SetState(int) override {}
-  void DeleteState(int) override {}
 };
 
 class AppWithBridge : public FakeApp {
@@ -308,8 +292,8 @@ TEST_F(HoleClippingTest, FifteenSidesAreClippedSixteenBridged)
     Walk(bridging, &app);
     EXPECT_EQ(bridging.GetNumBridges(), 1);
   }
-  ASSERT_EQ(app.tasks.runs.size(), 1u);
-  const BridgeSpy::Run& run = app.tasks.runs[0];
+  ASSERT_EQ(app.tasks.bridges.size(), 1u);
+  const BridgeSpy::Bridge& run = app.tasks.bridges[0];
   EXPECT_EQ(run.opCode, 1);
   EXPECT_EQ(run.meshIndex, mesh->GetIndex());
   EXPECT_EQ(run.holeA, hole);

@@ -19,6 +19,7 @@
 #include "twTaskMgr.h"
 #include "twTriMeshImpl.h"
 #include "twTriSet.h"
+#include "tools/FakeToolKernel.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+
+using hole_shapes::HoleAt;
 
 namespace {
 
@@ -82,7 +85,7 @@ protected:
 };
 
 // The kernel's hole tasks, run as the task manager runs them directly.
-class HoleTasks : public twTaskMgr {
+class HoleTasks : public tool_fakes::FakeTaskMgr {
 public:
   void Add(twTask* task, int id, twApp* app)
   {
@@ -92,9 +95,6 @@ public:
   }
   twTask* Get(int id) { return tasks_.count(id) ? tasks_.at(id).get() : nullptr; }
 
-  void Start(int) override {}
-  bool HasPendingWork() override { return false; }
-  void Clear() override {}
   bool RunTask(int taskId, twTaskData* data) override { return RunTaskDirect(taskId, data); }
   bool RunTaskDirect(int taskId, twTaskData* data) override
   {
@@ -104,15 +104,6 @@ public:
     task->SetAbort(false);
     return task->Execute(data);
   }
-  int RunTaskInBackground(int, int, twTaskData*) override { return -1; }
-  int StartTask(int, int, twTaskData*) override { return -1; }
-  int GetRunningTaskID() override { return -1; }
-  int GetRunningTaskState(int) override { return 0; }
-  void AbortCurrentTask() override {}
-  bool Reserved10() override { return true; }
-  bool Reserved11() override { return true; }
-  bool Reserved12() override { return true; }
-  bool Update() override { return false; }
   twTaskData* GetDefaultTaskData(int id) override { return Get(id) ? Get(id)->GetDefaultTaskData() : nullptr; }
   twTaskData* CreateTaskData(int id) override { return Get(id) ? Get(id)->CreateTaskData() : nullptr; }
   void CopyTaskData(int id, const twTaskData* from, twTaskData* to) override
@@ -120,9 +111,6 @@ public:
     if (twTask* task = Get(id))
       task->CopyTaskData(from, to);
   }
-  int SaveState(int id) override { return id; }
-  void SetState(int) override {}
-  void DeleteState(int) override {}
 
 private:
   std::map<int, std::unique_ptr<twTask>> tasks_;
@@ -139,18 +127,6 @@ public:
   twTaskMgr* tasks = nullptr;
   twTaskMgr* GetTaskMgr() override { return tasks; }
 };
-
-// The hole whose boundary passes through the vertex.
-int HoleAt(twTriMesh* mesh, int vertex)
-{
-  twTriSet* faces = mesh->GetTriSet();
-  int hole = -1;
-  for (faces->GetFirstHoleId(&hole); hole != faces->GetHoleEndId(); faces->GetNextHoleId(&hole))
-    for (const int v : faces->GetHole(hole)->vertices)
-      if (v == vertex)
-        return hole;
-  return 0;
-}
 
 class HoleFillRoundsTest : public ::testing::Test {
 protected:

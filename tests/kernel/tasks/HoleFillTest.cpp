@@ -45,6 +45,7 @@ using Names = std::set<std::string>;
 }
 
 using hole_shapes::Cells;
+using hole_shapes::HoleAt;
 using hole_shapes::Cut;
 
 twTriMesh* AddShape(TaskHost& host, int index, const MeshShape& shape)
@@ -116,18 +117,6 @@ public:
 private:
   std::map<std::string, twHoleSignature> signatures_;
 };
-
-// The hole whose boundary passes through the vertex.
-int HoleAt(twTriMesh* mesh, int vertex)
-{
-  twTriSet* faces = mesh->GetTriSet();
-  int hole = -1;
-  for (faces->GetFirstHoleId(&hole); hole != faces->GetHoleEndId(); faces->GetNextHoleId(&hole))
-    for (const int v : faces->GetHole(hole)->vertices)
-      if (v == vertex)
-        return hole;
-  return 0;
-}
 
 // What a run must leave alone when it changes nothing: the triples, the
 // positions and the hole lists.

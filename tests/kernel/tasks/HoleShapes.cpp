@@ -1,5 +1,9 @@
 #include "HoleShapes.h"
 
+#include "twHole.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -109,6 +113,17 @@ MeshShape CrackedGrid()
       shape.faces.push_back({v(i, j), v(i + 1, j + 1), v(i, j + 1)});
     }
   return shape;
+}
+
+int HoleAt(twTriMesh* mesh, int vertex)
+{
+  twTriSet* faces = mesh->GetTriSet();
+  int hole = -1;
+  for (faces->GetFirstHoleId(&hole); hole != faces->GetHoleEndId(); faces->GetNextHoleId(&hole))
+    for (const int v : faces->GetHole(hole)->vertices)
+      if (v == vertex)
+        return hole;
+  return 0;
 }
 
 }  // namespace hole_shapes

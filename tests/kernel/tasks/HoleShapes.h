@@ -10,6 +10,8 @@
 #include <map>
 #include <set>
 
+class twTriMesh;
+
 namespace hole_shapes {
 
 // A cell of a cube's top face to cut away: (i, j) and which triangle (0 the
@@ -47,5 +49,8 @@ MeshShape Sliver(int corners);
 // cell runs up the crack and back, touching itself at (2, 2).  Vertex 6 is
 // (1, 1) on that loop; the grid's outline is the other hole.
 MeshShape CrackedGrid();
+
+// The hole whose boundary passes through the vertex, 0 when none does.
+int HoleAt(twTriMesh* mesh, int vertex);
 
 }  // namespace hole_shapes
