@@ -2,11 +2,13 @@
 # Builds and runs the benchmarks with the comparison libraries they measure
 # against.  Prints figures; asserts nothing about time.  The arguments go
 # to every benchmark; TW_BENCH_POINTS=N draws a cloud of N points in place
-# of ten million in the point-cloud benchmark, for a quick run.
+# of ten million in the point-cloud benchmark, and TW_BENCH_FACES=N
+# surfaces of about N faces in place of a million in the hole fill
+# benchmark, for a quick run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh libmeshoptimizer-dev libxxhash-dev libnanoflann-dev libopenmesh-dev libopen3d-dev
+scripts/deps.sh libmeshoptimizer-dev libxxhash-dev libnanoflann-dev libopenmesh-dev libopen3d-dev libcgal-dev libeigen3-dev
 BUILD_TYPE=Release scripts/build.sh
 for bench in build/bench/*; do
   [ -x "$bench" ] && [ -f "$bench" ] && "$bench" "$@"
