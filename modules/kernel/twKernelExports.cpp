@@ -26,7 +26,10 @@
 #include "twTaskPaintMeshAttribute.h"
 #include "twTaskMeshHoleSelection.h"
 #include "twTaskMeshHoleBridge.h"
+#include "twTaskCutMesh.h"
 #include "twTaskMeshHoleFill.h"
+#include "twTaskMeshSpiderIntersection.h"
+#include "twTaskPlaneMeshIntersection.h"
 #include "twTaskTriangleInfo.h"
 #include "twTaskTriangleInfo2.h"
 #include "twVersion.h"
@@ -72,6 +75,9 @@ TW_EXPORT twTaskMap* GetTaskMap()
   Register<twTaskTriangleInfo2>(tasks, twTaskTriangleInfo2::kTaskId);
   Register<twTaskEdgeInfo>(tasks, twTaskEdgeInfo::kTaskId);
   Register<twTaskSurfSelection>(tasks, twTaskSurfSelection::kTaskId);
+  Register<twTaskPlaneMeshIntersection>(tasks, twTaskPlaneMeshIntersection::kTaskId);
+  Register<twTaskMeshSpiderIntersection>(tasks, twTaskMeshSpiderIntersection::kTaskId);
+  Register<twTaskCutMesh>(tasks, twTaskCutMesh::kTaskId);
   Register<twTaskDeleteMesh>(tasks, twTaskDeleteMesh::kTaskId);
   Register<twTaskPaintMeshAttribute>(tasks, twTaskPaintMeshAttribute::kTaskId);
   Register<twTaskMeshHoleSelection>(tasks, twTaskMeshHoleSelection::kTaskId);

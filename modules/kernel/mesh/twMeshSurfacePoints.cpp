@@ -10,13 +10,19 @@
 // of its fan that the target projects into wins; a target outside every
 // face moves on to the plane-mesh walk (task 0x2007), which steps over the
 // surface toward it.
+//
+// Each call takes a walk record of its own from the application's task
+// manager and releases it when it returns: records are cheap next to a
+// walk, and a record shared by the calls of the module would be shared by
+// threads (a tool's call on the event thread, a task's on a worker) and by
+// applications, and would outlive the task manager that made it.
 
 #include "twMeshSurfacePoints.h"
 
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twPointSet.h"
-#include "twTaskData.h"
+#include "twTaskDataPlaneMeshIntersection.h"
 #include "twTaskMgr.h"
 #include "twTriMeshImpl.h"
 #include "twTriSetImpl.h"
@@ -66,6 +72,40 @@ const int* LiveTriple(twTriSetImpl* faces, int face, int vertexCount)
 }
 
 twVec3d ToDouble(const twVec3f& v) { return twVec3d(v); }
+
+// A walk record of the task manager, held for one call.  Empty when no
+// module offers the walk (or its record is of another class).
+class WalkRecord {
+public:
+  explicit WalkRecord(twTaskMgr* tasks)
+  {
+    held_ = tasks ? tasks->CreateTaskData(kPlaneWalkTask) : nullptr;
+    if (held_)
+      held_->AddRef();
+    record_ = dynamic_cast<twTaskDataPlaneMeshIntersection*>(held_);
+  }
+  ~WalkRecord()
+  {
+    if (held_)
+      held_->Release();
+  }
+  WalkRecord(const WalkRecord&) = delete;
+  WalkRecord& operator=(const WalkRecord&) = delete;
+
+  twTaskDataPlaneMeshIntersection* operator->() const { return record_; }
+  explicit operator bool() const { return record_ != nullptr; }
+  twTaskDataPlaneMeshIntersection& operator*() const { return *record_; }
+
+private:
+  twTaskData* held_ = nullptr;
+  twTaskDataPlaneMeshIntersection* record_ = nullptr;
+};
+
+twTaskMgr* TasksOf(twTriMeshImpl& mesh)
+{
+  twApp* app = mesh.GetApp();
+  return app ? app->GetTaskMgr() : nullptr;
+}
 
 }  // namespace
 
@@ -179,31 +219,30 @@ bool twMeshSurfacePoints::UpdateConstrainedNormals()
   return true;
 }
 
-twTaskData* twMeshSurfacePoints::PlaneWalkRecord()
+bool twMeshSurfacePoints::RunPlaneWalk(twTaskDataPlaneMeshIntersection& record, int operation, bool skipHidden,
+                                       const ConstrainedPointEx& start, const twVec3f& target,
+                                       const twLine3d* line, ConstrainedPoint& reached)
 {
-  // One record for the module, as the walk's callers run one at a time;
-  // a task manager of another application gets a record of its own.
-  static twTaskMgr* owner = nullptr;
-  static twTaskData* record = nullptr;
-  twApp* app = mesh_.GetApp();
-  twTaskMgr* tasks = app ? app->GetTaskMgr() : nullptr;
-  if (tasks != owner) {
-    owner = tasks;
-    record = tasks ? tasks->CreateTaskData(kPlaneWalkTask) : nullptr;
-    if (record)
-      record->AddRef();
-  }
-  return record;
-}
-
-bool twMeshSurfacePoints::RunPlaneWalk(twTaskData* /*record*/, int /*operation*/, bool /*skipHidden*/,
-                                       const ConstrainedPointEx& /*start*/, const twVec3f& /*target*/,
-                                       const twLine3d* /*line*/, ConstrainedPoint& /*reached*/)
-{
-  // The walk's record class is declared by the module that offers the
-  // walk, and no module does: a record handed out for the id could not be
-  // filled, so no walk runs and the caller's point stays as it was.
-  return false;
+  twTaskMgr* tasks = TasksOf(mesh_);
+  if (!tasks)
+    return false;
+  record.opCode = operation;
+  record.skipHiddenFaces = skipHidden;
+  record.start = start;
+  // The target as a free point of the start's mesh, its position beside.
+  ConstrainedPointEx goal;
+  goal.point = ConstrainedPoint::Explicit(target);
+  goal.point.meshId = start.point.meshId;
+  goal.position[0] = target.x;
+  goal.position[1] = target.y;
+  goal.position[2] = target.z;
+  record.end = goal;
+  if (line)
+    record.ray = *line;
+  if (!tasks->RunTaskDirect(kPlaneWalkTask, &record))
+    return false;
+  reached = record.end.point;
+  return true;
 }
 
 bool twMeshSurfacePoints::MoveSurfacePoint(ConstrainedPoint* p, const twVec3f* target, bool skipHidden)
@@ -225,7 +264,7 @@ bool twMeshSurfacePoints::MoveSurfacePoint(ConstrainedPoint* p, const twVec3f* t
   }
   // Off the face the plane-mesh walk steps over the surface toward the
   // target, starting from where the point is now.
-  twTaskData* record = PlaneWalkRecord();
+  WalkRecord record(TasksOf(mesh_));
   if (!record)
     return false;
   twApp* app = mesh_.GetApp();
@@ -235,7 +274,7 @@ bool twMeshSurfacePoints::MoveSurfacePoint(ConstrainedPoint* p, const twVec3f* t
   if (!database || !database->GetPickPosition(p, start.position, 0, true))
     return false;
   ConstrainedPoint reached{};
-  if (!RunPlaneWalk(record, 8, skipHidden, start, *target, nullptr, reached))
+  if (!RunPlaneWalk(*record, 8, skipHidden, start, *target, nullptr, reached))
     return false;
   *p = reached;
   return true;
@@ -318,13 +357,13 @@ bool twMeshSurfacePoints::FindSurfacePointOnLine(const std::vector<ConstrainedPo
     return false;
   // Without the walk no candidate can be tried, and the search fails
   // whatever the fallback asks.
-  twTaskData* record = PlaneWalkRecord();
+  WalkRecord record(TasksOf(mesh_));
   if (!record)
     return false;
   const twLine3d line = twLine3d::FromPointAndDirection(ToDouble(*point), ToDouble(*direction));
   for (const ConstrainedPointEx& candidate : candidates) {
     ConstrainedPoint reached{};
-    if (RunPlaneWalk(record, 7, skipHidden, candidate, *point, &line, reached)) {
+    if (RunPlaneWalk(*record, 7, skipHidden, candidate, *point, &line, reached)) {
       *out = reached;
       return true;
     }

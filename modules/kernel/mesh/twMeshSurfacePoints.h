@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-class twTaskData;
+class twTaskDataPlaneMeshIntersection;
 class twTriMeshImpl;
 
 class twMeshSurfacePoints {
@@ -36,14 +36,12 @@ private:
   // The interpolated vertex normal, unnormalised; `weighted` false sums a
   // face point's corners without its weights.
   bool BlendNormals(const ConstrainedPoint& p, twVec3f& out, bool weighted);
-  // The record of the plane-mesh walk, made once per task manager; null
-  // while no module offers the walk.
-  twTaskData* PlaneWalkRecord();
-  // One run of the walk from `start` toward `target` (operation 8), or
-  // toward the line through `target` (operation 7); `reached` is where it
-  // ended.
-  bool RunPlaneWalk(twTaskData* record, int operation, bool skipHidden, const ConstrainedPointEx& start,
-                    const twVec3f& target, const twLine3d* line, ConstrainedPoint& reached);
+  // One run of the plane-mesh walk (task 0x2007) from `start` toward
+  // `target` (operation 8), or toward the line through `target` (operation
+  // 7), with the caller's record; `reached` is where it ended.
+  bool RunPlaneWalk(twTaskDataPlaneMeshIntersection& record, int operation, bool skipHidden,
+                    const ConstrainedPointEx& start, const twVec3f& target, const twLine3d* line,
+                    ConstrainedPoint& reached);
   // The faces around the vertex that a search may land on, with their
   // triangles: hole ids, hidden faces (when asked) and faces without a
   // triangle are left out.

@@ -10,6 +10,7 @@
 #include "twTaskTriangleInfo.h"
 
 #include "ConstrainedPointEx.h"
+#include "FixedPlaneSeedRayTracer.h"
 #include "twApp.h"
 #include "twMat4.h"
 #include "twMeshFacePick.h"
@@ -381,12 +382,32 @@ bool twTaskTriangleInfo::FindSurfacePoint(const twMeshFacePick& pick, twTaskData
   return true;
 }
 
-bool twTaskTriangleInfo::WalkTowardsRay(twTriMesh&, int, const twTriangle3d&, const twMeshFacePick&,
-                                        ConstrainedPointEx&)
+bool twTaskTriangleInfo::WalkTowardsRay(twTriMesh&, int face, const twTriangle3d& triangle,
+                                        const twMeshFacePick& pick, ConstrainedPointEx& reached)
 {
-  // The walk needs the plane walkers (a fixed-plane seed ray tracer started
-  // at the centroid as a face point, in the plane through the centroid
-  // that holds the ray), which the kernel does not have yet.  Until it
-  // does, every walk fails: a ray that misses the picked face picks nothing.
-  return false;
+  // The pick picture may be a frame old: the face under the pixel is a
+  // good start, and the plane that holds both the ray and the face's
+  // centroid leads from it to the face the ray meets now.
+  const twVec3d centroid = triangle.GetCentroid();
+  const twVec3d weights = triangle.GetBarycentric(centroid, false);
+  ConstrainedPointEx start;
+  start.point.kind = 3;
+  start.point.meshId = pick.meshIndex;
+  start.point.element = face;
+  start.point.face = {static_cast<float>(weights.x), static_cast<float>(weights.y)};
+  start.position[0] = static_cast<float>(centroid.x);
+  start.position[1] = static_cast<float>(centroid.y);
+  start.position[2] = static_cast<float>(centroid.z);
+
+  FixedPlaneSeedRayTracer walker;
+  walker.app = app_;
+  walker.start = &start;
+  walker.startKind = start.point.kind;
+  walker.endKind = 3;
+  walker.ray = pick.ray;
+  walker.plane = twPlane3d(centroid, pick.ray.origin, pick.ray.origin + pick.ray.direction * 10.0);
+  if (!walker.Walk() || !walker.current || walker.current->empty())
+    return false;
+  reached = walker.current->back();
+  return true;
 }

@@ -349,7 +349,7 @@ TEST_F(TriangleInfoTest, TheRayFindsThePointOnATiltedFace)
   EXPECT_NEAR(screen->v, record->v, 1e-6);
 }
 
-TEST_F(TriangleInfoTest, ARayThatMissesThePickedFaceFindsNothingUntilItCanWalk)
+TEST_F(TriangleInfoTest, ARayThatMissesThePickedFaceWalksToTheFaceItMeets)
 {
   // The picture names face 0 where face 7 lies (a frame-old picture).
   twTriMesh* mesh = Grid(0, 2, 1.0f);
@@ -359,10 +359,18 @@ TEST_F(TriangleInfoTest, ARayThatMissesThePickedFaceFindsNothingUntilItCanWalk)
     SCOPED_TRACE(wantVertex ? "want vertex" : "plain");
     auto record = Triangle(kTriangleInfo, at.x, at.y);
     record->wantVertex = wantVertex;
-    EXPECT_FALSE(host.Run(kTriangleInfo, record.get()));
-    EXPECT_FALSE(record->hit);
-    EXPECT_FALSE(record->faceHit);
-    EXPECT_FALSE(record->vertexFound);
+    ASSERT_TRUE(host.Run(kTriangleInfo, record.get()));
+    EXPECT_TRUE(record->hit);
+    EXPECT_TRUE(record->faceHit);
+    EXPECT_EQ(record->face, 7);
+    const twVec3d model = ToModel(at.x, at.y);
+    ExpectNear(record->point, {model.x, model.y, 0.0});
+    EXPECT_NEAR(record->u + record->v + record->w, 1.0, 1e-6);
+    const int* v = mesh->GetTriSet()->GetFaceVertices(record->face);
+    ExpectNear(Position(mesh, v[0]) * record->u + Position(mesh, v[1]) * record->v +
+                   Position(mesh, v[2]) * record->w,
+               record->point);
+    EXPECT_EQ(record->vertexFound, wantVertex);
   }
 
   // Without adjacency there is no walk: the nearest vertex is still given

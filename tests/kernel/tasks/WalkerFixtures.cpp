@@ -1,0 +1,189 @@
+#include "WalkerFixtures.h"
+
+#include "twPointSet.h"
+#include "twTriSet.h"
+#include "twTriangle3f.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int kPointSets = 0x11000000;
+constexpr int kMeshes = 0x12000000;
+
+}  // namespace
+
+MeshShape WalkerShapes::TwoTriangles()
+{
+  return {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 3}}};
+}
+
+MeshShape WalkerShapes::Strip(int n)
+{
+  MeshShape strip;
+  for (int y = 0; y <= 1; ++y)
+    for (int x = 0; x <= n; ++x)
+      strip.points.emplace_back(float(x), float(y), 0.0f);
+  for (int k = 0; k < n; ++k) {
+    const int a = k, b = k + 1, c = n + 1 + k, d = c + 1;
+    strip.faces.push_back({a, b, d});
+    strip.faces.push_back({a, d, c});
+  }
+  return strip;
+}
+
+MeshShape WalkerShapes::Cylinder(float radius, float height, int segments, int rings)
+{
+  MeshShape tube;
+  for (int r = 0; r <= rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      const double angle = 2 * std::numbers::pi * s / segments;
+      tube.points.emplace_back(float(radius * std::cos(angle)), float(radius * std::sin(angle)),
+                               height * float(r) / float(rings));
+    }
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      const int a = r * segments + s, b = r * segments + (s + 1) % segments;
+      const int c = a + segments, d = b + segments;
+      tube.faces.push_back({a, b, d});
+      tube.faces.push_back({a, d, c});
+    }
+  return tube;
+}
+
+MeshShape WalkerShapes::Sphere(float radius, int segments, int rings)
+{
+  MeshShape sphere;
+  sphere.points.emplace_back(0.0f, 0.0f, radius);  // north pole, 0
+  for (int r = 1; r < rings; ++r) {
+    const double polar = std::numbers::pi * r / rings;
+    for (int s = 0; s < segments; ++s) {
+      const double angle = 2 * std::numbers::pi * s / segments;
+      sphere.points.emplace_back(float(radius * std::sin(polar) * std::cos(angle)),
+                                 float(radius * std::sin(polar) * std::sin(angle)), float(radius * std::cos(polar)));
+    }
+  }
+  const int south = static_cast<int>(sphere.points.size());
+  sphere.points.emplace_back(0.0f, 0.0f, -radius);
+  auto at = [segments](int r, int s) { return 1 + (r - 1) * segments + (s % segments); };
+  for (int s = 0; s < segments; ++s)
+    sphere.faces.push_back({0, at(1, s), at(1, s + 1)});
+  for (int r = 1; r + 1 < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      const int a = at(r, s), b = at(r, s + 1), c = at(r + 1, s), d = at(r + 1, s + 1);
+      sphere.faces.push_back({a, c, d});
+      sphere.faces.push_back({a, d, b});
+    }
+  for (int s = 0; s < segments; ++s)
+    sphere.faces.push_back({south, at(rings - 1, s + 1), at(rings - 1, s)});
+  return sphere;
+}
+
+const std::vector<int>& StaleFanMesh::GetVertexFaces(int vertex)
+{
+  const auto stale = staleFans.find(vertex);
+  if (stale != staleFans.end())
+    return stale->second;
+  return twTriMeshImpl::GetVertexFaces(vertex);
+}
+
+bool StaleFanMesh::GetFaceTriangle(int face, twTriangle3f& out, int positionAttribute)
+{
+  if (unreadableFaces.count(face))
+    return false;
+  return twTriMeshImpl::GetFaceTriangle(face, out, positionAttribute);
+}
+
+std::unique_ptr<twTriMeshImpl> WalkerMeshes::NewMesh(twApp* app, int index, int kind)
+{
+  return std::make_unique<StaleFanMesh>(app, index, kind);
+}
+
+WalkerHost::WalkerHost()
+{
+  app.dataBaseMgr = &database;
+  database.surfaces = &meshes;
+  database.UseObjectMgr(kMeshes, &meshes);
+  database.UseObjectMgr(kPointSets, &points);
+  points.SetApp(&app);
+  points.SetTypeCode(kPointSets);
+  meshes.SetApp(&app);
+  meshes.SetTypeCode(kMeshes);
+}
+
+StaleFanMesh* WalkerHost::Add(int index, const MeshShape& shape)
+{
+  meshes.DeleteObject(index, false);
+  auto* mesh = dynamic_cast<StaleFanMesh*>(meshes.CreateMesh(index, kMeshes, nullptr, nullptr));
+  if (mesh) {
+    shape.WriteTo(*mesh->GetPointSetSlot(0), *mesh->GetTriSet());
+    mesh->BuildTopology(1, 0, 100);
+  }
+  return mesh;
+}
+
+StaleFanMesh* WalkerHost::Mesh(int index) { return dynamic_cast<StaleFanMesh*>(meshes.GetMesh(index)); }
+
+namespace {
+
+void SetPosition(ConstrainedPointEx& p, const twVec3f& at)
+{
+  p.position[0] = at.x;
+  p.position[1] = at.y;
+  p.position[2] = at.z;
+}
+
+const twVec3f* Positions(twTriMesh* mesh) { return mesh->GetPointSetSlot(0)->GetAttributeArrayVec3f(27); }
+
+}  // namespace
+
+ConstrainedPointEx WalkerHost::VertexPoint(int mesh, int vertex)
+{
+  ConstrainedPointEx p;
+  p.point.kind = 1;
+  p.point.meshId = mesh;
+  p.point.element = vertex;
+  SetPosition(p, Positions(Mesh(mesh))[vertex]);
+  return p;
+}
+
+ConstrainedPointEx WalkerHost::EdgePoint(int mesh, int a, int b, float w)
+{
+  ConstrainedPointEx p;
+  p.point.kind = 2;
+  p.point.meshId = mesh;
+  p.point.element = std::min(a, b);
+  p.point.edge.vertex = std::max(a, b);
+  p.point.edge.t = a < b ? w : 1 - w;
+  const twVec3f* at = Positions(Mesh(mesh));
+  SetPosition(p, at[a] * w + at[b] * (1 - w));
+  return p;
+}
+
+ConstrainedPointEx WalkerHost::FacePoint(int mesh, int face, float u, float v)
+{
+  ConstrainedPointEx p;
+  p.point.kind = 3;
+  p.point.meshId = mesh;
+  p.point.element = face;
+  p.point.face = {u, v};
+  const int* corners = Mesh(mesh)->GetTriSet()->GetFaceVertices(face);
+  const twVec3f* at = Positions(Mesh(mesh));
+  SetPosition(p, at[corners[0]] * u + at[corners[1]] * v + at[corners[2]] * (1 - u - v));
+  return p;
+}
+
+ConstrainedPointEx WalkerHost::FreePoint(const twVec3f& at)
+{
+  ConstrainedPointEx p;
+  p.point.kind = 0;
+  p.point.meshId = -1;
+  SetPosition(p, at);
+  return p;
+}
+
+twVec3f PositionOf(const ConstrainedPointEx& p) { return {p.position[0], p.position[1], p.position[2]}; }
+
+twPlane3d PlaneAt(const twVec3d& p, const twVec3d& n) { return twPlane3d(p, n); }
