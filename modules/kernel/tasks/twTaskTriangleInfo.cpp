@@ -361,7 +361,7 @@ bool twTaskTriangleInfo::FindSurfacePoint(const twMeshFacePick& pick, twTaskData
   }
   if (twMeshFacePick::HasAdjacency(mesh)) {
     ConstrainedPointEx reached;
-    if (!WalkTowardsRay(mesh, record.face, triangle, pick, reached))
+    if (!WalkTowardsRay(record.face, record.positionAttribute, triangle, pick, reached))
       return true;
     const ConstrainedPoint& p = reached.point;
     twTriSet* faces = mesh.GetTriSet();
@@ -382,7 +382,7 @@ bool twTaskTriangleInfo::FindSurfacePoint(const twMeshFacePick& pick, twTaskData
   return true;
 }
 
-bool twTaskTriangleInfo::WalkTowardsRay(twTriMesh&, int face, const twTriangle3d& triangle,
+bool twTaskTriangleInfo::WalkTowardsRay(int face, int positionAttribute, const twTriangle3d& triangle,
                                         const twMeshFacePick& pick, ConstrainedPointEx& reached)
 {
   // The pick picture may be a frame old: the face under the pixel is a
@@ -401,6 +401,7 @@ bool twTaskTriangleInfo::WalkTowardsRay(twTriMesh&, int face, const twTriangle3d
 
   FixedPlaneSeedRayTracer walker;
   walker.app = app_;
+  walker.positionAttribute = positionAttribute;
   walker.start = &start;
   walker.startKind = start.point.kind;
   walker.endKind = 3;

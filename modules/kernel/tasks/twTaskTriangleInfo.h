@@ -48,8 +48,8 @@ protected:
 
 private:
   bool Run(twTaskDataTriangleInfo& record);
-  // Starts the plane walker from the face's centroid towards the ray;
-  // true with the face point it reached.
-  bool WalkTowardsRay(twTriMesh& mesh, int face, const twTriangle3d& triangle, const twMeshFacePick& pick,
+  // Starts the plane walker from the face's centroid towards the ray, over
+  // the positions the pick reads; true with the face point it reached.
+  bool WalkTowardsRay(int face, int positionAttribute, const twTriangle3d& triangle, const twMeshFacePick& pick,
                       ConstrainedPointEx& reached);
 };
