@@ -43,7 +43,7 @@ std::vector<uint64_t> BoundaryEdges(const std::vector<std::array<int, 3>>& faces
 
 // Points in millimetres: a 100 mm sphere, jitter well below the point
 // spacing (no face folds over), radial noise like a scanner's.
-NoisySphere NoisySphere::Make(int rings, int segments, uint32_t seed)
+NoisySphere NoisySphere::Make(int rings, int segments, uint32_t seed, bool cutHoles)
 {
   constexpr float kRadius = 100.0f;
   constexpr double kPi = 3.14159265358979323846;
@@ -94,7 +94,7 @@ NoisySphere NoisySphere::Make(int rings, int segments, uint32_t seed)
   std::normal_distribution<float> gauss;
   std::uniform_real_distribution<float> patchRadius(0.03f * kRadius, 0.08f * kRadius);
   std::vector<Patch> patches;
-  for (int k = 0; k < 6; ++k) {
+  for (int k = 0; k < (cutHoles ? 6 : 0); ++k) {
     const twVec3f dir = twVec3f(gauss(rng), gauss(rng), gauss(rng)).Normalized();
     patches.push_back({dir * kRadius, patchRadius(rng)});
   }
