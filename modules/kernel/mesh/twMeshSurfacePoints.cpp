@@ -271,7 +271,9 @@ bool twMeshSurfacePoints::MoveSurfacePoint(ConstrainedPoint* p, const twVec3f* t
   twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
   ConstrainedPointEx start;
   start.point = *p;
-  if (!database || !database->GetPickPosition(p, start.position, 0, true))
+  // The target and the walk are in the mesh's own coordinates: a moved
+  // mesh would otherwise start the walk where its point is shown.
+  if (!database || !database->GetPickPosition(p, start.position, 0, false))
     return false;
   ConstrainedPoint reached{};
   if (!RunPlaneWalk(*record, 8, skipHidden, start, *target, nullptr, reached))

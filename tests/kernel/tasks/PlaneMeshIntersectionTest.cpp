@@ -19,6 +19,7 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twXformf.h"
 
 #include <gtest/gtest.h>
 
@@ -591,6 +592,16 @@ TEST_F(PlaneMeshIntersectionTest, TheMeshMovesASurfacePointOverAFarFaceByTheWalk
   EXPECT_EQ(p.kind, 3);
   EXPECT_EQ(p.element, 2 * (3 * n + 4) + 1);
   ExpectNear(Evaluate(p), {4.4, 3.7, 0.0});
+
+  // Moved, the mesh walks in its own coordinates all the same.
+  twXformf moved;
+  moved(1, 3) = 3.0f;
+  mesh->SetTransform(0, moved.m);
+  ConstrainedPoint q = FacePoint(0).point;
+  ASSERT_TRUE(mesh->MoveSurfacePoint(&q, &target, false));
+  EXPECT_EQ(q.element, p.element);
+  twXformf still;
+  mesh->SetTransform(0, still.m);
 
   // A start with no face around it cannot walk: the point stays.
   twPointSet* vertices = mesh->GetPointSetSlot(0);
