@@ -390,6 +390,29 @@ TEST_F(TriangleInfoTest, ARayThatMissesThePickedFaceWalksToTheFaceItMeets)
   EXPECT_FALSE(mesh->GetPointSetSlot(0)->HasAttribute(97)) << "a pick leaves the mesh as it was";
 }
 
+TEST_F(TriangleInfoTest, TheWalkTowardsTheRayReadsThePositionsThePickReads)
+{
+  // A second position set, the grid moved 0.6 along x: read there, the
+  // point under (1.25, 1.75) lies in the upper triangle of cell (0, 1).
+  twTriMesh* mesh = Grid(0, 2, 1.0f);
+  twPointSet* vertices = mesh->GetPointSetSlot(0);
+  vertices->CreateAttribute(28);
+  const twVec3f* first = vertices->GetAttributeArrayVec3f(27);
+  twVec3f* second = vertices->GetAttributeArrayVec3f(28);
+  ASSERT_TRUE(first && second);
+  for (int v = 0; v < vertices->GetNumElements(); ++v)
+    second[v] = first[v] + twVec3f(0.6f, 0.0f, 0.0f);
+  const twVec3d at = OnScreen(1.25, 1.75);
+  ShowFaceAt(0, 0, int(at.x), int(at.y));
+  auto record = Triangle(kTriangleInfo, at.x, at.y);
+  record->positionAttribute = 28;
+  ASSERT_TRUE(host.Run(kTriangleInfo, record.get()));
+  EXPECT_TRUE(record->faceHit);
+  EXPECT_EQ(record->face, 5);
+  const twVec3d model = ToModel(at.x, at.y);
+  ExpectNear(record->point, {model.x, model.y, 0.0});
+}
+
 TEST_F(TriangleInfoTest, TheNearestVertexIsSoughtFiveRingsAround)
 {
   // A vertex pulled behind the grid so that it shows right beside the
