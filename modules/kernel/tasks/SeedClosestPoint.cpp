@@ -6,6 +6,7 @@
 // that the answer is still a point of the vertex's faces.
 #include "SeedClosestPoint.h"
 
+#include "twPlaneWalkMesh.h"
 #include "twSegment3.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -71,14 +72,8 @@ int SeedClosestPoint::Hook1()
     tested.insert(f);
     if (f < 0)
       return 0;
-    ConstrainedPointEx p;
-    bool readable = false;
-    if (ProjectEndInto(f, p, &readable)) {
-      current->push_back(p);
-      return 1;
-    }
-    if (!readable)
-      return 2;
+    if (const int r = PushEndIfIn(f))
+      return r;
     const int* v = FaceCorners(f);
     for (int k = 0; v && k < 3; ++k) {
       const float d = (positions[v[k]] - endPosition).LengthSquared();
@@ -133,16 +128,9 @@ int SeedClosestPoint::Hook1()
     nearestWeight = twSegment3f(positions[nearest], positions[other]).RelativeDistanceFromEnd(winnerPoint);
   }
   const twVec3f at = positions[nearest] * nearestWeight + positions[other] * (1.0f - nearestWeight);
-  ConstrainedPointEx p;
-  p.point.kind = 2;
-  p.point.meshId = meshIndex;
-  p.point.element = std::min(nearest, other);
-  p.point.edge.vertex = std::max(nearest, other);
-  p.point.edge.t = nearest < other ? nearestWeight : 1.0f - nearestWeight;
-  p.position[0] = at.x;
-  p.position[1] = at.y;
-  p.position[2] = at.z;
-  current->push_back(p);
+  // Measured from `other`, the point lies nearestWeight of the way to the
+  // nearest vertex.
+  current->push_back(twPlaneWalkMesh::EdgePoint(meshIndex, other, nearest, nearestWeight, at));
   return 1;
 }
 

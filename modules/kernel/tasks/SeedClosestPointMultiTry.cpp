@@ -1,5 +1,6 @@
 #include "SeedClosestPointMultiTry.h"
 
+#include "twPlaneWalkMesh.h"
 #include "twTriMesh.h"
 #include "twTriangle3f.h"
 
@@ -27,15 +28,7 @@ int SeedClosestPointMultiTry::SearchFaces(const std::set<int>& candidates)
   auto writeNearest = [&] {
     if (!end || nearest < 0)
       return;
-    ConstrainedPointEx p;
-    p.point.kind = 3;
-    p.point.meshId = meshIndex;
-    p.point.element = nearest;
-    p.point.face = {kCentroidWeight, kCentroidWeight};
-    p.position[0] = nearestCentroid.x;
-    p.position[1] = nearestCentroid.y;
-    p.position[2] = nearestCentroid.z;
-    *end = p;
+    *end = twPlaneWalkMesh::FacePoint(meshIndex, nearest, kCentroidWeight, kCentroidWeight, nearestCentroid);
   };
   for (const int f : candidates) {
     if (IsOutside(f))

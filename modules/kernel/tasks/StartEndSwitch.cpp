@@ -1,5 +1,6 @@
 #include "StartEndSwitch.h"
 
+#include "twPlaneWalkMesh.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 #include "twTriangle3d.h"
@@ -14,6 +15,22 @@ bool HasCorner(twTriSet* faces, int face, int vertex)
 }
 
 }  // namespace
+
+bool StartEndSwitch::ProjectEndInto(int f, ConstrainedPointEx& out, bool& readable)
+{
+  twTriangle3f corners;
+  readable = mesh->GetFaceTriangle(f, corners, positionAttribute);
+  if (!readable)
+    return false;
+  twTriangle3d triangle;
+  triangle = corners;
+  twVec3d projection;
+  twVec3d weights;
+  if (!triangle.ProjectPoint(endPosition, projection, weights))
+    return false;
+  out = twPlaneWalkMesh::FacePoint(meshIndex, f, weights.x, weights.y, projection);
+  return true;
+}
 
 int StartEndSwitch::CheckStartEnd(int startKindOfCell, int endKindOfCell)
 {
@@ -43,26 +60,12 @@ int StartEndSwitch::CheckStartEnd(int startKindOfCell, int endKindOfCell)
     return 1;
   }
   case 3 * 4 + 0: {
-    twTriangle3f corners;
-    if (!mesh->GetFaceTriangle(startFace, corners, positionAttribute))
+    ConstrainedPointEx p;
+    bool readable = false;
+    if (!ProjectEndInto(startFace, p, readable))
       return 0;
-    twTriangle3d triangle;
-    triangle = corners;
-    twVec3d projection;
-    twVec3d weights;
-    if (!triangle.ProjectPoint(endPosition, projection, weights))
-      return 0;
-    if (result) {
-      ConstrainedPointEx p;
-      p.point.kind = 3;
-      p.point.meshId = meshIndex;
-      p.point.element = startFace;
-      p.point.face = {static_cast<float>(weights.x), static_cast<float>(weights.y)};
-      p.position[0] = static_cast<float>(projection.x);
-      p.position[1] = static_cast<float>(projection.y);
-      p.position[2] = static_cast<float>(projection.z);
+    if (result)
       result->push_back(p);
-    }
     return 1;
   }
   case 3 * 4 + 1:
@@ -89,23 +92,10 @@ int StartEndSwitch::StopTest(int endKindOfTest)
       (front == 0 ? finishedA : finishedB) = true;
       return finishedA && finishedB ? 2 : 0;
     }
-    twTriangle3f corners;
-    if (!mesh->GetFaceTriangle(face, corners, positionAttribute))
-      return 2;
-    twTriangle3d triangle;
-    triangle = corners;
-    twVec3d projection;
-    twVec3d weights;
-    if (!triangle.ProjectPoint(endPosition, projection, weights))
-      return 0;
     ConstrainedPointEx p;
-    p.point.kind = 3;
-    p.point.meshId = meshIndex;
-    p.point.element = face;
-    p.point.face = {static_cast<float>(weights.x), static_cast<float>(weights.y)};
-    p.position[0] = static_cast<float>(projection.x);
-    p.position[1] = static_cast<float>(projection.y);
-    p.position[2] = static_cast<float>(projection.z);
+    bool readable = false;
+    if (!ProjectEndInto(face, p, readable))
+      return readable ? 0 : 2;
     AppendActiveFront();
     if (result)
       result->push_back(p);

@@ -15,4 +15,9 @@ public:
   // The two face entries of the end edge (a hole id beyond a boundary
   // edge).
   int32_t endEdgeFaces[2] = {-1, -1};
+
+private:
+  // Whether endPosition projects into face f (its face point into out);
+  // readable is false when the face's triangle cannot be read.
+  bool ProjectEndInto(int f, ConstrainedPointEx& out, bool& readable);
 };

@@ -5,68 +5,21 @@
 
 #include <algorithm>
 
-std::vector<int> StartEndSwitch2::StartFaces()
-{
-  switch (startKind == 0 ? 1 : startKind) {
-  case 1:
-    return mesh->GetVertexFaces(startVertex);
-  case 2: {
-    int sides[2] = {-1, -1};
-    if (!mesh->FindEdgeFaces(startEdge[0], startEdge[1], sides))
-      return {};
-    return {sides[0], sides[1]};
-  }
-  case 3:
-    return {startFace};
-  default:
-    return {};
-  }
-}
-
 void StartEndSwitch2::FillEndFaces()
 {
   endFaces.clear();
-  std::vector<int> touching;
-  switch (endKind) {
-  case 1:
-    touching = mesh->GetVertexFaces(endVertex);
-    break;
-  case 2: {
-    int sides[2] = {-1, -1};
-    if (mesh->FindEdgeFaces(endEdge[0], endEdge[1], sides))
-      touching = {sides[0], sides[1]};
-    break;
-  }
-  case 3:
-    touching = {endFace};
-    break;
-  }
-  for (const int f : touching)
+  for (const int f : FacesAround(endKind, endVertex, endEdge, endFace))
     if (!IsOutside(f))
       endFaces.insert(f);
 }
 
 int StartEndSwitch2::FreeEndIn(const std::vector<int>& candidates)
 {
-  for (const int f : candidates) {
-    if (IsOutside(f))
-      continue;
-    ConstrainedPointEx p;
-    bool readable = false;
-    if (ProjectEndInto(f, p, &readable)) {
-      current->push_back(p);
-      return 1;
-    }
-    if (!readable)
-      return 2;
-  }
+  for (const int f : candidates)
+    if (!IsOutside(f))
+      if (const int r = PushEndIfIn(f))
+        return r;
   return 0;
-}
-
-void StartEndSwitch2::PushEnd()
-{
-  if (end)
-    current->push_back(*end);
 }
 
 int StartEndSwitch2::CheckStartEnd(int startKindOfCell, int endKindOfCell)
@@ -76,7 +29,8 @@ int StartEndSwitch2::CheckStartEnd(int startKindOfCell, int endKindOfCell)
     return 2;
   if (startKindOfCell == 1 && endKindOfCell == 1 && startVertex == endVertex)
     return 1;
-  const std::vector<int> around = StartFaces();
+  // A free start walks as a vertex start.
+  const std::vector<int> around = FacesAround(startKind == 0 ? 1 : startKind, startVertex, startEdge, startFace);
   if (endKindOfCell == 0) {
     if (const int r = FreeEndIn(around))
       return r;
@@ -87,16 +41,7 @@ int StartEndSwitch2::CheckStartEnd(int startKindOfCell, int endKindOfCell)
         return 1;
       }
   }
-  switch (startKindOfCell) {
-  case 1:
-    return StartAtVertex();
-  case 2:
-    return StartAtEdge();
-  case 3:
-    return StartAtFace();
-  default:
-    return 2;
-  }
+  return StartWalk(startKindOfCell);
 }
 
 int StartEndSwitch2::StopTest(int endKindOfTest, bool starting)
@@ -107,20 +52,9 @@ int StartEndSwitch2::StopTest(int endKindOfTest, bool starting)
       MarkActiveFinished();
       return 0;
     }
-    ConstrainedPointEx p;
-    bool readable = false;
-    if (ProjectEndInto(face, p, &readable)) {
-      current->push_back(p);
-      return 1;
-    }
-    if (!readable)
-      return 2;
-    if (!starting)
-      return Hook1();
-    best = std::min(best, value);
-    return 0;
-  }
-  if (IsOutside(face)) {
+    if (const int r = PushEndIfIn(face))
+      return r;
+  } else if (IsOutside(face)) {
     MarkActiveFinished();
   } else if (endFaces.count(face)) {
     PushEnd();
@@ -130,15 +64,7 @@ int StartEndSwitch2::StopTest(int endKindOfTest, bool starting)
     best = std::min(best, value);
     return 0;
   }
-  return endKindOfTest == 1 ? Hook2() : endKindOfTest == 2 ? Hook3() : Hook4();
-}
-
-int StartEndSwitch2::ValueRising()
-{
-  if (value > best)
-    return 2;
-  best = value;
-  return 0;
+  return endKindOfTest == 0 ? Hook1() : endKindOfTest == 1 ? Hook2() : endKindOfTest == 2 ? Hook3() : Hook4();
 }
 
 int StartEndSwitch2::Hook1() { return ValueRising(); }

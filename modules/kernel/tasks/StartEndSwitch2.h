@@ -23,16 +23,10 @@ public:
   virtual int Hook4();
 
 protected:
-  // value > best: 2; else best = value, 0.
-  int ValueRising();
   // endFaces from the end element, leaving out negative and hidden faces.
   void FillEndFaces();
-  // The faces of the start element (its face, the two faces of its edge,
-  // the faces around its vertex), as the mesh gives them.
-  std::vector<int> StartFaces();
   // The first face of the list (skipping outside ones) into which the end
   // position projects: its face point pushed, 1; else 0; 2 when a
   // triangle cannot be read.
   int FreeEndIn(const std::vector<int>& candidates);
-  void PushEnd();
 };

@@ -15,55 +15,18 @@ bool Contains(const std::vector<int>& list, int element)
 
 }  // namespace
 
-std::vector<int> StartEndSwitchFlexAbleEnd::EndEntries()
-{
-  switch (endKind) {
-  case 1:
-    return mesh->GetVertexFaces(endVertex);
-  case 2: {
-    int sides[2] = {-1, -1};
-    if (!mesh->FindEdgeFaces(endEdge[0], endEdge[1], sides))
-      return {};
-    return {sides[0], sides[1]};
-  }
-  case 3:
-    return {endFace};
-  default:
-    return {};
-  }
-}
-
-void StartEndSwitchFlexAbleEnd::PushEnd()
-{
-  if (end)
-    current->push_back(*end);
-}
+std::vector<int> StartEndSwitchFlexAbleEnd::EndEntries() { return FacesAround(endKind, endVertex, endEdge, endFace); }
 
 int StartEndSwitchFlexAbleEnd::CheckStartEnd(int startKindOfCell, int endKindOfCell)
 {
-  std::vector<int> around;
-  if (startKindOfCell == 1) {
-    around = mesh->GetVertexFaces(startVertex);
-  } else if (startKindOfCell == 2) {
-    int sides[2] = {-1, -1};
-    if (mesh->FindEdgeFaces(startEdge[0], startEdge[1], sides))
-      around = {sides[0], sides[1]};
-  } else {
-    around = {startFace};
-  }
+  const std::vector<int> around = FacesAround(startKindOfCell, startVertex, startEdge, startFace);
   if (endKindOfCell == 0) {
-    for (const int f : around) {
-      if (f < 0)
-        continue;
-      ConstrainedPointEx p;
-      bool readable = false;
-      if (ProjectEndInto(f, p, &readable)) {
-        current->push_back(p);
-        return 1;
-      }
-      if (!readable)
-        return 2;
-    }
+    // Every face entry is tried, hidden faces too; one that cannot be read
+    // fails the check.
+    for (const int f : around)
+      if (f >= 0)
+        if (const int r = PushEndIfIn(f))
+          return r;
   } else {
     if (startKindOfCell == 1 && endKindOfCell == 1 && startVertex == endVertex)
       return 1;
@@ -83,16 +46,7 @@ int StartEndSwitchFlexAbleEnd::CheckStartEnd(int startKindOfCell, int endKindOfC
       return 1;
     }
   }
-  switch (startKindOfCell) {
-  case 1:
-    return StartAtVertex();
-  case 2:
-    return StartAtEdge();
-  case 3:
-    return StartAtFace();
-  default:
-    return 2;
-  }
+  return StartWalk(startKindOfCell);
 }
 
 int StartEndSwitchFlexAbleEnd::StopTest(int endKindOfTest, bool starting)
@@ -103,39 +57,22 @@ int StartEndSwitchFlexAbleEnd::StopTest(int endKindOfTest, bool starting)
       MarkActiveFinished();
       return 0;
     }
-    ConstrainedPointEx p;
-    bool readable = false;
-    if (ProjectEndInto(face, p, &readable)) {
-      current->push_back(p);
-      return 1;
-    }
-    if (!readable)
-      return 2;
-    if (!starting)
-      return Hook1();
-    best = std::min(best, value);
-    return 0;
-  }
-  if (Contains(EndEntries(), face)) {
+    if (const int r = PushEndIfIn(face))
+      return r;
+  } else if (Contains(EndEntries(), face)) {
     PushEnd();
     return 1;
-  }
-  if (face < 0)
+  } else if (face < 0) {
     MarkActiveFinished();
+  }
   if (starting) {
     best = std::min(best, value);
     return 0;
   }
-  return endKindOfTest == 1 ? Hook2() : endKindOfTest == 2 ? Hook3() : Hook4();
+  return endKindOfTest == 0 ? Hook1() : endKindOfTest == 1 ? Hook2() : endKindOfTest == 2 ? Hook3() : Hook4();
 }
 
-int StartEndSwitchFlexAbleEnd::Hook1()
-{
-  if (value > best)
-    return 2;
-  best = value;
-  return 0;
-}
+int StartEndSwitchFlexAbleEnd::Hook1() { return ValueRising(); }
 
 int StartEndSwitchFlexAbleEnd::Hook2() { return 0; }
 

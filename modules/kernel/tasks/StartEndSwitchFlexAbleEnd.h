@@ -20,5 +20,4 @@ public:
 protected:
   // The face entries around the end element (negative ones included).
   std::vector<int> EndEntries();
-  void PushEnd();
 };

@@ -10,9 +10,6 @@ class StartSpaceDistance2 : public twSimpleSwitch {
 public:
   bool Prepare() override;
   void ChooseFront() override;
-  int Hook1() override;
-  int Hook2() override;
-  int Hook3() override;
   int Hook4(bool starting) override;
 
   float limit = 0.0f;
@@ -20,4 +17,8 @@ public:
   bool reachedB = false;
   float distanceA = 0.0f;
   float distanceB = 0.0f;
+
+private:
+  // Reads the fronts' state and marks a front that left the mesh.
+  friend class twFrontReach;
 };

@@ -11,9 +11,6 @@ class StartSurfaceDistance2 : public twSimpleSwitch {
 public:
   bool Prepare() override;
   void ChooseFront() override;
-  int Hook1() override;
-  int Hook2() override;
-  int Hook3() override;
   int Hook4(bool starting) override;
 
   float limit = 0.0f;
@@ -21,4 +18,8 @@ public:
   bool reachedB = false;
   float distanceA = 0.0f;
   float distanceB = 0.0f;
+
+private:
+  // Reads the fronts' state and marks a front that left the mesh.
+  friend class twFrontReach;
 };

@@ -5,34 +5,10 @@
 // so nothing of an earlier run (perhaps on another mesh) is walked on.
 #include "twDoubleSwitchConstrainedPoint.h"
 
-#include "twApp.h"
-#include "twDataBaseMgr.h"
+#include "twPlaneWalkMesh.h"
 #include "twPointSet.h"
-#include "twSegment3.h"
-#include "twSurfaceMgr.h"
 #include "twTriMesh.h"
-#include "twTriMeshImpl.h"
 #include "twTriSet.h"
-
-#include <algorithm>
-
-namespace {
-
-constexpr double kNoPosition = 1e20;
-
-twVec3d PositionOf(const ConstrainedPointEx& p) { return {p.position[0], p.position[1], p.position[2]}; }
-
-bool ValidTriple(const int* v, int vertexCount)
-{
-  if (!v)
-    return false;
-  for (int k = 0; k < 3; ++k)
-    if (v[k] < 0 || v[k] >= vertexCount)
-      return false;
-  return true;
-}
-
-}  // namespace
 
 bool twDoubleSwitchConstrainedPoint::Walk(const twPlane3d& cuttingPlane)
 {
@@ -99,60 +75,19 @@ int twDoubleSwitchConstrainedPoint::CheckKinds()
 
 void twDoubleSwitchConstrainedPoint::DecodeStart()
 {
-  startFace = startVertex = -1;
-  startEdge[0] = startEdge[1] = -1;
-  startPosition = {kNoPosition, kNoPosition, kNoPosition};
-  if (!start)
-    return;
-  startPosition = PositionOf(*start);
-  switch (startKind) {
-  case 0:
-    if (endKind == 0)
-      startVertex = start->point.element;
-    break;
-  case 1:
-    startVertex = start->point.element;
-    break;
-  case 2:
-    startEdge[0] = start->point.element;
-    startEdge[1] = start->point.edge.vertex;
-    break;
-  case 3:
-    startFace = start->point.element;
-    break;
-  }
+  // A free start walks as a vertex start when the end is free too.
+  twPlaneWalkMesh::Decode(start, startKind, endKind == 0, startPosition, startFace, startEdge, startVertex);
 }
 
 void twDoubleSwitchConstrainedPoint::DecodeEnd()
 {
-  endFace = endVertex = -1;
-  endEdge[0] = endEdge[1] = -1;
-  endPosition = {kNoPosition, kNoPosition, kNoPosition};
-  if (!end)
-    return;
-  endPosition = PositionOf(*end);
-  switch (endKind) {
-  case 1:
-    endVertex = end->point.element;
-    break;
-  case 2:
-    endEdge[0] = end->point.element;
-    endEdge[1] = end->point.edge.vertex;
-    break;
-  case 3:
-    endFace = end->point.element;
-    break;
-  }
+  twPlaneWalkMesh::Decode(end, endKind, false, endPosition, endFace, endEdge, endVertex);
 }
 
 bool twDoubleSwitchConstrainedPoint::Prepare()
 {
   meshIndex = start ? start->point.meshId : -1;
-  twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
-  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
-  mesh = meshes ? meshes->GetMesh(meshIndex) : nullptr;
-  faces = mesh ? mesh->GetTriSet() : nullptr;
-  vertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
+  const bool resolved = twPlaneWalkMesh::Resolve(app, meshIndex, mesh, faces, vertices);
   pointsA.clear();
   pointsB.clear();
   finishedA = finishedB = false;
@@ -162,7 +97,7 @@ bool twDoubleSwitchConstrainedPoint::Prepare()
   positionA = positionB = position = startPosition;
   front = 0;
   current = &pointsA;
-  return mesh && faces && vertices;
+  return resolved;
 }
 
 int twDoubleSwitchConstrainedPoint::CheckStartEnd(int, int) { return 2; }
@@ -192,10 +127,9 @@ int twDoubleSwitchConstrainedPoint::StartAtVertex()
     const int a = adjacent[0];
     const int b = adjacent[1];
     const int corner = faces->GetCornerIndex(f, a);
-    if (corner < 0 || !ValidTriple(faces->GetFaceVertices(f), vertices->GetNumElements()))
-      continue;
     double t = 0;
-    if (!plane.IntersectSegment(twSegment3d(twVec3d(positions[a]), twVec3d(positions[b])), t))
+    if (corner < 0 || !twPlaneWalkMesh::FaceCorners(faces, vertices, f) ||
+        !twPlaneWalkMesh::PlaneCutsEdge(plane, positions, a, b, t))
       continue;
     if (const int s = Feed(fed, f, a, b, t, corner))
       return s;
@@ -233,16 +167,14 @@ int twDoubleSwitchConstrainedPoint::StartAtEdge()
 int twDoubleSwitchConstrainedPoint::StartAtFace()
 {
   const twVec3f* positions = Positions();
-  const int* v = faces && startFace >= 0 && startFace < faces->GetNumElements() && faces->IsElementUsed(startFace)
-                     ? faces->GetFaceVertices(startFace)
-                     : nullptr;
+  const int* v = twPlaneWalkMesh::FaceCorners(faces, vertices, startFace);
   int fed = 0;
-  if (positions && ValidTriple(v, vertices->GetNumElements())) {
+  if (positions && v) {
     for (int k = 0; k < 3; ++k) {
       const int a = v[k];
       const int b = v[(k + 1) % 3];
       double t = 0;
-      if (!plane.IntersectSegment(twSegment3d(twVec3d(positions[a]), twVec3d(positions[b])), t))
+      if (!twPlaneWalkMesh::PlaneCutsEdge(plane, positions, a, b, t))
         continue;
       if (const int s = Feed(fed == 0 ? 0 : 1, startFace, a, b, t, k))
         return s;
@@ -288,18 +220,14 @@ void twDoubleSwitchConstrainedPoint::ChooseFront(int)
 bool twDoubleSwitchConstrainedPoint::CrossFace()
 {
   const twVec3f* positions = Positions();
-  if (!positions || face < 0 || face >= faces->GetNumElements() || !faces->IsElementUsed(face))
-    return false;
-  const int* v = faces->GetFaceVertices(face);
-  if (!ValidTriple(v, vertices->GetNumElements()))
+  const int* v = twPlaneWalkMesh::FaceCorners(faces, vertices, face);
+  if (!positions || !v)
     return false;
   for (int k = 0; k < 3; ++k) {
     const int a = v[k];
     const int b = v[(k + 1) % 3];
-    if (a == entry[1])
-      continue;
     double t = 0;
-    if (!plane.IntersectSegment(twSegment3d(twVec3d(positions[a]), twVec3d(positions[b])), t))
+    if (a == entry[1] || !twPlaneWalkMesh::PlaneCutsEdge(plane, positions, a, b, t))
       continue;
     exitEdge = k;
     current->push_back(EdgeCrossing(a, b, t));
@@ -367,26 +295,12 @@ ConstrainedPointEx twDoubleSwitchConstrainedPoint::EdgeCrossing(int a, int b, do
   const twVec3d pa(positions[a]);
   const twVec3d pb(positions[b]);
   position = pa + (pb - pa) * t;
-  ConstrainedPointEx p;
-  p.point.kind = 2;
-  p.point.meshId = meshIndex;
-  p.point.element = std::min(a, b);
-  p.point.edge.vertex = std::max(a, b);
-  // The weight belongs to the lower vertex; t runs from a.
-  p.point.edge.t = static_cast<float>(a < b ? 1.0 - t : t);
-  p.position[0] = static_cast<float>(position.x);
-  p.position[1] = static_cast<float>(position.y);
-  p.position[2] = static_cast<float>(position.z);
-  return p;
+  return twPlaneWalkMesh::EdgePoint(meshIndex, a, b, t, position);
 }
 
 const twVec3f* twDoubleSwitchConstrainedPoint::Positions()
 {
-  return vertices ? vertices->GetAttributeArrayVec3f(positionAttribute) : nullptr;
+  return twPlaneWalkMesh::Positions(vertices, positionAttribute);
 }
 
-void twDoubleSwitchConstrainedPoint::RequestMeshRepair()
-{
-  if (auto* impl = dynamic_cast<twTriMeshImpl*>(mesh))
-    impl->RequestRepair();
-}
+void twDoubleSwitchConstrainedPoint::RequestMeshRepair() { twPlaneWalkMesh::RequestRepair(mesh); }

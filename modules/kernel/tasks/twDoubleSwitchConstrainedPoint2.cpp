@@ -7,28 +7,16 @@
 // faces (perhaps on another mesh).
 #include "twDoubleSwitchConstrainedPoint2.h"
 
-#include "twApp.h"
-#include "twDataBaseMgr.h"
 #include "twPlane3f.h"
+#include "twPlaneWalkMesh.h"
 #include "twPointSet.h"
 #include "twSegment2.h"
-#include "twSegment3.h"
-#include "twSurfaceMgr.h"
 #include "twTriMesh.h"
-#include "twTriMeshImpl.h"
 #include "twTriSet.h"
 #include "twTriangle3d.h"
 #include "twTriangle3f.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr float kNoPosition = 1e20f;
-
-twVec3f PositionOf(const ConstrainedPointEx& p) { return {p.position[0], p.position[1], p.position[2]}; }
-
-}  // namespace
 
 bool twDoubleSwitchConstrainedPoint2::Walk() { return Drive(false); }
 
@@ -103,10 +91,8 @@ int twDoubleSwitchConstrainedPoint2::StartAtVertex()
     const int a = adjacent[0];
     const int b = adjacent[1];
     const int corner = faces->GetCornerIndex(f, a);
-    if (corner < 0 || !FaceCorners(f))
-      continue;
     double t = 0;
-    if (!plane.IntersectSegment(twSegment3d(twVec3d(positions[a]), twVec3d(positions[b])), t))
+    if (corner < 0 || !FaceCorners(f) || !twPlaneWalkMesh::PlaneCutsEdge(plane, positions, a, b, t))
       continue;
     const int which = fedA ? 1 : 0;
     front = which;
@@ -176,7 +162,7 @@ int twDoubleSwitchConstrainedPoint2::StartAtFace()
     const int a = v[k];
     const int b = v[(k + 1) % 3];
     double t = 0;
-    if (!plane.IntersectSegment(twSegment3d(twVec3d(positions[a]), twVec3d(positions[b])), t))
+    if (!twPlaneWalkMesh::PlaneCutsEdge(plane, positions, a, b, t))
       continue;
     current->push_back(EdgeCrossing(a, b, static_cast<float>(t)));
     face = faces->GetFaceNeighbours(startFace)[k];
@@ -208,62 +194,19 @@ void twDoubleSwitchConstrainedPoint2::Configure()
 
 void twDoubleSwitchConstrainedPoint2::DecodeStart()
 {
-  startFace = startVertex = -1;
-  startEdge[0] = startEdge[1] = -1;
-  startPosition = {kNoPosition, kNoPosition, kNoPosition};
-  if (!start)
-    return;
-  startPosition = PositionOf(*start);
-  switch (startKind) {
-  case 0:
-    // A free start walks as a vertex start when the end is free too.
-    if (endKind == 0)
-      startVertex = start->point.element;
-    break;
-  case 1:
-    startVertex = start->point.element;
-    break;
-  case 2:
-    startEdge[0] = start->point.element;
-    startEdge[1] = start->point.edge.vertex;
-    break;
-  case 3:
-    startFace = start->point.element;
-    break;
-  }
+  // A free start walks as a vertex start when the end is free too.
+  twPlaneWalkMesh::Decode(start, startKind, endKind == 0, startPosition, startFace, startEdge, startVertex);
 }
 
 void twDoubleSwitchConstrainedPoint2::DecodeEnd()
 {
-  endFace = endVertex = -1;
-  endEdge[0] = endEdge[1] = -1;
-  endPosition = {kNoPosition, kNoPosition, kNoPosition};
-  if (!end)
-    return;
-  endPosition = PositionOf(*end);
-  switch (endKind) {
-  case 1:
-    endVertex = end->point.element;
-    break;
-  case 2:
-    endEdge[0] = end->point.element;
-    endEdge[1] = end->point.edge.vertex;
-    break;
-  case 3:
-    endFace = end->point.element;
-    break;
-  }
+  twPlaneWalkMesh::Decode(end, endKind, false, endPosition, endFace, endEdge, endVertex);
 }
 
 bool twDoubleSwitchConstrainedPoint2::Prepare()
 {
   meshIndex = start ? start->point.meshId : -1;
-  mesh = nullptr;
-  twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
-  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
-  mesh = meshes ? meshes->GetMesh(meshIndex) : nullptr;
-  faces = mesh ? mesh->GetTriSet() : nullptr;
-  vertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
+  const bool resolved = twPlaneWalkMesh::Resolve(app, meshIndex, mesh, faces, vertices);
   pointsA.clear();
   pointsB.clear();
   best = value = valueA = valueB = 1e20;
@@ -275,7 +218,7 @@ bool twDoubleSwitchConstrainedPoint2::Prepare()
   position = startPosition;
   front = 1;
   current = &pointsB;
-  return mesh && faces && vertices;
+  return resolved;
 }
 
 int twDoubleSwitchConstrainedPoint2::CheckKinds()
@@ -350,10 +293,8 @@ bool twDoubleSwitchConstrainedPoint2::CrossFace()
   for (int k = 0; k < 3; ++k) {
     const int a = v[k];
     const int b = v[(k + 1) % 3];
-    if (a == entry[1])
-      continue;
     double t = 0;
-    if (!plane.IntersectSegment(twSegment3d(twVec3d(positions[a]), twVec3d(positions[b])), t))
+    if (a == entry[1] || !twPlaneWalkMesh::PlaneCutsEdge(plane, positions, a, b, t))
       continue;
     current->push_back(EdgeCrossing(a, b, static_cast<float>(t)));
     face = faces->GetFaceNeighbours(face)[k];
@@ -405,17 +346,7 @@ ConstrainedPointEx twDoubleSwitchConstrainedPoint2::EdgeCrossing(int a, int b, f
 {
   const twVec3f* positions = Positions();
   position = positions[a] + (positions[b] - positions[a]) * t;
-  ConstrainedPointEx p;
-  p.point.kind = 2;
-  p.point.meshId = meshIndex;
-  p.point.element = std::min(a, b);
-  p.point.edge.vertex = std::max(a, b);
-  // The weight belongs to the lower vertex; t runs from a.
-  p.point.edge.t = a < b ? 1.0f - t : t;
-  p.position[0] = position.x;
-  p.position[1] = position.y;
-  p.position[2] = position.z;
-  return p;
+  return twPlaneWalkMesh::EdgePoint(meshIndex, a, b, t, position);
 }
 
 bool twDoubleSwitchConstrainedPoint2::MakeFacePoint(int f, const twVec3f& p, ConstrainedPointEx& out)
@@ -424,14 +355,7 @@ bool twDoubleSwitchConstrainedPoint2::MakeFacePoint(int f, const twVec3f& p, Con
   if (!mesh || f < 0 || !mesh->GetFaceTriangle(f, triangle, positionAttribute))
     return false;
   const twVec3f w = triangle.GetBarycentric(p, false);
-  out = ConstrainedPointEx();
-  out.point.kind = 3;
-  out.point.meshId = meshIndex;
-  out.point.element = f;
-  out.point.face = {w.x, w.y};
-  out.position[0] = p.x;
-  out.position[1] = p.y;
-  out.position[2] = p.z;
+  out = twPlaneWalkMesh::FacePoint(meshIndex, f, w.x, w.y, p);
   return true;
 }
 
@@ -447,14 +371,7 @@ bool twDoubleSwitchConstrainedPoint2::ProjectEndInto(int f, ConstrainedPointEx& 
   twVec3f weights;
   if (!triangle.ProjectPoint(endPosition, projection, weights))
     return false;
-  out = ConstrainedPointEx();
-  out.point.kind = 3;
-  out.point.meshId = meshIndex;
-  out.point.element = f;
-  out.point.face = {weights.x, weights.y};
-  out.position[0] = projection.x;
-  out.position[1] = projection.y;
-  out.position[2] = projection.z;
+  out = twPlaneWalkMesh::FacePoint(meshIndex, f, weights.x, weights.y, projection);
   return true;
 }
 
@@ -511,27 +428,72 @@ bool twDoubleSwitchConstrainedPoint2::IsOutside(int f)
 
 const int* twDoubleSwitchConstrainedPoint2::FaceCorners(int f)
 {
-  if (f < 0 || !faces || !vertices || f >= faces->GetNumElements() || !faces->IsElementUsed(f))
-    return nullptr;
-  const int* v = faces->GetFaceVertices(f);
-  const int count = vertices->GetNumElements();
-  if (!v)
-    return nullptr;
-  for (int k = 0; k < 3; ++k)
-    if (v[k] < 0 || v[k] >= count)
-      return nullptr;
-  return v;
+  return twPlaneWalkMesh::FaceCorners(faces, vertices, f);
 }
 
 const twVec3f* twDoubleSwitchConstrainedPoint2::Positions()
 {
-  return vertices ? vertices->GetAttributeArrayVec3f(positionAttribute) : nullptr;
+  return twPlaneWalkMesh::Positions(vertices, positionAttribute);
 }
 
 void twDoubleSwitchConstrainedPoint2::MarkActiveFinished() { (front == 0 ? finishedA : finishedB) = true; }
 
-void twDoubleSwitchConstrainedPoint2::RequestMeshRepair()
+std::vector<int> twDoubleSwitchConstrainedPoint2::FacesAround(int kind, int vertexOf, const int32_t edgeOf[2],
+                                                              int faceOf)
 {
-  if (auto* impl = dynamic_cast<twTriMeshImpl*>(mesh))
-    impl->RequestRepair();
+  switch (kind) {
+  case 1:
+    return mesh->GetVertexFaces(vertexOf);
+  case 2: {
+    int sides[2] = {-1, -1};
+    if (!mesh->FindEdgeFaces(edgeOf[0], edgeOf[1], sides))
+      return {};
+    return {sides[0], sides[1]};
+  }
+  case 3:
+    return {faceOf};
+  default:
+    return {};
+  }
 }
+
+int twDoubleSwitchConstrainedPoint2::PushEndIfIn(int f)
+{
+  ConstrainedPointEx p;
+  bool readable = false;
+  if (ProjectEndInto(f, p, &readable)) {
+    current->push_back(p);
+    return 1;
+  }
+  return readable ? 0 : 2;
+}
+
+void twDoubleSwitchConstrainedPoint2::PushEnd()
+{
+  if (end)
+    current->push_back(*end);
+}
+
+int twDoubleSwitchConstrainedPoint2::StartWalk(int startKindOfCell)
+{
+  switch (startKindOfCell) {
+  case 1:
+    return StartAtVertex();
+  case 2:
+    return StartAtEdge();
+  case 3:
+    return StartAtFace();
+  default:
+    return 2;
+  }
+}
+
+int twDoubleSwitchConstrainedPoint2::ValueRising()
+{
+  if (value > best)
+    return 2;
+  best = value;
+  return 0;
+}
+
+void twDoubleSwitchConstrainedPoint2::RequestMeshRepair() { twPlaneWalkMesh::RequestRepair(mesh); }

@@ -149,6 +149,19 @@ protected:
   // The face's vertex triple when the face and its three vertices exist.
   const int* FaceCorners(int f);
   void MarkActiveFinished();
+  // The face entries the mesh gives around an element of the given kind
+  // (the faces of a vertex, the two sides of an edge, the face itself),
+  // negative ones included; none when an edge is not found.
+  std::vector<int> FacesAround(int kind, int vertexOf, const int32_t edgeOf[2], int faceOf);
+  // When endPosition projects into face f, its face point is pushed onto
+  // current: 1; 2 when the face's triangle cannot be read; else 0.
+  int PushEndIfIn(int f);
+  // Pushes the end point itself onto current.
+  void PushEnd();
+  // The plain start walk of the start kind; 2 for anything else.
+  int StartWalk(int startKindOfCell);
+  // value > best: 2; else best = value, 0.
+  int ValueRising();
   // A broken fan is left to the mesh core's deferred repair: a rebuild
   // now would renumber the holes and elements the caller may be holding.
   void RequestMeshRepair();

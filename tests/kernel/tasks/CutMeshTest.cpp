@@ -5,9 +5,8 @@
 // a closed curve encloses, and the requests that must change nothing.
 
 #include "MeshFixture.h"
-#include "MeshRebuildOracle.h"
-#include "MeshTopologyChecker.h"
 #include "TaskHost.h"
+#include "TaskMeshChecks.h"
 #include "twCurve.h"
 #include "twCurveMgr.h"
 #include "twDataBaseMgr.h"
@@ -60,23 +59,6 @@ std::set<int> Cells(int n, const std::vector<std::pair<int, int>>& cells)
 }
 
 int GridVertex(int n, int x, int y) { return y * (n + 1) + x; }
-
-::testing::AssertionResult Sound(twTriMesh* mesh)
-{
-  auto* impl = dynamic_cast<twTriMeshImpl*>(mesh);
-  if (!impl)
-    return ::testing::AssertionFailure() << "no kernel mesh";
-  return CheckTopology(*impl);
-}
-
-::testing::AssertionResult AsRebuilt(twTriMesh* mesh)
-{
-  static MeshKernel kernel;
-  auto* impl = dynamic_cast<twTriMeshImpl*>(mesh);
-  if (!impl)
-    return ::testing::AssertionFailure() << "no kernel mesh";
-  return MatchesRebuild(kernel, *impl);
-}
 
 std::vector<size_t> HoleSizes(twTriMesh* mesh)
 {

@@ -5,8 +5,8 @@
 // peers.  Every mesh a run leaves is held to the topology checker.
 
 #include "DeletePeerLog.h"
-#include "MeshTopologyChecker.h"
 #include "TaskHost.h"
+#include "TaskMeshChecks.h"
 #include "twAlignmentField.h"
 #include "twAppImpl.h"
 #include "twPointSet.h"
@@ -36,14 +36,6 @@ constexpr int kMeshes = 0x12000000;
 constexpr int kConstrained = 0x1A000000;
 constexpr int kDestroyFlag = 0x10002;
 constexpr int kStrengthFlag = 0x44000;
-
-::testing::AssertionResult Sound(twTriMesh* mesh)
-{
-  auto* impl = dynamic_cast<twTriMeshImpl*>(mesh);
-  if (!impl)
-    return ::testing::AssertionFailure() << "no kernel mesh";
-  return CheckTopology(*impl);
-}
 
 // An n x n grid of unit squares in the z = 0 plane, each split along its
 // rising diagonal, normals up; vertex (x, y) is y * (n + 1) + x.

@@ -5,9 +5,8 @@
 // checker.
 
 #include "MeshFixture.h"
-#include "MeshRebuildOracle.h"
-#include "MeshTopologyChecker.h"
 #include "TaskHost.h"
+#include "TaskMeshChecks.h"
 #include "twAlignmentField.h"
 #include "twAppImpl.h"
 #include "twPointMgr.h"
@@ -36,24 +35,6 @@ namespace {
 constexpr int kBridgeTask = 0x2019;
 constexpr int kMeshes = 0x12000000;
 constexpr int kArchFlag = 0x2100B;
-
-::testing::AssertionResult Sound(twTriMesh* mesh)
-{
-  auto* impl = dynamic_cast<twTriMeshImpl*>(mesh);
-  if (!impl)
-    return ::testing::AssertionFailure() << "no kernel mesh";
-  return CheckTopology(*impl);
-}
-
-// A strip linked in place must be what a rebuild from the same faces finds.
-::testing::AssertionResult AsRebuilt(twTriMesh* mesh)
-{
-  static MeshKernel kernel;
-  auto* impl = dynamic_cast<twTriMeshImpl*>(mesh);
-  if (!impl)
-    return ::testing::AssertionFailure() << "no kernel mesh";
-  return MatchesRebuild(kernel, *impl);
-}
 
 // Cells (x, y) of unit squares with corners at integer positions, each
 // split along its rising diagonal, normals up.  Only the corners of the

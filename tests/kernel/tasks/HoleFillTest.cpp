@@ -6,8 +6,8 @@
 // held to the topology checker.
 
 #include "HoleShapes.h"
-#include "MeshTopologyChecker.h"
 #include "TaskHost.h"
+#include "TaskMeshChecks.h"
 #include "twAppImpl.h"
 #include "twPluginMaps.h"
 #include "twPointSet.h"
@@ -35,14 +35,6 @@ constexpr int kHoleBridge = 0x2019;
 constexpr int kMeshes = 0x12000000;
 
 using Names = std::set<std::string>;
-
-::testing::AssertionResult Sound(twTriMesh* mesh)
-{
-  auto* impl = dynamic_cast<twTriMeshImpl*>(mesh);
-  if (!impl)
-    return ::testing::AssertionFailure() << "no kernel mesh";
-  return CheckTopology(*impl);
-}
 
 using hole_shapes::Cells;
 using hole_shapes::HoleAt;

@@ -9,6 +9,7 @@
 
 #include "MeshFixture.h"
 #include "TaskHost.h"
+#include "WalkerShapes.h"
 #include "twCurve.h"
 #include "twCurveMgr.h"
 #include "twDataBaseMgr.h"
@@ -46,56 +47,6 @@ struct Releaser {
   }
 };
 using Held = std::unique_ptr<Record, Releaser>;
-
-// A tube of radius r around the z axis from z = 0 to z = rings, `segments`
-// vertices round, faces outwards.
-MeshShape Tube(float r, int segments, int rings)
-{
-  MeshShape tube;
-  for (int j = 0; j <= rings; ++j)
-    for (int i = 0; i < segments; ++i) {
-      const double a = 2.0 * std::numbers::pi * i / segments;
-      tube.points.emplace_back(float(r * std::cos(a)), float(r * std::sin(a)), float(j));
-    }
-  for (int j = 0; j < rings; ++j)
-    for (int i = 0; i < segments; ++i) {
-      const int a = j * segments + i, b = j * segments + (i + 1) % segments;
-      const int c = a + segments, d = b + segments;
-      tube.faces.push_back({a, b, d});
-      tube.faces.push_back({a, d, c});
-    }
-  return tube;
-}
-
-// A sphere of radius 1 round the origin: two poles and stacks - 1 rings of
-// `slices` vertices, faces outwards.
-MeshShape Sphere(int slices, int stacks)
-{
-  MeshShape sphere;
-  sphere.points.emplace_back(0.0f, 0.0f, 1.0f);
-  for (int k = 1; k < stacks; ++k) {
-    const double phi = std::numbers::pi * k / stacks;
-    for (int i = 0; i < slices; ++i) {
-      const double theta = 2.0 * std::numbers::pi * i / slices;
-      sphere.points.emplace_back(float(std::sin(phi) * std::cos(theta)), float(std::sin(phi) * std::sin(theta)),
-                                 float(std::cos(phi)));
-    }
-  }
-  const int south = int(sphere.points.size());
-  sphere.points.emplace_back(0.0f, 0.0f, -1.0f);
-  const auto ring = [&](int k, int i) { return 1 + (k - 1) * slices + (i % slices); };
-  for (int i = 0; i < slices; ++i)
-    sphere.faces.push_back({0, ring(1, i), ring(1, i + 1)});
-  for (int k = 1; k + 1 < stacks; ++k)
-    for (int i = 0; i < slices; ++i) {
-      const int a = ring(k, i), b = ring(k, i + 1), c = ring(k + 1, i), d = ring(k + 1, i + 1);
-      sphere.faces.push_back({a, c, d});
-      sphere.faces.push_back({a, d, b});
-    }
-  for (int i = 0; i < slices; ++i)
-    sphere.faces.push_back({south, ring(stacks - 1, i + 1), ring(stacks - 1, i)});
-  return sphere;
-}
 
 twVec3d At(const ConstrainedPointEx& p) { return {p.position[0], p.position[1], p.position[2]}; }
 
@@ -208,7 +159,7 @@ TEST_F(PlaneMeshIntersectionTest, ACrossSectionOfATubeClosesRoundItsAxis)
 {
   constexpr float r = 2.0f;
   constexpr int segments = 24;
-  Add(Tube(r, segments, 3));
+  Add(WalkerShapes::Cylinder(r, 3, segments, 3));
   auto record = New(4);
   record->start = FacePoint(2 * (segments + 5));
   record->plane = twPlane3d(At(record->start), twVec3d(0, 0, 1));
@@ -276,7 +227,7 @@ protected:
   // poles.
   Held Section(int operation, float length)
   {
-    Add(Sphere(24, 12));
+    Add(WalkerShapes::Sphere(1, 24, 12));
     auto record = New(operation);
     record->start = FacePoint(24 + 2 * (24 * 4 + 3));
     const twVec3d s = At(record->start);
@@ -686,7 +637,7 @@ protected:
 TEST_F(PlaneMeshCurveTest, AClosedSectionBecomesACurveThatEndsWhereItStarts)
 {
   constexpr int segments = 16;
-  Add(Tube(1.0f, segments, 2));
+  Add(WalkerShapes::Cylinder(1.0f, 2, segments, 2));
   auto record = New(4);
   record->start = FacePoint(2 * (segments + 3));
   record->plane = twPlane3d(At(record->start), twVec3d(0, 0, 1));

@@ -9,39 +9,31 @@
 
 #include "FakeKernel.h"
 #include "MeshFixture.h"
+#include "WalkerShapes.h"
 #include "twPlane3d.h"
 #include "twPointMgrImpl.h"
 #include "twSurfaceMgrImpl.h"
 #include "twTriMeshImpl.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <set>
 #include <vector>
 
-struct WalkerShapes {
-  // The unit square as faces (0, 1, 2) and (0, 2, 3); the diagonal 0-2
-  // is shared.
-  static MeshShape TwoTriangles();
-  // A row of n unit quads along x in z = 0 (vertices 0..n at y = 0 and
-  // n+1..2n+1 at y = 1); quad k is faces (2k, 2k + 1).
-  static MeshShape Strip(int n);
-  // An open tube about the z axis: `segments` around, `rings` + 1 rows of
-  // vertices from z = 0 to z = height.
-  static MeshShape Cylinder(float radius, float height, int segments, int rings);
-  // A closed UV sphere about the origin.
-  static MeshShape Sphere(float radius, int segments, int rings);
-};
-
 // A mesh whose fans can be made to name faces without their vertex, as a
-// broken topology does, and whose chosen faces cannot give their triangle.
+// broken topology does, whose chosen faces cannot give their triangle, and
+// whose face set can be made to throw when asked for.
 class StaleFanMesh : public twTriMeshImpl {
 public:
   using twTriMeshImpl::twTriMeshImpl;
   const std::vector<int>& GetVertexFaces(int vertex) override;
   bool GetFaceTriangle(int face, twTriangle3f& out, int positionAttribute) override;
+  twTriSet* GetTriSet() override;
 
   std::map<int, std::vector<int>> staleFans;
   std::set<int> unreadableFaces;
+  bool faceSetLost = false;
 };
 
 class WalkerMeshes : public twSurfaceMgrImpl {
@@ -79,6 +71,18 @@ public:
   WalkerDataBase database;
   twPointMgrImpl points;
   WalkerMeshes meshes;
+};
+
+// The usual stage of the walker tests: the strip of four quads as mesh
+// kStrip of a stand-in kernel.
+inline constexpr int kStrip = 1;
+
+class StripWalkerTest : public ::testing::Test {
+protected:
+  StripWalkerTest() { strip = host.Add(kStrip, WalkerShapes::Strip(4)); }
+
+  WalkerHost host;
+  StaleFanMesh* strip = nullptr;
 };
 
 twVec3f PositionOf(const ConstrainedPointEx& p);

@@ -27,7 +27,6 @@ namespace {
 
 using Points = std::vector<ConstrainedPointEx>;
 
-constexpr int kStrip = 1;
 constexpr int kOther = 2;
 
 // The section's length from the start position through the crossings.
@@ -65,13 +64,7 @@ void Aim(Walker& walker, WalkerHost& host, ConstrainedPointEx& start, int startK
   walker.plane = plane;
 }
 
-class WalkerPolicyTest : public ::testing::Test {
-protected:
-  WalkerPolicyTest() { strip = host.Add(kStrip, WalkerShapes::Strip(4)); }
-
-  WalkerHost host;
-  StaleFanMesh* strip = nullptr;
-};
+class WalkerPolicyTest : public StripWalkerTest {};
 
 // --- The classes whose checks go by start kind ----------------------------------------------------
 

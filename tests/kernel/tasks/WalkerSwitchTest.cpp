@@ -22,13 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr int kStrip = 1;
 
 using Points = std::vector<ConstrainedPointEx>;
 
@@ -75,13 +74,7 @@ ConstrainedPointEx PointOf(WalkerHost& host, const Where& w)
   }
 }
 
-class WalkerSwitchTest : public ::testing::Test {
-protected:
-  WalkerSwitchTest() { strip = host.Add(kStrip, WalkerShapes::Strip(4)); }
-
-  WalkerHost host;
-  StaleFanMesh* strip = nullptr;
-};
+class WalkerSwitchTest : public StripWalkerTest {};
 
 // --- First family ---------------------------------------------------------------------------------
 
@@ -276,29 +269,33 @@ struct SecondCase {
   bool atOnce;
 };
 
+// One walker answers every row of the tables in turn, so each run also
+// starts from what the one before it left.
 template <class Walker>
-void RunSecondTable(WalkerHost& host, const std::vector<SecondCase>& cases)
+void RunSecondTable(WalkerHost& host, std::initializer_list<const std::vector<SecondCase>*> tables)
 {
   Walker walker;
-  for (const SecondCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ConstrainedPointEx start = PointOf(host, c.start);
-    ConstrainedPointEx end = PointOf(host, c.end);
-    end.point.meshId = kStrip;
-    walker.app = host.App();
-    walker.plane = AlongStrip();
-    walker.start = &start;
-    walker.end = &end;
-    walker.startKind = c.start.kind;
-    walker.endKind = c.end.kind;
-    EXPECT_EQ(walker.Walk(), c.walked);
-    ASSERT_NE(walker.current, nullptr);
-    if (c.currentSize != kAnySize) {
-      EXPECT_EQ(walker.current->size(), c.currentSize);
-    }
-    EXPECT_EQ(walker.current->empty() ? -1 : int(walker.current->back().point.kind), c.lastKind);
-    if (c.atOnce) {
-      EXPECT_EQ(walker.pointsA.size() + walker.pointsB.size(), walker.current->size());
+  for (const std::vector<SecondCase>* table : tables) {
+    for (const SecondCase& c : *table) {
+      SCOPED_TRACE(c.name);
+      ConstrainedPointEx start = PointOf(host, c.start);
+      ConstrainedPointEx end = PointOf(host, c.end);
+      end.point.meshId = kStrip;
+      walker.app = host.App();
+      walker.plane = AlongStrip();
+      walker.start = &start;
+      walker.end = &end;
+      walker.startKind = c.start.kind;
+      walker.endKind = c.end.kind;
+      EXPECT_EQ(walker.Walk(), c.walked);
+      ASSERT_NE(walker.current, nullptr);
+      if (c.currentSize != kAnySize) {
+        EXPECT_EQ(walker.current->size(), c.currentSize);
+      }
+      EXPECT_EQ(walker.current->empty() ? -1 : int(walker.current->back().point.kind), c.lastKind);
+      if (c.atOnce) {
+        EXPECT_EQ(walker.pointsA.size() + walker.pointsB.size(), walker.current->size());
+      }
     }
   }
 }
@@ -309,92 +306,81 @@ const twVec3f kInFace6(3.7f, 0.4f, 0);
 const twVec3f kInFace0(0.7f, 0.3f, 0);
 const twVec3f kBeyondStrip(6, 0.5f, 0);
 
+// Cells every start-end walker of the second family answers alike, nearly
+// all of them settled by the start-end check at once.  A free start is
+// vertex `a` with a free end; otherwise it fails.
+const std::vector<SecondCase> kSettledAtOnce = {
+    {"free, vertex", {0, 1}, {1, 1}, false, 0, -1, true},
+    {"free, edge", {0, 1}, {2, 1, 7}, false, 0, -1, true},
+    {"free, face", {0, 1}, {3, 3}, false, 0, -1, true},
+    {"vertex, itself", {1, 1}, {1, 1}, true, 0, -1, true},
+    {"vertex, vertex of a face around it", {1, 1}, {1, 7}, true, 1, 1, true},
+    {"vertex, edge of a face around it", {1, 1}, {2, 2, 7}, true, 1, 2, true},
+    {"vertex, face around it", {1, 1}, {3, 3}, true, 1, 3, true},
+    {"vertex, face apart", {1, 1}, {3, 6}, true, 5, 3, false},
+    {"edge, vertex of its faces", {2, 1, 7}, {1, 6}, true, 1, 1, true},
+    {"edge, edge of its faces", {2, 1, 7}, {2, 2, 7}, true, 1, 2, true},
+    {"edge, its face", {2, 1, 7}, {3, 2}, true, 1, 3, true},
+    {"face, free inside", {3, 3}, {0, 0, 0, kInFace3}, true, 1, 3, true},
+    {"face, its vertex", {3, 3}, {1, 6}, true, 1, 1, true},
+    {"face, its edge", {3, 3}, {2, 6, 7}, true, 1, 2, true},
+    {"face, itself", {3, 3}, {3, 3}, true, 1, 3, true},
+};
+
+// Cells that StartEndSwitch2, its flexible-end twin and SeedClosestPoint
+// answer alike, most of them by walking the plane to the end.
+const std::vector<SecondCase> kStartEndAlike = {
+    {"free, free: from vertex 1 into face 2", {0, 1}, {0, 0, 0, kInFace2}, true, 1, 3, true},
+    {"vertex, free in a face around it", {1, 1}, {0, 0, 0, kInFace0}, true, 1, 3, true},
+    {"vertex, free beyond", {1, 1}, {0, 0, 0, kInFace6}, true, 5, 3, false},
+    {"vertex, edge apart", {1, 1}, {2, 3, 9}, true, 4, 2, false},
+    {"edge, free in one of its faces", {2, 1, 7}, {0, 0, 0, kInFace2}, true, 1, 3, true},
+    {"edge, vertex apart", {2, 1, 7}, {1, 9}, true, 4, 1, false},
+    {"edge, edge apart", {2, 1, 7}, {2, 3, 9}, true, 4, 2, false},
+    {"face, vertex apart", {3, 3}, {1, 9}, true, 5, 1, false},
+};
+
+// Cells the two plain start-end walkers (StartEndSwitch2 and its
+// flexible-end twin) answer alike.
+const std::vector<SecondCase> kPlainStartEndAlike = {
+    {"edge, free beyond front B", {2, 1, 7}, {0, 0, 0, kInFace0}, true, 2, 3, false},
+    {"edge, face apart", {2, 1, 7}, {3, 6}, true, 5, 3, false},
+    {"face, free beyond", {3, 3}, {0, 0, 0, kInFace6}, true, 6, 3, false},
+    {"face, face apart", {3, 3}, {3, 6}, true, 6, 3, false},
+};
+
 TEST_F(WalkerSwitchTest, StartEndSwitch2AnswersEveryCellOfItsTable)
 {
   const std::vector<SecondCase> cases = {
-      // A free start is vertex `a` with a free end; otherwise it fails.
-      {"free, free: from vertex 1 into face 2", {0, 1}, {0, 0, 0, kInFace2}, true, 1, 3, true},
       {"free, free: from vertex 1, walked", {0, 1}, {0, 0, 0, kInFace6}, true, 5, 3, false},
-      {"free, vertex", {0, 1}, {1, 1}, false, 0, -1, true},
-      {"free, edge", {0, 1}, {2, 1, 7}, false, 0, -1, true},
-      {"free, face", {0, 1}, {3, 3}, false, 0, -1, true},
-      {"vertex, free in a face around it", {1, 1}, {0, 0, 0, kInFace0}, true, 1, 3, true},
-      {"vertex, free beyond", {1, 1}, {0, 0, 0, kInFace6}, true, 5, 3, false},
-      {"vertex, itself", {1, 1}, {1, 1}, true, 0, -1, true},
-      {"vertex, vertex of a face around it", {1, 1}, {1, 7}, true, 1, 1, true},
       {"vertex, vertex apart", {1, 1}, {1, 9}, true, 4, 1, false},
-      {"vertex, edge of a face around it", {1, 1}, {2, 2, 7}, true, 1, 2, true},
-      {"vertex, edge apart", {1, 1}, {2, 3, 9}, true, 4, 2, false},
-      {"vertex, face around it", {1, 1}, {3, 3}, true, 1, 3, true},
-      {"vertex, face apart", {1, 1}, {3, 6}, true, 5, 3, false},
-      {"edge, free in one of its faces", {2, 1, 7}, {0, 0, 0, kInFace2}, true, 1, 3, true},
       // Both fronts start equally near; front B (the face holding the
       // directed edge 1-7) walks first, away from the target: the distance
-      // rises and the walk fails.  Towards its side it succeeds.
+      // rises and the walk fails.  Towards its side ("edge, free beyond
+      // front B") it succeeds.
       {"edge, free beyond front A", {2, 1, 7}, {0, 0, 0, kInFace6}, false, 1, 2, false},
-      {"edge, free beyond front B", {2, 1, 7}, {0, 0, 0, kInFace0}, true, 2, 3, false},
-      {"edge, vertex of its faces", {2, 1, 7}, {1, 6}, true, 1, 1, true},
-      {"edge, vertex apart", {2, 1, 7}, {1, 9}, true, 4, 1, false},
-      {"edge, edge of its faces", {2, 1, 7}, {2, 2, 7}, true, 1, 2, true},
-      {"edge, edge apart", {2, 1, 7}, {2, 3, 9}, true, 4, 2, false},
-      {"edge, its face", {2, 1, 7}, {3, 2}, true, 1, 3, true},
-      {"edge, face apart", {2, 1, 7}, {3, 6}, true, 5, 3, false},
-      {"face, free inside", {3, 3}, {0, 0, 0, kInFace3}, true, 1, 3, true},
-      {"face, free beyond", {3, 3}, {0, 0, 0, kInFace6}, true, 6, 3, false},
       // Front A runs off the strip's end; front B then moves away: the
       // distance rises.
       {"face, free off the strip: the distance rises", {3, 3}, {0, 0, 0, kBeyondStrip}, false, 2, 2, false},
-      {"face, its vertex", {3, 3}, {1, 6}, true, 1, 1, true},
-      {"face, vertex apart", {3, 3}, {1, 9}, true, 5, 1, false},
-      {"face, its edge", {3, 3}, {2, 6, 7}, true, 1, 2, true},
       {"face, edge apart", {3, 3}, {2, 3, 9}, true, 5, 2, false},
       // The hole beyond a boundary end edge is no end face: the front
       // leaving the strip is finished, the other walks to the edge's face.
       {"face, boundary edge: its face only", {3, 6}, {2, 0, 1}, true, 7, 2, false},
-      {"face, itself", {3, 3}, {3, 3}, true, 1, 3, true},
-      {"face, face apart", {3, 3}, {3, 6}, true, 6, 3, false},
   };
-  RunSecondTable<StartEndSwitch2>(host, cases);
+  RunSecondTable<StartEndSwitch2>(host, {&kSettledAtOnce, &kStartEndAlike, &kPlainStartEndAlike, &cases});
 }
 
 TEST_F(WalkerSwitchTest, StartEndSwitchFlexAbleEndAnswersEveryCellOfItsTable)
 {
   const std::vector<SecondCase> cases = {
-      {"free, free: from vertex 1 into face 2", {0, 1}, {0, 0, 0, kInFace2}, true, 1, 3, true},
-      {"free, vertex", {0, 1}, {1, 1}, false, 0, -1, true},
-      {"free, edge", {0, 1}, {2, 1, 7}, false, 0, -1, true},
-      {"free, face", {0, 1}, {3, 3}, false, 0, -1, true},
-      {"vertex, free in a face around it", {1, 1}, {0, 0, 0, kInFace0}, true, 1, 3, true},
-      {"vertex, free beyond", {1, 1}, {0, 0, 0, kInFace6}, true, 5, 3, false},
-      {"vertex, itself", {1, 1}, {1, 1}, true, 0, -1, true},
-      {"vertex, vertex of a face around it", {1, 1}, {1, 7}, true, 1, 1, true},
       // Vertices 0 and 2 share the hole beyond the bottom edges with 1.
       {"vertex, vertex on the hole around it", {1, 1}, {1, 4}, true, 1, 1, true},
-      {"vertex, edge of a face around it", {1, 1}, {2, 2, 7}, true, 1, 2, true},
-      {"vertex, edge apart", {1, 1}, {2, 3, 9}, true, 4, 2, false},
-      {"vertex, face around it", {1, 1}, {3, 3}, true, 1, 3, true},
-      {"vertex, face apart", {1, 1}, {3, 6}, true, 5, 3, false},
-      {"edge, free in one of its faces", {2, 1, 7}, {0, 0, 0, kInFace2}, true, 1, 3, true},
-      {"edge, free beyond front B", {2, 1, 7}, {0, 0, 0, kInFace0}, true, 2, 3, false},
-      {"edge, vertex of its faces", {2, 1, 7}, {1, 6}, true, 1, 1, true},
-      {"edge, vertex apart", {2, 1, 7}, {1, 9}, true, 4, 1, false},
-      {"edge, edge of its faces", {2, 1, 7}, {2, 2, 7}, true, 1, 2, true},
-      {"edge, edge apart", {2, 1, 7}, {2, 3, 9}, true, 4, 2, false},
-      {"edge, its face", {2, 1, 7}, {3, 2}, true, 1, 3, true},
-      {"edge, face apart", {2, 1, 7}, {3, 6}, true, 5, 3, false},
-      {"face, free inside", {3, 3}, {0, 0, 0, kInFace3}, true, 1, 3, true},
-      {"face, free beyond", {3, 3}, {0, 0, 0, kInFace6}, true, 6, 3, false},
-      {"face, its vertex", {3, 3}, {1, 6}, true, 1, 1, true},
-      {"face, vertex apart", {3, 3}, {1, 9}, true, 5, 1, false},
-      {"face, its edge", {3, 3}, {2, 6, 7}, true, 1, 2, true},
       {"face, boundary edge apart: met in its face", {3, 3}, {2, 4, 9}, true, 6, 2, false},
       // The hole beyond a boundary end edge is one of its entries: a front
       // leaving the strip anywhere on that hole meets it.
       {"face, boundary edge: met on the hole", {3, 6}, {2, 0, 1}, true, 2, 2, true},
-      {"face, itself", {3, 3}, {3, 3}, true, 1, 3, true},
-      {"face, face apart", {3, 3}, {3, 6}, true, 6, 3, false},
   };
-  RunSecondTable<StartEndSwitchFlexAbleEnd>(host, cases);
+  RunSecondTable<StartEndSwitchFlexAbleEnd>(host, {&kSettledAtOnce, &kStartEndAlike, &kPlainStartEndAlike, &cases});
 }
 
 TEST_F(WalkerSwitchTest, SeedClosestPointAnswersEveryCellOfItsTable)
@@ -403,41 +389,18 @@ TEST_F(WalkerSwitchTest, SeedClosestPointAnswersEveryCellOfItsTable)
   // start and the end, and towards a free end a rising distance starts the
   // descent instead of failing.
   const std::vector<SecondCase> cases = {
-      {"free, free: from vertex 1 into face 2", {0, 1}, {0, 0, 0, kInFace2}, true, 1, 3, true},
-      {"free, vertex", {0, 1}, {1, 1}, false, 0, -1, true},
-      {"free, edge", {0, 1}, {2, 1, 7}, false, 0, -1, true},
-      {"free, face", {0, 1}, {3, 3}, false, 0, -1, true},
-      {"vertex, free in a face around it", {1, 1}, {0, 0, 0, kInFace0}, true, 1, 3, true},
-      {"vertex, free beyond", {1, 1}, {0, 0, 0, kInFace6}, true, 5, 3, false},
-      {"vertex, itself", {1, 1}, {1, 1}, true, 0, -1, true},
-      {"vertex, vertex of a face around it", {1, 1}, {1, 7}, true, 1, 1, true},
       {"vertex, vertex apart", {1, 1}, {1, 9}, true, 4, 1, false},
-      {"vertex, edge of a face around it", {1, 1}, {2, 2, 7}, true, 1, 2, true},
-      {"vertex, edge apart", {1, 1}, {2, 3, 9}, true, 4, 2, false},
-      {"vertex, face around it", {1, 1}, {3, 3}, true, 1, 3, true},
-      {"vertex, face apart", {1, 1}, {3, 6}, true, 5, 3, false},
-      {"edge, free in one of its faces", {2, 1, 7}, {0, 0, 0, kInFace2}, true, 1, 3, true},
       {"edge, free beyond front A: the descent finds it", {2, 1, 7}, {0, 0, 0, kInFace6}, true, kAnySize, 3, false},
-      {"edge, vertex of its faces", {2, 1, 7}, {1, 6}, true, 1, 1, true},
-      {"edge, vertex apart", {2, 1, 7}, {1, 9}, true, 4, 1, false},
-      {"edge, edge of its faces", {2, 1, 7}, {2, 2, 7}, true, 1, 2, true},
-      {"edge, edge apart", {2, 1, 7}, {2, 3, 9}, true, 4, 2, false},
-      {"edge, its face", {2, 1, 7}, {3, 2}, true, 1, 3, true},
       // Front B walks first, away from the end face: towards an end face
       // a rising distance fails the run.
       {"edge, face apart: front B moves away", {2, 1, 7}, {3, 6}, false, 1, 2, false},
-      {"face, free inside", {3, 3}, {0, 0, 0, kInFace3}, true, 1, 3, true},
       {"face, free beyond", {3, 3}, {0, 0, 0, kInFace6}, true, kAnySize, 3, false},
       // Off the strip's end: the descent ends on the end edge 4-9.
       {"face, free off the strip", {3, 3}, {0, 0, 0, kBeyondStrip}, true, kAnySize, 2, false},
-      {"face, its vertex", {3, 3}, {1, 6}, true, 1, 1, true},
-      {"face, vertex apart", {3, 3}, {1, 9}, true, 5, 1, false},
-      {"face, its edge", {3, 3}, {2, 6, 7}, true, 1, 2, true},
       {"face, edge apart", {3, 3}, {2, 3, 9}, true, kAnySize, 2, false},
-      {"face, itself", {3, 3}, {3, 3}, true, 1, 3, true},
       {"face, face apart", {3, 3}, {3, 6}, true, kAnySize, 3, false},
   };
-  RunSecondTable<SeedClosestPoint>(host, cases);
+  RunSecondTable<SeedClosestPoint>(host, {&kSettledAtOnce, &kStartEndAlike, &cases});
 }
 
 TEST_F(WalkerSwitchTest, SeedClosestPointMultiTryAnswersEveryCellOfItsTable)
@@ -447,35 +410,20 @@ TEST_F(WalkerSwitchTest, SeedClosestPointMultiTryAnswersEveryCellOfItsTable)
   // that does not meet it fails.
   const std::vector<SecondCase> cases = {
       {"free, free: no face to search", {0, 1}, {0, 0, 0, kInFace2}, false, 0, -1, true},
-      {"free, vertex", {0, 1}, {1, 1}, false, 0, -1, true},
-      {"free, edge", {0, 1}, {2, 1, 7}, false, 0, -1, true},
-      {"free, face", {0, 1}, {3, 3}, false, 0, -1, true},
       {"vertex, free: no face to search", {1, 1}, {0, 0, 0, kInFace0}, false, 0, -1, true},
-      {"vertex, itself", {1, 1}, {1, 1}, true, 0, -1, true},
-      {"vertex, vertex of a face around it", {1, 1}, {1, 7}, true, 1, 1, true},
       {"vertex, vertex apart: the first step fails", {1, 1}, {1, 9}, false, 2, 2, false},
-      {"vertex, edge of a face around it", {1, 1}, {2, 2, 7}, true, 1, 2, true},
       {"vertex, edge apart: the first step fails", {1, 1}, {2, 3, 9}, false, 2, 2, false},
-      {"vertex, face around it", {1, 1}, {3, 3}, true, 1, 3, true},
-      {"vertex, face apart", {1, 1}, {3, 6}, true, 5, 3, false},
       {"edge, free: no face to search", {2, 1, 7}, {0, 0, 0, kInFace2}, false, 0, -1, true},
-      {"edge, vertex of its faces", {2, 1, 7}, {1, 6}, true, 1, 1, true},
       {"edge, vertex apart: the first step fails", {2, 1, 7}, {1, 9}, false, 1, 2, false},
-      {"edge, edge of its faces", {2, 1, 7}, {2, 2, 7}, true, 1, 2, true},
       {"edge, edge apart: the first step fails", {2, 1, 7}, {2, 3, 9}, false, 1, 2, false},
-      {"edge, its face", {2, 1, 7}, {3, 2}, true, 1, 3, true},
       {"edge, face apart: front B moves away", {2, 1, 7}, {3, 6}, false, 1, 2, false},
-      {"face, free inside", {3, 3}, {0, 0, 0, kInFace3}, true, 1, 3, true},
       {"face, free in its first ring", {3, 3}, {0, 0, 0, kInFace2}, true, 1, 3, true},
       {"face, free beyond: nothing walks", {3, 3}, {0, 0, 0, kInFace6}, false, 0, -1, true},
-      {"face, its vertex", {3, 3}, {1, 6}, true, 1, 1, true},
       {"face, vertex apart: the first step fails", {3, 3}, {1, 9}, false, 2, 2, false},
-      {"face, its edge", {3, 3}, {2, 6, 7}, true, 1, 2, true},
       {"face, edge apart: the first step fails", {3, 3}, {2, 3, 9}, false, 2, 2, false},
-      {"face, itself", {3, 3}, {3, 3}, true, 1, 3, true},
       {"face, face apart", {3, 3}, {3, 6}, true, 6, 3, false},
   };
-  RunSecondTable<SeedClosestPointMultiTry>(host, cases);
+  RunSecondTable<SeedClosestPointMultiTry>(host, {&kSettledAtOnce, &cases});
 }
 
 TEST_F(WalkerSwitchTest, SecondFamilyFailsAtKindsOutsideTheTable)
