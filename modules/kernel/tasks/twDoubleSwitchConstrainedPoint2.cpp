@@ -185,8 +185,18 @@ void twDoubleSwitchConstrainedPoint2::PreparePlane() {}
 void twDoubleSwitchConstrainedPoint2::Configure()
 {
   prepared_ = false;
-  if (startKind < 0 || startKind > 3 || endKind < 0 || endKind > 3)
+  if (startKind < 0 || startKind > 3 || endKind < 0 || endKind > 3) {
+    // Nothing is decoded, but the callers read the lists after any run:
+    // an earlier run's crossings (perhaps on another mesh) must not pass
+    // for this one's.
+    pointsA.clear();
+    pointsB.clear();
+    visited.clear();
+    endFaces.clear();
+    faceA = faceB = face = -1;
+    current = &pointsB;
     return;
+  }
   DecodeStart();
   DecodeEnd();
   prepared_ = Prepare();

@@ -437,11 +437,17 @@ TEST_F(WalkerSwitchTest, SecondFamilyFailsAtKindsOutsideTheTable)
   walker.end = &end;
   for (const auto& [s, e] : {std::pair{-1, 3}, {4, 3}, {3, -1}, {3, 4}}) {
     SCOPED_TRACE(std::to_string(s) + ", " + std::to_string(e));
+    // A walk first, so that a run that decodes nothing cannot hand its
+    // crossings on as if they were its own.
+    walker.startKind = walker.endKind = 3;
+    ASSERT_TRUE(walker.Walk());
+    ASSERT_FALSE(walker.current->empty());
     walker.startKind = s;
     walker.endKind = e;
     EXPECT_FALSE(walker.Walk());
     EXPECT_TRUE(walker.pointsA.empty());
     EXPECT_TRUE(walker.pointsB.empty());
+    EXPECT_TRUE(walker.current == nullptr || walker.current->empty());
   }
 }
 
