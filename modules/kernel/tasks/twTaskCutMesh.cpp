@@ -19,6 +19,8 @@
 #include "twCurve.h"
 #include "twCurveMgr.h"
 #include "twDataBaseMgr.h"
+#include "twHeldTaskData.h"
+#include "twHole.h"
 #include "twMeshCut.h"
 #include "twMeshTopology.h"
 #include "twPlane3d.h"
@@ -65,21 +67,6 @@ constexpr int kCutTextureLayer = 1;
 constexpr int kImprintTextureLayer = 4;
 
 twTaskDataCutMesh g_defaults;
-
-struct ReleaseRecord {
-  void operator()(twTaskData* record) const { record->Release(); }
-};
-using HeldRecord = std::unique_ptr<twTaskData, ReleaseRecord>;
-
-// A new record of the task with one reference held; empty when no module
-// offers the task.
-HeldRecord HoldNewRecord(twTaskMgr* tasks, int taskId)
-{
-  twTaskData* record = tasks ? tasks->CreateTaskData(taskId) : nullptr;
-  if (record)
-    record->AddRef();
-  return HeldRecord(record);
-}
 
 void InvalidateTextures(twDataBaseMgr& database, int layer)
 {
@@ -406,8 +393,8 @@ void Imprint::Join()
 bool Imprint::JoinPair(size_t k)
 {
   twTaskMgr* tasks = app_.GetTaskMgr();
-  const HeldRecord held = HoldNewRecord(tasks, twTaskDataPlaneMeshIntersection::kTaskId);
-  auto* record = dynamic_cast<twTaskDataPlaneMeshIntersection*>(held.get());
+  const twHeldTaskData held(tasks, twTaskDataPlaneMeshIntersection::kTaskId);
+  auto* record = held.As<twTaskDataPlaneMeshIntersection>();
   twTriMesh* mesh = MeshOf(entries_[k].at);
   if (!record || !mesh)
     return false;
@@ -583,8 +570,8 @@ std::vector<int> twTaskCutMesh::UsableSelectedCurves(twCurveMgr& curves)
 void twTaskCutMesh::CleanEdgeCurves()
 {
   twTaskMgr* tasks = app_->GetTaskMgr();
-  const HeldRecord held = HoldNewRecord(tasks, twTaskDataCleanEdgeCurve::kTaskId);
-  auto* record = dynamic_cast<twTaskDataCleanEdgeCurve*>(held.get());
+  const twHeldTaskData held(tasks, twTaskDataCleanEdgeCurve::kTaskId);
+  auto* record = held.As<twTaskDataCleanEdgeCurve>();
   if (!record)
     return;
   record->opCode = 0;
@@ -595,10 +582,10 @@ void twTaskCutMesh::CleanEdgeCurves()
 void twTaskCutMesh::DeleteSelectedFaces()
 {
   twTaskMgr* tasks = app_->GetTaskMgr();
-  const HeldRecord held = HoldNewRecord(tasks, twTaskDataDeleteMesh::kTaskId);
+  const twHeldTaskData held(tasks, twTaskDataDeleteMesh::kTaskId);
   if (!held)
     return;
-  held->opCode = kDeleteSelectedFaces;
+  held.get()->opCode = kDeleteSelectedFaces;
   tasks->RunTaskDirect(twTaskDataDeleteMesh::kTaskId, held.get());
 }
 
@@ -712,8 +699,11 @@ bool twTaskCutMesh::SelectCurveRegion(twDataBaseMgr& database, twCurveMgr& curve
                                                                          end->point.meshId == meshId &&
                                                                          IsLiveVertex(*mesh, end->point.element))
       wall.insert(end->point.element);
-  // The faces on the left of the curve, one per edge it runs along.
+  // The faces on the left of the curve, one per edge it runs along; where
+  // the curve runs along the boundary the hole on its left seeds the
+  // growth by its vertices, but a hole id is never selected as a face.
   std::set<int> region;
+  std::set<int> holes;
   for (int i = 1; i <= n - 3; ++i) {
     const int a = vertexOf(i), b = vertexOf(i + 1);
     if (a < 0 || b < 0)
@@ -721,8 +711,8 @@ bool twTaskCutMesh::SelectCurveRegion(twDataBaseMgr& database, twCurveMgr& curve
     wall.insert(a);
     wall.insert(b);
     int sides[2];
-    if (mesh->FindEdgeFaces(a, b, sides) && sides[0] >= 0)
-      region.insert(sides[0]);
+    if (mesh->FindEdgeFaces(a, b, sides))
+      (sides[0] >= 0 ? region : holes).insert(sides[0]);
   }
   std::set<int> grown;
   for (const int face : region)
@@ -730,6 +720,11 @@ bool twTaskCutMesh::SelectCurveRegion(twDataBaseMgr& database, twCurveMgr& curve
       for (int c = 0; c < 3; ++c)
         if (!wall.count(corners[c]))
           grown.insert(corners[c]);
+  for (const int hole : holes)
+    if (const twHole* record = faces->GetHole(hole))
+      for (const int vertex : record->vertices)
+        if (!wall.count(vertex))
+          grown.insert(vertex);
   mesh->GrowVertexSetExcluding(wall, grown, -1);
   if (!grown.empty()) {
     const std::set<int>& around = mesh->CollectFacesOfVertices(grown);
