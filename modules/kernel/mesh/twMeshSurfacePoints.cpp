@@ -21,6 +21,7 @@
 
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twHeldTaskData.h"
 #include "twPointSet.h"
 #include "twTaskDataPlaneMeshIntersection.h"
 #include "twTaskMgr.h"
@@ -72,34 +73,6 @@ const int* LiveTriple(twTriSetImpl* faces, int face, int vertexCount)
 }
 
 twVec3d ToDouble(const twVec3f& v) { return twVec3d(v); }
-
-// A walk record of the task manager, held for one call.  Empty when no
-// module offers the walk (or its record is of another class).
-class WalkRecord {
-public:
-  explicit WalkRecord(twTaskMgr* tasks)
-  {
-    held_ = tasks ? tasks->CreateTaskData(kPlaneWalkTask) : nullptr;
-    if (held_)
-      held_->AddRef();
-    record_ = dynamic_cast<twTaskDataPlaneMeshIntersection*>(held_);
-  }
-  ~WalkRecord()
-  {
-    if (held_)
-      held_->Release();
-  }
-  WalkRecord(const WalkRecord&) = delete;
-  WalkRecord& operator=(const WalkRecord&) = delete;
-
-  twTaskDataPlaneMeshIntersection* operator->() const { return record_; }
-  explicit operator bool() const { return record_ != nullptr; }
-  twTaskDataPlaneMeshIntersection& operator*() const { return *record_; }
-
-private:
-  twTaskData* held_ = nullptr;
-  twTaskDataPlaneMeshIntersection* record_ = nullptr;
-};
 
 twTaskMgr* TasksOf(twTriMeshImpl& mesh)
 {
@@ -264,7 +237,8 @@ bool twMeshSurfacePoints::MoveSurfacePoint(ConstrainedPoint* p, const twVec3f* t
   }
   // Off the face the plane-mesh walk steps over the surface toward the
   // target, starting from where the point is now.
-  WalkRecord record(TasksOf(mesh_));
+  const twHeldTaskData held(TasksOf(mesh_), kPlaneWalkTask);
+  auto* record = held.As<twTaskDataPlaneMeshIntersection>();
   if (!record)
     return false;
   twApp* app = mesh_.GetApp();
@@ -359,7 +333,8 @@ bool twMeshSurfacePoints::FindSurfacePointOnLine(const std::vector<ConstrainedPo
     return false;
   // Without the walk no candidate can be tried, and the search fails
   // whatever the fallback asks.
-  WalkRecord record(TasksOf(mesh_));
+  const twHeldTaskData held(TasksOf(mesh_), kPlaneWalkTask);
+  auto* record = held.As<twTaskDataPlaneMeshIntersection>();
   if (!record)
     return false;
   const twLine3d line = twLine3d::FromPointAndDirection(ToDouble(*point), ToDouble(*direction));

@@ -21,6 +21,7 @@
 #include "twEdgeFunc.h"
 #include "twFaceFunc.h"
 #include "twFileUtil.h"
+#include "twHeldTaskData.h"
 #include "twImage.h"
 #include "twMeshFunc.h"
 #include "twMsg.h"
@@ -844,10 +845,10 @@ bool FillTagEditorRecord(twTaskData& record, int selector, int meshIndex, int at
 void twSurfaceMgrImpl::RetagSeams(int index)
 {
   twTaskMgr* tasks = app_ ? app_->GetTaskMgr() : nullptr;
-  twTaskData* record = tasks ? tasks->CreateTaskData(kTagEditorTask) : nullptr;
+  const twHeldTaskData held(tasks, kTagEditorTask);
+  twTaskData* record = held.get();
   if (!record)
     return;
-  record->AddRef();
   try {
     for (int selector : {19, 18})
       if (!FillTagEditorRecord(*record, selector, index, kSeamAttribute) ||
@@ -856,7 +857,6 @@ void twSurfaceMgrImpl::RetagSeams(int index)
   } catch (...) {
     // The mesh is read; stale seam tags do not make it unreadable.
   }
-  record->Release();
 }
 
 bool twSurfaceMgrImpl::Load(const wchar_t* modelPath, twChunkReader* in, int fileType, int*, uint32_t headerVersion,

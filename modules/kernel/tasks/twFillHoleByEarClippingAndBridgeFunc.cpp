@@ -63,20 +63,12 @@ twFillHoleByEarClippingAndBridgeFunc::twFillHoleByEarClippingAndBridgeFunc(float
 {
 }
 
-twFillHoleByEarClippingAndBridgeFunc::~twFillHoleByEarClippingAndBridgeFunc()
-{
-  if (bridgeRecord_)
-    bridgeRecord_->Release();
-}
+twFillHoleByEarClippingAndBridgeFunc::~twFillHoleByEarClippingAndBridgeFunc() = default;
 
 void twFillHoleByEarClippingAndBridgeFunc::Begin()
 {
   if (!bridgeRecord_ && app)
-    if (twTaskMgr* tasks = app->GetTaskMgr()) {
-      bridgeRecord_ = tasks->CreateTaskData(twTaskDataMeshHoleBridge::kTaskId);
-      if (bridgeRecord_)
-        bridgeRecord_->AddRef();
-    }
+    bridgeRecord_ = twHeldTaskData(app->GetTaskMgr(), twTaskDataMeshHoleBridge::kTaskId);
   twFillHoleByEarClippingFunc::Begin();
 }
 
@@ -105,7 +97,7 @@ void twFillHoleByEarClippingAndBridgeFunc::Apply(int hole)
       used[v] = vertexSet->IsElementUsed(static_cast<int>(v)) ? 1 : 0;
   }
   bridgedThisWalk_ = true;
-  if (RunBridge(app, bridgeRecord_, mesh->GetIndex(), hole, pair))
+  if (RunBridge(app, bridgeRecord_.get(), mesh->GetIndex(), hole, pair))
     ++bridges_;
 }
 

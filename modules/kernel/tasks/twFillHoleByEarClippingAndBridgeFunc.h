@@ -17,6 +17,7 @@
 // task.
 
 #include "twFillHoleByEarClippingFunc.h"
+#include "twHeldTaskData.h"
 
 #include <cstdint>
 #include <map>
@@ -62,7 +63,7 @@ public:
   static bool RunBridge(twApp* app, twTaskData* bridgeRecord, int meshIndex, int hole, const BridgePair& pair);
 
 private:
-  twTaskData* bridgeRecord_ = nullptr;
+  twHeldTaskData bridgeRecord_;
   int bridges_ = 0;
   // Per mesh: which vertex slots were in use before its first bridge, and
   // whether the current walk bridged it.

@@ -24,6 +24,7 @@
 #include "theTagFaceVertexTempBitsFunc.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twHeldTaskData.h"
 #include "twDeleteFaceFunc.h"
 #include "twDeleteFaceFunc2.h"
 #include "twDeletePointFunc.h"
@@ -92,19 +93,6 @@ constexpr int kLaplacian = 0;
 
 // Built when the module is loaded; commands edit it in place.
 twTaskDataDeleteMeshImpl g_defaults;
-
-struct ReleaseRecord {
-  void operator()(twTaskData* record) const { record->Release(); }
-};
-using HeldRecord = std::unique_ptr<twTaskData, ReleaseRecord>;
-
-HeldRecord HoldNewRecord(twTaskMgr& tasks, int taskId)
-{
-  twTaskData* record = tasks.CreateTaskData(taskId);
-  if (record)
-    record->AddRef();
-  return HeldRecord(record);
-}
 
 // The application's progress bar for one run, ended however the run ends.
 class ProgressScope {
@@ -358,12 +346,12 @@ bool twTaskDeleteMesh::ReplaceRegion(twTaskDataDeleteMeshImpl& record, twDataBas
   twTaskMgr* tasks = app_->GetTaskMgr();
   if (!tasks)
     return false;
-  const HeldRecord selectRecord = HoldNewRecord(*tasks, kFaceFeatureSelectTask);
-  const HeldRecord smoothRecord = HoldNewRecord(*tasks, kSmoothTask);
-  const HeldRecord fillRecord = HoldNewRecord(*tasks, kHoleFillTask);
-  auto* select = dynamic_cast<twTaskDataMeshFaceFeatureSelect*>(selectRecord.get());
-  auto* smooth = dynamic_cast<twTaskDataSmoothMesh*>(smoothRecord.get());
-  auto* fill = dynamic_cast<twTaskDataMeshHoleFill*>(fillRecord.get());
+  const twHeldTaskData selectRecord(tasks, kFaceFeatureSelectTask);
+  const twHeldTaskData smoothRecord(tasks, kSmoothTask);
+  const twHeldTaskData fillRecord(tasks, kHoleFillTask);
+  auto* select = selectRecord.As<twTaskDataMeshFaceFeatureSelect>();
+  auto* smooth = smoothRecord.As<twTaskDataSmoothMesh>();
+  auto* fill = fillRecord.As<twTaskDataMeshHoleFill>();
   // Without the selection or the smoothing the region would be cut out and
   // left open: refused before anything changes.
   if (!select || !smooth)

@@ -132,10 +132,6 @@ std::vector<int> HoleIds(twTriSet& faces)
   return holes;
 }
 
-struct ReleaseRecord {
-  void operator()(twTaskData* record) const { record->Release(); }
-};
-
 // Fills the functor fields as a walk of the manager would, for the steps
 // that work on one mesh by hand.
 template <class Functor>
@@ -549,12 +545,6 @@ bool twTaskMeshHoleFill::AutoBridge(Run& run)
   return !bridge.Failed();
 }
 
-twTaskMeshHoleFill::theAutoBridgeSelectedHole::~theAutoBridgeSelectedHole()
-{
-  if (bridgeRecord_)
-    bridgeRecord_->Release();
-}
-
 void twTaskMeshHoleFill::theAutoBridgeSelectedHole::Apply(int hole)
 {
   const twHole* record = faceSet && mesh && vertexSet ? faceSet->GetHole(hole) : nullptr;
@@ -562,17 +552,14 @@ void twTaskMeshHoleFill::theAutoBridgeSelectedHole::Apply(int hole)
     return;
   if (!asked_) {
     asked_ = true;
-    twTaskMgr* tasks = app ? app->GetTaskMgr() : nullptr;
-    bridgeRecord_ = tasks ? tasks->CreateTaskData(kBridgeTask) : nullptr;
-    if (bridgeRecord_)
-      bridgeRecord_->AddRef();
+    bridgeRecord_ = twHeldTaskData(app ? app->GetTaskMgr() : nullptr, kBridgeTask);
   }
   if (!bridgeRecord_)
     return;
   twFillHoleByEarClippingAndBridgeFunc::BridgePair pair;
   if (!twFillHoleByEarClippingAndBridgeFunc::FindBridge(*record, *vertexSet, pair))
     return;
-  if (!twFillHoleByEarClippingAndBridgeFunc::RunBridge(app, bridgeRecord_, mesh->GetIndex(), hole, pair))
+  if (!twFillHoleByEarClippingAndBridgeFunc::RunBridge(app, bridgeRecord_.get(), mesh->GetIndex(), hole, pair))
     failed_ = true;
 }
 
@@ -610,11 +597,8 @@ void twTaskMeshHoleFill::theFillHoleExceptNFunc::Apply(int)
   twTaskMgr* tasks = app ? app->GetTaskMgr() : nullptr;
   if (!faceSet || !tasks)
     return;
-  twTaskData* made = tasks->CreateTaskData(kTaskId);
-  if (made)
-    made->AddRef();
-  const std::unique_ptr<twTaskData, ReleaseRecord> held(made);
-  auto* record = dynamic_cast<twTaskDataMeshHoleFill*>(made);
+  const twHeldTaskData held(tasks, kTaskId);
+  auto* record = held.As<twTaskDataMeshHoleFill>();
   if (!record) {
     succeeded_ = false;
     return;

@@ -29,6 +29,7 @@
 // the nested run is safe.
 
 #include "twFaceFunc.h"
+#include "twHeldTaskData.h"
 #include "twMeshFunc.h"
 #include "twTaskAdaptor.h"
 
@@ -88,16 +89,13 @@ public:
   class theAutoBridgeSelectedHole : public twFaceFunc {
   public:
     theAutoBridgeSelectedHole() = default;
-    ~theAutoBridgeSelectedHole() override;
-    theAutoBridgeSelectedHole(const theAutoBridgeSelectedHole&) = delete;
-    theAutoBridgeSelectedHole& operator=(const theAutoBridgeSelectedHole&) = delete;
 
     void Apply(int hole) override;
     // A bridge was found but the bridge task refused it.
     bool Failed() const { return failed_; }
 
   private:
-    twTaskData* bridgeRecord_ = nullptr;
+    twHeldTaskData bridgeRecord_;
     bool asked_ = false;
     bool failed_ = false;
   };
