@@ -10,6 +10,13 @@
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
+namespace {
+
+// An edge parameter this close to 0 or 1 puts the crossing on a vertex.
+constexpr double kEdgeEnd = 1e-6;
+
+}  // namespace
+
 bool twDoubleSwitchConstrainedPoint::Walk(const twPlane3d& cuttingPlane)
 {
   plane = cuttingPlane;
@@ -110,31 +117,38 @@ int twDoubleSwitchConstrainedPoint::StartAtVertex()
   if (!positions)
     return 2;
   const std::vector<int> around = mesh->GetVertexFaces(startVertex);
-  int fed = 0;
-  for (const int f : around) {
-    if (f < 0)
-      continue;
-    const int* adjacent = faces->GetAdjacentVertices(f, startVertex);
-    if (!adjacent) {
+  for (const int f : around)
+    if (f >= 0 && !faces->GetAdjacentVertices(f, startVertex)) {
       // A fan naming a face without its vertex: the topology is broken.
       // The caller may hold element or hole ids, so the repair is left to
       // the mesh core once the caller is done.
       RequestMeshRepair();
       return 2;
     }
-    if (fed == 2)
-      continue;
-    const int a = adjacent[0];
-    const int b = adjacent[1];
-    const int corner = faces->GetCornerIndex(f, a);
-    double t = 0;
-    if (corner < 0 || !twPlaneWalkMesh::FaceCorners(faces, vertices, f) ||
-        !twPlaneWalkMesh::PlaneCutsEdge(plane, positions, a, b, t))
-      continue;
-    if (const int s = Feed(fed, f, a, b, t, corner))
-      return s;
-    ++fed;
-  }
+  // Hits inside the opposite edges feed the fronts first.  A hit at an end
+  // of one is the plane running along an edge from the start vertex
+  // through a neighbour: on a chain of points in a straight line it is the
+  // edge just walked, and a front fed there would head back along it.
+  // Such hits feed only what no inside hit fed.
+  int fed = 0;
+  for (const bool inside : {true, false})
+    for (const int f : around) {
+      if (f < 0 || fed == 2)
+        continue;
+      const int* adjacent = faces->GetAdjacentVertices(f, startVertex);
+      const int a = adjacent[0];
+      const int b = adjacent[1];
+      const int corner = faces->GetCornerIndex(f, a);
+      double t = 0;
+      if (corner < 0 || !twPlaneWalkMesh::FaceCorners(faces, vertices, f) ||
+          !twPlaneWalkMesh::PlaneCutsEdge(plane, positions, a, b, t))
+        continue;
+      if ((t > kEdgeEnd && t < 1.0 - kEdgeEnd) != inside)
+        continue;
+      if (const int s = Feed(fed, f, a, b, t, corner))
+        return s;
+      ++fed;
+    }
   if (fed == 0)
     return 2;
   if (fed == 1)

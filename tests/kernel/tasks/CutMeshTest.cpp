@@ -332,6 +332,13 @@ protected:
     cleanRuns()->clear();
   }
 
+  // A fresh grid in place of the one a row before edited.
+  void Reset()
+  {
+    host.Meshes()->DeleteObject(1, false);
+    mesh = AddShape(host, 1, MeshShapes::Grid(n));
+  }
+
   twVec3f At(int vertex) { return *mesh->GetPointSetSlot(0)->GetPoint(vertex); }
   ConstrainedPointEx Grid(int x, int y) { return VertexPoint(1, GridVertex(n, x, y), At(GridVertex(n, x, y))); }
 
@@ -462,36 +469,49 @@ TEST_F(CutCurveTest, AtToleranceZeroEveryEdgePointSplitsItsEdge)
 
 TEST_F(CutCurveTest, PointsWithoutACommonEdgeAreJoinedByAPlaneWalk)
 {
-  // A zigzag over the vertical edges: between two of them the curve
-  // crosses a diagonal, which the walk finds and splits.
-  const auto height = [](int x) { return x == 0 || x == n ? 2.5f : (x % 2 ? 2.3f : 2.7f); };
-  const auto vertical = [&](int x) {
-    return EdgePoint(mesh, 1, GridVertex(n, x, 2), GridVertex(n, x, 3), {float(x), height(x), 0.0f});
+  // Over the vertical edges, in a zigzag and in a straight line: between
+  // two of them the curve crosses a diagonal, which the walk finds and
+  // splits.  On the straight line each join's plane also holds the edge
+  // the join before it made.
+  struct Line {
+    const char* name;
+    float (*height)(int x);
   };
-  std::vector<ConstrainedPointEx> middle;
-  for (int x = 1; x < n; ++x)
-    middle.push_back(vertical(x));
-  const int index = MakeCurve(vertical(0), middle, vertical(n));
-  const int vertices = LiveVertices(mesh);
+  const Line lines[] = {
+      {"zigzag", [](int x) { return x == 0 || x == n ? 2.5f : (x % 2 ? 2.3f : 2.7f); }},
+      {"straight", [](int) { return 2.5f; }},
+  };
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.name);
+    Reset();
+    const auto vertical = [&](int x) {
+      return EdgePoint(mesh, 1, GridVertex(n, x, 2), GridVertex(n, x, 3), {float(x), line.height(x), 0.0f});
+    };
+    std::vector<ConstrainedPointEx> middle;
+    for (int x = 1; x < n; ++x)
+      middle.push_back(vertical(x));
+    const int index = MakeCurve(vertical(0), middle, vertical(n));
+    const int vertices = LiveVertices(mesh);
 
-  EXPECT_TRUE(RunCut(host, 4, index, 0.0));
+    EXPECT_TRUE(RunCut(host, 4, index, 0.0));
 
-  EXPECT_TRUE(Sound(mesh));
-  EXPECT_TRUE(AsRebuilt(mesh));
-  const std::vector<ConstrainedPointEx> chain = Chain(index);
-  ASSERT_EQ(chain.size(), 2u * n + 1);
-  EXPECT_TRUE(RunsAlongEdges(chain));
-  for (int x = 0; x <= n; ++x)
-    EXPECT_EQ(At(chain[size_t(2 * x)].point.element), twVec3f(float(x), height(x), 0.0f)) << x;
-  // Each added point lies on the segment between its neighbours, on the
-  // diagonal it crossed.
-  for (int x = 0; x < n; ++x) {
-    const twVec3f a = At(chain[size_t(2 * x)].point.element), c = At(chain[size_t(2 * x + 2)].point.element);
-    const twVec3f b = At(chain[size_t(2 * x + 1)].point.element);
-    EXPECT_NEAR((b - a).Cross(c - a).Length(), 0.0f, 1e-4f) << x;
-    EXPECT_NEAR(b.y - 2.0f, b.x - float(x), 1e-4f) << x;
+    EXPECT_TRUE(Sound(mesh));
+    EXPECT_TRUE(AsRebuilt(mesh));
+    const std::vector<ConstrainedPointEx> chain = Chain(index);
+    ASSERT_EQ(chain.size(), 2u * n + 1);
+    EXPECT_TRUE(RunsAlongEdges(chain));
+    for (int x = 0; x <= n; ++x)
+      EXPECT_EQ(At(chain[size_t(2 * x)].point.element), twVec3f(float(x), line.height(x), 0.0f)) << x;
+    // Each added point lies on the segment between its neighbours, on the
+    // diagonal it crossed.
+    for (int x = 0; x < n; ++x) {
+      const twVec3f a = At(chain[size_t(2 * x)].point.element), c = At(chain[size_t(2 * x + 2)].point.element);
+      const twVec3f b = At(chain[size_t(2 * x + 1)].point.element);
+      EXPECT_NEAR((b - a).Cross(c - a).Length(), 0.0f, 1e-4f) << x;
+      EXPECT_NEAR(b.y - 2.0f, b.x - float(x), 1e-4f) << x;
+    }
+    EXPECT_EQ(LiveVertices(mesh), vertices + 2 * n + 1);
   }
-  EXPECT_EQ(LiveVertices(mesh), vertices + 2 * n + 1);
 }
 
 TEST_F(CutCurveTest, AJoinThatFailsStopsTheCutBeforeAnythingIsSelected)
