@@ -34,6 +34,7 @@
 // are printed; without the tests' curve manager (TW_TEST_CURVES_PLUGIN)
 // the imprint-and-cut step says that it waits for one.
 
+#include "BenchRun.h"
 #include "MeshFixture.h"
 #include "MeshRebuildOracle.h"
 #include "MeshTopologyChecker.h"
@@ -91,25 +92,12 @@ constexpr int kFacePoint = 3;
 const twVec3d kPlaneNormal = twVec3d(0.27, 0.43, 0.86).Normalized();
 const twVec3d kPlaneOrigin(0.0, 0.0, 0.0);
 
-using Clock = std::chrono::steady_clock;
+using Clock = bench_run::Clock;
 
-[[noreturn]] void Fail(const std::string& what)
-{
-  std::fprintf(stderr, "CutMeshBench: %s\n", what.c_str());
-  std::exit(1);
-}
+[[noreturn]] void Fail(const std::string& what) { bench_run::Fail("CutMeshBench", what); }
 
-int EnvInt(const char* name, int fallback)
-{
-  const char* text = std::getenv(name);
-  const int value = text ? std::atoi(text) : 0;
-  return value > 0 ? value : fallback;
-}
-
-double MillisSince(Clock::time_point start)
-{
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench_run::EnvInt;
+using bench_run::MillisSince;
 
 double SignedDistance(const twVec3f& p)
 {

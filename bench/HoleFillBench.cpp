@@ -38,6 +38,7 @@
 // TW_BENCH_REPEATS=N runs each fill at most N times (default 3).  Without
 // CGAL (TW_HAVE_CGAL) only the task's figures are printed.
 
+#include "BenchRun.h"
 #include "HoledSurface.h"
 #include "MeshTopologyChecker.h"
 #include "TaskHost.h"
@@ -77,26 +78,13 @@ constexpr int kDefaultRepeats = 3;
 // Runs are repeated only while a run is cheap.
 constexpr double kRepeatBelowMs = 2000;
 
-using Clock = std::chrono::steady_clock;
+using Clock = bench_run::Clock;
 using Triangle = HoledSurface::Triangle;
 
-[[noreturn]] void Fail(const std::string& what)
-{
-  std::fprintf(stderr, "HoleFillBench: %s\n", what.c_str());
-  std::exit(1);
-}
+[[noreturn]] void Fail(const std::string& what) { bench_run::Fail("HoleFillBench", what); }
 
-int EnvInt(const char* name, int fallback)
-{
-  const char* text = std::getenv(name);
-  const int value = text ? std::atoi(text) : 0;
-  return value > 0 ? value : fallback;
-}
-
-double MillisSince(Clock::time_point start)
-{
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench_run::EnvInt;
+using bench_run::MillisSince;
 
 // --- Fidelity ----------------------------------------------------------------------------------
 

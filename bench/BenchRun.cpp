@@ -1,0 +1,26 @@
+#include "BenchRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace bench_run {
+
+int EnvInt(const char* name, int fallback)
+{
+  const char* text = std::getenv(name);
+  const int value = text ? std::atoi(text) : 0;
+  return value > 0 ? value : fallback;
+}
+
+double MillisSince(Clock::time_point start)
+{
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void Fail(const char* bench, const std::string& what)
+{
+  std::fprintf(stderr, "%s: %s\n", bench, what.c_str());
+  std::exit(1);
+}
+
+}  // namespace bench_run
