@@ -1,6 +1,7 @@
 #include "twFileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -51,4 +52,58 @@ FILE* twCreateFileExclusive(const std::string& path)
   if (!file)
     close(fd);
   return file;
+}
+
+std::string twScanDumpFolder()
+{
+  // A relative XDG_DATA_HOME is invalid by the XDG rules and would put the
+  // scans wherever the program happens to run.
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (data && data[0] == '/') {
+    base = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+      return {};
+    base = std::string(home) + "/.local/share";
+  }
+  while (base.size() > 1 && base.back() == '/')
+    base.pop_back();
+  return base + "/Corvane/Scans";
+}
+
+bool twCreateFolders(const std::string& folder, unsigned mode)
+{
+  if (folder.empty())
+    return false;
+  // Each level in turn, so that a missing parent does not hide the real
+  // failure of the last one.
+  for (size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+    const std::string level = folder.substr(0, at);
+    struct stat info {};
+    if (mkdir(level.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST &&
+        !(stat(level.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
+      return false;
+    if (at == std::string::npos)
+      break;
+  }
+  struct stat info {};
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+FILE* twCreateFileNumbered(const std::string& stem, const std::string& extension, std::string& created)
+{
+  // The bound only keeps a folder full of leftovers from spinning forever.
+  for (int number = 1; number <= 100000; ++number) {
+    const std::string name = number == 1 ? stem + extension : stem + "-" + std::to_string(number) + extension;
+    if (FILE* file = twCreateFileExclusive(name)) {
+      created = name;
+      return file;
+    }
+    if (errno != EEXIST)
+      return nullptr;
+  }
+  errno = EEXIST;
+  return nullptr;
 }

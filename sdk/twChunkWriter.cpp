@@ -72,6 +72,15 @@ bool twChunkWriter::F64(double value)
   return Put(bytes, sizeof bytes);
 }
 
+bool twChunkWriter::I32Array(const int32_t* values, size_t count)
+{
+  if constexpr (std::endian::native == std::endian::little)
+    return Put(values, count * sizeof(int32_t));
+  for (size_t k = 0; k < count && ok_; ++k)
+    I32(values[k]);
+  return ok_;
+}
+
 bool twChunkWriter::Bytes(const void* data, size_t size) { return Put(data, size); }
 
 bool twChunkWriter::Zeros(size_t size)

@@ -34,6 +34,8 @@ public:
   bool I32(int32_t value);
   bool F32(float value);
   bool F64(double value);
+  // Many values in one write (scan lines, face lists).
+  bool I32Array(const int32_t* values, size_t count);
   bool Bytes(const void* data, size_t size);
   bool Zeros(size_t size);
   // u32 count of UTF-16 units, then the units; no terminator.

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -79,6 +81,98 @@ TEST(FileSystem, ExclusiveCreateNeverOpensAnExistingFile)
   std::string content;
   in >> content;
   EXPECT_EQ(content, "mine") << "the existing file is left as it was";
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const char* value) : name_(name)
+  {
+    if (const char* old = std::getenv(name))
+      saved_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv()
+  {
+    if (saved_)
+      setenv(name_, saved_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(FileSystem, ScanDumpFolderFollowsXdgDataHomeElseHome)
+{
+  struct Case {
+    const char* name;
+    const char* xdg;
+    const char* home;
+    std::string want;
+  } cases[] = {
+      {"XDG_DATA_HOME wins", "/data/u/", "/home/u", "/data/u/Corvane/Scans"},
+      {"unset XDG_DATA_HOME", nullptr, "/home/u", "/home/u/.local/share/Corvane/Scans"},
+      {"empty XDG_DATA_HOME", "", "/home/u", "/home/u/.local/share/Corvane/Scans"},
+      {"relative XDG_DATA_HOME is ignored", "data", "/home/u", "/home/u/.local/share/Corvane/Scans"},
+      {"no home at all", nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(twScanDumpFolder(), c.want) << c.name;
+  }
+}
+
+TEST(FileSystem, CreateFoldersMakesMissingParentsPrivate)
+{
+  ScratchFolder dir;
+  const std::string folder = dir.Path() + "/a/b/c";
+  ASSERT_TRUE(twCreateFolders(folder, 0700));
+  for (const std::string& level : {dir.Path() + "/a", folder}) {
+    struct stat info {};
+    ASSERT_EQ(stat(level.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << level;
+  }
+  EXPECT_TRUE(twCreateFolders(folder, 0700)) << "an existing folder is fine";
+  dir.Touch("file");
+  EXPECT_FALSE(twCreateFolders(dir.Path() + "/file/sub", 0700)) << "a file in the way";
+  EXPECT_FALSE(twCreateFolders(dir.Path() + "/file", 0700));
+}
+
+TEST(FileSystem, NumberedCreateSkipsTakenNamesAndLeavesThemAlone)
+{
+  ScratchFolder dir;
+  const std::string stem = dir.Path() + "/Scan1";
+  dir.Touch("Scan1.vrd");
+  // A link is a taken name too, even when it points nowhere: following it
+  // would write where someone else chose.
+  ASSERT_EQ(symlink((dir.Path() + "/elsewhere").c_str(), (stem + "-2.vrd").c_str()), 0);
+
+  std::string created;
+  FILE* file = twCreateFileNumbered(stem, ".vrd", created);
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  EXPECT_EQ(created, stem + "-3.vrd");
+  EXPECT_FALSE(fs::exists(dir.Path() + "/elsewhere"));
+  std::ifstream in(stem + ".vrd");
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "x");
+
+  file = twCreateFileNumbered(dir.Path() + "/Fresh", ".vrd", created);
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  EXPECT_EQ(created, dir.Path() + "/Fresh.vrd");
+
+  errno = 0;
+  EXPECT_EQ(twCreateFileNumbered(dir.Path() + "/missing/Scan", ".vrd", created), nullptr);
+  EXPECT_EQ(errno, ENOENT) << "a missing folder is not a taken name";
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ namespace {
 
 using Status = twVrdParser::Status;
 
-constexpr std::string_view kDocumentLine = "Ostrel KT Corporation Dr.VELMO Document";
-constexpr std::string_view kProjectLine = "Ostrel KT Corporation Dr.VELMO Project";
+constexpr std::string_view kDocumentLine = "Ostrel Tessaryn Works Dr.VELMO Document";
+constexpr std::string_view kProjectLine = "Ostrel Tessaryn Works Dr.VELMO Project";
 
 // --- Binary layout ---------------------------------------------------------------
 constexpr uint64_t kByteOrderOffset = 50;

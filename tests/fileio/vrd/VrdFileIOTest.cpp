@@ -189,7 +189,7 @@ TEST_F(VrdFileIOTest, InchSceneKeepsInchesAndWithoutTheScanAxisFramesStayAsStore
 TEST_F(VrdFileIOTest, MeshOptionsWithoutTheirTasksAreSkipped)
 {
   ASSERT_TRUE(Import(Write("dump.vrp", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)},
-                                                  {.firstLine = "Ostrel KT Corporation Dr.VELMO Project"})),
+                                                  {.firstLine = "Ostrel Tessaryn Works Dr.VELMO Project"})),
                      [](twImportExportData& r) {
                        r.asMesh = 1;
                        r.deleteBadFaces = 1;
@@ -232,7 +232,7 @@ TEST_F(VrdFileIOTest, TextDocumentScansBecomeMeshesTurnedBackAndLinked)
     return text + Lines({"}", "Faces{", "1", "x", "4,0,1,2,3", "}", "}"});
   };
   // The second scan stands a quarter turn round, as the scanner stored it.
-  const std::string text = Lines({"Ostrel KT Corporation Dr.VELMO Document", "ASCII", "Version=300", "Header{", "1",
+  const std::string text = Lines({"Ostrel Tessaryn Works Dr.VELMO Document", "ASCII", "Version=300", "Header{", "1",
                                   "2", "3", "4", "5", "6", "7", "8", "9"}) +
                            scan("2,3600,0", {"0,0,0", "1000,0,0", "1000,1000,0", "0,1000,0"}) +
                            scan("2,3600,900", {"0,0,0", "0,0,1000", "0,1000,1000", "0,1000,0"});
@@ -275,11 +275,11 @@ TEST_F(VrdFileIOTest, FailedImportsLeaveTheSceneAsItWas)
       {"no byte-order mark", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)}, {.byteOrder = "MMMM"}), asMesh},
       {"an unknown first line",
        VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)}, {.firstLine = "Another scanner's document"}), asMesh},
-      {"a project in text", Lines({"Ostrel KT Corporation Dr.VELMO Project", "ASCII", "Version=310"}), asMesh},
+      {"a project in text", Lines({"Ostrel Tessaryn Works Dr.VELMO Project", "ASCII", "Version=310"}), asMesh},
       {"neither meshes nor points asked for", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)}), {}},
       {"a text grid without pitch", Lines({"VERSION=6", "X", "0", "W", "0,0,1,0", "S", "0,0,0"}), {}},
       {"a text document with a short vertex line",
-       Lines({"Ostrel KT Corporation Dr.VELMO Document", "ASCII", "RectScan{", "CoordSys=0,0",
+       Lines({"Ostrel Tessaryn Works Dr.VELMO Document", "ASCII", "RectScan{", "CoordSys=0,0",
               "Resolution=1,1,1", "-", "RotateAxis=2,0,0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Vertices{",
               "2", "1,2,3", "4,5", "}"}),
        {}},

@@ -41,7 +41,7 @@ struct VrdRecord {
 };
 
 struct VrdLayoutOptions {
-  std::string firstLine = "Ostrel KT Corporation Dr.VELMO Document";
+  std::string firstLine = "Ostrel Tessaryn Works Dr.VELMO Document";
   std::string secondLine = "BINARY";
   // The optional second background colour ("1LCB") in the header.
   bool secondBackground = true;

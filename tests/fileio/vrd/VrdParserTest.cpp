@@ -271,7 +271,7 @@ TEST(VrdBinaryTest, DamagedFiles)
 TEST(VrdLayoutTest, FirstLinesChooseTheReader)
 {
   VrdLayoutOptions project;
-  project.firstLine = "Ostrel KT Corporation Dr.VELMO Project";
+  project.firstLine = "Ostrel Tessaryn Works Dr.VELMO Project";
   VrdLayoutOptions asciiProject = project;
   asciiProject.secondLine = "ASCII";
   VrdLayoutOptions stranger;
@@ -282,9 +282,9 @@ TEST(VrdLayoutTest, FirstLinesChooseTheReader)
   EXPECT_TRUE(Read(VrdBinary({SmallRecord()}, stranger), Status::Unrecognised).scans.empty());
   Read("", Status::Malformed);
   Read(" \r\n\r\n", Status::Malformed);
-  Read("Ostrel KT Corporation Dr.VELMO Document\r\n", Status::Malformed);
+  Read("Ostrel Tessaryn Works Dr.VELMO Document\r\n", Status::Malformed);
   EXPECT_EQ(Read(Lines({"  VERSION=6"})).layout, twVrdLayout::AsciiV6);
-  EXPECT_EQ(Read(Lines({"Ostrel KT Corporation Dr.VELMO Document", "", "ASCII"})).layout,
+  EXPECT_EQ(Read(Lines({"Ostrel Tessaryn Works Dr.VELMO Document", "", "ASCII"})).layout,
             twVrdLayout::AsciiDocument);
 }
 
@@ -397,7 +397,7 @@ std::vector<std::string> RectScan(const std::string& resolution, const std::stri
 
 std::string Document(const std::vector<std::vector<std::string>>& scans, int version = 310)
 {
-  std::string text = Lines({"Ostrel KT Corporation Dr.VELMO Document", "ASCII", "Version=" + std::to_string(version),
+  std::string text = Lines({"Ostrel Tessaryn Works Dr.VELMO Document", "ASCII", "Version=" + std::to_string(version),
                             "Header{"});
   for (int k = 1; k <= (version >= 310 ? 10 : 9); ++k)
     text += "RectScan{ in the header " + std::to_string(k) + "\n";

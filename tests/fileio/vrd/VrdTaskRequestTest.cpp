@@ -230,9 +230,11 @@ TEST_F(VrdTaskRequestTest, CloudsAlreadyInTheSceneKeepTheirSelectedPoints)
   ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), asPoints));
   EXPECT_EQ(earlier->GetNumLiveElements(), 4);
   EXPECT_EQ(*earlier->GetSelectedElements(), (std::set<int>{1, 3}));
-  for (const int index : Indices(*host.Points()))
-    if (index != 7)
+  for (const int index : Indices(*host.Points())) {
+    if (index != 7) {
       EXPECT_EQ(host.Points()->GetPointSet(index)->GetNumElements(), kLines * (kColumns - 2));
+    }
+  }
 }
 
 TEST_F(VrdTaskRequestTest, AnInchSceneAsksForNoScale)

@@ -1,0 +1,97 @@
+#include "ZnvScannerHost.h"
+
+#include "twAppImpl.h"
+#include "twTaskMgr.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kScannerTask = 0x8036;
+}
+
+ZnvScannerHost::ZnvScannerHost(const std::string& driver, const std::string& settings)
+    : host_({}, {TW_OZNV_MODULE})
+{
+  if (driver.empty())
+    return;
+  // The plug-in root is the folder that holds the host's scratch files.
+  const fs::path placed = host_.Folder().parent_path() / "ZNVDrv.so";
+  fs::copy_file(driver, placed);
+  driver_ = dlopen(placed.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!settings.empty()) {
+    EXPECT_TRUE(Configure(settings)) << settings;
+  }
+}
+
+ZnvScannerHost::~ZnvScannerHost()
+{
+  // The module keeps its own reference to the driver for the process.
+  if (driver_)
+    dlclose(driver_);
+}
+
+bool ZnvScannerHost::Configure(const std::string& settings)
+{
+  if (!driver_)
+    return false;
+  using ConfigureFn = int32_t (*)(const char*);
+  auto configure = reinterpret_cast<ConfigureFn>(dlsym(driver_, "ZnvSimConfigure"));
+  return configure && configure(settings.c_str()) != 0;
+}
+
+twZnv::ScanParam ZnvScannerHost::DriverParam(int32_t mode)
+{
+  twZnv::ScanParam param{};
+  auto get = driver_ ? reinterpret_cast<twZnv::GetScanParamProc>(dlsym(driver_, "GetScanParam")) : nullptr;
+  EXPECT_NE(get, nullptr);
+  if (get)
+    get(mode, &param, int32_t(sizeof param));
+  return param;
+}
+
+twTaskDataOstrelZnvControl* ZnvScannerHost::Defaults()
+{
+  return dynamic_cast<twTaskDataOstrelZnvControl*>(host_.App().GetTaskMgr()->GetDefaultTaskData(kScannerTask));
+}
+
+bool ZnvScannerHost::Run(int op, const std::function<void(twTaskDataOstrelZnvControl&)>& fill)
+{
+  twTaskMgr* tasks = host_.App().GetTaskMgr();
+  auto* record = dynamic_cast<twTaskDataOstrelZnvControl*>(tasks->CreateTaskData(kScannerTask));
+  EXPECT_NE(record, nullptr) << "the scanner task is not registered";
+  if (!record)
+    return false;
+  record->AddRef();
+  record->opCode = op;
+  if (fill)
+    fill(*record);
+  testing::internal::CaptureStdout();
+  const bool result = tasks->RunTaskDirect(kScannerTask, record);
+  printed_ = testing::internal::GetCapturedStdout();
+  last_ = *record;
+  record->Release();
+  return result;
+}
+
+std::vector<twMsg> ZnvScannerHost::TakeMessages()
+{
+  std::vector<twMsg> messages;
+  twMsg msg;
+  while (host_.App().GetMsg(&msg))
+    messages.push_back(msg);
+  return messages;
+}
+
+std::vector<twMsg> MessagesOf(const std::vector<twMsg>& messages, int cls, int code)
+{
+  std::vector<twMsg> found;
+  for (const twMsg& msg : messages)
+    if (msg.msgClass == cls && msg.code == code)
+      found.push_back(msg);
+  return found;
+}

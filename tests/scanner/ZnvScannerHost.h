@@ -1,0 +1,53 @@
+#pragma once
+// A kernel host with the twOZnv module and, in its plug-in root, a driver
+// build named ZNVDrv.so, as the desktop program lays them out.  The test
+// loads that driver copy itself before the module does, so that the
+// stand-in's settings are in place when the module's first request binds
+// it: both then share the one loaded copy.  Requests run the scanner task
+// directly on the test's thread, as the scanner tool's requests do.
+
+#include "FileIOHost.h"
+#include "twMsg.h"
+#include "twTaskDataOstrelZnvControl.h"
+#include "twZnvDriverApi.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class ZnvScannerHost {
+public:
+  // `driver`: path of a driver build to place, empty for none.
+  explicit ZnvScannerHost(const std::string& driver, const std::string& settings = "");
+  ~ZnvScannerHost();
+
+  // Applies stand-in settings ("key=value;..."); false when the driver
+  // did not take them or is not placed.
+  bool Configure(const std::string& settings);
+
+  // The parameter record the driver now holds for the mode, as the module
+  // last set it.
+  twZnv::ScanParam DriverParam(int32_t mode);
+
+  // Runs operation `op` on a fresh record from the task's defaults after
+  // `fill` has edited it; the record as the task left it is kept in
+  // LastRecord().
+  bool Run(int op, const std::function<void(twTaskDataOstrelZnvControl&)>& fill = {});
+  // The task's default record, which the scan page edits.
+  twTaskDataOstrelZnvControl* Defaults();
+  const twTaskDataOstrelZnvControl& LastRecord() const { return last_; }
+  // Standard output of the last Run.
+  const std::string& Printed() const { return printed_; }
+  // Every message posted since the last call.
+  std::vector<twMsg> TakeMessages();
+  FileIOHost& Host() { return host_; }
+
+private:
+  FileIOHost host_;
+  void* driver_ = nullptr;
+  twTaskDataOstrelZnvControl last_;
+  std::string printed_;
+};
+
+// Messages with the class and code, in posting order.
+std::vector<twMsg> MessagesOf(const std::vector<twMsg>& messages, int cls, int code);
