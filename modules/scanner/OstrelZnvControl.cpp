@@ -11,16 +11,20 @@
 #include "OstrelZnvControl.h"
 
 #include "twApp.h"
+#include "twAppTryLock.h"
 #include "twDataBaseMgr.h"
 #include "twMsg.h"
 #include "twStringConv.h"
 #include "twSurfaceMgr.h"
 #include "twVrdDumpWriter.h"
 #include "twZnvDriver.h"
+#include "twZnvLineQueue.h"
+#include "twZnvScanMesher.h"
 #include "twZnvScanRange.h"
 #include "twZnvScanState.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +40,6 @@ constexpr int kMsgNoPort = 121;
 constexpr int kMsgDumpFailed = 122;
 constexpr int kMsgManyScanners = 123;
 constexpr int kMsgScannerFound = 125;
-constexpr int kMsgScanStarted = 126;
-constexpr int kMsgScanFinished = 127;
 constexpr int kMsgWidthMin = 129;
 constexpr int kMsgWidthMax = 130;
 constexpr int kMsgEstimate = 131;
@@ -46,7 +48,6 @@ constexpr int kMsgScanEnd = 0xA005;
 
 constexpr int kFlagSceneUnit = 0x26000;
 constexpr int kFlagModelModified = 0x10A00;
-constexpr int kFlagScanNextFrame = 106503;
 
 constexpr int kUnitInch = 9;
 constexpr int kUnitMillimetre = 3;
@@ -63,6 +64,12 @@ struct Module {
   twZnvScanState scan;
   twVrdDumpWriter dump;
   std::chrono::milliseconds waitLimit{10000};
+  // Scan events the driver's thread parked for a holder of the
+  // application lock, and what applies them.
+  twZnvLineQueue parked;
+  twZnvScanMesher mesher{scan, dump};
+  // Lines that came while no scan was running (after their scan's finish).
+  std::atomic<int32_t> strayLines{0};
 };
 
 Module& M()
@@ -154,6 +161,32 @@ bool WaitExpired(std::chrono::steady_clock::time_point start)
   return std::chrono::steady_clock::now() - start >= M().waitLimit;
 }
 
+// Applies the parked events when the application lock can be had within
+// its short try (at once when this thread already holds it); otherwise the
+// holder, a waiting requester or the next periodic update applies them.
+void ApplyParked()
+{
+  Module& m = M();
+  if (m.parked.Empty())
+    return;
+  const twAppTryLock lock(m.scan.app);
+  if (!lock.Held())
+    return;
+  for (twZnvLineQueue::Event& event : m.parked.TakeAll()) {
+    switch (event.kind) {
+      case twZnvLineQueue::Kind::kStart:
+        m.mesher.Start();
+        break;
+      case twZnvLineQueue::Kind::kLine:
+        m.mesher.Line(event.reported, event.points);
+        break;
+      case twZnvLineQueue::Kind::kFinish:
+        m.mesher.Finish();
+        break;
+    }
+  }
+}
+
 const twZnv::Callbacks& CallbackRecord()
 {
   static const twZnv::Callbacks callbacks{0, &OstrelZnvControl::OnScanStart, &OstrelZnvControl::OnScanFinish,
@@ -164,6 +197,39 @@ const twZnv::Callbacks& CallbackRecord()
 }  // namespace
 
 void OstrelZnvControl::SetWaitLimit(std::chrono::milliseconds limit) { M().waitLimit = limit; }
+
+int32_t OstrelZnvControl::DroppedLines()
+{
+  Module& m = M();
+  const twAppTryLock lock(m.scan.app);
+  if (!lock.Held())
+    return m.strayLines;
+  return m.mesher.DroppedLines() + m.strayLines;
+}
+
+bool OstrelZnvControl::OnTimer()
+{
+  ApplyParked();
+  return true;
+}
+
+OstrelZnvControl::~OstrelZnvControl()
+{
+  Module& m = M();
+  if (!app_ || m.scan.app != app_)
+    return;
+  // The stop returns once the driver's thread has ended, finish included.
+  if (m.driver.Bound())
+    twZnvDriver::Guarded([&] { return m.driver.StopScanning(); });
+  ApplyParked();
+  m.parked.Clear();
+  m.scan.scanning = false;
+  // Indices of the old application's meshes would name other meshes in
+  // the next one.
+  m.scan.previewMesh = -1;
+  m.scan.currentMesh = -1;
+  m.scan.app = nullptr;
+}
 
 twTaskData* OstrelZnvControl::CreateTaskData()
 {
@@ -403,7 +469,10 @@ bool OstrelZnvControl::Execute(twTaskData* data)
   if (!record)
     return false;
   Module& m = M();
-  m.scan.app = app_;
+  // Written only when it changes (a new application), never while a
+  // driver thread of the old one may read it.
+  if (m.scan.app != app_)
+    m.scan.app = app_;
 
   // A search that finds several scanners answers every request with their
   // number until the user picks one port.
@@ -474,7 +543,7 @@ bool OstrelZnvControl::WaitForStop()
 {
   Module& m = M();
   const auto start = std::chrono::steady_clock::now();
-  while (m.scan.scanning) {
+  while ((ApplyParked(), m.scan.scanning)) {
     if (WaitExpired(start)) {
       std::printf("ZnvDrv: scan did not end in time\n");
       AbandonScan();
@@ -495,6 +564,12 @@ void OstrelZnvControl::AbandonScan()
   Module& m = M();
   twZnvScanState& s = m.scan;
   twZnvDriver::Guarded([&] { return m.driver.StopScanning(); });
+  // What arrived is kept: the parked lines are applied and the frame's
+  // mesh finished with them, when the application lock can be had.
+  ApplyParked();
+  if (const twAppTryLock lock(s.app); lock.Held() && s.scanning)
+    m.mesher.FinishAbandoned();
+  m.parked.Clear();
   // What arrived stays readable: the dump is completed and closed.
   if (!s.previewScan && s.planarScan == 1 && m.dump.IsOpen())
     m.dump.Close();
@@ -539,7 +614,7 @@ bool OstrelZnvControl::StopBeforeStart()
 {
   Module& m = M();
   const auto start = std::chrono::steady_clock::now();
-  while (m.scan.scanning) {
+  while ((ApplyParked(), m.scan.scanning)) {
     if (WaitExpired(start)) {
       std::printf("ZnvDrv: scan did not end in time\n");
       AbandonScan();
@@ -613,7 +688,12 @@ bool OstrelZnvControl::Preview(const twTaskDataOstrelZnvControl& record)
   area.end0 = s.modeInfo.max0;
   area.start1 = s.previewStart;
   area.end1 = record.heightMaxSteps;
+  s.gridStart = s.previewStart;
+  s.gridPitch = s.previewStep;
+  s.gridLines = std::max(0, (record.heightMaxSteps - s.previewStart) / s.previewStep + 1);
 
+  // Events a finished scan left parked belong to no scan now.
+  m.parked.Clear();
   s.scanning = true;
   if (!twZnvDriver::Guarded([&] { return d.SetScanParam(twZnv::kModeRotary, param.data()); }) ||
       !twZnvDriver::Guarded([&] { return d.DoScanning(twZnv::kModeRotary, 0); })) {
@@ -708,6 +788,9 @@ bool OstrelZnvControl::StartOrEstimate(twTaskDataOstrelZnvControl& record, bool 
   if (!twZnvDriver::Guarded([&] { return d.GetScanParam(mode, param.data(), int32_t(param.size() * 4)); }))
     return DeviceFault("fnProcGetScanParam");
   s.linesPerFrame = FirstArea(param).lineCount;
+  s.gridStart = FirstArea(param).start1;
+  s.gridPitch = std::max(1, FirstArea(param).pitch1);
+  s.gridLines = std::max(0, s.linesPerFrame);
   int32_t seconds = 0;
   if (!twZnvDriver::Guarded([&] { return d.GetEstimatedProcessTime(mode, &seconds, param.data()); }))
     return DeviceFault("fnProcGetEstimatedProcessTime");
@@ -775,6 +858,7 @@ bool OstrelZnvControl::StartOrEstimate(twTaskDataOstrelZnvControl& record, bool 
   std::copy(std::begin(record.gridNormalWeights), std::end(record.gridNormalWeights), s.gridNormalWeights);
   std::printf("Start scan\n");
   s.previewScan = false;
+  m.parked.Clear();
   s.scanning = true;
   if (!twZnvDriver::Guarded([&] { return d.DoScanning(mode, 0); })) {
     // No finish callback will come for a scan that never started.
@@ -786,48 +870,56 @@ bool OstrelZnvControl::StartOrEstimate(twTaskDataOstrelZnvControl& record, bool 
 }
 
 // ---------------------------------------------------------------------------
-// Driver callbacks.  They only keep the scan's bookkeeping for now: the
-// lines are not yet meshed or dumped.
+// Driver callbacks.  They run on the driver's thread and never wait for the
+// application lock: the requester waiting for the scan's end may hold it.
+// Each fetches what it needs from the driver, parks it and applies the
+// queue only when the lock is free.
 
 int32_t OstrelZnvControl::OnScanStart(int32_t)
 {
-  Post(1, kMsgScanBegin);
-  Post(1, kMsgScanStarted);
+  M().parked.Push({twZnvLineQueue::Kind::kStart, 0, {}});
+  ApplyParked();
   return 0;
 }
 
-int32_t OstrelZnvControl::OnScanData(int32_t)
+int32_t OstrelZnvControl::OnScanData(int32_t pointCount)
 {
-  twZnvScanState& s = M().scan;
-  if (!s.scanning)
+  Module& m = M();
+  twZnvScanState& s = m.scan;
+  if (!s.scanning) {
+    ++m.strayLines;
     return 0;
-  ++s.lineIndex;
+  }
+  twZnvLineQueue::Event event{twZnvLineQueue::Kind::kLine, pointCount, {}};
+  // A count the grid cannot hold is not fetched; the mesher drops the line.
+  if (pointCount >= 0 && pointCount <= 65535) {
+    // One spare record: a driver that writes one point too many must not
+    // write past the buffer.
+    event.points.resize(size_t(pointCount) + 1);
+    const int32_t bytes = pointCount * int32_t(sizeof(twZnv::ScanPoint));
+    twZnv::ScanPoint* buffer = event.points.data();
+    const bool turned = s.previewScan || s.planarScan == 0;
+    const std::optional<int32_t> fetched = twZnvDriver::Guarded(
+        [&] { return turned ? m.driver.GetRawScanDataEx(buffer, bytes) : m.driver.GetScanDataEx(buffer, bytes); });
+    if (fetched) {
+      event.points.resize(size_t(pointCount));
+    } else {
+      DeviceFault(turned ? "fnProcGetRawScanDataEx" : "fnProcGetScanDataEx");
+      event.points.clear();
+      event.reported = -1;
+    }
+  }
+  m.parked.Push(std::move(event));
+  ApplyParked();
   return 0;
 }
 
 int32_t OstrelZnvControl::OnScanFinish(int32_t)
 {
   Module& m = M();
-  twZnvScanState& s = m.scan;
-  if (!s.scanning)
+  if (!m.scan.scanning)
     return 0;
-  if (s.previewScan) {
-    Post(1, kMsgScanEnd);
-    Post(twMsg::Ints(1, kMsgScanFinished, 0));
-  } else if (s.planarScan == 0) {
-    Post(1, kMsgScanEnd);
-    Post(twMsg::Ints(1, kMsgScanFinished, 1));
-  } else if (s.scanFrame + 1 < s.frameCount) {
-    if (s.app)
-      s.app->SetBooleanFlag(kFlagScanNextFrame, true, true);
-  } else {
-    if (m.dump.IsOpen())
-      m.dump.Close();
-    Post(1, kMsgScanEnd);
-    Post(twMsg::Ints(1, kMsgScanFinished, 2));
-  }
-  s.previewScan = false;
-  s.currentMesh = -1;
-  s.scanning = false;
+  m.parked.Push({twZnvLineQueue::Kind::kFinish, 0, {}});
+  ApplyParked();
   return 0;
 }

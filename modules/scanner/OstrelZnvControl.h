@@ -28,6 +28,11 @@ class OstrelZnvControl : public twTaskAdaptor {
 public:
   static constexpr int kTaskId = 0x8036;
 
+  // The kernel's task goes before the application does: a scan still
+  // running is stopped, its driver thread ended, and nothing parked for
+  // the application is left to be applied after it.
+  ~OstrelZnvControl() override;
+
   twTaskData* CreateTaskData() override;
   twTaskData* GetDefaultTaskData() override;
   // The header after the reference count and every field; both records
@@ -46,10 +51,20 @@ public:
   bool StopScan();
   bool StopFrame();
 
-  // The driver's callbacks.
+  // The driver's callbacks.  They never wait for the application lock
+  // (the requester waiting for the scan's end may hold it): each parks its
+  // event and applies the parked ones only when the lock is free at once.
   static int32_t OnScanStart(int32_t);
   static int32_t OnScanData(int32_t pointCount);
   static int32_t OnScanFinish(int32_t);
+
+  // Parked scan events are applied on the task manager's periodic turn, so
+  // none stay parked while no requester waits.
+  bool IsPeriodic() override { return true; }
+  bool OnTimer() override;
+  // Scan lines dropped since the module loaded: unusable point counts,
+  // heights outside the frame, repeated rows, lines after their finish.
+  static int32_t DroppedLines();
 
   // How long a requester waits for a running scan to end before it takes
   // the driver for silent (10 s).

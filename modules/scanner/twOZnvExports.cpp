@@ -26,3 +26,6 @@ TW_EXPORT void twOZnvSetWaitLimit(int32_t milliseconds)
 {
   OstrelZnvControl::SetWaitLimit(std::chrono::milliseconds(milliseconds));
 }
+
+// For tests that feed the stand-in's bad lines: how many the module dropped.
+TW_EXPORT int32_t twOZnvDroppedLines() { return OstrelZnvControl::DroppedLines(); }

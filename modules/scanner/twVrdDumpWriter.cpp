@@ -208,6 +208,14 @@ bool twVrdDumpWriter::WriteVrdScanLine(std::span<const twZnv::ScanPoint> points)
 
   const float cosA = std::cos(frame_.frameAngle);
   const float sinA = std::sin(frame_.frameAngle);
+  // A width step and a depth step are of different lengths when the mode's
+  // resolutions differ (2032 and 254 per inch in the planar mode): the
+  // depth is turned in width steps and brought back, so that the reader's
+  // x = a / r0 and z = c / r2 are the one turned point.  With equal
+  // resolutions this is the plain turn, bit for bit.
+  const float r0 = static_cast<float>(frame_.resolution[0]);
+  const float r2 = static_cast<float>(frame_.resolution[2]);
+  const float depthToWidth = r0 > 0.0f && r2 > 0.0f ? r0 / r2 : 1.0f;
   // The line goes out in one write: per-value writes cost ten times the
   // disk's own work.
   words_.clear();
@@ -216,9 +224,9 @@ bool twVrdDumpWriter::WriteVrdScanLine(std::span<const twZnv::ScanPoint> points)
     // The sensor's (x, y, z) is (width, depth, height); the file keeps
     // (width, height, -depth) turned back by the frame's angle.
     const float u = static_cast<float>(p.x);
-    const float w = -static_cast<float>(p.y);
+    const float w = -static_cast<float>(p.y) * depthToWidth;
     words_.insert(words_.end(), {p.valid ? int32_t('V') : int32_t('I'), TruncateToSteps(u * cosA - w * sinA), p.z,
-                                 TruncateToSteps(u * sinA + w * cosA)});
+                                 TruncateToSteps((u * sinA + w * cosA) / depthToWidth)});
   }
   vertexTotal += static_cast<int32_t>(points.size());
   return out_->I32Array(words_.data(), words_.size()) || Fail("scan line");

@@ -42,6 +42,12 @@ struct twZnvScanState {
   int currentMesh = -1;
   std::wstring baseName;
   bool topReached = false;
+  // The height axis of the running preview or frame, in steps: a line's
+  // grid row comes from its height, whatever order the lines arrive in.
+  int32_t gridStart = 0;
+  int32_t gridPitch = 1;
+  int32_t gridLines = 0;
+  int32_t gridVertexNumber = 0;
 
   // Mesh options taken at the scan start.
   bool deleteFloater = false;

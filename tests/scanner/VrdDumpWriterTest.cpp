@@ -247,6 +247,31 @@ TEST_F(VrdDumpWriterTest, PlanarScanIsByteForByteTheFormatAndReadsBack)
   EXPECT_EQ(document.scans[1].points.size(), 80u);
 }
 
+TEST_F(VrdDumpWriterTest, ATurnedFrameReadsBackAsTheTurnedPointWhateverTheResolutions)
+{
+  // The planar mode's resolutions: a width step is an eighth of a depth
+  // step.  A point 1 inch across and 1 inch deep in a frame a quarter turn
+  // round reads back 1 inch along x and 1 inch along z.
+  twVrdDumpWriter writer(Clock());
+  ASSERT_TRUE(writer.Open(*record_, "ZNV-2", "120 ZNV-2"));
+  twVrdDumpWriter::FrameHeader frame = BuilderFrame(kStepsPerTurn / 4);
+  std::copy_n(std::array{2032, 254, 254}.begin(), 3, frame.resolution);
+  ASSERT_TRUE(writer.BeginRecord(frame));
+  const std::vector<twZnv::ScanPoint> line = {{2032, 254, 127, 1}};
+  ASSERT_TRUE(writer.WriteVrdScanLine(line));
+  ASSERT_TRUE(writer.EndRecord({}));
+  ASSERT_TRUE(writer.Close());
+
+  twVrdDocument document;
+  ASSERT_EQ(twVrdParser::Parse(ReadFile(DumpPath()), document), twVrdParser::Status::Ok);
+  ASSERT_EQ(document.scans.size(), 1u);
+  ASSERT_EQ(document.scans[0].points.size(), 1u);
+  const twVec3f p = document.scans[0].points[0];
+  EXPECT_NEAR(p.x, 1.0f, 1e-3f);
+  EXPECT_NEAR(p.y, 0.5f, 1e-3f);
+  EXPECT_NEAR(p.z, 1.0f, 1e-2f);
+}
+
 TEST_F(VrdDumpWriterTest, AFrameOfManyFacesKeepsEveryFaceInOrder)
 {
   // More faces than the writer encodes at once.

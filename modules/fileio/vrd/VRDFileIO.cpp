@@ -17,6 +17,7 @@
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twFileUtil.h"
+#include "twHeldTaskData.h"
 #include "twImportExportData.h"
 #include "twMappedFile.h"
 #include "twPointMgr.h"
@@ -61,18 +62,6 @@ constexpr int kFloatingParts = 46;
 constexpr int kScaleSelected = 1;
 
 constexpr int kOpenGrid = 0;
-
-// A fresh task record with the requester's reference on it; the reference
-// goes when the holder does.  Null when no module offers the task.
-using HeldRecord = std::unique_ptr<twTaskData, decltype([](twTaskData* record) { record->Release(); })>;
-
-HeldRecord HoldNewRecord(twTaskMgr* tasks, int taskId)
-{
-  twTaskData* record = tasks ? tasks->CreateTaskData(taskId) : nullptr;
-  if (record)
-    record->AddRef();
-  return HeldRecord(record);
-}
 
 // The deletion task removes the selected points of every cloud: while it
 // runs for a new scan, the points the user selected in other clouds are
@@ -278,8 +267,8 @@ bool VRDFileIO::ReadBinaryPoints(const twVrdDocument& document, const twImportEx
     }
     if (!doomed.empty()) {
       bool deleted = false;
-      if (HeldRecord record = HoldNewRecord(tasks, kPointDeleteTask)) {
-        record->opCode = kDeleteSelected;
+      if (const twHeldTaskData record(tasks, kPointDeleteTask); record) {
+        record.get()->opCode = kDeleteSelected;
         const OtherSelectionsAside aside(*points, set);
         set->SelectElementSet(std::set<int>(doomed.begin(), doomed.end()), false);
         deleted = tasks->RunTaskDirect(kPointDeleteTask, record.get());
@@ -442,8 +431,8 @@ void VRDFileIO::TurnBack(twComplexObject& object, const twVrdScan& scan, const t
 bool VRDFileIO::ScaleByTask(int pointSetIndex, double factor)
 {
   twPointMgr* points = app_->GetDataBaseMgr()->GetPointMgr();
-  HeldRecord record = HoldNewRecord(app_->GetTaskMgr(), twTaskDataPointCloudScale::kTaskId);
-  auto* scale = dynamic_cast<twTaskDataPointCloudScale*>(record.get());
+  twHeldTaskData record(app_->GetTaskMgr(), twTaskDataPointCloudScale::kTaskId);
+  auto* scale = record.As<twTaskDataPointCloudScale>();
   if (!scale)
     return false;
   points->ClearSelection();
@@ -454,7 +443,7 @@ bool VRDFileIO::ScaleByTask(int pointSetIndex, double factor)
   for (float& axis : scale->factors)
     axis = static_cast<float>(factor);
   const bool scaled = app_->GetTaskMgr()->RunTaskDirect(twTaskDataPointCloudScale::kTaskId, scale);
-  record.reset();
+  record = twHeldTaskData();
   points->ClearSelection();
   if (twPointSet* set = points->GetPointSet(pointSetIndex))
     set->ResetBoundingBox();
@@ -466,12 +455,12 @@ void VRDFileIO::RunMeshOptions(int meshIndex, const twImportExportData& request)
   if (!request.deleteBadFaces && !request.deleteFloaters)
     return;
   twTaskMgr* tasks = app_->GetTaskMgr();
-  HeldRecord select = HoldNewRecord(tasks, twTaskDataMeshFaceFeatureSelect::kTaskId);
-  HeldRecord remove = HoldNewRecord(tasks, kMeshDeleteTask);
+  const twHeldTaskData select(tasks, twTaskDataMeshFaceFeatureSelect::kTaskId);
+  const twHeldTaskData remove(tasks, kMeshDeleteTask);
   // Either task missing (or a record of another shape): the options are
   // skipped.
-  auto* selection = dynamic_cast<twTaskDataMeshFaceFeatureSelect*>(select.get());
-  auto* deletion = dynamic_cast<twTaskDataDeleteMesh*>(remove.get());
+  auto* selection = select.As<twTaskDataMeshFaceFeatureSelect>();
+  auto* deletion = remove.As<twTaskDataDeleteMesh>();
   if (!selection || !deletion)
     return;
   const auto deleteBy = [&](int mode) {
