@@ -1,3 +1,4 @@
+#include "ScopedEnv.h"
 #include "twFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -82,31 +83,6 @@ TEST(FileSystem, ExclusiveCreateNeverOpensAnExistingFile)
   in >> content;
   EXPECT_EQ(content, "mine") << "the existing file is left as it was";
 }
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : name_(name)
-  {
-    if (const char* old = std::getenv(name))
-      saved_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv()
-  {
-    if (saved_)
-      setenv(name_, saved_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 TEST(FileSystem, ScanDumpFolderFollowsXdgDataHomeElseHome)
 {

@@ -2,6 +2,7 @@
 // reader: what the scanner writes must be what the format says and what
 // twVRDFileIO reads back, frame by frame, with the counts and times patched.
 
+#include "ScopedEnv.h"
 #include "twVrdDumpWriter.h"
 
 #include "VrdFixture.h"
@@ -50,30 +51,6 @@ public:
 
 private:
   std::string path_;
-};
-
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : name_(name)
-  {
-    if (const char* old = std::getenv(name))
-      saved_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv()
-  {
-    if (saved_)
-      setenv(name_, saved_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  std::optional<std::string> saved_;
 };
 
 void SetText(char16_t (&field)[Record::kTextUnits], const std::string& text)
