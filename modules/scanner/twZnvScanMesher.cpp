@@ -91,6 +91,7 @@ twTriMesh* twZnvScanMesher::Mesh(int index) const
 void twZnvScanMesher::Start()
 {
   filledRows_.assign(size_t(std::max(s_.gridLines, 0)), 0);
+  droppedAtStart_ = dropped_;
   Send(s_.app, twMsg(1, kMsgScanBegin));
   Send(s_.app, twMsg(1, kMsgScanStarted));
 }
@@ -392,8 +393,8 @@ void twZnvScanMesher::Finish()
       Send(s_.app, twMsg::Ints(1, kMsgScanFinished, 2));
     }
   }
-  if (dropped_ > 0)
-    std::printf("ZnvDrv: %d scan lines dropped\n", dropped_);
+  if (dropped_ > droppedAtStart_)
+    std::printf("ZnvDrv: %d scan lines dropped\n", dropped_ - droppedAtStart_);
   filledRows_.clear();
   s_.previewScan = false;
   s_.currentMesh = -1;

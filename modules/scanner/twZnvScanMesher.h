@@ -60,4 +60,6 @@ private:
   twVrdDumpWriter& dump_;
   std::vector<char> filledRows_;
   int32_t dropped_ = 0;
+  // The count when the scan started: the finish reports this scan's drops.
+  int32_t droppedAtStart_ = 0;
 };

@@ -14,8 +14,9 @@ namespace {
 constexpr int kScannerTask = 0x8036;
 }
 
-ZnvScannerHost::ZnvScannerHost(const std::string& driver, const std::string& settings)
-    : host_({}, {TW_OZNV_MODULE})
+ZnvScannerHost::ZnvScannerHost(const std::string& driver, const std::string& settings,
+                               const std::vector<std::string>& fileModules)
+    : host_(fileModules, {TW_OZNV_MODULE})
 {
   if (driver.empty())
     return;
@@ -42,6 +43,14 @@ bool ZnvScannerHost::Configure(const std::string& settings)
   using ConfigureFn = int32_t (*)(const char*);
   auto configure = reinterpret_cast<ConfigureFn>(dlsym(driver_, "ZnvSimConfigure"));
   return configure && configure(settings.c_str()) != 0;
+}
+
+void ZnvScannerHost::Step(int32_t lines)
+{
+  using StepFn = void (*)(int32_t);
+  auto step = driver_ ? reinterpret_cast<StepFn>(dlsym(driver_, "ZnvSimStep")) : nullptr;
+  ASSERT_NE(step, nullptr);
+  step(lines);
 }
 
 twZnv::ScanParam ZnvScannerHost::DriverParam(int32_t mode)

@@ -17,13 +17,18 @@
 
 class ZnvScannerHost {
 public:
-  // `driver`: path of a driver build to place, empty for none.
-  explicit ZnvScannerHost(const std::string& driver, const std::string& settings = "");
+  // `driver`: path of a driver build to place, empty for none;
+  // `fileModules`: file-format modules beside the scanner, as the desktop
+  // program has them for reading the dumps back.
+  explicit ZnvScannerHost(const std::string& driver, const std::string& settings = "",
+                          const std::vector<std::string>& fileModules = {});
   ~ZnvScannerHost();
 
   // Applies stand-in settings ("key=value;..."); false when the driver
   // did not take them or is not placed.
   bool Configure(const std::string& settings);
+  // Lets a stand-in in step mode deliver `lines` more lines.
+  void Step(int32_t lines);
 
   // The parameter record the driver now holds for the mode, as the module
   // last set it.

@@ -1,0 +1,659 @@
+// Whole planar scans of the stand-in's vase taken back the way a user
+// takes them: the live frame meshes, and the dump read by the VRD import
+// module on the same kernel host.  Both are held against each other and
+// against the vase itself, and a scan cut short by the user, the device or
+// the disk must still leave what came in the scene and a dump that reads.
+// The stand-in runs at pace 0 or line by line, and every wait ends on a
+// message of the scan, so nothing here depends on how fast anything runs.
+
+#include "ZnvScannerHost.h"
+
+#include "twAppImpl.h"
+#include "twDataBaseMgr.h"
+#include "twImportExportData.h"
+#include "twPointSet.h"
+#include "twSurfaceMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+#include "twZnvSimReference.h"
+#include "twZnvSimSection.h"
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Record = twTaskDataOstrelZnvControl;
+
+constexpr int kAutoStop = 106501;
+constexpr int kFrameStop = 106502;
+constexpr int kNextFrame = 106503;
+
+constexpr int kMsgImportFailed = 56;
+constexpr int kMsgDeviceFault = 120;
+constexpr int kMsgDumpFailed = 122;
+constexpr int kMsgLine = 124;
+constexpr int kMsgFinished = 127;
+constexpr int kMsgScanEnd = 0xA005;
+
+constexpr const char* kFast = "reset=1;ports=COM1;scanners=COM1;step=0;pace=0;noise=0;dropout=0";
+constexpr const char* kLineByLine = "reset=1;ports=COM1;scanners=COM1;step=1;pace=0;noise=0;dropout=0";
+
+// Dump steps are whole: a position read back is within one step of the
+// coarsest axis (254 an inch) of the live one.
+constexpr double kStepTolerance = 1.5 / 254.0;
+
+// The corners of every used face, three to a face, in face order.
+std::vector<twVec3f> FaceCorners(twTriMesh& mesh)
+{
+  std::vector<twVec3f> corners;
+  twTriSet& faces = *mesh.GetTriSet();
+  twPointSet& points = *mesh.GetPointSetSlot(0);
+  for (int f = 0; f < faces.GetNumElements(); ++f) {
+    if (!faces.IsElementUsed(f))
+      continue;
+    const int* v = faces.GetFaceVertices(f);
+    for (int k = 0; k < 3; ++k)
+      corners.push_back(*points.GetPoint(v[k]));
+  }
+  return corners;
+}
+
+// From the fixed sensor's frame into the vase's, undoing the turntable's
+// turn by `radians`.
+twVec3f ToObject(const twVec3f& p, double radians)
+{
+  const double c = std::cos(radians);
+  const double s = std::sin(radians);
+  return twVec3f(float(p.x * c + p.z * s), p.y, float(-p.x * s + p.z * c));
+}
+
+size_t RowsOf(twTriMesh& mesh)
+{
+  std::set<long> rows;
+  twPointSet& v = *mesh.GetPointSetSlot(0);
+  for (int i = 0; i < v.GetNumElements(); ++i)
+    rows.insert(std::lround(v.GetPoint(i)->y * 1000.0));
+  return rows.size();
+}
+
+// Distance of measured points to the vase, over its box diagonal.
+class VaseDistance {
+public:
+  VaseDistance()
+  {
+    twVec3d low(1e9, 1e9, 1e9), high(-1e9, -1e9, -1e9);
+    for (const auto& t : vase_.Triangles())
+      for (const twVec3d& p : {t.a, t.b, t.c}) {
+        low = twVec3d(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = twVec3d(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+      }
+    diagonal_ = std::sqrt((high.x - low.x) * (high.x - low.x) + (high.y - low.y) * (high.y - low.y) +
+                          (high.z - low.z) * (high.z - low.z));
+  }
+
+  double Diagonal() const { return diagonal_; }
+
+  struct Fit {
+    double rms = 0;
+    double worst = 0;
+  };
+
+  // A scan measures on horizontal rays, so a point's nearest surface is
+  // taken in the cross-section at its own height.
+  Fit Of(const std::vector<twVec3f>& points)
+  {
+    double sum = 0;
+    Fit fit;
+    for (const twVec3f& p : points) {
+      const double d = InPlane(p);
+      sum += d * d;
+      fit.worst = std::max(fit.worst, d);
+    }
+    fit.rms = points.empty() ? 1e9 : std::sqrt(sum / double(points.size())) / diagonal_;
+    fit.worst /= diagonal_;
+    return fit;
+  }
+
+private:
+  double InPlane(const twVec3f& p)
+  {
+    vase_.Slice(p.y, section_);
+    double best = 1e9;
+    for (const twZnvSimSection::Segment& s : section_.Segments()) {
+      const double dx = s.x1 - s.x0, dz = s.z1 - s.z0;
+      const double length2 = dx * dx + dz * dz;
+      double t = length2 > 0 ? ((p.x - s.x0) * dx + (p.z - s.z0) * dz) / length2 : 0.0;
+      t = std::clamp(t, 0.0, 1.0);
+      best = std::min(best, std::hypot(p.x - (s.x0 + t * dx), p.z - (s.z0 + t * dz)));
+    }
+    return best;
+  }
+
+  twZnvSimReference vase_ = twZnvSimReference::Vase();
+  twZnvSimSection section_;
+  double diagonal_ = 1;
+};
+
+class ZnvScanEndToEnd : public testing::Test {
+protected:
+  std::unique_ptr<ZnvScannerHost> scanner;
+  std::vector<twMsg> messages;
+
+  void Start(const std::string& settings)
+  {
+    scanner = std::make_unique<ZnvScannerHost>(TW_ZNVDRV, settings, std::vector<std::string>{TW_VRD_MODULE});
+    messages.clear();
+    ClearFlags();
+  }
+  twApp& App() { return scanner->Host().App(); }
+  twSurfaceMgr& Meshes() { return *scanner->Host().Meshes(); }
+  void ClearFlags()
+  {
+    for (int flag : {kAutoStop, kFrameStop, kNextFrame})
+      App().SetBooleanFlag(flag, false, false);
+  }
+
+  void Collect()
+  {
+    for (const twMsg& m : scanner->TakeMessages())
+      messages.push_back(m);
+  }
+  size_t Count(int cls, int code) const { return MessagesOf(messages, cls, code).size(); }
+
+  // Collects messages until `done`; bounded so that a lost finish fails
+  // instead of hanging.
+  template <class Done>
+  bool Until(Done done)
+  {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < give_up) {
+      Collect();
+      if (done())
+        return true;
+      std::this_thread::yield();
+    }
+    return false;
+  }
+  bool UntilFinished()
+  {
+    return Until([&] { return Count(1, kMsgFinished) > 0; });
+  }
+  bool UntilLines(size_t lines)
+  {
+    return Until([&] { return Count(1, kMsgLine) >= lines; });
+  }
+
+  // A planar frame over the vase's side from 2 inches up, dumped under
+  // `folder`/`base`.
+  struct Planar {
+    int frames = 1;
+    bool autoStop = false;
+    float heightMax = 4.0f;
+    float widthPitch = 0.1f;
+    fs::path folder;
+    std::u16string base = u"Part";
+  };
+  std::function<void(Record&)> Fill(const Planar& p, int frame)
+  {
+    return [p, frame](Record& r) {
+      r.port = 1;
+      r.scanKind = 1;
+      r.unitInch = true;
+      r.numOfPlane = p.frames;
+      r.frameIndex = frame;
+      r.smartWidthSetting = false;
+      r.planarAutoStop = p.autoStop;
+      r.deleteBadFace = true;
+      r.autoSaveInOriginalFileFormat = true;
+      r.deleteDumppedModel = false;
+      r.widthMin = -3.5f;
+      r.widthMax = 3.5f;
+      r.widthPitch = p.widthPitch;
+      r.heightMin = 2.0f;
+      r.heightMax = p.heightMax;
+      r.heightPitch = 0.1f;
+      const std::u16string folder = p.folder.u16string();
+      std::fill(std::begin(r.filePath), std::end(r.filePath), u'\0');
+      std::copy(folder.begin(), folder.end(), r.filePath);
+      std::fill(std::begin(r.fileBaseFileName), std::end(r.fileBaseFileName), u'\0');
+      std::copy(p.base.begin(), p.base.end(), r.fileBaseFileName);
+    };
+  }
+  static void StopFill(Record& r)
+  {
+    r.port = 1;
+    r.scanKind = 1;
+  }
+
+  // Starts the frame; the first frame's record names the dump.
+  bool StartFrame(const Planar& p, int frame)
+  {
+    const bool started = scanner->Run(0, Fill(p, frame));
+    if (scanner->LastRecord().dumpFileName[0] != 0)
+      dumpPath = fs::path(std::u16string(scanner->LastRecord().dumpFileName));
+    return started;
+  }
+
+  // The scanner tool's part in one frame: start it, and when the frame
+  // ends early stop the frame.  False when the frame did not end.
+  bool PlayFrame(const Planar& p, int frame)
+  {
+    messages.clear();
+    ClearFlags();
+    if (!StartFrame(p, frame))
+      return false;
+    if (!Until([&] {
+          return App().GetBooleanFlag(kFrameStop) || App().GetBooleanFlag(kNextFrame) || Count(1, kMsgFinished) > 0;
+        }))
+      return false;
+    if (App().GetBooleanFlag(kFrameStop)) {
+      EXPECT_TRUE(scanner->Run(2, StopFill));
+    }
+    return true;
+  }
+
+  twTriMesh* Named(const std::wstring& name)
+  {
+    int index = -1;
+    for (bool more = Meshes().GetFirstObjectIndex(&index); more; more = Meshes().GetNextObjectIndex(&index))
+      if (twTriMesh* m = Meshes().FindMesh(index); m && name == m->GetName())
+        return m;
+    return nullptr;
+  }
+  static std::wstring FrameName(const std::wstring& base, int degrees)
+  {
+    wchar_t name[64];
+    std::swprintf(name, 64, L"%ls%04d", base.c_str(), degrees);
+    return name;
+  }
+
+  fs::path DumpPath() const { return dumpPath; }
+  fs::path dumpPath;
+
+  // The meshes an import of the dump adds, in the order of its frames;
+  // empty when the import failed.
+  std::vector<twTriMesh*> Import(const fs::path& dump)
+  {
+    std::set<int> before;
+    int index = -1;
+    for (bool more = Meshes().GetFirstObjectIndex(&index); more; more = Meshes().GetNextObjectIndex(&index))
+      before.insert(index);
+    twImportExportData request = FileIOHost::Request(dump);
+    request.asMesh = 1;
+    request.useScanAxis = 1;
+    Collect();
+    messages.clear();
+    EXPECT_TRUE(scanner->Host().Import(request)) << "the kernel knows the type";
+    Collect();
+    if (Count(1, kMsgImportFailed) > 0)
+      return {};
+    std::vector<twTriMesh*> added;
+    for (bool more = Meshes().GetFirstObjectIndex(&index); more; more = Meshes().GetNextObjectIndex(&index))
+      if (!before.count(index))
+        added.push_back(Meshes().FindMesh(index));
+    return added;
+  }
+
+  // The frame read back from the dump, turned back by the reader, is the
+  // live frame: the same faces on the same corners, up to the dump's steps.
+  static double ExpectSameFrame(twTriMesh& imported, twTriMesh& live)
+  {
+    const std::vector<twVec3f> read = FaceCorners(imported);
+    const std::vector<twVec3f> kept = FaceCorners(live);
+    EXPECT_EQ(read.size(), kept.size());
+    EXPECT_FALSE(kept.empty());
+    double worst = 0;
+    for (size_t i = 0; i < std::min(read.size(), kept.size()); ++i)
+      worst = std::max({worst, double(std::abs(read[i].x - kept[i].x)), double(std::abs(read[i].y - kept[i].y)),
+                        double(std::abs(read[i].z - kept[i].z))});
+    EXPECT_LT(worst, kStepTolerance);
+    return worst;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Four frames around the vase
+
+TEST_F(ZnvScanEndToEnd, FourPlanarFramesAgreeLiveReadBackAndWithTheVase)
+{
+  struct Case {
+    const char* name;
+    double noise;
+    double maxRms, maxWorst;  // over the box diagonal
+  };
+  const Case cases[] = {{"noise off", 0.0, 5e-4, 2e-3}, {"noise on", 0.004, 1.5e-3, 1e-2}};
+  VaseDistance distance;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(std::string(kFast) + ";noise=" + std::to_string(c.noise));
+    const int frames = 4;
+    Planar planar;
+    planar.frames = frames;
+    planar.autoStop = true;
+    planar.heightMax = 7.0f;  // above the dome: the frame ends on empty lines
+    planar.widthPitch = 0.05f;
+    planar.folder = scanner->Host().Folder();
+    planar.base = u"Vase";
+    std::vector<twTriMesh*> live;
+    for (int frame = 0; frame < frames; ++frame) {
+      SCOPED_TRACE(frame);
+      ASSERT_TRUE(PlayFrame(planar, frame));
+      EXPECT_EQ(App().GetBooleanFlag(kNextFrame), frame + 1 < frames);
+      // Positions 0, 800, 1600 and 2400 of 3,200 steps.
+      EXPECT_EQ(scanner->DriverParam(1).area.turntable, 800 * frame);
+      live.push_back(Named(FrameName(L"Vase", 90 * frame)));
+      ASSERT_NE(live.back(), nullptr) << "no frame mesh named by its angle";
+    }
+    ASSERT_TRUE(UntilFinished());
+    EXPECT_EQ(MessagesOf(messages, 1, kMsgFinished).back().GetInt(0), 2);
+    EXPECT_EQ(Count(2, kMsgDumpFailed), 0u);
+
+    const std::vector<twTriMesh*> read = Import(DumpPath());
+    ASSERT_EQ(read.size(), size_t(frames));
+    for (int frame = 0; frame < frames; ++frame) {
+      SCOPED_TRACE(frame);
+      const double angle = std::numbers::pi / 2 * frame;
+      const double apart = ExpectSameFrame(*read[size_t(frame)], *live[size_t(frame)]);
+      std::vector<twVec3f> kept, back;
+      for (const twVec3f& p : FaceCorners(*live[size_t(frame)]))
+        kept.push_back(ToObject(p, angle));
+      for (const twVec3f& p : FaceCorners(*read[size_t(frame)]))
+        back.push_back(ToObject(p, angle));
+      const VaseDistance::Fit liveFit = distance.Of(kept);
+      const VaseDistance::Fit readFit = distance.Of(back);
+      std::printf("[figures] %s frame %3d deg: live rms %.2e max %.2e, read back rms %.2e max %.2e, "
+                  "read back vs live %.2e in, %zu faces\n",
+                  c.name, 90 * frame, liveFit.rms, liveFit.worst, readFit.rms, readFit.worst, apart,
+                  kept.size() / 3);
+      EXPECT_GT(kept.size(), 300u);
+      for (const VaseDistance::Fit& fit : {liveFit, readFit}) {
+        EXPECT_LT(fit.rms, c.maxRms);
+        EXPECT_LT(fit.worst, c.maxWorst);
+        if (c.noise > 0) {
+          EXPECT_GT(fit.rms, c.noise / distance.Diagonal() / 2) << "the noise reaches the meshes";
+        }
+      }
+      // Turned back, each frame lies on the side of the vase that faced
+      // the sensor: its points' mean points toward the sensor's turned
+      // position, so a turn the wrong way round shows at 90 and 270 degrees.
+      double mx = 0, mz = 0;
+      for (const twVec3f& p : kept) {
+        mx += p.x;
+        mz += p.z;
+      }
+      const double toward = (mx * std::sin(angle) + mz * std::cos(angle)) / std::hypot(mx, mz);
+      EXPECT_GT(toward, std::cos(30.0 * std::numbers::pi / 180.0));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The same scan twice
+
+std::string Bytes(const fs::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The estimate stored after each "EMIT" tag is the driver's, not the scan's.
+std::string WithoutEstimates(std::string bytes, int& estimates)
+{
+  estimates = 0;
+  for (size_t at = bytes.find("EMIT"); at != std::string::npos; at = bytes.find("EMIT", at + 8)) {
+    if (at + 8 > bytes.size())
+      break;
+    std::fill_n(bytes.begin() + long(at + 4), 4, '\0');
+    ++estimates;
+  }
+  return bytes;
+}
+
+TEST_F(ZnvScanEndToEnd, SameSeedSameDumpButTheEstimates)
+{
+  Start(std::string(kFast) + ";noise=0.004;dropout=0.02;seed=7");
+  auto scan = [&](const std::string& folder) {
+    Planar planar;
+    planar.frames = 2;
+    planar.heightMax = 3.0f;
+    planar.folder = scanner->Host().Folder() / folder;
+    planar.base = u"Same";
+    for (int frame = 0; frame < planar.frames; ++frame)
+      EXPECT_TRUE(PlayFrame(planar, frame));
+    EXPECT_TRUE(UntilFinished());
+    return Bytes(DumpPath());
+  };
+  const std::string first = scan("one");
+  const std::string second = scan("two");
+  ASSERT_TRUE(scanner->Configure(std::string(kFast) + ";noise=0.004;dropout=0.02;seed=8"));
+  const std::string other = scan("three");
+  ASSERT_GT(first.size(), 1000u);
+  int estimates = 0;
+  const std::string a = WithoutEstimates(first, estimates);
+  EXPECT_EQ(estimates, 2) << "one per frame";
+  EXPECT_TRUE(a == WithoutEstimates(second, estimates)) << "same seed, same bytes";
+  EXPECT_FALSE(a == WithoutEstimates(other, estimates)) << "the seed reaches the dump";
+}
+
+// ---------------------------------------------------------------------------
+// A scan cut short
+
+TEST_F(ZnvScanEndToEnd, StopMidScanKeepsTheLinesThatCameAndClosesTheDump)
+{
+  Start(kLineByLine);
+  Planar planar;
+  planar.frames = 2;
+  planar.folder = scanner->Host().Folder();
+  ASSERT_TRUE(StartFrame(planar, 0));
+  scanner->Step(8);
+  ASSERT_TRUE(UntilLines(8));
+  EXPECT_TRUE(scanner->Run(1, StopFill));
+  Collect();
+  ASSERT_EQ(Count(1, kMsgFinished), 1u);
+  EXPECT_EQ(MessagesOf(messages, 1, kMsgFinished)[0].GetInt(0), 2) << "the whole scan ends, not the frame";
+  EXPECT_GE(Count(1, kMsgScanEnd), 1u);
+  EXPECT_FALSE(App().GetBooleanFlag(kNextFrame));
+  EXPECT_EQ(Count(2, kMsgDeviceFault), 0u);
+
+  twTriMesh* live = Named(FrameName(L"Part", 0));
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(RowsOf(*live), 8u);
+  const std::vector<twTriMesh*> read = Import(DumpPath());
+  ASSERT_EQ(read.size(), 1u);
+  ExpectSameFrame(*read[0], *live);
+}
+
+TEST_F(ZnvScanEndToEnd, StopFrameMidScanEndsOnlyTheFrameAndTheNextOneFollows)
+{
+  Start(kLineByLine);
+  Planar planar;
+  planar.frames = 2;
+  planar.folder = scanner->Host().Folder();
+  ASSERT_TRUE(StartFrame(planar, 0));
+  scanner->Step(8);
+  ASSERT_TRUE(UntilLines(8));
+  EXPECT_TRUE(scanner->Run(2, StopFill));
+  Collect();
+  EXPECT_TRUE(App().GetBooleanFlag(kNextFrame)) << "the tool is asked for the next frame";
+  EXPECT_EQ(Count(1, kMsgFinished), 0u);
+  twTriMesh* first = Named(FrameName(L"Part", 0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(RowsOf(*first), 8u);
+
+  ASSERT_TRUE(scanner->Configure(kFast));
+  ASSERT_TRUE(PlayFrame(planar, 1));
+  ASSERT_TRUE(UntilFinished());
+  twTriMesh* second = Named(FrameName(L"Part", 180));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(RowsOf(*second), 21u);
+  const std::vector<twTriMesh*> read = Import(DumpPath());
+  ASSERT_EQ(read.size(), 2u);
+  ExpectSameFrame(*read[0], *first);
+  ExpectSameFrame(*read[1], *second);
+}
+
+TEST_F(ZnvScanEndToEnd, DeviceSilentAfterSomeLinesKeepsThemInSceneAndDump)
+{
+  Start(std::string(kFast) + ";disconnect=8");
+  Planar planar;
+  planar.folder = scanner->Host().Folder();
+  ASSERT_TRUE(StartFrame(planar, 0));
+  ASSERT_TRUE(UntilLines(8));
+  EXPECT_FALSE(scanner->Run(1, StopFill));
+  Collect();
+  EXPECT_EQ(Count(2, kMsgDeviceFault), 1u);
+  EXPECT_GE(Count(1, kMsgScanEnd), 1u);
+  twTriMesh* live = Named(FrameName(L"Part", 0));
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(RowsOf(*live), 8u);
+  const std::vector<twTriMesh*> read = Import(DumpPath());
+  ASSERT_EQ(read.size(), 1u);
+  ExpectSameFrame(*read[0], *live);
+}
+
+// A full disk, as a file-size limit that the kernel enforces on every write.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes)
+  {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit()
+  {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(ZnvScanEndToEnd, FullDiskMidFrameIsReportedOnceAndTheScanGoesOn)
+{
+  Start(kFast);
+  Planar planar;
+  planar.frames = 2;
+  planar.folder = scanner->Host().Folder();
+  ASSERT_TRUE(PlayFrame(planar, 0));
+  twTriMesh* first = Named(FrameName(L"Part", 0));
+  ASSERT_NE(first, nullptr);
+  const fs::path file = DumpPath();
+  const uintmax_t kept = fs::file_size(file);
+
+  ASSERT_TRUE(scanner->Configure(kLineByLine));
+  messages.clear();
+  ClearFlags();
+  ASSERT_TRUE(StartFrame(planar, 1));
+  scanner->Step(5);
+  ASSERT_TRUE(UntilLines(5));
+  {
+    FileSizeLimit limit(rlim_t(fs::file_size(file) + 64));
+    scanner->Step(1000);
+    ASSERT_TRUE(UntilFinished());
+  }
+  EXPECT_EQ(Count(2, kMsgDumpFailed), 1u) << "reported once";
+  EXPECT_EQ(MessagesOf(messages, 1, kMsgFinished)[0].GetInt(0), 2);
+  twTriMesh* second = Named(FrameName(L"Part", 180));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(RowsOf(*second), 21u) << "the scan went on without its dump";
+
+  EXPECT_GE(fs::file_size(file), kept);
+  const std::vector<twTriMesh*> read = Import(file);
+  ASSERT_EQ(read.size(), 1u) << "the frame written before the disk filled";
+  ExpectSameFrame(*read[0], *first);
+}
+
+TEST_F(ZnvScanEndToEnd, TakenDumpNameGetsANumberAndTheOldFileStays)
+{
+  Start(kFast);
+  Planar planar;
+  planar.folder = scanner->Host().Folder();
+  planar.base = u"Taken";
+  std::ofstream(planar.folder / "Taken.vrd", std::ios::binary) << "someone else's";
+  ASSERT_TRUE(PlayFrame(planar, 0));
+  ASSERT_TRUE(UntilFinished());
+  EXPECT_EQ(DumpPath(), planar.folder / "Taken-2.vrd");
+  EXPECT_EQ(Bytes(planar.folder / "Taken.vrd"), "someone else's");
+  twTriMesh* live = Named(FrameName(L"Taken", 0));
+  ASSERT_NE(live, nullptr);
+  const std::vector<twTriMesh*> read = Import(DumpPath());
+  ASSERT_EQ(read.size(), 1u);
+  ExpectSameFrame(*read[0], *live);
+}
+
+// The bad lines the mesher drops must not reach the dump either: what is
+// read back is still the live frame.  The finish tells of this scan's
+// drops, not of those of the scans before it.
+TEST_F(ZnvScanEndToEnd, BadLinesLeaveTheDumpEqualToTheLiveFrame)
+{
+  struct Case {
+    const char* fault;
+    int drops;  // at the finish; a late line comes after it
+    size_t rowsLost;
+  };
+  // Line 5 of 21 (heights 2 to 4 inches by tenths).
+  const Case cases[] = {{"duplicate=5", 1, 0}, {"swap=5", 0, 0},     {"stray=5", 1, 0}, {"negative=5", 1, 1},
+                        {"oversize=5", 1, 1},  {"late=5", 0, 1},     {"", 0, 0}};
+  Start(kFast);
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    ASSERT_TRUE(scanner->Configure(std::string(kLineByLine) + ";" + c.fault));
+    Planar planar;
+    planar.folder = scanner->Host().Folder();
+    planar.base = u"Bad" + std::u16string(1, char16_t(u'A' + run++));
+    messages.clear();
+    ClearFlags();
+    ASSERT_TRUE(StartFrame(planar, 0));
+    // Line by line, so that the whole scan and its finish come while
+    // this test, not a request, listens to standard output.
+    testing::internal::CaptureStdout();
+    scanner->Step(1000);
+    const bool finished = UntilFinished();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(finished);
+    if (c.drops > 0) {
+      EXPECT_NE(printed.find("ZnvDrv: " + std::to_string(c.drops) + " scan lines dropped\n"), std::string::npos)
+          << printed;
+    } else {
+      EXPECT_EQ(printed.find("scan lines dropped"), std::string::npos) << printed;
+    }
+    // The stop returns once the driver's thread has ended, late line and all.
+    scanner->Run(1, StopFill);
+    Collect();
+    EXPECT_EQ(Count(2, kMsgDumpFailed), 0u);
+    const std::wstring base(planar.base.begin(), planar.base.end());
+    twTriMesh* live = Named(FrameName(base, 0));
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(RowsOf(*live), 21u - c.rowsLost);
+    const std::vector<twTriMesh*> read = Import(DumpPath());
+    ASSERT_EQ(read.size(), 1u);
+    ExpectSameFrame(*read[0], *live);
+  }
+}
+
+}  // namespace
