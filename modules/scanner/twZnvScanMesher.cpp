@@ -375,6 +375,10 @@ void twZnvScanMesher::Finish()
 {
   if (!s_.scanning)
     return;
+  // Reported before the finish is posted, so that whoever reads the finish
+  // has the report too.
+  if (dropped_ > droppedAtStart_)
+    std::printf("ZnvDrv: %d scan lines dropped\n", dropped_ - droppedAtStart_);
   if (s_.previewScan) {
     Send(s_.app, twMsg(1, kMsgScanEnd));
     Send(s_.app, twMsg::Ints(1, kMsgScanFinished, 0));
@@ -393,8 +397,6 @@ void twZnvScanMesher::Finish()
       Send(s_.app, twMsg::Ints(1, kMsgScanFinished, 2));
     }
   }
-  if (dropped_ > droppedAtStart_)
-    std::printf("ZnvDrv: %d scan lines dropped\n", dropped_ - droppedAtStart_);
   filledRows_.clear();
   s_.previewScan = false;
   s_.currentMesh = -1;
