@@ -676,9 +676,17 @@ int twApi_ClearAnnotation() { return 1; }
 
 // Files ----------------------------------------------------------------------
 
+// The application object waits for the file worker; the host is told what
+// the worker read, not merely that it started.
+static bool LastRunRead(twApp& app)
+{
+  auto* database = dynamic_cast<twDataBaseMgrImpl*>(app.GetDataBaseMgr());
+  return database && database->LastRunRead();
+}
+
 int twApi_LoadUnicodeFile(const wchar_t* path)
 {
-  return Wait(0, nullptr, [=](twApp& app) { return app.LoadUnicodeFile(path) ? 1 : 0; });
+  return Wait(0, nullptr, [=](twApp& app) { return app.LoadUnicodeFile(path) && LastRunRead(app) ? 1 : 0; });
 }
 
 int twApi_SaveUnicodeFile(const wchar_t* path)
@@ -700,7 +708,7 @@ twImportExportData* twApi_GetExportData()
 
 int twApi_ImportFile(twImportExportData* data, int flag)
 {
-  return Wait(0, nullptr, [=](twApp& app) { return app.ImportFile(data, flag == 1) ? 1 : 0; });
+  return Wait(0, nullptr, [=](twApp& app) { return app.ImportFile(data, flag == 1) && LastRunRead(app) ? 1 : 0; });
 }
 
 int twApi_AddImportFile(twImportExportData* data)

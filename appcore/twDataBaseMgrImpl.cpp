@@ -567,6 +567,7 @@ bool twDataBaseMgrImpl::ImportFile(twImportExportData* request, int flag)
   // kernel free; its thread ends right after.
   JoinImport();
   import_done_ = false;
+  last_run_read_ = false;
   if (flag) {
     // Returning only once the worker holds the busy lock lets the caller
     // wait for the import by waiting for that lock.
@@ -588,23 +589,40 @@ bool twDataBaseMgrImpl::ImportFile(twImportExportData* request, int flag)
     import_done_ = true;
     UnlockBusy();
   }
-  app_->SetBooleanFlag(0x10A00, true, true);
   return true;
+}
+
+int twDataBaseMgrImpl::CountObjects()
+{
+  std::set<twObjectMgr*> managers;
+  for (const auto& [code, manager] : object_mgrs_)
+    managers.insert(manager);
+  int count = 0;
+  for (twObjectMgr* manager : managers)
+    count += manager->GetNumObjects();
+  return count;
+}
+
+void twDataBaseMgrImpl::FinishRun(bool read, int objectsBefore)
+{
+  if (CountObjects() > objectsBefore)
+    app_->SetBooleanFlag(0x10A00, true, true);
+  last_run_read_ = read;
 }
 
 void twDataBaseMgrImpl::RunImport(const std::vector<twImportExportData>& requests)
 {
-  bool merged = false;
-  for (const twImportExportData& request : requests) {
-    merged = merged || IsMergedNatively(request.fileType);
-    ImportOne(request);
-  }
-  // The merged objects may lie outside every view's camera.
-  if (twDisplayMgr* display = merged ? app_->GetDisplayMgr() : nullptr)
+  const int before = CountObjects();
+  bool read = !requests.empty();
+  for (const twImportExportData& request : requests)
+    read = ImportOne(request) && read;
+  // Whatever came in, from any reader, may lie outside every view's camera.
+  if (twDisplayMgr* display = app_->GetDisplayMgr())
     display->InvalidateCameras(-1);
+  FinishRun(read, before);
 }
 
-void twDataBaseMgrImpl::ImportOne(const twImportExportData& request)
+bool twDataBaseMgrImpl::ImportOne(const twImportExportData& request)
 {
   if (IsMergedNatively(request.fileType)) {
     // Merged into the scene by the model-file reader; the managers get the
@@ -619,17 +637,18 @@ void twDataBaseMgrImpl::ImportOne(const twImportExportData& request)
     // A file that cannot be opened is skipped without a word (a queued
     // batch goes on with the next file); a damaged one is reported, its
     // records before the damage kept.
-    if (twModelFile::Read(app_, object_mgrs_, path, copy.fileType, options) == twModelFile::Status::Malformed)
+    const twModelFile::Status status = twModelFile::Read(app_, object_mgrs_, path, copy.fileType, options);
+    if (status == twModelFile::Status::Malformed)
       twModelFile::PostError(app_, twModelFile::kErrorMalformed, path);
     app_->EndProgress();
-    return;
+    return status == twModelFile::Status::Ok;
   }
   twFileIO* handler = FindImportFileIO(request.fileType);
   if (!handler) {
     const twMsg missing = twMsg::Ints(1, 56, kErrorFileIOMissing);
     app_->SendMsg(&missing);
     std::printf("File IO module %x not found\n", static_cast<unsigned>(request.fileType));
-    return;
+    return false;
   }
   // The handler may write into its request; the next one starts clean.
   twImportExportData copy = request;
@@ -639,10 +658,11 @@ void twDataBaseMgrImpl::ImportOne(const twImportExportData& request)
   } catch (...) {
   }
   if (read)
-    return;
+    return true;
   twMsg failed = twMsg::Ints(1, 56, kErrorImportFailed);
   failed.SetPointer(1, app_->PoolString(PathOf(request).c_str()));
   app_->SendMsg(&failed);
+  return false;
 }
 
 bool twDataBaseMgrImpl::AddImportFile(twImportExportData* request)
@@ -748,9 +768,9 @@ bool twDataBaseMgrImpl::LoadFile(const wchar_t* path)
   std::future<void> held = holding.get_future();
   load_done_ = false;
   load_running_ = true;
+  last_run_read_ = false;
   load_thread_ = std::jthread(&twDataBaseMgrImpl::LoadWorker, this, file, fileType, std::move(holding));
   held.wait();
-  app_->SetBooleanFlag(0x10A00, true, true);
   return true;
 }
 
@@ -762,7 +782,9 @@ void twDataBaseMgrImpl::LoadWorker(std::wstring path, int fileType, std::promise
   app_->SetLongFlag(kFlagCursor, 1, true);
   app_->SetProgressRange(100);
   app_->SetProgress(10);
-  switch (twModelFile::Read(app_, object_mgrs_, path, fileType)) {
+  const int before = CountObjects();
+  const twModelFile::Status status = twModelFile::Read(app_, object_mgrs_, path, fileType);
+  switch (status) {
     case twModelFile::Status::CannotOpen: twModelFile::PostError(app_, twModelFile::kErrorCannotOpen, path); break;
     case twModelFile::Status::Malformed: twModelFile::PostError(app_, twModelFile::kErrorMalformed, path); break;
     default: break;
@@ -770,6 +792,7 @@ void twDataBaseMgrImpl::LoadWorker(std::wstring path, int fileType, std::promise
   app_->EndProgress();
   if (twDisplayMgr* display = app_->GetDisplayMgr())
     display->InvalidateCameras(-1);
+  FinishRun(status == twModelFile::Status::Ok, before);
   app_->SetLongFlag(kFlagCursor, 0, true);
   load_done_ = true;
   load_running_ = false;

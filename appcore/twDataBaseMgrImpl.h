@@ -33,6 +33,9 @@ public:
   ~twDataBaseMgrImpl() override;
   // Waits for the file worker of the last import, if there is one.
   void JoinImport();
+  // Whether the last load or import, once ended, read every file it was
+  // given (LoadFile and ImportFile only answer that they started).
+  bool LastRunRead() const { return last_run_read_; }
   twDataBaseMgrImpl(const twDataBaseMgrImpl&) = delete;
   twDataBaseMgrImpl& operator=(const twDataBaseMgrImpl&) = delete;
 
@@ -143,7 +146,14 @@ private:
   // Runs every request of one import in order; the requests are the run's
   // own, so the host may refill its record meanwhile.
   void RunImport(const std::vector<twImportExportData>& requests);
-  void ImportOne(const twImportExportData& request);
+  // True when the request's file was read.
+  bool ImportOne(const twImportExportData& request);
+  // The objects of every manager, to tell whether a load brought any in.
+  int CountObjects();
+  // Ends a load or import run: the answer for the host, and the modified
+  // flag only when the scene gained objects (a file that brought nothing
+  // in leaves an unchanged model unchanged).
+  void FinishRun(bool read, int objectsBefore);
   // The busy lock of the application, which tells the host that a file
   // worker runs; absent when the application is not the kernel's own.
   void LockBusy();
@@ -178,6 +188,9 @@ private:
   std::vector<twImportExportData> queued_imports_;
 
   std::thread import_thread_;
+  // Whether every file of the last load or import was read; the host reads
+  // it once the run has ended.
+  std::atomic<bool> last_run_read_{false};
   std::atomic<bool> import_running_{false};
   std::atomic<bool> import_done_{false};
 

@@ -3,12 +3,15 @@
 # against.  Prints figures; asserts nothing about time.  The arguments go
 # to every benchmark; TW_BENCH_POINTS=N draws a cloud of N points in place
 # of ten million in the point-cloud benchmark, and TW_BENCH_FACES=N
-# surfaces of about N faces in place of a million in the hole fill
-# benchmark, for a quick run.
+# surfaces of about N faces in place of a million in the hole fill and
+# desktop benchmarks, for a quick run.  The desktop benchmark starts its own Xvfb
+# and times build/bin/Corvane against MeshLab, which is installed here and
+# nowhere else: no test or build step needs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh libmeshoptimizer-dev libxxhash-dev libnanoflann-dev libopenmesh-dev libopen3d-dev libcgal-dev libeigen3-dev
+scripts/deps.sh libmeshoptimizer-dev libxxhash-dev libnanoflann-dev libopenmesh-dev libopen3d-dev libcgal-dev libeigen3-dev \
+  xvfb libxext-dev meshlab
 BUILD_TYPE=Release scripts/build.sh
 for bench in build/bench/*; do
   [ -x "$bench" ] && [ -f "$bench" ] && "$bench" "$@"

@@ -12,6 +12,8 @@ packages=(
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   # A virtual X server for the tests that open a real window.
   xvfb xauth
+  # The desktop program: Qt 6 Widgets on xcb, GIF screen shots through MagickCore.
+  qt6-base-dev libmagickcore-6.q16-dev
   "$@"
 )
 

@@ -257,7 +257,9 @@ TEST_F(DataBaseMgrTest, ImportByExtensionOrTypeReachesTheHandlerWithACopy)
   EXPECT_EQ(state_->importPaths[0], u"C:/scans/part.xyz");
   EXPECT_NE(state_->importRecords[0], request);
   EXPECT_EQ(request->selectedOnly, 0);  // the handler wrote into its copy
-  EXPECT_TRUE(app_->GetBooleanFlag(0x10A00));
+  EXPECT_TRUE(db_->LastRunRead());
+  // The recording handler brings no object in: the model is not modified.
+  EXPECT_FALSE(app_->GetBooleanFlag(0x10A00));
 
   request->Reset();
   SetPath(*request, L"/scans/part.unknown");
@@ -312,7 +314,9 @@ TEST_F(DataBaseMgrTest, AFailedImportPostsTheErrorWithThePath)
   twImportExportData request;
   SetPath(request, L"/scans/broken.xyz");
   ASSERT_TRUE(app_->ImportFile(&request, false));  // in the caller's thread
+  EXPECT_FALSE(db_->LastRunRead());
   ASSERT_TRUE(app_->ImportFile(&request, true));
+  EXPECT_FALSE(db_->LastRunRead());
   const std::vector<twMsg> errors = Errors56();
   ASSERT_EQ(errors.size(), 2u);
   for (const twMsg& error : errors) {

@@ -111,6 +111,7 @@ TEST_F(TaskApiKernelTest, TheViewModeSetsTheTypeAndResetsEveryView)
 TEST_F(TaskApiKernelTest, FramingAllViewsBringsTheSceneIntoTheView)
 {
   ASSERT_TRUE(ImportSlab());
+  Redraw();  // the import's own fit, before the camera is moved away
   ASSERT_TRUE(doSetCameraAtPosition(-50.0f, 0.0f, 0.0f));
   Redraw();
   const twVec3d middle(10, 7, 6);

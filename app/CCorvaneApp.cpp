@@ -1,0 +1,384 @@
+#include "CCorvaneApp.h"
+
+#include "CAboutDlg.h"
+#include "CCommandTable.h"
+#include "CCorvaneView.h"
+#include "CExportNaming.h"
+#include "CKernelCalls.h"
+#include "CKernelMessagePump.h"
+#include "CKernelWait.h"
+#include "CMainFrame.h"
+#include "CSplashWnd.h"
+#include "CUserDialogs.h"
+#include "ScanPageState.h"
+
+#include "twImportExportData.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kFileNew = 57600;
+constexpr int kFileImport = 32839;
+constexpr int kFileExport = 32836;
+constexpr int kAppExit = 57665;
+constexpr int kHelp = 32835;
+constexpr int kAppAbout = 57664;
+
+constexpr int kDesktopApp = 999;
+constexpr int kFlagSaveType = 0x28003;
+constexpr int kFlagModelModified = 0x10A00;
+constexpr int kScannerTool = 12306;
+constexpr int kAllViews = -2;
+constexpr int kSaveQuestion = 15;
+
+const char* const kImportFilters = "TWF Files (*.twf)|*.twf|VRD Files (*.vrd)|*.vrd|VRP Files (*.vrp)|*.vrp|"
+                                   "STL Files (*.stl)|*.stl|Point Cloud Files (*.xyz)|*.xyz||";
+const char* const kHelpPage = "Ostrel_Corvane.html";
+
+// The request record takes the path as UTF-16 units, zero-terminated.
+void SetRecordPath(twImportExportData& record, const QString& path)
+{
+  const auto units = path.utf16();
+  std::fill(std::begin(record.path), std::end(record.path), u'\0');
+  std::copy(units, units + path.size(), record.path);
+}
+
+QString TooLong(const QString& path)
+{
+  return QString("The path \"%1\" is longer than %2 characters.").arg(path).arg(CCorvaneApp::kMaxPathUnits);
+}
+
+QString ImportFailed(const QString& path, const char* reason)
+{
+  return QString("The file \"%1\" could not be imported: %2.").arg(path, reason);
+}
+
+}  // namespace
+
+CCorvaneApp::CCorvaneApp(CKernelCalls& kernel) : kernel_(kernel) {}
+
+CCorvaneApp::~CCorvaneApp() { Shutdown(); }
+
+QString CCorvaneApp::ProgramFolder() const
+{
+  return programFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder_;
+}
+
+void CCorvaneApp::Fail(const QString& reason)
+{
+  std::fprintf(stderr, "Corvane: %s\n", reason.toLocal8Bit().constData());
+  CUserDialogs::Current().Report(frame_.get(), reason);
+}
+
+bool CCorvaneApp::InitInstance(bool showSplash, const QStringList& files)
+{
+  CSplashWnd::EnableSplashScreen(showSplash);
+  CSplashWnd::ShowSplashScreen();
+
+  // The kernel finds its plug-in folders below the program's own folder.
+  const QString root = ProgramFolder() + "/";
+  kernel_.SetUnicodePluginPath(root.toStdWString().c_str());
+  if (!kernel_.Initialize(kDesktopApp)) {
+    Fail(QString("The kernel did not start (plug-in folder %1).").arg(root));
+    return false;
+  }
+  kernel_.SetLongFlag(kFlagSaveType, 11);
+
+  frame_ = std::make_unique<CMainFrame>(kernel_, *this);
+  frame_->installEventFilter(this);
+  frame_->setAcceptDrops(true);
+  if (!frame_->OpenKernelDisplay()) {
+    Fail("The 3D view could not open its display: the kernel made no OpenGL context on this screen.");
+    frame_.reset();
+    return false;
+  }
+  frame_->show();
+
+  for (const QString& file : files)
+    ImportPath(file);
+
+  pump_ = std::make_unique<CKernelMessagePump>(kernel_);
+  pump_->Start();
+  return true;
+}
+
+void CCorvaneApp::EndRun()
+{
+  if (pump_)
+    pump_->Stop();
+  if (frame_) {
+    frame_->removeEventFilter(this);
+    // The view's tick stops with its display.
+    if (CCorvaneView* view = frame_->View())
+      view->CloseKernelDisplay();
+    // Hiding is no close: the window's close handling, which saves the
+    // layout, does not run.
+    frame_->hide();
+  }
+}
+
+void CCorvaneApp::Shutdown()
+{
+  EndRun();
+  frame_.reset();
+}
+
+bool CCorvaneApp::HandlesCommand(int id) const
+{
+  switch (id) {
+    case kFileNew:
+    case kFileImport:
+    case kFileExport:
+    case kAppExit:
+    case kHelp:
+    case kAppAbout: return true;
+    default: return false;
+  }
+}
+
+bool CCorvaneApp::OnCommand(int id)
+{
+  switch (id) {
+    case kFileNew: OnFileNew(); return true;
+    case kFileImport: OnFileImport(); return true;
+    case kFileExport: OnFileExport(); return true;
+    case kAppExit: OnFileExit(); return true;
+    case kHelp: OnHelp(); return true;
+    case kAppAbout: OnAbout(); return true;
+    default: return false;
+  }
+}
+
+void CCorvaneApp::OnUpdateCommand(int id, CCommandState& state)
+{
+  // The file commands would change the scene under a running preview or scan.
+  if (id == kFileNew || id == kFileImport || id == kFileExport) {
+    const ScanPageState scan = theScanState;
+    state.enabled = scan == eScanIdle || scan == eScanReady;
+  }
+}
+
+bool CCorvaneApp::IsScanRunning() const
+{
+  const ScanPageState scan = theScanState;
+  return scan == eScanScanning || scan == eScanPreviewing;
+}
+
+void CCorvaneApp::ActivateView()
+{
+  CCorvaneView* view = frame_ ? frame_->View() : nullptr;
+  if (!view || !view->IsDisplayOpen())
+    return;
+  void* display = nullptr;
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    display = x11->display();
+  kernel_.ActivateContext(view->ViewId(), display);
+}
+
+void CCorvaneApp::StopRunningScan()
+{
+  kernel_.SetTool(kScannerTool);
+  CKernelWait::Until([this] { return kernel_.IsTaskComplete(); });
+  kernel_.ZnvPlanarStopScan();
+  CKernelWait::For(1000);
+}
+
+bool CCorvaneApp::PromptSaveAndClear()
+{
+  if (kernel_.GetBooleanFlag(kFlagModelModified) &&
+      CUserDialogs::Current().AskYesNo(frame_.get(), CCommandTable::String(kSaveQuestion)) == CUserDialogs::Yes &&
+      !OnFileExport())
+    return false;  // the user meant to keep the model: it stays
+  ActivateView();
+  kernel_.ClearAll();
+  kernel_.OnRedraw(kAllViews);
+  return true;
+}
+
+void CCorvaneApp::OnFileNew()
+{
+  if (!PromptSaveAndClear())
+    return;
+  // The scan page, once it exists, puts its height limits back.
+  if (scanPage)
+    QMetaObject::invokeMethod(scanPage, "ClearUserLimits");
+}
+
+void CCorvaneApp::OnFileImport()
+{
+  QString path;
+  int filterIndex = 1;
+  if (CUserDialogs::Current().OpenFile(frame_.get(), kImportFilters, path, filterIndex))
+    ImportPath(path);
+}
+
+bool CCorvaneApp::ImportPath(const QString& path)
+{
+  CUserDialogs& dialogs = CUserDialogs::Current();
+  if (path.size() > kMaxPathUnits) {
+    dialogs.Report(frame_.get(), TooLong(path));
+    return false;
+  }
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    dialogs.Report(frame_.get(), ImportFailed(path, "the file cannot be read"));
+    return false;
+  }
+  file.close();
+
+  twImportExportData* record = kernel_.GetImportData();
+  if (!record) {
+    dialogs.Report(frame_.get(), ImportFailed(path, "the kernel has no import record"));
+    return false;
+  }
+  record->Reset();
+  record->asMesh = 1;
+  SetRecordPath(*record, path);
+  ActivateView();
+  if (!kernel_.ImportFile(record, 1)) {
+    // The kernel writes the type it found into the record; none means the
+    // extension is not one a module reads.
+    dialogs.Report(frame_.get(),
+                   ImportFailed(path, record->fileType == 0 ? "the file type is not known" : "the file is not valid"));
+    return false;
+  }
+  if (frame_ && frame_->View())
+    frame_->View()->Redraw();
+  return true;
+}
+
+bool CCorvaneApp::OnFileExport()
+{
+  QString chosen;
+  int filterIndex = 1;
+  if (!CUserDialogs::Current().SaveFile(frame_.get(), CExportNaming::kFilters, "twf", chosen, filterIndex))
+    return false;
+  return ExportPath(chosen, filterIndex);
+}
+
+bool CCorvaneApp::ExportPath(const QString& chosen, int filterIndex)
+{
+  CUserDialogs& dialogs = CUserDialogs::Current();
+  const CExportNaming::Target target = CExportNaming::Name(chosen, filterIndex);
+  if (!target.known)
+    return false;
+  if (target.path.size() > kMaxPathUnits) {
+    dialogs.Report(frame_.get(), TooLong(target.path));
+    return false;
+  }
+  // The dialog asked about the name as typed, not about the one the
+  // extension made.
+  if (target.extensionAdded && QFileInfo::exists(target.path) &&
+      dialogs.AskYesNo(frame_.get(), QString("%1 already exists.\nDo you want to replace it?").arg(target.path)) !=
+          CUserDialogs::Yes)
+    return false;
+
+  twImportExportData* record = kernel_.GetExportData();
+  bool written = false;
+  if (record) {
+    record->Reset();
+    record->asMesh = target.asMesh ? 1 : 0;
+    record->asPointCloud = target.asPointCloud ? 1 : 0;
+    record->fileType = target.fileType;
+    SetRecordPath(*record, target.path);
+    written = kernel_.ExportFile(record) && QFileInfo(target.path).isFile();
+  }
+  if (!written) {
+    dialogs.Report(frame_.get(),
+                   QString("The model could not be exported to \"%1\": the file cannot be written.").arg(target.path));
+    return false;
+  }
+
+  // The raw scan of the last scan follows the model it was exported as.
+  const wchar_t* scan = kernel_.KeepScanFile() ? kernel_.ScanFileName() : nullptr;
+  const QString scanFile = scan ? QString::fromWCharArray(scan) : QString();
+  switch (CExportNaming::MoveRawScan(scan != nullptr, scanFile, target.base)) {
+    case CExportNaming::Move::TargetExists:
+      dialogs.Report(frame_.get(), QString("The raw scan \"%1\" keeps its name: \"%2.vrd\" already exists.")
+                                       .arg(scanFile, target.base));
+      break;
+    case CExportNaming::Move::Failed:
+      dialogs.Report(frame_.get(),
+                     QString("The raw scan \"%1\" could not be moved to \"%2.vrd\".").arg(scanFile, target.base));
+      break;
+    default: break;
+  }
+  return true;
+}
+
+void CCorvaneApp::OnFileExit()
+{
+  if (IsScanRunning())
+    StopRunningScan();
+  if (kernel_.GetBooleanFlag(kFlagModelModified) &&
+      CUserDialogs::Current().AskYesNo(frame_.get(), CCommandTable::String(kSaveQuestion)) == CUserDialogs::Yes &&
+      !OnFileExport())
+    return;  // export cancelled or failed: the model and the program stay
+  ActivateView();
+  kernel_.ClearAll();
+  // The window is still on the call stack of the menu command: it is
+  // deleted once the event loop has returned (Shutdown).
+  EndRun();
+  exitCode_ = 0;
+  QCoreApplication::exit(0);
+}
+
+void CCorvaneApp::OnHelp()
+{
+  const QString page = QFileInfo(ProgramFolder() + "/" + kHelpPage).absoluteFilePath();
+  if (!QFileInfo(page).isFile()) {
+    CUserDialogs::Current().Report(frame_.get(), QString("The help page \"%1\" is missing.").arg(page));
+    return;
+  }
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+    CUserDialogs::Current().Report(frame_.get(), QString("The help page \"%1\" could not be opened.").arg(page));
+}
+
+void CCorvaneApp::OnAbout()
+{
+  CAboutDlg about(frame_.get());
+  about.exec();
+}
+
+bool CCorvaneApp::eventFilter(QObject* watched, QEvent* event)
+{
+  if (!frame_ || watched != frame_.get())
+    return QObject::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::Close:
+      // The scanner must not go on driving a kernel that is about to go.
+      if (IsScanRunning())
+        StopRunningScan();
+      break;
+    case QEvent::DragEnter: {
+      auto* drag = static_cast<QDragEnterEvent*>(event);
+      if (drag->mimeData()->hasUrls()) {
+        drag->acceptProposedAction();
+        return true;
+      }
+      break;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const QList<QUrl> urls = drop->mimeData()->urls();
+      drop->acceptProposedAction();
+      for (const QUrl& url : urls)
+        if (url.isLocalFile())
+          ImportPath(url.toLocalFile());
+      return true;
+    }
+    default: break;
+  }
+  return QObject::eventFilter(watched, event);
+}

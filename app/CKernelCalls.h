@@ -1,0 +1,74 @@
+#pragma once
+// The kernel as the desktop program's windows call it.  Every call the view,
+// the frame and the application object make into twApi_ and the task command
+// library goes through one of these, so that a test can put a recording
+// kernel in place of the real one and read back what a click or a key sent.
+// The base class is the real kernel: each member forwards unchanged.
+
+#include "twMsg.h"
+
+#include <cstdint>
+
+struct twImportExportData;
+
+class CKernelCalls {
+public:
+  virtual ~CKernelCalls() = default;
+
+  // The kernel the program runs on.
+  static CKernelCalls& Real();
+
+  // Display and drawing.  `display` is the X11 Display* and `window` the X11
+  // window id, in place of a device context and a window handle.
+  virtual bool OpenDisplay(int view, void* display, uintptr_t window, int mode);
+  virtual bool CloseDisplay(int view);
+  virtual bool ActivateContext(int view, void* display);
+  virtual bool SetCamerMode(int view, int mode);
+  virtual bool OnRedraw(int view);
+  virtual bool OnResize(int view, int cx, int cy);
+  virtual bool OnShow(int view, int show);
+  virtual bool FrameView(int view);
+  virtual bool OnTimer(int view);
+
+  // Input.
+  virtual bool OnMouseButton(int button, int action, float x, float y);
+  virtual bool OnMouseMove(float x, float y);
+  virtual bool OnMouseDrag(float x, float y);
+  virtual bool OnMouseLeave();
+  virtual bool OnMouseWheel(float delta);
+  virtual bool OnKey(int key, int repeat, int flags, int down);
+  virtual int GetCursor();
+
+  // Tools and flags.
+  virtual bool SetTool(int tool);
+  virtual int GetCurrentToolID();
+  virtual bool SetBooleanFlag(int id, bool value);
+  virtual bool GetBooleanFlag(int id);
+  virtual bool SetLongFlag(int id, int value);
+  virtual int GetLongFlag(int id);
+  virtual bool IsTaskComplete();
+  virtual bool ClearAll();
+
+  // Task commands.
+  virtual bool SetCameraViewMode(int mode);  // doSetCameraViewMode
+  virtual bool FrameAllViews();              // doFrameAllViews
+  virtual bool ResetAllView();               // doResetAllView
+  virtual bool CameraFullRedraw();           // doCameraFullRedraw
+  virtual bool SetPlaneXZ();                 // doSetPlaneXZ
+  virtual bool SetPlaneInteractiveTranlateOnNormal();  // doSetPlaneInteractiveTranlateOnNormal
+  virtual bool ZnvPlanarStopScan();          // doZnvPlanarStopScan
+
+  // Messages (the pump's two calls).
+  virtual int GetNumMsg();
+  virtual twMsg GetMsg();
+
+  // Start-up and files (the application object).
+  virtual bool SetUnicodePluginPath(const wchar_t* root);
+  virtual bool Initialize(int appType);
+  virtual twImportExportData* GetImportData();
+  virtual twImportExportData* GetExportData();
+  virtual bool ImportFile(twImportExportData* record, int flag);
+  virtual bool ExportFile(twImportExportData* record);
+  virtual bool KeepScanFile();                  // doGetZNVAutoSaveInOriginalFileFormat
+  virtual const wchar_t* ScanFileName();        // doGetZNVDumpFileName
+};

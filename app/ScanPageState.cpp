@@ -1,0 +1,3 @@
+#include "ScanPageState.h"
+
+std::atomic<ScanPageState> theScanState{eScanIdle};

@@ -1,0 +1,280 @@
+// The program itself, build/bin/Corvane, started as a process on the test's
+// virtual X server with private settings: it maps its window, the kernel
+// draws its background into the view, a window close ends it with code 0
+// after it stored its layout, and the next start puts that layout back.
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <sys/select.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Only a bound on a program that never shows up; no check depends on it.
+constexpr auto kPatience = std::chrono::seconds(90);
+
+std::string WindowName(Display* display, Window window)
+{
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    name.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  if (name.empty()) {
+    char* text = nullptr;
+    if (XFetchName(display, window, &text) && text) {
+      name = text;
+      XFree(text);
+    }
+  }
+  return name;
+}
+
+// The viewable top-level window with the title, by a walk of the tree.
+Window FindTitled(Display* display, Window parent, const std::string& title)
+{
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count))
+    return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+        WindowName(display, children[i]) == title)
+      found = children[i];
+    else
+      found = FindTitled(display, children[i], title);
+  }
+  if (children)
+    XFree(children);
+  return found;
+}
+
+// Waits for the X server to have something to say, or a short while;
+// `done` is asked again after each.
+bool WaitFor(Display* display, const std::function<bool()>& done)
+{
+  const auto end = Clock::now() + kPatience;
+  while (!done()) {
+    if (Clock::now() > end)
+      return false;
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
+    fd_set fds;
+    FD_ZERO(&fds);
+    FD_SET(ConnectionNumber(display), &fds);
+    timeval step{0, 200000};
+    select(ConnectionNumber(display) + 1, &fds, nullptr, nullptr, &step);
+  }
+  return true;
+}
+
+// The largest child window: the 3D view, the one native child of the frame.
+Window ViewWindow(Display* display, Window frame, XWindowAttributes& view)
+{
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned int count = 0;
+  Window best = 0;
+  long bestArea = 0;
+  if (XQueryTree(display, frame, &root, &up, &children, &count)) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+          long(attributes.width) * attributes.height > bestArea) {
+        best = children[i];
+        bestArea = long(attributes.width) * attributes.height;
+        view = attributes;
+      }
+    }
+    if (children)
+      XFree(children);
+  }
+  return best;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb Pixel(XImage* image, int x, int y)
+{
+  const unsigned long p = XGetPixel(image, x, y);
+  return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+}
+
+bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3; }
+
+// The kernel's default background: a vertical gradient between these two.
+const Rgb kGradientA = {23, 118, 200};
+const Rgb kGradientB = {0, 54, 88};
+
+bool ShowsTheBackground(Display* display, Window view, const XWindowAttributes& size)
+{
+  XImage* image = XGetImage(display, view, 0, 0, size.width, size.height, AllPlanes, ZPixmap);
+  if (!image)
+    return false;
+  const int x = size.width / 2;
+  const Rgb top = Pixel(image, x, 1);
+  const Rgb bottom = Pixel(image, x, size.height - 2);
+  XDestroyImage(image);
+  return (Near(top, kGradientA) && Near(bottom, kGradientB)) || (Near(top, kGradientB) && Near(bottom, kGradientA));
+}
+
+void Close(Display* display, Window window)
+{
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+private slots:
+  void StartsDrawsClosesAndComesBackAsLeft();
+  void RefusesADisplayItCannotDrawOn();
+};
+
+void StartupTest::StartsDrawsClosesAndComesBackAsLeft()
+{
+  Display* display = XOpenDisplay(nullptr);
+  QVERIFY(display);
+  QVERIFY(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"));
+  const QString settingsFile = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tarnwick/Corvane.conf";
+  QVERIFY(!QFile::exists(settingsFile));
+
+  QProcess first;
+  first.setProcessChannelMode(QProcess::MergedChannels);
+  first.start(TW_TEST_BIN_DIR "/Corvane", {"--no-splash"});
+  QVERIFY(first.waitForStarted());
+  Window frame = 0;
+  QVERIFY(WaitFor(display, [&] { return (frame = FindTitled(display, DefaultRootWindow(display), "Corvane")) != 0; }));
+
+  XWindowAttributes view = {};
+  Window viewWindow = 0;
+  QVERIFY(WaitFor(display, [&] {
+    viewWindow = ViewWindow(display, frame, view);
+    return viewWindow && ShowsTheBackground(display, viewWindow, view);
+  }));
+
+  // A size of the user's, to find again at the next start.
+  XSelectInput(display, frame, StructureNotifyMask);
+  XResizeWindow(display, frame, 1111, 777);
+  XFlush(display);
+  QVERIFY(WaitFor(display, [&] {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, frame, &attributes) && attributes.width == 1111 && attributes.height == 777;
+  }));
+
+  Close(display, frame);
+  QVERIFY(first.waitForFinished(int(std::chrono::milliseconds(kPatience).count())));
+  const QByteArray output = first.readAll();
+  QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+  QVERIFY2(first.exitCode() == 0, output.constData());
+  QVERIFY2(output.contains("twi kernel 4060401 started"), output.constData());
+
+  QVERIFY(QFile::exists(settingsFile));
+  {
+    QSettings settings("Tarnwick", "Corvane");
+    QVERIFY(!settings.value("CommandBars").toByteArray().isEmpty());
+    QVERIFY(!settings.value("NormalLayout").toByteArray().isEmpty());
+  }
+
+  QProcess second;
+  second.setProcessChannelMode(QProcess::MergedChannels);
+  second.start(TW_TEST_BIN_DIR "/Corvane", {"--no-splash"});
+  QVERIFY(second.waitForStarted());
+  QVERIFY(WaitFor(display, [&] { return (frame = FindTitled(display, DefaultRootWindow(display), "Corvane")) != 0; }));
+  // The size comes back (the window may map before it is set).
+  XWindowAttributes restored = {};
+  const bool sized = WaitFor(display, [&] {
+    return XGetWindowAttributes(display, frame, &restored) && restored.width == 1111 && restored.height == 777;
+  });
+  QVERIFY2(sized, qPrintable(QString("%1 x %2").arg(restored.width).arg(restored.height)));
+  QVERIFY(WaitFor(display, [&] {
+    viewWindow = ViewWindow(display, frame, view);
+    return viewWindow && ShowsTheBackground(display, viewWindow, view);
+  }));
+  Close(display, frame);
+  QVERIFY(second.waitForFinished(int(std::chrono::milliseconds(kPatience).count())));
+  QCOMPARE(second.exitCode(), 0);
+  XCloseDisplay(display);
+}
+
+void StartupTest::RefusesADisplayItCannotDrawOn()
+{
+  // No display at all: the reason on standard error.
+  QProcess bare;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  bare.setProcessEnvironment(environment);
+  bare.start(TW_TEST_BIN_DIR "/Corvane", {"--no-splash"});
+  QVERIFY(bare.waitForFinished(int(std::chrono::milliseconds(kPatience).count())));
+  QCOMPARE(bare.exitCode(), 1);
+  QVERIFY(bare.readAllStandardError().contains("DISPLAY is not set"));
+
+  // A 16-bit screen of a second virtual server: the reason in a message
+  // box, which the user closes, then the end with code 1.
+  QProcess shallow;
+  shallow.setProcessChannelMode(QProcess::MergedChannels);
+  shallow.start("xvfb-run", {"-a", "-s", "-screen 0 640x480x16", "sh", "-c",
+                             "echo \"display=$DISPLAY auth=$XAUTHORITY\"; exec \"$0\" --no-splash",
+                             TW_TEST_BIN_DIR "/Corvane"});
+  QVERIFY(shallow.waitForStarted());
+  QByteArray output, line;
+  const auto end = Clock::now() + kPatience;
+  while (!line.startsWith("display=") && Clock::now() < end) {
+    if (!shallow.canReadLine() && !shallow.waitForReadyRead(1000))
+      continue;
+    const QByteArray read = shallow.readLine();
+    output += read;
+    line = read.trimmed();
+  }
+  QVERIFY2(line.startsWith("display="), output.constData());
+  const QByteArray name = line.mid(8, line.indexOf(' ') - 8);
+  qputenv("XAUTHORITY", line.mid(line.indexOf("auth=") + 5));
+  Display* display = XOpenDisplay(name.constData());
+  QVERIFY2(display, name.constData());
+  QCOMPARE(DefaultDepth(display, DefaultScreen(display)), 16);
+  Window box = 0;
+  QVERIFY(WaitFor(display, [&] {
+    return (box = FindTitled(display, DefaultRootWindow(display), "Ostrel Corvane")) != 0;
+  }));
+  Close(display, box);
+  XCloseDisplay(display);
+  QVERIFY(shallow.waitForFinished(int(std::chrono::milliseconds(kPatience).count())));
+  output += shallow.readAll();
+  QCOMPARE(shallow.exitCode(), 1);
+  QVERIFY2(output.contains("16-bit colour"), output.constData());
+}
+
+QTEST_GUILESS_MAIN(StartupTest)
+#include "StartupTest.moc"

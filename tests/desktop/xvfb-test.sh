@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs one desktop test under its own virtual X server (24-bit screen) with
+# private runtime and settings folders, so that no test reads another's
+# saved layout or the user's own.
+set -euo pipefail
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/corvane-test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+mkdir -m 700 "$scratch/runtime"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+export XDG_CONFIG_HOME="$scratch/config"
+export XDG_DATA_HOME="$scratch/data"
+export QT_QPA_PLATFORM=xcb
+export CORVANE_TEST_SCRATCH="$scratch"
+exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
