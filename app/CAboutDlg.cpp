@@ -1,29 +1,17 @@
 #include "CAboutDlg.h"
 
-#include "twApi.h"
-
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr const char* kKernelVersion = "4060401";
+// The kernel this program is built for.
+constexpr const char* kKernelLine = "kernel 4060401";
 
 }  // namespace
-
-QString CAboutDlg::KernelLine()
-{
-  // The kernel's text is free-form; only a build number (a long run of
-  // digits) in it replaces ours.
-  const char* info = twApi_VersionInfo();
-  const QRegularExpressionMatch match =
-      QRegularExpression("\\b(\\d{5,})\\b").match(QString::fromUtf8(info ? info : ""));
-  return "kernel " + (match.hasMatch() ? match.captured(1) : QString(kKernelVersion));
-}
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
@@ -37,7 +25,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
   auto* version = new QLabel("Corvane Version 2.1", this);
   version->setObjectName("Version");
-  auto* kernel = new QLabel(KernelLine(), this);
+  auto* kernel = new QLabel(kKernelLine, this);
   kernel->setObjectName("KernelVersion");
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -7,6 +7,7 @@
 #include "CKernelCalls.h"
 #include "CKernelMessagePump.h"
 #include "CKernelWait.h"
+#include "CPathRules.h"
 #include "CMainFrame.h"
 #include "CSplashWnd.h"
 #include "CUserDialogs.h"
@@ -46,19 +47,6 @@ const char* const kImportFilters = "TWF Files (*.twf)|*.twf|VRD Files (*.vrd)|*.
                                    "STL Files (*.stl)|*.stl|Point Cloud Files (*.xyz)|*.xyz||";
 const char* const kHelpPage = "Ostrel_Corvane.html";
 
-// The request record takes the path as UTF-16 units, zero-terminated.
-void SetRecordPath(twImportExportData& record, const QString& path)
-{
-  const auto units = path.utf16();
-  std::fill(std::begin(record.path), std::end(record.path), u'\0');
-  std::copy(units, units + path.size(), record.path);
-}
-
-QString TooLong(const QString& path)
-{
-  return QString("The path \"%1\" is longer than %2 characters.").arg(path).arg(CCorvaneApp::kMaxPathUnits);
-}
-
 QString ImportFailed(const QString& path, const char* reason)
 {
   return QString("The file \"%1\" could not be imported: %2.").arg(path, reason);
@@ -78,6 +66,10 @@ QString CCorvaneApp::ProgramFolder() const
 void CCorvaneApp::Fail(const QString& reason)
 {
   std::fprintf(stderr, "Corvane: %s\n", reason.toLocal8Bit().constData());
+  // The splash stays on top and takes the first click: the reason would
+  // show under it and its OK button would not answer.
+  if (CSplashWnd* splash = CSplashWnd::Current())
+    splash->HideSplashScreen();
   CUserDialogs::Current().Report(frame_.get(), reason);
 }
 
@@ -177,13 +169,8 @@ bool CCorvaneApp::IsScanRunning() const
 
 void CCorvaneApp::ActivateView()
 {
-  CCorvaneView* view = frame_ ? frame_->View() : nullptr;
-  if (!view || !view->IsDisplayOpen())
-    return;
-  void* display = nullptr;
-  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-    display = x11->display();
-  kernel_.ActivateContext(view->ViewId(), display);
+  if (CCorvaneView* view = frame_ ? frame_->View() : nullptr)
+    view->Activate();
 }
 
 void CCorvaneApp::StopRunningScan()
@@ -226,8 +213,8 @@ void CCorvaneApp::OnFileImport()
 bool CCorvaneApp::ImportPath(const QString& path)
 {
   CUserDialogs& dialogs = CUserDialogs::Current();
-  if (path.size() > kMaxPathUnits) {
-    dialogs.Report(frame_.get(), TooLong(path));
+  if (CPathRules::TooLong(path)) {
+    dialogs.Report(frame_.get(), CPathRules::TooLongMessage(path));
     return false;
   }
   QFile file(path);
@@ -244,7 +231,7 @@ bool CCorvaneApp::ImportPath(const QString& path)
   }
   record->Reset();
   record->asMesh = 1;
-  SetRecordPath(*record, path);
+  CPathRules::SetRecordPath(*record, path);
   ActivateView();
   if (!kernel_.ImportFile(record, 1)) {
     // The kernel writes the type it found into the record; none means the
@@ -273,15 +260,13 @@ bool CCorvaneApp::ExportPath(const QString& chosen, int filterIndex)
   const CExportNaming::Target target = CExportNaming::Name(chosen, filterIndex);
   if (!target.known)
     return false;
-  if (target.path.size() > kMaxPathUnits) {
-    dialogs.Report(frame_.get(), TooLong(target.path));
+  if (CPathRules::TooLong(target.path)) {
+    dialogs.Report(frame_.get(), CPathRules::TooLongMessage(target.path));
     return false;
   }
   // The dialog asked about the name as typed, not about the one the
   // extension made.
-  if (target.extensionAdded && QFileInfo::exists(target.path) &&
-      dialogs.AskYesNo(frame_.get(), QString("%1 already exists.\nDo you want to replace it?").arg(target.path)) !=
-          CUserDialogs::Yes)
+  if (target.extensionAdded && !CPathRules::AskReplace(frame_.get(), target.path))
     return false;
 
   twImportExportData* record = kernel_.GetExportData();
@@ -291,7 +276,7 @@ bool CCorvaneApp::ExportPath(const QString& chosen, int filterIndex)
     record->asMesh = target.asMesh ? 1 : 0;
     record->asPointCloud = target.asPointCloud ? 1 : 0;
     record->fileType = target.fileType;
-    SetRecordPath(*record, target.path);
+    CPathRules::SetRecordPath(*record, target.path);
     written = kernel_.ExportFile(record) && QFileInfo(target.path).isFile();
   }
   if (!written) {

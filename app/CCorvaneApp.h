@@ -20,10 +20,6 @@ class QWidget;
 class CCorvaneApp : public QObject, public CCommandTarget {
   Q_OBJECT
 public:
-  // The longest path, in UTF-16 units, that an import or export request
-  // takes; a longer one is refused rather than cut.
-  static constexpr int kMaxPathUnits = 1024;
-
   explicit CCorvaneApp(CKernelCalls& kernel);
   ~CCorvaneApp() override;
 

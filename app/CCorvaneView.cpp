@@ -1,12 +1,14 @@
 #include "CCorvaneView.h"
 
-#include "CCorvaneApp.h"
+#include "CCommandTable.h"
 #include "CGifWriter.h"
 #include "CKernelCalls.h"
 #include "CKeyTranslator.h"
+#include "CPathRules.h"
 #include "CUserDialogs.h"
 #include "ScanPageState.h"
 #include "twImportExportData.h"
+#include "twViewFlags.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -20,9 +22,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 
-#include <algorithm>
 #include <cstdio>
-#include <string>
 
 namespace {
 
@@ -36,11 +36,10 @@ int theScreenShotImageId = -1;
 constexpr int kTimerPeriodMs = 25;
 constexpr int kContextMode = -3;
 
-// Flags.
-constexpr int kSmoothShading = 0x10107, kWireFrame = 0x10108, kHardwareOpenGL = 0x10B04, kSliceView = 0x11000;
-constexpr int kColourMode = 0x20071, kClipMode = 0x2007F, kColourPlaneMode = 0x20082, kCursorKind = 0x22002,
-              kHomeViewMode = 0x2A000;
+// The mesh colour mode of the mosaic.
 constexpr int kMosaicColours = 38;
+// The clip mode the bounding-box tool works in.
+constexpr int kClipToBox = 1;
 
 // Redraw groups of the kernel.
 constexpr int kRedrawMeshes = -2, kRedrawAll = -3, kRedrawViews = -5;
@@ -109,6 +108,20 @@ constexpr Qt::MouseButtons kKernelButtons = Qt::LeftButton | Qt::MiddleButton | 
 
 bool IsModifierKey(int key) { return key == Qt::Key_Alt || key == Qt::Key_Shift || key == Qt::Key_Control; }
 
+// Qt hands the key of a disabled shortcut on to the focused widget, and the
+// release of every shortcut; the accelerator table kept them all from the
+// view, enabled or not.
+bool IsAccelerator(const QKeyEvent& event)
+{
+  if (event.key() == 0 || event.key() == Qt::Key_unknown || IsModifierKey(event.key()))
+    return false;
+  const QKeyCombination pressed(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key()));
+  for (const CCommandTable::Accelerator& accelerator : CCommandTable::Accelerators())
+    if (accelerator.keys.count() == 1 && accelerator.keys[0] == pressed)
+      return true;
+  return false;
+}
+
 const QString kScreenShotFilters = QStringLiteral("JPEG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif||");
 
 QString NotSaved(const QString& path, const QString& reason)
@@ -155,8 +168,9 @@ bool CCorvaneView::OpenKernelDisplay(int viewId, int cameraMode)
     return false;
   const uintptr_t window = winId();
   display_ = x11->display();
-  // Asked for before the context is made, which is when it counts.
-  kernel_.SetBooleanFlag(kHardwareOpenGL, true);
+  // Every fit of this view (view buttons, zoom all, an import) starts from
+  // the home field of view rather than keeping a narrowed one.
+  kernel_.SetBooleanFlag(twViewFlag::kFitResetsFieldOfView, true);
   if (!kernel_.OpenDisplay(viewId_, display_, window, kContextMode))
     return false;
   displayOpen_ = true;
@@ -170,7 +184,11 @@ bool CCorvaneView::OpenKernelDisplay(int viewId, int cameraMode)
   return true;
 }
 
-void CCorvaneView::Activate() { kernel_.ActivateContext(viewId_, display_); }
+void CCorvaneView::Activate()
+{
+  if (displayOpen_)
+    kernel_.ActivateContext(viewId_, display_);
+}
 
 void CCorvaneView::Redraw()
 {
@@ -184,11 +202,12 @@ void CCorvaneView::Tick()
 {
   if (!displayOpen_)
     return;
-  Activate();
-  if (theScreenShotPending)
+  if (theScreenShotPending) {
     TakeScreenShot();
-  else
-    kernel_.OnTimer(viewId_);
+    return;
+  }
+  Activate();
+  kernel_.OnTimer(viewId_);
 }
 
 // Window events ----------------------------------------------------------------
@@ -285,13 +304,13 @@ void CCorvaneView::mouseMoveEvent(QMouseEvent* event)
 {
   if (!displayOpen_)
     return QWidget::mouseMoveEvent(event);
+  Activate();
   const auto cursor = cursors_.find(kernel_.GetCursor());
   if (cursor != cursors_.end())
     setCursor(cursor->second);
   else
     unsetCursor();
   setFocus(Qt::MouseFocusReason);
-  Activate();
   if (theMouseView != viewId_) {
     if (theMouseView != -1)
       kernel_.OnMouseLeave();
@@ -306,7 +325,10 @@ void CCorvaneView::mouseMoveEvent(QMouseEvent* event)
 
 void CCorvaneView::wheelEvent(QWheelEvent* event)
 {
-  const int delta = event->angleDelta().y();
+  // With Alt held the X server's wheel arrives turned sideways.
+  int delta = event->angleDelta().y();
+  if (delta == 0 && event->modifiers().testFlag(Qt::AltModifier))
+    delta = event->angleDelta().x();
   if (!displayOpen_ || delta == 0)
     return QWidget::wheelEvent(event);
   Activate();
@@ -335,14 +357,21 @@ void CCorvaneView::keyPressEvent(QKeyEvent* event)
 {
   if (!displayOpen_ || CKeyTranslator::VirtualKey(*event) == 0)
     return QWidget::keyPressEvent(event);
-  SendKey(*event);
+  if (IsAccelerator(*event))
+    acceleratorKeys_.insert(event->key());
+  else
+    SendKey(*event);
 }
 
 void CCorvaneView::keyReleaseEvent(QKeyEvent* event)
 {
   if (!displayOpen_ || CKeyTranslator::VirtualKey(*event) == 0)
     return QWidget::keyReleaseEvent(event);
-  SendKey(*event);
+  const bool accelerator = acceleratorKeys_.count(event->key()) != 0 || IsAccelerator(*event);
+  if (!event->isAutoRepeat())
+    acceleratorKeys_.erase(event->key());
+  if (!accelerator)
+    SendKey(*event);
 }
 
 bool CCorvaneView::eventFilter(QObject* watched, QEvent* event)
@@ -379,13 +408,13 @@ void CCorvaneView::SetNavigationTool(int command, int tool, int cursorKind)
 {
   navigationTool_ = tool;
   if (command == kPan)
-    kernel_.SetLongFlag(kHomeViewMode, 0);
+    kernel_.SetLongFlag(twViewFlag::kAnchorMode, 0);
   kernel_.SetTool(tool);
   if (command == kBoundingBox) {
-    kernel_.SetBooleanFlag(kSliceView, true);
-    kernel_.SetLongFlag(kClipMode, 1);
+    kernel_.SetBooleanFlag(twViewFlag::kSliceView, true);
+    kernel_.SetLongFlag(twViewFlag::kPointClipMode, kClipToBox);
   }
-  kernel_.SetLongFlag(kCursorKind, cursorKind);
+  kernel_.SetLongFlag(twViewFlag::kCursorKind, cursorKind);
   update();
 }
 
@@ -396,13 +425,16 @@ void CCorvaneView::SetSceneTool(int command, int tool, const char* failure)
     if (command == kPlaneDisplay) {
       kernel_.SetPlaneXZ();
       kernel_.SetPlaneInteractiveTranlateOnNormal();
-      kernel_.SetLongFlag(kColourPlaneMode, 0);
+      kernel_.SetLongFlag(twViewFlag::kColourPlaneMode, 0);
     }
     set = kernel_.SetTool(tool);
+    // The kernel refuses to set the tool that is already current, which
+    // is no failure.
+    if (!set)
+      set = kernel_.GetCurrentToolID() == tool;
   } catch (...) {
     set = false;
   }
-  // The kernel answers a failed switch with false rather than throwing.
   if (!set) {
     std::printf("%s", failure);
     std::fflush(stdout);
@@ -432,27 +464,27 @@ bool CCorvaneView::OnCommand(int id)
         update();
         break;
       case kResetView:
-        kernel_.SetLongFlag(kHomeViewMode, 0);
+        kernel_.SetLongFlag(twViewFlag::kAnchorMode, 0);
         kernel_.ResetAllView();
         break;
       case kRedrawDisplay: kernel_.CameraFullRedraw(); break;
       case kSmooth:
-        kernel_.SetBooleanFlag(kSmoothShading, !kernel_.GetBooleanFlag(kSmoothShading));
+        kernel_.SetBooleanFlag(twViewFlag::kSmoothMeshes, !kernel_.GetBooleanFlag(twViewFlag::kSmoothMeshes));
         kernel_.OnRedraw(kRedrawMeshes);
         break;
       case kWire:
-        kernel_.SetBooleanFlag(kWireFrame, !kernel_.GetBooleanFlag(kWireFrame));
+        kernel_.SetBooleanFlag(twViewFlag::kMeshWire, !kernel_.GetBooleanFlag(twViewFlag::kMeshWire));
         kernel_.OnRedraw(kRedrawMeshes);
         break;
       case kMosaic: {
         // Leaving the mosaic gives back the colour mode it replaced, not a
         // fixed one the user never chose.
-        const int mode = kernel_.GetLongFlag(kColourMode);
+        const int mode = kernel_.GetLongFlag(twViewFlag::kMeshColourMode);
         if (mode == kMosaicColours) {
-          kernel_.SetLongFlag(kColourMode, colourModeBeforeMosaic_);
+          kernel_.SetLongFlag(twViewFlag::kMeshColourMode, colourModeBeforeMosaic_);
         } else {
           colourModeBeforeMosaic_ = mode;
-          kernel_.SetLongFlag(kColourMode, kMosaicColours);
+          kernel_.SetLongFlag(twViewFlag::kMeshColourMode, kMosaicColours);
         }
         update();
         kernel_.OnRedraw(kRedrawMeshes);
@@ -487,43 +519,48 @@ void CCorvaneView::OnUpdateCommand(int id, CCommandState& state)
 
 void CCorvaneView::TakeScreenShot()
 {
+  theScreenShotPending = false;
+  if (!displayOpen_)
+    return;
   std::printf("Take screen shot\n");
   std::fflush(stdout);
-  // What the X server shows of the window: the kernel's last frame.
+  // A frame drawn now, so that the picture is the scene as it stands, then
+  // what the X server shows of the window.
+  Redraw();
   QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
   const QImage picture = shown ? shown->grabWindow(winId()).toImage() : QImage();
-  theScreenShotPending = false;
-
-  QString path;
-  int filterIndex = 0;
-  if (!CUserDialogs::Current().SaveFile(this, kScreenShotFilters, QStringLiteral("JPG"), path, filterIndex))
-    return;
-  SaveScreenShot(picture, path, filterIndex);
+  // The user is asked for a name outside the tick: the kernel goes on
+  // ticking while the dialog is open.
+  QMetaObject::invokeMethod(
+      this, [this, picture] { AskAndSaveScreenShot(picture); }, Qt::QueuedConnection);
 }
 
-bool CCorvaneView::SaveScreenShot(const QImage& picture, QString path, int filterIndex)
+void CCorvaneView::AskAndSaveScreenShot(const QImage& picture)
+{
+  CUserDialogs& dialogs = CUserDialogs::Current();
+  if (picture.isNull()) {
+    dialogs.Report(this, QStringLiteral("The screen shot could not be taken: the window's pixels could not be read."));
+    return;
+  }
+  QString path;
+  int filterIndex = 0;
+  if (dialogs.SaveFile(this, kScreenShotFilters, QStringLiteral("JPG"), path, filterIndex))
+    SaveScreenShot(picture, path, filterIndex);
+}
+
+bool CCorvaneView::SaveScreenShot(const QImage& picture, const QString& chosen, int filterIndex)
 {
   const char* extension = filterIndex == 1 ? "jpg" : filterIndex == 2 ? "gif" : nullptr;
   if (!extension)
     return false;
-  bool named = false;
-  if (QFileInfo(path).suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) != 0) {
-    path += QLatin1Char('.') + QLatin1String(extension);
-    named = true;
-  }
+  const CPathRules::Named named = CPathRules::WithExtension(chosen, QLatin1String(extension));
+  const QString& path = named.path;
   CUserDialogs& dialogs = CUserDialogs::Current();
-  // A path the record cannot hold is refused, never cut to another name.
-  if (path.size() > CCorvaneApp::kMaxPathUnits) {
-    dialogs.Report(this, QStringLiteral("The path \"%1\" is longer than %2 characters.")
-                             .arg(path)
-                             .arg(CCorvaneApp::kMaxPathUnits));
+  if (CPathRules::TooLong(path)) {
+    dialogs.Report(this, CPathRules::TooLongMessage(path));
     return false;
   }
-  // The dialog asked about the name it gave, not about the one the
-  // extension made.
-  if (named && QFileInfo::exists(path) &&
-      dialogs.AskYesNo(this, QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path)) !=
-          CUserDialogs::Yes)
+  if (named.appended && !CPathRules::AskReplace(this, path))
     return false;
 
   // The record carries the path only: the kernel is not asked to export.
@@ -531,9 +568,7 @@ bool CCorvaneView::SaveScreenShot(const QImage& picture, QString path, int filte
     record->Reset();
     record->fileType = 0xF000;
     record->imageId = theScreenShotImageId;
-    const std::u16string units = path.toStdU16String();
-    std::copy(units.begin(), units.end(), record->path);
-    record->path[units.size()] = 0;
+    CPathRules::SetRecordPath(*record, path);
   }
 
   QByteArray bytes;
@@ -551,6 +586,10 @@ bool CCorvaneView::SaveScreenShot(const QImage& picture, QString path, int filte
   }
   if (!bytes.isEmpty()) {
     QSaveFile file(path);
+    // A file the user may write in a folder they may not: written in
+    // place, as they asked, rather than refused.  The bytes are ready, so
+    // only a full disk could leave it cut short.
+    file.setDirectWriteFallback(true);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
       return true;
     reason = file.errorString();

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <map>
+#include <set>
 
 class CKernelCalls;
 class QImage;
@@ -43,8 +44,14 @@ public:
   // What the 25 ms timer does: the pending screen shot, else the kernel's
   // tick.
   void Tick();
-  // Takes the pending screen shot now, as the next tick would.
+  // Takes the pending screen shot now, as the next tick would: the picture
+  // is drawn and read at once, its name asked for and the file written
+  // from the event loop.
   void TakeScreenShot();
+
+  // Makes the view's rendering context current: before every kernel call
+  // that may draw.  Nothing while the display is closed.
+  void Activate();
 
   QPaintEngine* paintEngine() const override { return nullptr; }
 
@@ -67,15 +74,16 @@ protected:
   void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-  // Makes the view's rendering context current: before every kernel call.
-  void Activate();
   void SendKey(const QKeyEvent& event);
   bool MouseButton(QMouseEvent* event, int action);
   void SetNavigationTool(int command, int tool, int cursorKind);
   void SetSceneTool(int command, int tool, const char* failure);
+  // Reports a picture that could not be read, else asks for the name and
+  // saves.
+  void AskAndSaveScreenShot(const QImage& picture);
   // Writes the picture as the screen-shot naming chooses; false after the
   // user was told why nothing was written.
-  bool SaveScreenShot(const QImage& picture, QString path, int filterIndex);
+  bool SaveScreenShot(const QImage& picture, const QString& chosen, int filterIndex);
 
   CKernelCalls& kernel_;
   bool displayOpen_ = false;
@@ -88,5 +96,8 @@ private:
   // Cursors by the kernel's cursor kind; nothing fills it, so the window's
   // own cursor shows throughout.
   std::map<int, QCursor> cursors_;
+  // Keys whose press was an accelerator's: their release stays with the
+  // window too, whatever modifiers are left by then.
+  std::set<int> acceleratorKeys_;
   QTimer timer_;
 };

@@ -32,4 +32,7 @@ public:
   // Never replaces an existing file; across file systems the scan is
   // copied and then removed.
   static Move MoveRawScan(bool keep, const QString& scanFile, const QString& base);
+
+private:
+  static Move CopyAcross(const QString& scanFile, const QString& target);
 };

@@ -9,11 +9,12 @@ CFolderDialog::CFolderDialog(const QString& title, const QString& startFolder, Q
 {
 }
 
-CFolderDialog::~CFolderDialog() = default;
+CFolderDialog::~CFolderDialog() { delete dialog_; }
 
 void CFolderDialog::Prepare()
 {
-  dialog_ = std::make_unique<QFileDialog>(parent_, title_);
+  delete dialog_;
+  dialog_ = new QFileDialog(parent_, title_);
   dialog_->setFileMode(QFileDialog::Directory);
   dialog_->setOption(QFileDialog::ShowDirsOnly, true);
   dialog_->setAcceptMode(QFileDialog::AcceptOpen);
@@ -24,6 +25,9 @@ void CFolderDialog::Prepare()
 int CFolderDialog::Conclude(int dialogCode)
 {
   result_ = kCancelled;
+  // Gone with its owner window: nothing was chosen.
+  if (!dialog_)
+    return result_;
   if (dialogCode == QDialog::Accepted) {
     const QList<QUrl> urls = dialog_->selectedUrls();
     // A choice outside the local file system gives no path to keep.
@@ -34,7 +38,9 @@ int CFolderDialog::Conclude(int dialogCode)
       result_ = kNoFileSystemPath;
     }
   }
-  dialog_.release()->deleteLater();
+  // Still inside the browser's own signal: it goes once that returns.
+  dialog_->deleteLater();
+  dialog_ = nullptr;
   return result_;
 }
 
@@ -47,6 +53,6 @@ int CFolderDialog::DoModal()
 void CFolderDialog::Open()
 {
   Prepare();
-  connect(dialog_.get(), &QDialog::finished, this, [this](int code) { emit Finished(Conclude(code)); });
+  connect(dialog_, &QDialog::finished, this, [this](int code) { emit Finished(Conclude(code)); });
   dialog_->open();
 }

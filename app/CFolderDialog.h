@@ -2,12 +2,11 @@
 // A modal folder browser: the user picks a folder of the file system, and
 // the chosen path is kept only when the browser was closed with OK.
 
+#include <QFileDialog>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
-#include <memory>
-
-class QFileDialog;
 class QWidget;
 
 class CFolderDialog : public QObject {
@@ -27,7 +26,7 @@ public:
   // emitted with the result when it closes.
   void Open();
   // The browser while it is open; null otherwise.
-  QFileDialog* Dialog() const { return dialog_.get(); }
+  QFileDialog* Dialog() const { return dialog_; }
   // The result of the last run; 0 before any.
   int LastResult() const { return result_; }
   // The folder chosen in the last successful run; empty before one.
@@ -46,5 +45,7 @@ private:
   unsigned flags_;
   QString folderPath_;
   int result_ = 0;
-  std::unique_ptr<QFileDialog> dialog_;
+  // The owner window deletes the browser with itself, so the browser may
+  // go before this object.
+  QPointer<QFileDialog> dialog_;
 };

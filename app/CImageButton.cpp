@@ -18,10 +18,7 @@ constexpr int kCentredMinimum = 4;
 
 CImageButton::CImageButton(QWidget* parent) : CImageButton(QString(), parent) {}
 
-CImageButton::CImageButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
-{
-  textColor_ = palette().color(QPalette::Active, QPalette::WindowText);
-}
+CImageButton::CImageButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
 
 QPixmap CImageButton::KeyedPixmap(const QString& file, const QColor& transparent)
 {
@@ -174,7 +171,7 @@ void CImageButton::paintEvent(QPaintEvent*)
   if (!textRect.isEmpty() && !text().isEmpty()) {
     const int flags = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextWordWrap;
     if (enabled) {
-      painter.setPen(textColor_);
+      painter.setPen(textColor_.isValid() ? textColor_ : palette().color(QPalette::Active, QPalette::WindowText));
       painter.drawText(textRect.translated(shift), flags, text());
     } else {
       // Embossed: a light copy one pixel down and right under the grey text.

@@ -55,5 +55,6 @@ private:
   QPixmap image_;
   QPixmap disabledImage_;
   int style_ = kDefaultStyle;
+  // Invalid: the window-text colour of the moment.
   QColor textColor_;
 };

@@ -1,32 +1,25 @@
 #include "CKeyTranslator.h"
 
+#include "twVirtualKeys.h"
+
 #include <QKeyEvent>
 
-namespace {
+#include <cstring>
 
-// Windows virtual-key codes the kernel's tables know, beyond the letters
-// and digits (their own ASCII codes).
-constexpr int kBack = 0x08, kTab = 0x09, kClear = 0x0C, kReturn = 0x0D, kShift = 0x10, kControl = 0x11,
-              kMenu = 0x12, kEscape = 0x1B, kSpace = 0x20, kPrior = 0x21, kNext = 0x22, kEnd = 0x23, kHome = 0x24,
-              kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28, kInsert = 0x2D, kDelete = 0x2E,
-              kNumpad0 = 0x60, kMultiply = 0x6A, kAdd = 0x6B, kSubtract = 0x6D, kDecimal = 0x6E, kDivide = 0x6F,
-              kF1 = 0x70;
-// The punctuation keys of a US keyboard ("OEM" keys).
-constexpr int kOem1 = 0xBA, kOemPlus = 0xBB, kOemComma = 0xBC, kOemMinus = 0xBD, kOemPeriod = 0xBE, kOem2 = 0xBF,
-              kOem3 = 0xC0, kOem4 = 0xDB, kOem5 = 0xDC, kOem6 = 0xDD, kOem7 = 0xDE;
+namespace {
 
 // Keys of the number pad, which Qt marks with the keypad modifier.
 int KeypadKey(int qtKey)
 {
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-    return kNumpad0 + (qtKey - Qt::Key_0);
+    return twVK::Numpad0 + (qtKey - Qt::Key_0);
   switch (qtKey) {
-    case Qt::Key_Asterisk: return kMultiply;
-    case Qt::Key_Plus: return kAdd;
-    case Qt::Key_Minus: return kSubtract;
+    case Qt::Key_Asterisk: return twVK::Multiply;
+    case Qt::Key_Plus: return twVK::Add;
+    case Qt::Key_Minus: return twVK::Subtract;
     case Qt::Key_Period:
-    case Qt::Key_Comma: return kDecimal;
-    case Qt::Key_Slash: return kDivide;
+    case Qt::Key_Comma: return twVK::Decimal;
+    case Qt::Key_Slash: return twVK::Divide;
     // With Num Lock off the pad sends the editing keys: the same codes as
     // the editing block, told apart only by the scan code.
     default: return 0;
@@ -41,30 +34,30 @@ int MainKey(int qtKey)
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
     return '0' + (qtKey - Qt::Key_0);
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-    return kF1 + (qtKey - Qt::Key_F1);
+    return twVK::F1 + (qtKey - Qt::Key_F1);
   switch (qtKey) {
-    case Qt::Key_Backspace: return kBack;
+    case Qt::Key_Backspace: return twVK::Back;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return kTab;
-    case Qt::Key_Clear: return kClear;
+    case Qt::Key_Backtab: return twVK::Tab;
+    case Qt::Key_Clear: return twVK::Clear;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return kReturn;
-    case Qt::Key_Shift: return kShift;
-    case Qt::Key_Control: return kControl;
+    case Qt::Key_Enter: return twVK::Return;
+    case Qt::Key_Shift: return twVK::Shift;
+    case Qt::Key_Control: return twVK::Control;
     case Qt::Key_Alt:
-    case Qt::Key_AltGr: return kMenu;
-    case Qt::Key_Escape: return kEscape;
-    case Qt::Key_Space: return kSpace;
-    case Qt::Key_PageUp: return kPrior;
-    case Qt::Key_PageDown: return kNext;
-    case Qt::Key_End: return kEnd;
-    case Qt::Key_Home: return kHome;
-    case Qt::Key_Left: return kLeft;
-    case Qt::Key_Up: return kUp;
-    case Qt::Key_Right: return kRight;
-    case Qt::Key_Down: return kDown;
-    case Qt::Key_Insert: return kInsert;
-    case Qt::Key_Delete: return kDelete;
+    case Qt::Key_AltGr: return twVK::Menu;
+    case Qt::Key_Escape: return twVK::Escape;
+    case Qt::Key_Space: return twVK::Space;
+    case Qt::Key_PageUp: return twVK::Prior;
+    case Qt::Key_PageDown: return twVK::Next;
+    case Qt::Key_End: return twVK::End;
+    case Qt::Key_Home: return twVK::Home;
+    case Qt::Key_Left: return twVK::Left;
+    case Qt::Key_Up: return twVK::Up;
+    case Qt::Key_Right: return twVK::Right;
+    case Qt::Key_Down: return twVK::Down;
+    case Qt::Key_Insert: return twVK::Insert;
+    case Qt::Key_Delete: return twVK::Delete;
     // The shifted digits of a US keyboard.
     case Qt::Key_ParenRight: return '0';
     case Qt::Key_Exclam: return '1';
@@ -77,27 +70,27 @@ int MainKey(int qtKey)
     case Qt::Key_Asterisk: return '8';
     case Qt::Key_ParenLeft: return '9';
     case Qt::Key_Semicolon:
-    case Qt::Key_Colon: return kOem1;
+    case Qt::Key_Colon: return twVK::Oem1;
     case Qt::Key_Equal:
-    case Qt::Key_Plus: return kOemPlus;
+    case Qt::Key_Plus: return twVK::OemPlus;
     case Qt::Key_Comma:
-    case Qt::Key_Less: return kOemComma;
+    case Qt::Key_Less: return twVK::OemComma;
     case Qt::Key_Minus:
-    case Qt::Key_Underscore: return kOemMinus;
+    case Qt::Key_Underscore: return twVK::OemMinus;
     case Qt::Key_Period:
-    case Qt::Key_Greater: return kOemPeriod;
+    case Qt::Key_Greater: return twVK::OemPeriod;
     case Qt::Key_Slash:
-    case Qt::Key_Question: return kOem2;
+    case Qt::Key_Question: return twVK::Oem2;
     case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde: return kOem3;
+    case Qt::Key_AsciiTilde: return twVK::Oem3;
     case Qt::Key_BracketLeft:
-    case Qt::Key_BraceLeft: return kOem4;
+    case Qt::Key_BraceLeft: return twVK::Oem4;
     case Qt::Key_Backslash:
-    case Qt::Key_Bar: return kOem5;
+    case Qt::Key_Bar: return twVK::Oem5;
     case Qt::Key_BracketRight:
-    case Qt::Key_BraceRight: return kOem6;
+    case Qt::Key_BraceRight: return twVK::Oem6;
     case Qt::Key_Apostrophe:
-    case Qt::Key_QuoteDbl: return kOem7;
+    case Qt::Key_QuoteDbl: return twVK::Oem7;
     default: return 0;
   }
 }
@@ -126,6 +119,46 @@ bool ExtendedWithoutScanCode(int qtKey, Qt::KeyboardModifiers modifiers)
   }
 }
 
+// The key at a scan code's place on the main block, named as on a US
+// keyboard; 0 off the letters, digits and punctuation.
+int PlacedKey(int scanCode)
+{
+  static constexpr char kRows[][16] = {
+      // Scan codes 0x02-0x0D, 0x10-0x1B, 0x1E-0x29 and 0x2B-0x35; ';' and
+      // the like stand for the punctuation keys.
+      "1234567890-=",
+      "QWERTYUIOP[]",
+      "ASDFGHJKL;'`",
+      "\\ZXCVBNM,./",
+  };
+  static constexpr int kFirst[] = {0x02, 0x10, 0x1E, 0x2B};
+  for (int row = 0; row < 4; ++row) {
+    const int column = scanCode - kFirst[row];
+    if (column < 0 || column >= static_cast<int>(std::strlen(kRows[row])))
+      continue;
+    const char name = kRows[row][column];
+    if ((name >= 'A' && name <= 'Z') || (name >= '0' && name <= '9'))
+      return name;
+    switch (name) {
+      case '-': return twVK::OemMinus;
+      case '=': return twVK::OemPlus;
+      case '[': return twVK::Oem4;
+      case ']': return twVK::Oem6;
+      case ';': return twVK::Oem1;
+      case '\'': return twVK::Oem7;
+      case '`': return twVK::Oem3;
+      case '\\': return twVK::Oem5;
+      case ',': return twVK::OemComma;
+      case '.': return twVK::OemPeriod;
+      case '/': return twVK::Oem2;
+      default: return 0;
+    }
+  }
+  return 0;
+}
+
+bool IsDigitRow(int scanCode) { return scanCode >= 0x02 && scanCode <= 0x0B; }
+
 }  // namespace
 
 int CKeyTranslator::VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
@@ -136,7 +169,26 @@ int CKeyTranslator::VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
   return MainKey(qtKey);
 }
 
-int CKeyTranslator::VirtualKey(const QKeyEvent& event) { return VirtualKey(event.key(), event.modifiers()); }
+int CKeyTranslator::VirtualKey(const QKeyEvent& event)
+{
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  if (modifiers.testFlag(Qt::KeypadModifier))
+    if (const int key = KeypadKey(event.key()))
+      return key;
+  int scanCode = 0;
+  bool extended = false;
+  const bool placed = ScanCode(event.nativeScanCode(), scanCode, extended) && !extended;
+  // The digit row names its digits whatever the layout types there (French
+  // "&" and "é", shifted or not), as Windows layouts do.
+  if (placed && IsDigitRow(scanCode))
+    return PlacedKey(scanCode);
+  // A letter is the layout's own (the German Z where a US keyboard has Y);
+  // a key the table does not know, such as a Cyrillic letter or an AltGr
+  // character, is named by its place.
+  if (const int key = MainKey(event.key()))
+    return key;
+  return placed ? PlacedKey(scanCode) : 0;
+}
 
 bool CKeyTranslator::ScanCode(quint32 x11KeyCode, int& scanCode, bool& extended)
 {
@@ -205,5 +257,10 @@ int CKeyTranslator::KeyFlags(const QKeyEvent& event)
     flags |= 0x4000;
   if (release)
     flags |= 0x8000;
+  // The context code: Alt is down.  The Alt key's own event tells it by
+  // its kind, as its modifier state is the one before the event.
+  const bool altKey = event.key() == Qt::Key_Alt || event.key() == Qt::Key_AltGr;
+  if (altKey ? !release : event.modifiers().testFlag(Qt::AltModifier))
+    flags |= 0x2000;
   return flags;
 }

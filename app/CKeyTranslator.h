@@ -15,11 +15,15 @@ public:
   // The virtual-key code of a Qt key; 0 for a key the kernel does not know.
   // The keypad modifier tells the number pad from the main keys.
   static int VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers);
+  // The same for a key event, whose X key code (when it has one) names the
+  // digit row by place on any layout, and a letter or punctuation key that
+  // the layout types no Latin character on by its place on a US keyboard.
   static int VirtualKey(const QKeyEvent& event);
 
   // The high word of the key data: scan code (bits 0-7), extended key
-  // (bit 8), previous key state (bit 14: an auto-repeated press, and every
-  // release) and transition (bit 15: a release).
+  // (bit 8), context code (bit 13: Alt is down), previous key state
+  // (bit 14: an auto-repeated press, and every release) and transition
+  // (bit 15: a release).
   static int KeyFlags(const QKeyEvent& event);
 
   // The PC set-1 scan code of an X11 key code (evdev numbering: the Linux

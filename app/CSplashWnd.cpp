@@ -47,9 +47,11 @@ CSplashWnd::CSplashWnd(const QPixmap& picture, QWidget* parent)
   qApp->installEventFilter(this);
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &CSplashWnd::HideSplashScreen);
-  timer_.start(kShowMilliseconds);
   show();
   raise();
+  // Started last: showing may run the event loop, and the time counts from
+  // a splash that is up.
+  timer_.start(kShowMilliseconds);
 }
 
 CSplashWnd::~CSplashWnd()
@@ -69,9 +71,16 @@ void CSplashWnd::HideSplashScreen()
   if (splashUp == this)
     splashUp = nullptr;
   hide();
-  // The filter stays while a release of the closing press is outstanding.
-  if (swallowKey_ == 0 && swallowButtons_ == Qt::NoButton)
-    deleteLater();
+  Settle();
+}
+
+void CSplashWnd::Settle()
+{
+  // The filter stays while the rest of the closing stroke is outstanding.
+  if (up_ || swallowKey_ != 0 || swallowButtons_ != Qt::NoButton)
+    return;
+  qApp->removeEventFilter(this);
+  deleteLater();
 }
 
 void CSplashWnd::paintEvent(QPaintEvent*)
@@ -83,15 +92,16 @@ void CSplashWnd::paintEvent(QPaintEvent*)
 bool CSplashWnd::eventFilter(QObject* watched, QEvent* event)
 {
   const QEvent::Type type = event->type();
+  const bool shortcut = type == QEvent::ShortcutOverride;
   const bool keyPress = type == QEvent::KeyPress;
+  const bool keyRelease = type == QEvent::KeyRelease;
   const bool mousePress = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
                           type == QEvent::NonClientAreaMouseButtonPress ||
                           type == QEvent::NonClientAreaMouseButtonDblClick;
-  const bool keyRelease = type == QEvent::KeyRelease;
   const bool mouseRelease = type == QEvent::MouseButtonRelease || type == QEvent::NonClientAreaMouseButtonRelease;
 
   if (up_) {
-    if (type == QEvent::ShortcutOverride) {
+    if (shortcut) {
       // Claimed, so that no shortcut fires; the press that follows closes
       // the splash.
       event->accept();
@@ -111,29 +121,30 @@ bool CSplashWnd::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
   }
 
-  // Closed: only the releases of the closing press are still eaten.
-  if (keyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat() && swallowKey_ != 0)
-    return true;
+  // Closed: the rest of the closing stroke is eaten too.  A key held down
+  // repeats (a press, and its shortcut, each time) until it is released.
   bool eaten = false;
-  if (keyRelease && swallowKey_ != 0) {
+  if (shortcut || keyPress || keyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->isAutoRepeat())
-      return true;
-    if (key->key() == swallowKey_ || swallowKey_ == -1) {
-      swallowKey_ = 0;
+    const bool closingKey = swallowKey_ != 0 && (swallowKey_ == -1 || key->key() == swallowKey_);
+    if (closingKey && (key->isAutoRepeat() || keyRelease)) {
       eaten = true;
+      if (shortcut)
+        event->accept();
+      if (keyRelease && !key->isAutoRepeat())
+        swallowKey_ = 0;
+    } else if (!keyRelease) {
+      // A new stroke: the release went elsewhere, stop waiting for it.
+      swallowKey_ = 0;
+      swallowButtons_ = Qt::NoButton;
     }
   } else if (mouseRelease && (swallowButtons_ & static_cast<QMouseEvent*>(event)->button())) {
     swallowButtons_ &= ~static_cast<QMouseEvent*>(event)->button();
     eaten = true;
-  } else if ((keyPress || mousePress)) {
-    // A new press means the release went elsewhere: stop waiting for it.
+  } else if (mousePress) {
     swallowKey_ = 0;
     swallowButtons_ = Qt::NoButton;
   }
-  if (swallowKey_ == 0 && swallowButtons_ == Qt::NoButton) {
-    qApp->removeEventFilter(this);
-    deleteLater();
-  }
+  Settle();
   return eaten || QWidget::eventFilter(watched, event);
 }

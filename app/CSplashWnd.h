@@ -25,6 +25,9 @@ public:
 
   // Closes the splash now, as its timer does.
   void HideSplashScreen();
+  // The single shot that closes it after kShowMilliseconds; stopped, the
+  // splash stays up until a press.
+  QTimer& ShowTimer() { return timer_; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -32,6 +35,8 @@ protected:
 
 private:
   CSplashWnd(const QPixmap& picture, QWidget* parent);
+  // Lets go of the input and goes once it is closed and its stroke is over.
+  void Settle();
 
   QPixmap picture_;
   QTimer timer_;

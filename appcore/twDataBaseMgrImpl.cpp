@@ -605,8 +605,14 @@ int twDataBaseMgrImpl::CountObjects()
 
 void twDataBaseMgrImpl::FinishRun(bool read, int objectsBefore)
 {
-  if (CountObjects() > objectsBefore)
+  // Whatever came in, from any reader, may lie outside every view's camera;
+  // a run that brought nothing leaves the views and the modified flag as
+  // the user left them.
+  if (CountObjects() > objectsBefore) {
+    if (twDisplayMgr* display = app_->GetDisplayMgr())
+      display->InvalidateCameras(-1);
     app_->SetBooleanFlag(0x10A00, true, true);
+  }
   last_run_read_ = read;
 }
 
@@ -616,9 +622,6 @@ void twDataBaseMgrImpl::RunImport(const std::vector<twImportExportData>& request
   bool read = !requests.empty();
   for (const twImportExportData& request : requests)
     read = ImportOne(request) && read;
-  // Whatever came in, from any reader, may lie outside every view's camera.
-  if (twDisplayMgr* display = app_->GetDisplayMgr())
-    display->InvalidateCameras(-1);
   FinishRun(read, before);
 }
 
@@ -790,8 +793,6 @@ void twDataBaseMgrImpl::LoadWorker(std::wstring path, int fileType, std::promise
     default: break;
   }
   app_->EndProgress();
-  if (twDisplayMgr* display = app_->GetDisplayMgr())
-    display->InvalidateCameras(-1);
   FinishRun(status == twModelFile::Status::Ok, before);
   app_->SetLongFlag(kFlagCursor, 0, true);
   load_done_ = true;

@@ -150,9 +150,9 @@ private:
   bool ImportOne(const twImportExportData& request);
   // The objects of every manager, to tell whether a load brought any in.
   int CountObjects();
-  // Ends a load or import run: the answer for the host, and the modified
-  // flag only when the scene gained objects (a file that brought nothing
-  // in leaves an unchanged model unchanged).
+  // Ends a load or import run: the answer for the host, and the cameras'
+  // fit and the modified flag only when the scene gained objects (a file
+  // that brought nothing in leaves the model and the views unchanged).
   void FinishRun(bool read, int objectsBefore);
   // The busy lock of the application, which tells the host that a file
   // worker runs; absent when the application is not the kernel's own.

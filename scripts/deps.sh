@@ -10,8 +10,9 @@ packages=(
   libx11-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
   # Mesa's EGL and software rasteriser: contexts need no GPU and no X server.
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
-  # A virtual X server for the tests that open a real window.
-  xvfb xauth
+  # A virtual X server for the tests that open a real window; the start-up
+  # test learns from the server's damage events that the program has drawn.
+  xvfb xauth libxdamage-dev
   # The desktop program: Qt 6 Widgets on xcb, GIF screen shots through MagickCore.
   qt6-base-dev libmagickcore-6.q16-dev
   "$@"

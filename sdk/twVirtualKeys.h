@@ -8,6 +8,7 @@
 namespace twVK {
 inline constexpr int Back = 0x08;
 inline constexpr int Tab = 0x09;
+inline constexpr int Clear = 0x0C;  // keypad 5 with Num Lock off
 inline constexpr int Return = 0x0D;
 inline constexpr int Shift = 0x10;
 inline constexpr int Control = 0x11;
@@ -28,10 +29,23 @@ inline constexpr int Numpad0 = 0x60;  // to Numpad9 = 0x69
 inline constexpr int Multiply = 0x6A;
 inline constexpr int Add = 0x6B;
 inline constexpr int Subtract = 0x6D;
+inline constexpr int Decimal = 0x6E;
 inline constexpr int Divide = 0x6F;
 inline constexpr int F1 = 0x70;  // to F12 = 0x7B
 inline constexpr int F12 = 0x7B;
 inline constexpr int F24 = 0x87;
+// The punctuation keys, named by where they sit on a US keyboard.
+inline constexpr int Oem1 = 0xBA;  // ;:
+inline constexpr int OemPlus = 0xBB;  // =+
+inline constexpr int OemComma = 0xBC;
+inline constexpr int OemMinus = 0xBD;
+inline constexpr int OemPeriod = 0xBE;
+inline constexpr int Oem2 = 0xBF;  // /?
+inline constexpr int Oem3 = 0xC0;  // `~
+inline constexpr int Oem4 = 0xDB;  // [{
+inline constexpr int Oem5 = 0xDC;  // \|
+inline constexpr int Oem6 = 0xDD;  // ]}
+inline constexpr int Oem7 = 0xDE;  // '"
 }  // namespace twVK
 
 // Index of a modifier in the tool manager's modifier states

@@ -33,6 +33,8 @@ protected:
     testing::internal::CaptureStdout();
     ASSERT_EQ(twApi_Initialize(999), 1);
     testing::internal::GetCapturedStdout();
+    // One kernel per process: every test starts on an empty scene.
+    twApi_ClearAll();
     char pattern[] = "/tmp/tw-api-files-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
@@ -137,9 +139,52 @@ TEST_F(ApiFileResultTest, ImportAnswersWhatWasReadAndFitsEveryCamera)
     EXPECT_EQ(Meshes(), c.meshes);
     EXPECT_EQ(Modified(), c.modified);
     EXPECT_EQ(!Errors().empty(), c.error);
-    if (c.answer)
-      for (twCamera* camera : Cameras())
-        EXPECT_TRUE(camera->IsFitRequested()) << "a non-native import is framed as a merge is";
+    // What came in is framed, by a non-native reader as by a merge; nothing
+    // coming in leaves the views alone.
+    for (twCamera* camera : Cameras())
+      EXPECT_EQ(camera->IsFitRequested(), c.meshes > 0);
+  }
+}
+
+TEST_F(ApiFileResultTest, AFailedLoadLeavesTheModelAndTheViewsAsTheyWere)
+{
+  WriteTetrahedron(File("tetra.stl"));
+  Write(File("garbage.stl"), "this is not a model\n");
+  Write(File("garbage.twf"), "not a model file either");
+  ASSERT_EQ(Import(File("tetra.stl")), 1);
+  ASSERT_EQ(Meshes(), 1);
+
+  struct Case {
+    const char* name;
+    fs::path path;
+    bool open;  // twApi_LoadUnicodeFile, else twApi_ImportFile
+  };
+  const Case cases[] = {
+      {"garbage stl", File("garbage.stl"), false},
+      {"missing stl", File("missing.stl"), false},
+      {"garbage twf merged", File("garbage.twf"), false},
+      {"missing twf opened", File("missing.twf"), true},
+      {"garbage twf opened", File("garbage.twf"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The user's view of a saved model.
+    twApi_SetBooleanFlag(kModified, 0);
+    for (twCamera* camera : Cameras())
+      camera->SetFitRequest(false);
+    int answer = 0;
+    if (c.open) {
+      testing::internal::CaptureStdout();
+      answer = twApi_LoadUnicodeFile(c.path.wstring().c_str());
+      testing::internal::GetCapturedStdout();
+    } else {
+      answer = Import(c.path);
+    }
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(Meshes(), 1);
+    EXPECT_FALSE(Modified());
+    for (twCamera* camera : Cameras())
+      EXPECT_FALSE(camera->IsFitRequested());
   }
 }
 

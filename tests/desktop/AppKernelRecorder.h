@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -45,8 +46,12 @@ public:
   bool CloseDisplay(int view) override
   {
     Record(QString("CloseDisplay %1").arg(view));
+    closed_ = true;
     return true;
   }
+  // Whether the message pump asked the kernel for messages after the
+  // display was closed: a pump still running then was not joined first.
+  bool PolledAfterClose() const { return polledAfterClose_; }
   bool ActivateContext(int, void*) override { return true; }
   bool SetCamerMode(int, int) override { return true; }
   bool OnRedraw(int view) override
@@ -106,7 +111,12 @@ public:
     Record("ZnvPlanarStopScan");
     return true;
   }
-  int GetNumMsg() override { return 0; }
+  int GetNumMsg() override
+  {
+    if (closed_)
+      polledAfterClose_ = true;
+    return 0;
+  }
   twMsg GetMsg() override { return {}; }
   bool SetUnicodePluginPath(const wchar_t* root) override
   {
@@ -138,6 +148,8 @@ public:
   twImportExportData exportRecord;
 
 private:
+  std::atomic<bool> closed_{false};
+  std::atomic<bool> polledAfterClose_{false};
   mutable std::mutex lock_;
   QStringList calls_;
 };

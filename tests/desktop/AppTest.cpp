@@ -6,6 +6,7 @@
 #include "CCorvaneApp.h"
 #include "CKernelWait.h"
 #include "CMainFrame.h"
+#include "CSplashWnd.h"
 #include "ScanPageState.h"
 #include "ScriptedDialogs.h"
 
@@ -117,16 +118,27 @@ void AppTest::StartUpFailuresAreTold()
       {"kernel does not start", false, true, "kernel did not start"},
       {"no display for the view", true, false, "could not open its display"},
   };
+  // The reason is not put under the splash, which stays on top and takes
+  // the first click.
+  struct Dialogs : ScriptedDialogs {
+    QList<bool> splashUp;
+    void Report(QWidget* parent, const QString& text) override
+    {
+      splashUp << (CSplashWnd::Current() != nullptr);
+      ScriptedDialogs::Report(parent, text);
+    }
+  };
   for (const Case& c : cases) {
-    ScriptedDialogs dialogs;
+    Dialogs dialogs;
     AppKernelRecorder kernel;
     kernel.initializes = c.initializes;
     kernel.opensDisplay = c.opensDisplay;
     CCorvaneApp app(kernel);
     app.SetProgramFolder(TW_TEST_BIN_DIR);
-    QVERIFY2(!app.InitInstance(false, {}), c.name);
+    QVERIFY2(!app.InitInstance(true, {}), c.name);
     QVERIFY2(!app.MainFrame(), c.name);
     QVERIFY2(dialogs.reports.size() == 1 && dialogs.reports[0].contains(c.reason), c.name);
+    QVERIFY2(dialogs.splashUp == QList<bool>{false}, c.name);
     QVERIFY2(kernel.Calls().contains("OpenDisplay 0 -3") == c.initializes, c.name);
   }
 }
@@ -166,6 +178,7 @@ void AppTest::FileExitEndsInOrderOrStays()
       // handling, so no layout is stored.
       const qsizetype cleared = calls.indexOf("ClearAll");
       QVERIFY2(cleared >= 0 && calls.indexOf("CloseDisplay 0") > cleared, qPrintable(calls.join(", ")));
+      QVERIFY2(!kernel.PolledAfterClose(), c.name);
       QVERIFY2(!app->MainFrame()->isVisible(), c.name);
       app->Shutdown();
       QVERIFY2(!app->MainFrame(), c.name);

@@ -38,16 +38,13 @@ private:
 
 void CommandTableTest::initTestCase()
 {
-  QVERIFY(twApi_SetUnicodePluginPath(L"" TW_TEST_BIN_DIR "/"));
-  QVERIFY(twApi_Initialize(999));
+  QVERIFY(StartKernel());
 }
 
 void CommandTableTest::init()
 {
   frame_ = std::make_unique<CMainFrame>(kernel_, application_);
-  frame_->show();
-  QApplication::setActiveWindow(frame_.get());
-  QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+  QVERIFY(ShowActive(*frame_));
 }
 
 void CommandTableTest::cleanup() { frame_.reset(); }
@@ -87,9 +84,7 @@ void CommandTableTest::AcceleratorsSendTheirCommands()
 
   // Keys typed into the view run the commands: the application's New, and
   // the view's redraw (Esc, Space) and view reset (F12) on the kernel.
-  QVERIFY(frame_->OpenKernelDisplay());
-  QTRY_VERIFY(frame_->View()->hasFocus());
-  frame_->UpdateCommandStates();
+  QVERIFY(OpenViewForKeys(*frame_));
   QTest::keyClick(frame_->View(), Qt::Key_N, Qt::ControlModifier);
   QCOMPARE(application_.ran, std::vector<int>({57600}));
   QTest::keyClick(frame_->View(), Qt::Key_Escape);
@@ -103,12 +98,7 @@ void CommandTableTest::AcceleratorsSendTheirCommands()
 
 void CommandTableTest::KeysWithoutAHandlerDoNothing()
 {
-  QVERIFY(frame_->OpenKernelDisplay());
-  QTRY_VERIFY(frame_->View()->hasFocus());
-  // Everything would be the application's if it were routed: it is not.
-  for (int id : {57601, 57603, 57607, 57634, 57635, 57637, 57643, 57680, 57681})
-    application_.handled.erase(id);
-  frame_->UpdateCommandStates();
+  QVERIFY(OpenViewForKeys(*frame_));
 
   struct Case {
     QKeySequence keys;
@@ -119,7 +109,9 @@ void CommandTableTest::KeysWithoutAHandlerDoNothing()
       {QKeySequence(Qt::CTRL | Qt::Key_P), 57607}, {QKeySequence(Qt::CTRL | Qt::Key_C), 57634},
       {QKeySequence(Qt::CTRL | Qt::Key_X), 57635}, {QKeySequence(Qt::CTRL | Qt::Key_V), 57637},
       {QKeySequence(Qt::CTRL | Qt::Key_Z), 57643}, {QKeySequence(Qt::Key_F6), 57680},
-      {QKeySequence(Qt::SHIFT | Qt::Key_F6), 57681},
+      {QKeySequence(Qt::SHIFT | Qt::Key_F6), 57681}, {QKeySequence(Qt::CTRL | Qt::Key_Insert), 57634},
+      {QKeySequence(Qt::SHIFT | Qt::Key_Delete), 57635}, {QKeySequence(Qt::SHIFT | Qt::Key_Insert), 57637},
+      {QKeySequence(Qt::ALT | Qt::Key_Backspace), 57643},
   };
   for (const Case& c : inert) {
     QAction* action = frame_->Action(c.command);

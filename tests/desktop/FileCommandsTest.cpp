@@ -5,6 +5,7 @@
 #include "CCorvaneApp.h"
 #include "CExportNaming.h"
 #include "CKernelCalls.h"
+#include "CPathRules.h"
 #include "ScriptedDialogs.h"
 
 #include "twApi.h"
@@ -221,6 +222,13 @@ void FileCommandsTest::BadInputIsReportedAndNothingIsLost()
   WriteFile(Scratch("notes.doc"), "not a model");
   QVERIFY(QDir().mkpath(Scratch("folder.stl")));
   const QString tooLong = Scratch(QString(1100, 'n') + ".stl");
+  // Fewer than 1024 characters but more than 1024 UTF-16 units: the record
+  // counts units.
+  QString wideName;
+  for (int i = 0; i < 520; ++i)
+    wideName += QString::fromUcs4(U"\U0001D49C", 1);
+  const QString tooWide = Scratch(wideName + ".stl");
+  QVERIFY(tooWide.toUcs4().size() < CPathRules::kMaxPathUnits && tooWide.size() > CPathRules::kMaxPathUnits);
   struct Case {
     const char* name;
     QString path;
@@ -232,6 +240,7 @@ void FileCommandsTest::BadInputIsReportedAndNothingIsLost()
       {"a folder", Scratch("folder.stl"), "cannot be read"},
       {"unknown extension", Scratch("notes.doc"), "type is not known"},
       {"path over 1024", tooLong, "longer than 1024"},
+      {"path over 1024 units", tooWide, "longer than 1024"},
   };
   for (const Case& c : imports) {
     dialogs.reports.clear();
@@ -248,6 +257,7 @@ void FileCommandsTest::BadInputIsReportedAndNothingIsLost()
       {"missing folder", Scratch("no-such-folder/model.stl"), "cannot be written"},
       {"a file as folder", Scratch("plain-file/model.stl"), "cannot be written"},
       {"path over 1024", tooLong, "longer than 1024"},
+      {"path over 1024 units", tooWide, "longer than 1024"},
   };
   for (const Case& c : exports) {
     dialogs.reports.clear();
@@ -261,11 +271,11 @@ void FileCommandsTest::BadInputIsReportedAndNothingIsLost()
   // The longest path a request takes is still taken (in folders, as a file
   // name has at most 255 bytes).
   QString folder = Scratch("deep");
-  while (folder.size() < CCorvaneApp::kMaxPathUnits - 250)
+  while (folder.size() < CPathRules::kMaxPathUnits - 250)
     folder += "/" + QString(200, 'd');
   QVERIFY(QDir().mkpath(folder));
-  const QString fits = folder + "/" + QString(CCorvaneApp::kMaxPathUnits - folder.size() - 5, 'f') + ".stl";
-  QCOMPARE(int(fits.size()), CCorvaneApp::kMaxPathUnits);
+  const QString fits = folder + "/" + QString(CPathRules::kMaxPathUnits - folder.size() - 5, 'f') + ".stl";
+  QCOMPARE(int(fits.size()), CPathRules::kMaxPathUnits);
   dialogs.reports.clear();
   QVERIFY(app.ExportPath(fits, 2));
   QVERIFY(app.ImportPath(fits));

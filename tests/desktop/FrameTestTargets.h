@@ -1,14 +1,42 @@
 #pragma once
-// The two ends of the frame's command routing as the frame tests see them:
-// an application object that only writes down the commands it runs, and the
-// real kernel with a count of the calls that show a command or a key
-// arrived.
+// What the frame tests share: the two ends of the frame's command routing
+// (an application object that only writes down the commands it runs, and
+// the real kernel with a count of the calls that show a command or a key
+// arrived), and the steps that bring the real kernel and a frame up.
 
 #include "CCommandTarget.h"
+#include "CCorvaneView.h"
 #include "CKernelCalls.h"
+#include "CMainFrame.h"
+#include "twApi.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <set>
 #include <vector>
+
+// The real kernel on the build's plug-ins; once per process.
+inline bool StartKernel() { return twApi_SetUnicodePluginPath(L"" TW_TEST_BIN_DIR "/") && twApi_Initialize(999); }
+
+// Shows `window` as the active window; false when it never appeared.
+inline bool ShowActive(QWidget& window)
+{
+  window.show();
+  QApplication::setActiveWindow(&window);
+  return QTest::qWaitForWindowExposed(&window);
+}
+
+// Opens the view's kernel display and waits until the keyboard is the
+// view's; the command states are then read as the idle refresh reads them.
+inline bool OpenViewForKeys(CMainFrame& frame)
+{
+  if (!frame.OpenKernelDisplay())
+    return false;
+  const bool focused = QTest::qWaitFor([&frame] { return frame.View()->hasFocus(); });
+  frame.UpdateCommandStates();
+  return focused;
+}
 
 class RecordingApplication : public CCommandTarget {
 public:

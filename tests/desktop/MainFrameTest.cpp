@@ -57,7 +57,7 @@ private slots:
   void cleanup();
   void MenusHoldTheirEntries();
   void ToolbarsHoldTheirButtonsInOrder();
-  void StatusBarShowsPromptsAndLockKeys();
+  void StatusBarLightsTheLockKeys();
   void ScanDockStaysOnTheRight();
   void CommandsGoToTheViewThenTheApplication();
   void TheLayoutSurvivesOnlyACloseByTheCloseBox();
@@ -67,11 +67,7 @@ private:
   std::unique_ptr<CMainFrame> ShownFrame()
   {
     auto frame = std::make_unique<CMainFrame>(CKernelCalls::Real(), application_);
-    frame->show();
-    QApplication::setActiveWindow(frame.get());
-    if (!QTest::qWaitForWindowExposed(frame.get()))
-      return nullptr;
-    return frame;
+    return ShowActive(*frame) ? std::move(frame) : nullptr;
   }
   void VerifyBuiltInLayout(CMainFrame& frame)
   {
@@ -89,8 +85,7 @@ private:
 
 void MainFrameTest::initTestCase()
 {
-  QVERIFY(twApi_SetUnicodePluginPath(L"" TW_TEST_BIN_DIR "/"));
-  QVERIFY(twApi_Initialize(999));
+  QVERIFY(StartKernel());
 }
 
 void MainFrameTest::cleanup() { application_ = RecordingApplication(); }
@@ -210,7 +205,7 @@ void MainFrameTest::ToolbarsHoldTheirButtonsInOrder()
     }
 }
 
-void MainFrameTest::StatusBarShowsPromptsAndLockKeys()
+void MainFrameTest::StatusBarLightsTheLockKeys()
 {
   auto frame = ShownFrame();
   QVERIFY(frame);
@@ -386,6 +381,20 @@ void MainFrameTest::TheLayoutSurvivesOnlyACloseByTheCloseBox()
     QVERIFY(frame);
     QVERIFY(frame->ScanDock()->isFloating());
     QVERIFY(QTest::qWaitForWindowExposed(frame->ScanDock()));
+    QCOMPARE(frame->geometry(), moved);
+    // Floated where no screen shows it (as one left on a screen that is
+    // gone at the next start).
+    frame->ScanDock()->move(3000, 2000);
+    QTRY_COMPARE(frame->ScanDock()->pos(), QPoint(3000, 2000));
+    QVERIFY(frame->close());
+  }
+  {
+    // Still floating, but brought back where it can be reached.
+    auto frame = ShownFrame();
+    QVERIFY(frame);
+    QVERIFY(frame->ScanDock()->isFloating());
+    QVERIFY(QTest::qWaitForWindowExposed(frame->ScanDock()));
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(frame->ScanDock()->frameGeometry()));
     QCOMPARE(frame->geometry(), moved);
   }
 }

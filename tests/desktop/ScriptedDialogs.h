@@ -28,6 +28,7 @@ public:
   QStringList reports;
   QStringList openFilters;
   QStringList saveFilters;
+  QStringList saveExtensions;  // the default extension each save dialog had
 
   Answer AskYesNo(QWidget*, const QString& question) override
   {
@@ -44,9 +45,11 @@ public:
     openFilters << filters;
     return Take(path, filterIndex);
   }
-  bool SaveFile(QWidget*, const QString& filters, const QString&, QString& path, int& filterIndex) override
+  bool SaveFile(QWidget*, const QString& filters, const QString& defaultExtension, QString& path,
+                int& filterIndex) override
   {
     saveFilters << filters;
+    saveExtensions << defaultExtension;
     return Take(path, filterIndex);
   }
 

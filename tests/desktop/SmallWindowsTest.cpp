@@ -81,12 +81,12 @@ private slots:
   void ImageButtonPlacesItsPictureByStyle();
   void ImageButtonDrawsItsKeyedPictures();
   void ACancelledFolderBrowserChangesNothing();
+  void TheProgramCarriesOnlyItsPictures();
 };
 
 void SmallWindowsTest::initTestCase()
 {
-  QVERIFY(twApi_SetUnicodePluginPath(L"" TW_TEST_BIN_DIR "/"));
-  QVERIFY(twApi_Initialize(999));
+  QVERIFY(StartKernel());
 }
 
 void SmallWindowsTest::APressDuringTheSplashClosesItUnseen()
@@ -94,12 +94,8 @@ void SmallWindowsTest::APressDuringTheSplashClosesItUnseen()
   CountingKernel kernel;
   RecordingApplication application;
   CMainFrame frame(kernel, application);
-  frame.show();
-  QApplication::setActiveWindow(&frame);
-  QVERIFY(QTest::qWaitForWindowExposed(&frame));
-  QVERIFY(frame.OpenKernelDisplay());
-  QTRY_VERIFY(frame.View()->hasFocus());
-  frame.UpdateCommandStates();
+  QVERIFY(ShowActive(frame));
+  QVERIFY(OpenViewForKeys(frame));
   InputCounter seen;
   frame.View()->installEventFilter(&seen);
 
@@ -113,17 +109,31 @@ void SmallWindowsTest::APressDuringTheSplashClosesItUnseen()
       {"a click in the view", [&] { QTest::mouseClick(frame.View(), Qt::LeftButton); }},
       {"a right click on the splash",
        [&] { QTest::mouseClick(CSplashWnd::Current(), Qt::RightButton, {}, QPoint(10, 10)); }},
+      // The key stays down: its repeats belong to the same stroke.
+      {"Space held down",
+       [&] {
+         QTest::keyPress(frame.View(), Qt::Key_Space);
+         for (int i = 0; i < 3; ++i)
+           QTest::simulateEvent(frame.View(), true, Qt::Key_Space, Qt::NoModifier, " ", true);
+         QTest::keyRelease(frame.View(), Qt::Key_Space);
+       }},
   };
   for (const Case& c : cases) {
     CSplashWnd* splash = CSplashWnd::ShowSplashScreen(&frame);
     QVERIFY2(splash, c.name);
+    // Up until the press, however long the screen takes to show it.
+    splash->ShowTimer().stop();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QCOMPARE(CSplashWnd::Current(), splash);
     // At most one.
     QCOMPARE(CSplashWnd::ShowSplashScreen(&frame), nullptr);
+    QPointer<CSplashWnd> watch(splash);
     c.press();
     QVERIFY2(!CSplashWnd::Current(), c.name);
-    QVERIFY2(!splash->isVisible(), c.name);
+    QVERIFY2(watch && !watch->isVisible(), c.name);
+    // Once its stroke is over it is gone, and with it its hold on the input.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(watch.isNull(), c.name);
     QCOMPARE(seen.keys, 0);
     QCOMPARE(seen.mouse, 0);
     QCOMPARE(kernel.keys, 0);
@@ -150,6 +160,14 @@ void SmallWindowsTest::TheSwitchKeepsTheSplashAway()
   CSplashWnd::EnableSplashScreen(true);
   CSplashWnd* splash = CSplashWnd::ShowSplashScreen();
   QVERIFY(splash);
+  QPointer<CSplashWnd> watch(splash);
+  // It closes itself once, 750 ms after it came up; held up here while it
+  // is looked at.
+  QTimer& timer = splash->ShowTimer();
+  QVERIFY(timer.isActive());
+  QVERIFY(timer.isSingleShot());
+  QCOMPARE(timer.interval(), 750);
+  timer.stop();
   QVERIFY(QTest::qWaitForWindowExposed(splash));
   // Frameless, our picture, in the middle of the screen.
   QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
@@ -158,10 +176,9 @@ void SmallWindowsTest::TheSwitchKeepsTheSplashAway()
   QVERIFY((splash->geometry().center() - screenCentre).manhattanLength() <= 2);
   const QImage shown = splash->grab().toImage();
   QCOMPARE(shown.pixelColor(0, 0), QImage(":/res/Splash.png").pixelColor(0, 0));
-  // Its time is up (as its timer would tell it).
-  QPointer<CSplashWnd> watch(splash);
-  splash->HideSplashScreen();
-  QCOMPARE(CSplashWnd::Current(), nullptr);
+  // Its time is up.
+  timer.start(0);
+  QTRY_COMPARE(CSplashWnd::Current(), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(watch.isNull());
 }
@@ -292,6 +309,32 @@ void SmallWindowsTest::ImageButtonDrawsItsKeyedPictures()
     QCOMPARE(shown.pixelColor(blockCorner + QPoint(1, 1)), c.block);
     QCOMPARE(shown.pixelColor(blockCorner + QPoint(16, 16)), sunk ? c.block : face);
   }
+
+  // Its text is in the window-text colour of the moment, until a colour of
+  // its own is set.
+  CImageButton labelled("SC");
+  QFont font = labelled.font();
+  font.setPixelSize(40);
+  font.setBold(true);
+  labelled.setFont(font);
+  labelled.SetStyle(CImageButton::kTextRect);
+  labelled.resize(160, 60);
+  const auto inks = [&labelled](QColor ink) {
+    const QImage shown = labelled.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        count += shown.pixelColor(x, y) == ink;
+    return count;
+  };
+  const QColor themed(200, 0, 0), own(0, 0, 200);
+  palette = labelled.palette();
+  palette.setColor(QPalette::WindowText, themed);
+  labelled.setPalette(palette);
+  QVERIFY(inks(themed) > 0);
+  labelled.SetTextColor(own);
+  QVERIFY(inks(own) > 0);
+  QCOMPARE(inks(themed), 0);
 }
 
 void SmallWindowsTest::ACancelledFolderBrowserChangesNothing()
@@ -332,6 +375,28 @@ void SmallWindowsTest::ACancelledFolderBrowserChangesNothing()
     QVERIFY2(browser.GetFolderPath() == step.kept, step.name);
     QCOMPARE(browser.Dialog(), nullptr);
   }
+
+  // The window it was opened over goes while it is open: the browser goes
+  // with it, once, and the folder stays.
+  auto owner = std::make_unique<QWidget>();
+  {
+    CFolderDialog owned("Default mesh selection tool", start, owner.get(), CFolderDialog::kFileSystemFoldersOnly);
+    owned.Open();
+    QVERIFY(owned.Dialog());
+    owner.reset();
+    QCOMPARE(owned.Dialog(), nullptr);
+    QCOMPARE(owned.GetFolderPath(), QString());
+  }
+}
+
+void SmallWindowsTest::TheProgramCarriesOnlyItsPictures()
+{
+  // Every file the program carries is a picture that reads (the pictures'
+  // sources stay out of it).
+  const QStringList carried = QDir(":/res").entryList(QDir::Files, QDir::Name);
+  QVERIFY(carried.contains("Splash.png"));
+  for (const QString& name : carried)
+    QVERIFY2(!QImage(":/res/" + name).isNull(), qPrintable(name));
 }
 
 QTEST_MAIN(SmallWindowsTest)

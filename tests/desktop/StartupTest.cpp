@@ -9,12 +9,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <sys/select.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -58,10 +60,13 @@ Window FindTitled(Display* display, Window parent, const std::string& title)
   Window found = 0;
   for (unsigned int i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes;
+    const std::string name = WindowName(display, children[i]);
     if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-        WindowName(display, children[i]) == title)
+        name == title)
       found = children[i];
-    else
+    else if (name.empty())
+      // A window manager's frame around the program's window; the
+      // program's own children are not top-level windows.
       found = FindTitled(display, children[i], title);
   }
   if (children)
@@ -69,26 +74,80 @@ Window FindTitled(Display* display, Window parent, const std::string& title)
   return found;
 }
 
-// Waits for the X server to have something to say, or a short while;
-// `done` is asked again after each.
-bool WaitFor(Display* display, const std::function<bool()>& done)
-{
-  const auto end = Clock::now() + kPatience;
-  while (!done()) {
-    if (Clock::now() > end)
-      return false;
-    while (XPending(display)) {
-      XEvent event;
-      XNextEvent(display, &event);
-    }
-    fd_set fds;
-    FD_ZERO(&fds);
-    FD_SET(ConnectionNumber(display), &fds);
-    timeval step{0, 200000};
-    select(ConnectionNumber(display) + 1, &fds, nullptr, nullptr, &step);
+// The test waits on what the X server tells: windows created, mapped,
+// resized, retitled and destroyed, and, through the damage extension, the
+// pixels drawn into them.  Every window is watched from its creation on, so
+// each change a wait looks for wakes it; nothing is polled.
+class ServerWatch {
+public:
+  explicit ServerWatch(Display* display) : display_(display)
+  {
+    int damageError = 0;
+    hasDamage_ = XDamageQueryExtension(display_, &damageEvent_, &damageError);
+    // A window may go before the watch reaches it.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Watch(DefaultRootWindow(display_));
+    XSync(display_, False);
   }
-  return true;
-}
+  bool HasDamage() const { return hasDamage_; }
+
+  // Returns once `done` answers true, asking it again after every event.
+  // The patience is only a bound on a program that never shows up.
+  bool WaitFor(const std::function<bool()>& done)
+  {
+    const auto end = Clock::now() + kPatience;
+    while (!done()) {
+      if (XPending(display_) == 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now()).count();
+        if (left <= 0)
+          return false;
+        fd_set fds;
+        FD_ZERO(&fds);
+        FD_SET(ConnectionNumber(display_), &fds);
+        timeval bound{left / 1000000, left % 1000000};
+        select(ConnectionNumber(display_) + 1, &fds, nullptr, nullptr, &bound);
+        continue;
+      }
+      while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == CreateNotify)
+          Watch(event.xcreatewindow.window);
+        else if (event.type == DestroyNotify)
+          // The id may come back for a window of the next program.
+          watched_.erase(event.xdestroywindow.window);
+        else if (hasDamage_ && event.type == damageEvent_ + XDamageNotify)
+          // Armed again: the next drawing is told too.
+          XDamageSubtract(display_, reinterpret_cast<XDamageNotifyEvent*>(&event)->damage, None, None);
+      }
+    }
+    return true;
+  }
+
+private:
+  void Watch(Window window)
+  {
+    if (!watched_.insert(window).second)
+      return;
+    XSelectInput(display_, window, SubstructureNotifyMask | StructureNotifyMask | PropertyChangeMask);
+    if (hasDamage_ && window != DefaultRootWindow(display_))
+      XDamageCreate(display_, window, XDamageReportNonEmpty);
+    // Children made before the watch came.
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, window, &root, &up, &children, &count)) {
+      for (unsigned int i = 0; i < count; ++i)
+        Watch(children[i]);
+      if (children)
+        XFree(children);
+    }
+  }
+
+  Display* display_;
+  bool hasDamage_ = false;
+  int damageEvent_ = 0;
+  std::set<Window> watched_;
+};
 
 // The largest child window: the 3D view, the one native child of the frame.
 Window ViewWindow(Display* display, Window frame, XWindowAttributes& view)
@@ -170,26 +229,27 @@ void StartupTest::StartsDrawsClosesAndComesBackAsLeft()
   QVERIFY(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"));
   const QString settingsFile = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tarnwick/Corvane.conf";
   QVERIFY(!QFile::exists(settingsFile));
+  ServerWatch server(display);
+  QVERIFY(server.HasDamage());
 
   QProcess first;
   first.setProcessChannelMode(QProcess::MergedChannels);
   first.start(TW_TEST_BIN_DIR "/Corvane", {"--no-splash"});
   QVERIFY(first.waitForStarted());
   Window frame = 0;
-  QVERIFY(WaitFor(display, [&] { return (frame = FindTitled(display, DefaultRootWindow(display), "Corvane")) != 0; }));
+  QVERIFY(server.WaitFor([&] { return (frame = FindTitled(display, DefaultRootWindow(display), "Corvane")) != 0; }));
 
   XWindowAttributes view = {};
   Window viewWindow = 0;
-  QVERIFY(WaitFor(display, [&] {
+  QVERIFY(server.WaitFor([&] {
     viewWindow = ViewWindow(display, frame, view);
     return viewWindow && ShowsTheBackground(display, viewWindow, view);
   }));
 
   // A size of the user's, to find again at the next start.
-  XSelectInput(display, frame, StructureNotifyMask);
   XResizeWindow(display, frame, 1111, 777);
   XFlush(display);
-  QVERIFY(WaitFor(display, [&] {
+  QVERIFY(server.WaitFor([&] {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display, frame, &attributes) && attributes.width == 1111 && attributes.height == 777;
   }));
@@ -212,14 +272,14 @@ void StartupTest::StartsDrawsClosesAndComesBackAsLeft()
   second.setProcessChannelMode(QProcess::MergedChannels);
   second.start(TW_TEST_BIN_DIR "/Corvane", {"--no-splash"});
   QVERIFY(second.waitForStarted());
-  QVERIFY(WaitFor(display, [&] { return (frame = FindTitled(display, DefaultRootWindow(display), "Corvane")) != 0; }));
+  QVERIFY(server.WaitFor([&] { return (frame = FindTitled(display, DefaultRootWindow(display), "Corvane")) != 0; }));
   // The size comes back (the window may map before it is set).
   XWindowAttributes restored = {};
-  const bool sized = WaitFor(display, [&] {
+  const bool sized = server.WaitFor([&] {
     return XGetWindowAttributes(display, frame, &restored) && restored.width == 1111 && restored.height == 777;
   });
   QVERIFY2(sized, qPrintable(QString("%1 x %2").arg(restored.width).arg(restored.height)));
-  QVERIFY(WaitFor(display, [&] {
+  QVERIFY(server.WaitFor([&] {
     viewWindow = ViewWindow(display, frame, view);
     return viewWindow && ShowsTheBackground(display, viewWindow, view);
   }));
@@ -264,8 +324,9 @@ void StartupTest::RefusesADisplayItCannotDrawOn()
   Display* display = XOpenDisplay(name.constData());
   QVERIFY2(display, name.constData());
   QCOMPARE(DefaultDepth(display, DefaultScreen(display)), 16);
+  ServerWatch server(display);
   Window box = 0;
-  QVERIFY(WaitFor(display, [&] {
+  QVERIFY(server.WaitFor([&] {
     return (box = FindTitled(display, DefaultRootWindow(display), "Ostrel Corvane")) != 0;
   }));
   Close(display, box);

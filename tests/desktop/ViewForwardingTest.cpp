@@ -4,12 +4,14 @@
 // device pixel ratio of 2, so that positions and sizes show whether they
 // reach the kernel in device pixels.
 
+#include "CCommandTable.h"
 #include "CCorvaneView.h"
 #include "CKernelCalls.h"
-#include "CUserDialogs.h"
 #include "ScanPageState.h"
+#include "ScriptedDialogs.h"
 #include "twImportExportData.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryFile>
@@ -25,6 +28,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <unistd.h>
@@ -41,7 +45,7 @@ public:
   void* openedDisplay = nullptr;
   uintptr_t openedWindow = 0;
   bool opens = true;
-  enum { ToolSet, ToolRefused, ToolThrows } toolSwitch = ToolSet;
+  enum Switch { ToolSet, ToolRefused, ToolThrows } toolSwitch = ToolSet;
   int currentTool = 0;
   std::map<int, int> longFlags;
   std::map<int, bool> boolFlags;
@@ -94,7 +98,8 @@ public:
     Add(QStringLiteral("SetTool %1").arg(Hex(tool)));
     if (toolSwitch == ToolThrows)
       throw std::runtime_error("no tool");
-    if (toolSwitch == ToolRefused)
+    // The kernel does not set the current tool again.
+    if (toolSwitch == ToolRefused || tool == currentTool)
       return false;
     currentTool = tool;
     return true;
@@ -155,33 +160,6 @@ private:
   }
 };
 
-// The user's answers, given in advance.
-class ScriptedDialogs : public CUserDialogs {
-public:
-  bool chooses = true;
-  QString path;
-  int filterIndex = 1;
-  Answer answer = No;
-  QStringList questions, reports, offered;
-
-  Answer AskYesNo(QWidget*, const QString& question) override
-  {
-    questions << question;
-    return answer;
-  }
-  void Report(QWidget*, const QString& text) override { reports << text; }
-  bool OpenFile(QWidget*, const QString&, QString&, int&) override { return false; }
-  bool SaveFile(QWidget*, const QString& filters, const QString& extension, QString& chosen, int& index) override
-  {
-    offered << filters << extension;
-    if (!chooses)
-      return false;
-    chosen = path;
-    index = filterIndex;
-    return true;
-  }
-};
-
 // Standard output of a stretch of the test, as the program prints it.
 class StdoutCapture {
 public:
@@ -220,11 +198,10 @@ void SendMouse(QWidget* to, QEvent::Type type, Qt::MouseButton button, Qt::Mouse
   QApplication::sendEvent(to, &event);
 }
 
-void SendWheel(QWidget* to, QPoint angle)
+void SendWheel(QWidget* to, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
   const QPointF at(10, 10);
-  QWheelEvent event(at, to->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                    false);
+  QWheelEvent event(at, to->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
   QApplication::sendEvent(to, &event);
 }
 
@@ -248,6 +225,15 @@ void PressAlone(QWidget* to, int key, Qt::KeyboardModifier held)
 }
 
 const QString kScreenShotFilters = "JPEG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif||";
+
+// The screen-shot command as the timer takes it, then the event loop's
+// turn that asks for the name and saves.
+void ScreenShot(CCorvaneView* view)
+{
+  view->OnCommand(32853);
+  view->Tick();
+  QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
+}
 
 }  // namespace
 
@@ -276,10 +262,12 @@ private:
 
 private slots:
   void NothingReachesTheKernelBeforeTheDisplayOpens();
+  void WindowEventsAfterTheDisplayOpens();
   void MouseButtonsAndMovesInDevicePixels();
   void TheWheelIsNegated();
   void KeysAsVirtualKeysWithWindowsFlags();
   void ModifiersReachTheKernelBeforeTheMenuBar();
+  void AcceleratorKeysStayWithTheWindow();
   void LeavingOneViewForAnotherIsToldOnce();
   void TheMouseStaysCapturedWhileAButtonIsHeld();
   void CommandsSendTheirCalls();
@@ -348,6 +336,45 @@ void ViewForwardingTest::NothingReachesTheKernelBeforeTheDisplayOpens()
   QCOMPARE(refusing.Take(), QStringList());
 }
 
+void ViewForwardingTest::WindowEventsAfterTheDisplayOpens()
+{
+  RecordingKernel kernel;
+  Shown shown(kernel);
+  CCorvaneView* view = shown.view;
+  // sendEvent marks every event as the program's own: the window
+  // system's go to notify as they are.
+  const auto send = [view](QEvent&& event, bool spontaneous) {
+    if (spontaneous) {
+      QSpontaneKeyEvent::setSpontaneous(&event);
+      qApp->notify(view, &event);
+    } else {
+      QApplication::sendEvent(view, &event);
+    }
+  };
+  const struct {
+    const char* name;
+    std::function<void()> event;
+    QStringList calls;
+  } rows[] = {
+      {"the program hides the view", [&] { view->hide(); }, {"ActivateContext 0", "OnShow 0 0"}},
+      {"and shows it: framed anew", [&] { view->show(); },
+       {"ActivateContext 0", "OnShow 0 1", "FrameView 0"}},
+      {"a show event", [&] { send(QShowEvent(), false); }, {"ActivateContext 0", "OnShow 0 1", "FrameView 0"}},
+      {"a hide event", [&] { send(QHideEvent(), false); }, {"ActivateContext 0", "OnShow 0 0"}},
+      // The window system's own, as the main window is minimised and
+      // restored, keep the user's view.
+      {"the window system shows it", [&] { send(QShowEvent(), true); }, {}},
+      {"the window system hides it", [&] { send(QHideEvent(), true); }, {}},
+      {"a paint event draws every view", [&] { send(QPaintEvent(QRect(0, 0, 10, 10)), false); },
+       {"ActivateContext 0", "OnRedraw -3"}},
+  };
+  for (const auto& row : rows) {
+    row.event();
+    const QStringList calls = kernel.Take();
+    QVERIFY2(calls == row.calls, qPrintable(QStringLiteral("%1: %2").arg(row.name, calls.join(", "))));
+  }
+}
+
 void ViewForwardingTest::MouseButtonsAndMovesInDevicePixels()
 {
   QCOMPARE(qApp->devicePixelRatio(), 2.0);
@@ -364,17 +391,17 @@ void ViewForwardingTest::MouseButtonsAndMovesInDevicePixels()
   };
   const Row rows[] = {
       {"first move: no view to leave", QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {10, 20},
-       {"GetCursor", "ActivateContext 0", "OnMouseMove 20 40"}},
+       {"ActivateContext 0", "GetCursor", "OnMouseMove 20 40"}},
       {"left down", QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {10, 20},
        {"ActivateContext 0", "OnMouseButton 0 0 20 40"}},
       {"drag with the left button", QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {12.5, 21},
-       {"GetCursor", "ActivateContext 0", "OnMouseDrag 25 42"}},
+       {"ActivateContext 0", "GetCursor", "OnMouseDrag 25 42"}},
       {"left up", QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {12, 21},
        {"ActivateContext 0", "OnMouseButton 0 1 24 42"}},
       {"middle down", QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, {1, 2},
        {"ActivateContext 0", "OnMouseButton 1 0 2 4"}},
       {"drag with the middle button", QEvent::MouseMove, Qt::NoButton, Qt::MiddleButton, {3, 2},
-       {"GetCursor", "ActivateContext 0", "OnMouseDrag 6 4"}},
+       {"ActivateContext 0", "GetCursor", "OnMouseDrag 6 4"}},
       {"middle up", QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton, {3, 2},
        {"ActivateContext 0", "OnMouseButton 1 1 6 4"}},
       {"right down", QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {99, 74},
@@ -387,7 +414,7 @@ void ViewForwardingTest::MouseButtonsAndMovesInDevicePixels()
        {"ActivateContext 0", "OnMouseButton 2 2 8 8"}},
       {"a button the kernel does not know", QEvent::MouseButtonPress, Qt::BackButton, Qt::BackButton, {4, 4}, {}},
       {"move again, same view", QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {4, 4},
-       {"GetCursor", "ActivateContext 0", "OnMouseMove 8 8"}},
+       {"ActivateContext 0", "GetCursor", "OnMouseMove 8 8"}},
   };
   for (const Row& row : rows) {
     SendMouse(view, row.type, row.button, row.held, row.at);
@@ -414,16 +441,22 @@ void ViewForwardingTest::TheWheelIsNegated()
   Shown shown(kernel);
   const struct {
     QPoint angle;
+    Qt::KeyboardModifiers modifiers;
     QStringList calls;
   } rows[] = {
-      {{0, 120}, {"ActivateContext 0", "OnMouseWheel -120"}},
-      {{0, -240}, {"ActivateContext 0", "OnMouseWheel 240"}},
-      {{0, 15}, {"ActivateContext 0", "OnMouseWheel -15"}},
-      // Sideways scrolling is no wheel of the kernel's.
-      {{120, 0}, {}},
+      {{0, 120}, Qt::NoModifier, {"ActivateContext 0", "OnMouseWheel -120"}},
+      {{0, -240}, Qt::NoModifier, {"ActivateContext 0", "OnMouseWheel 240"}},
+      {{0, 15}, Qt::NoModifier, {"ActivateContext 0", "OnMouseWheel -15"}},
+      // Sideways scrolling is no wheel of the kernel's...
+      {{120, 0}, Qt::NoModifier, {}},
+      // ...but the X server turns the wheel sideways while Alt is held.
+      {{120, 0}, Qt::AltModifier, {"ActivateContext 0", "OnMouseWheel -120"}},
+      {{-240, 0}, Qt::AltModifier, {"ActivateContext 0", "OnMouseWheel 240"}},
+      {{0, 120}, Qt::AltModifier, {"ActivateContext 0", "OnMouseWheel -120"}},
+      {{120, 0}, Qt::ShiftModifier, {}},
   };
   for (const auto& row : rows) {
-    SendWheel(shown.view, row.angle);
+    SendWheel(shown.view, row.angle, row.modifiers);
     QCOMPARE(kernel.Take(), row.calls);
   }
 }
@@ -435,7 +468,7 @@ void ViewForwardingTest::KeysAsVirtualKeysWithWindowsFlags()
   constexpr auto press = QEvent::KeyPress, release = QEvent::KeyRelease;
   constexpr auto none = Qt::NoModifier, pad = Qt::KeypadModifier;
   // X11 key codes of a PC keyboard (evdev).
-  struct Row {
+  const struct {
     const char* name;
     QEvent::Type type;
     int key;
@@ -443,8 +476,7 @@ void ViewForwardingTest::KeysAsVirtualKeysWithWindowsFlags()
     quint32 code;
     bool autoRepeat;
     const char* call;  // null: the kernel hears nothing
-  };
-  const Row rows[] = {
+  } rows[] = {
       {"A down", press, Qt::Key_A, none, 38, false, "OnKey 0x41 1 0x1e 1"},
       {"A repeated", press, Qt::Key_A, none, 38, true, "OnKey 0x41 1 0x401e 1"},
       {"A's repeat release is not sent", release, Qt::Key_A, none, 38, true, nullptr},
@@ -453,7 +485,7 @@ void ViewForwardingTest::KeysAsVirtualKeysWithWindowsFlags()
       {"Shift+1 is the key 1", press, Qt::Key_Exclam, Qt::ShiftModifier, 10, false, "OnKey 0x31 1 0x2 1"},
       {"0", press, Qt::Key_0, none, 19, false, "OnKey 0x30 1 0xb 1"},
       {"F1", press, Qt::Key_F1, none, 67, false, "OnKey 0x70 1 0x3b 1"},
-      {"F12", release, Qt::Key_F12, none, 96, false, "OnKey 0x7b 1 0xc058 0"},
+      {"F11 up", release, Qt::Key_F11, none, 95, false, "OnKey 0x7a 1 0xc057 0"},
       {"F24", press, Qt::Key_F24, none, 202, false, "OnKey 0x87 1 0x76 1"},
       {"Left arrow, extended", press, Qt::Key_Left, none, 113, false, "OnKey 0x25 1 0x14b 1"},
       {"Down arrow up", release, Qt::Key_Down, none, 116, false, "OnKey 0x28 1 0xc150 0"},
@@ -472,8 +504,6 @@ void ViewForwardingTest::KeysAsVirtualKeysWithWindowsFlags()
       {"pad /, extended", press, Qt::Key_Slash, pad, 106, false, "OnKey 0x6f 1 0x135 1"},
       {"pad Enter, extended", press, Qt::Key_Enter, pad, 104, false, "OnKey 0xd 1 0x11c 1"},
       {"Return", press, Qt::Key_Return, none, 36, false, "OnKey 0xd 1 0x1c 1"},
-      {"Escape", press, Qt::Key_Escape, none, 9, false, "OnKey 0x1b 1 0x1 1"},
-      {"Space", press, Qt::Key_Space, none, 65, false, "OnKey 0x20 1 0x39 1"},
       {"Tab stays with the view", press, Qt::Key_Tab, none, 23, false, "OnKey 0x9 1 0xf 1"},
       {"Backspace", press, Qt::Key_Backspace, none, 22, false, "OnKey 0x8 1 0xe 1"},
       {"semicolon", press, Qt::Key_Semicolon, none, 47, false, "OnKey 0xba 1 0x27 1"},
@@ -489,16 +519,58 @@ void ViewForwardingTest::KeysAsVirtualKeysWithWindowsFlags()
       {"left Shift up", release, Qt::Key_Shift, Qt::ShiftModifier, 50, false, "OnKey 0x10 1 0xc02a 0"},
       {"left Ctrl", press, Qt::Key_Control, none, 37, false, "OnKey 0x11 1 0x1d 1"},
       {"right Ctrl, extended", press, Qt::Key_Control, none, 105, false, "OnKey 0x11 1 0x11d 1"},
-      {"Alt", press, Qt::Key_Alt, Qt::AltModifier, 64, false, "OnKey 0x12 1 0x38 1"},
-      {"Alt repeated", press, Qt::Key_Alt, Qt::AltModifier, 64, true, "OnKey 0x12 1 0x4038 1"},
-      {"Alt up", release, Qt::Key_Alt, Qt::AltModifier, 64, false, "OnKey 0x12 1 0xc038 0"},
-      {"right Alt, extended", press, Qt::Key_Alt, Qt::AltModifier, 108, false, "OnKey 0x12 1 0x138 1"},
+      // Alt down sets the context code, on the Alt key's own press too.
+      {"Alt", press, Qt::Key_Alt, Qt::AltModifier, 64, false, "OnKey 0x12 1 0x2038 1"},
+      {"Alt repeated", press, Qt::Key_Alt, Qt::AltModifier, 64, true, "OnKey 0x12 1 0x6038 1"},
+      {"A with Alt", press, Qt::Key_A, Qt::AltModifier, 38, false, "OnKey 0x41 1 0x201e 1"},
+      {"A up with Alt", release, Qt::Key_A, Qt::AltModifier, 38, false, "OnKey 0x41 1 0xe01e 0"},
+      {"F4 with Alt and Shift", press, Qt::Key_F4, Qt::AltModifier | Qt::ShiftModifier, 70, false,
+       "OnKey 0x73 1 0x203e 1"},
+      {"Alt up: no longer down", release, Qt::Key_Alt, Qt::AltModifier, 64, false, "OnKey 0x12 1 0xc038 0"},
+      {"right Alt, extended", press, Qt::Key_Alt, Qt::AltModifier, 108, false, "OnKey 0x12 1 0x2138 1"},
+      {"Alt pressed alone, as some servers give it", press, Qt::Key_Alt, none, 64, false, "OnKey 0x12 1 0x2038 1"},
       {"arrow without an X key code", press, Qt::Key_Right, none, 0, false, "OnKey 0x27 1 0x100 1"},
       {"letter without an X key code", press, Qt::Key_Q, none, 0, false, "OnKey 0x51 1 0x0 1"},
+      // The digit row names digits on any layout; a letter is the layout's
+      // own; what the table does not know is named by its place.
+      {"French 1 key (&)", press, Qt::Key_Ampersand, none, 10, false, "OnKey 0x31 1 0x2 1"},
+      {"French 2 key (e acute)", press, Qt::Key_Eacute, none, 11, false, "OnKey 0x32 1 0x3 1"},
+      {"French 0 key (a grave) with Shift", press, Qt::Key_0, Qt::ShiftModifier, 19, false, "OnKey 0x30 1 0xb 1"},
+      {"German Z where a US keyboard has Y", press, Qt::Key_Z, none, 29, false, "OnKey 0x5a 1 0x15 1"},
+      {"French M where a US keyboard has ;", press, Qt::Key_M, none, 47, false, "OnKey 0x4d 1 0x27 1"},
+      {"French comma where a US keyboard has M", press, Qt::Key_Comma, none, 58, false, "OnKey 0xbc 1 0x32 1"},
+      {"Cyrillic A on the F key", press, 0x0410, none, 41, false, "OnKey 0x46 1 0x21 1"},
+      {"Cyrillic ZHE on the ; key", press, 0x0416, none, 47, false, "OnKey 0xba 1 0x27 1"},
+      {"Greek OMEGA on the V key, up", release, 0x03A9, none, 55, false, "OnKey 0x56 1 0xc02f 0"},
+      {"a letter typed with AltGr", press, 0x0104, Qt::GroupSwitchModifier, 38, false, "OnKey 0x41 1 0x1e 1"},
+      {"an unknown key off the main block", press, 0x0410, none, 94, false, nullptr},
+      // The accelerators' keys stay with the window, enabled or not: their
+      // presses, their releases and their repeats.
+      {"Escape", press, Qt::Key_Escape, none, 9, false, nullptr},
+      {"Escape up", release, Qt::Key_Escape, none, 9, false, nullptr},
+      {"Space", press, Qt::Key_Space, none, 65, false, nullptr},
+      {"Shift+Delete", press, Qt::Key_Delete, Qt::ShiftModifier, 119, false, nullptr},
+      {"Shift+Delete repeated", press, Qt::Key_Delete, Qt::ShiftModifier, 119, true, nullptr},
+      {"Delete up after Shift", release, Qt::Key_Delete, none, 119, false, nullptr},
+      {"Shift+Delete on the pad", press, Qt::Key_Delete, Qt::ShiftModifier | pad, 91, false, nullptr},
+      {"Ctrl+Insert", press, Qt::Key_Insert, Qt::ControlModifier, 118, false, nullptr},
+      {"Shift+Insert", press, Qt::Key_Insert, Qt::ShiftModifier, 118, false, nullptr},
+      {"Alt+Backspace", press, Qt::Key_Backspace, Qt::AltModifier, 22, false, nullptr},
+      {"Ctrl+C", press, Qt::Key_C, Qt::ControlModifier, 54, false, nullptr},
+      {"Ctrl+C up", release, Qt::Key_C, Qt::ControlModifier, 54, false, nullptr},
+      {"Ctrl+Shift+C is no accelerator", press, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, 54, false,
+       "OnKey 0x43 1 0x2e 1"},
+      {"Ctrl+O", press, Qt::Key_O, Qt::ControlModifier, 32, false, nullptr},
+      {"Ctrl+Z", press, Qt::Key_Z, Qt::ControlModifier, 52, false, nullptr},
+      {"F6", press, Qt::Key_F6, none, 72, false, nullptr},
+      {"Shift+F6", press, Qt::Key_F6, Qt::ShiftModifier, 72, false, nullptr},
+      {"F12", press, Qt::Key_F12, none, 96, false, nullptr},
+      {"F12 up", release, Qt::Key_F12, none, 96, false, nullptr},
+      {"Delete alone after all that", press, Qt::Key_Delete, none, 119, false, "OnKey 0x2e 1 0x153 1"},
       {"Windows key: unknown to the kernel", press, Qt::Key_Meta, none, 133, false, nullptr},
       {"Print: unknown to the kernel", press, Qt::Key_Print, none, 107, false, nullptr},
   };
-  for (const Row& row : rows) {
+  for (const auto& row : rows) {
     SendKey(shown.view, row.type, row.key, row.modifiers, row.code, row.autoRepeat);
     const QStringList expected =
         row.call ? QStringList({"ActivateContext 0", QString::fromLatin1(row.call)}) : QStringList();
@@ -542,7 +614,7 @@ void ViewForwardingTest::ModifiersReachTheKernelBeforeTheMenuBar()
     const char* down;
     const char* up;
   } rows[] = {
-      {Qt::Key_Alt, Qt::AltModifier, "OnKey 0x12 1 0x38 1", "OnKey 0x12 1 0xc038 0"},
+      {Qt::Key_Alt, Qt::AltModifier, "OnKey 0x12 1 0x2038 1", "OnKey 0x12 1 0xc038 0"},
       {Qt::Key_Shift, Qt::ShiftModifier, "OnKey 0x10 1 0x2a 1", "OnKey 0x10 1 0xc02a 0"},
       {Qt::Key_Control, Qt::ControlModifier, "OnKey 0x11 1 0x1d 1", "OnKey 0x11 1 0xc01d 0"},
   };
@@ -551,6 +623,64 @@ void ViewForwardingTest::ModifiersReachTheKernelBeforeTheMenuBar()
     QCOMPARE(kernel.Take(), QStringList({"ActivateContext 0", row.down, "ActivateContext 0", row.up}));
     QCOMPARE(window.menuBar()->activeAction(), nullptr);
     QVERIFY(view->hasFocus());
+  }
+}
+
+void ViewForwardingTest::AcceleratorKeysStayWithTheWindow()
+{
+  // The accelerators as the main window holds them: a QAction each, on
+  // while a target handles its command (Reset View here), off for the
+  // keys no target handles.  Qt hands the key of an action that is off to
+  // the focused widget.
+  RecordingKernel kernel;
+  QMainWindow window;
+  auto* view = new CCorvaneView(kernel, &window);
+  window.setCentralWidget(view);
+  window.resize(300, 200);
+  int ran = 0;
+  for (const CCommandTable::Accelerator& accelerator : CCommandTable::Accelerators()) {
+    auto* action = new QAction(&window);
+    action->setShortcut(accelerator.keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setEnabled(accelerator.command == 32796);
+    connect(action, &QAction::triggered, [&ran] { ++ran; });
+    window.addAction(action);
+  }
+  window.show();
+  QApplication::setActiveWindow(&window);
+  view->setFocus();
+  QVERIFY(view->OpenKernelDisplay(0, 0));
+  kernel.Take();
+  // The keys the kernel hears: the modifiers the clicks press on the way.
+  const auto keysHeard = [&kernel] {
+    QStringList keys;
+    for (const QString& call : kernel.Take())
+      if (call.startsWith("OnKey ") && !call.startsWith("OnKey 0x10 ") && !call.startsWith("OnKey 0x11 ") &&
+          !call.startsWith("OnKey 0x12 "))
+        keys << call;
+    return keys;
+  };
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int ran;  // the shortcuts run so far
+    QStringList heard;
+  } rows[] = {
+      {"Shift+Delete, off", Qt::Key_Delete, Qt::ShiftModifier, 0, {}},
+      {"F6, off", Qt::Key_F6, Qt::NoModifier, 0, {}},
+      {"Ctrl+S, off", Qt::Key_S, Qt::ControlModifier, 0, {}},
+      {"Shift+Insert, off", Qt::Key_Insert, Qt::ShiftModifier, 0, {}},
+      {"Alt+Backspace, off", Qt::Key_Backspace, Qt::AltModifier, 0, {}},
+      {"F12, on: runs, and its release stays too", Qt::Key_F12, Qt::NoModifier, 1, {}},
+      {"Delete alone reaches the kernel", Qt::Key_Delete, Qt::NoModifier, 1,
+       {"OnKey 0x2e 1 0x100 1", "OnKey 0x2e 1 0xc100 0"}},
+  };
+  for (const auto& row : rows) {
+    QTest::keyClick(view, row.key, row.modifiers);
+    const QStringList heard = keysHeard();
+    QVERIFY2(heard == row.heard, qPrintable(QStringLiteral("%1: %2").arg(row.name, heard.join(", "))));
+    QVERIFY2(ran == row.ran, row.name);
   }
 }
 
@@ -566,17 +696,17 @@ void ViewForwardingTest::LeavingOneViewForAnotherIsToldOnce()
   window.show();
   QVERIFY(first->OpenKernelDisplay(0, 0));
   QVERIFY(second->OpenKernelDisplay(1, 0));
-  const QStringList move0 = {"GetCursor", "ActivateContext 0", "OnMouseMove 2 2"};
-  const QStringList move1 = {"GetCursor", "ActivateContext 1", "OnMouseMove 2 2"};
+  const QStringList move0 = {"ActivateContext 0", "GetCursor", "OnMouseMove 2 2"};
+  const QStringList move1 = {"ActivateContext 1", "GetCursor", "OnMouseMove 2 2"};
   const struct {
     CCorvaneView* view;
     QStringList calls;
   } rows[] = {
       {first, move0},
       {first, move0},
-      {second, {"GetCursor", "ActivateContext 1", "OnMouseLeave", "OnMouseMove 2 2"}},
+      {second, {"ActivateContext 1", "GetCursor", "OnMouseLeave", "OnMouseMove 2 2"}},
       {second, move1},
-      {first, {"GetCursor", "ActivateContext 0", "OnMouseLeave", "OnMouseMove 2 2"}},
+      {first, {"ActivateContext 0", "GetCursor", "OnMouseLeave", "OnMouseMove 2 2"}},
   };
   kernel.Take();
   for (const auto& row : rows) {
@@ -684,11 +814,10 @@ void ViewForwardingTest::CommandsSendTheirCalls()
     QVERIFY(state.enabled && !state.checked);
   }
 
-  // The screen shot waits for the next tick, which then does not tick the
-  // kernel; the one after does.
-  ScriptedDialogs dialogs;
-  dialogs.chooses = false;
-  CUserDialogs::Install(&dialogs);
+  // The screen shot waits for the next tick, which draws the frame it
+  // reads instead of ticking the kernel.  The name is asked for from the
+  // event loop, so that the ticks go on while the dialog is open.
+  ScriptedDialogs dialogs;  // the user cancels
   view->OnCommand(32853);
   kernel.Take();
   {
@@ -696,11 +825,15 @@ void ViewForwardingTest::CommandsSendTheirCalls()
     view->Tick();
     QCOMPARE(out.Text(), QStringLiteral("Take screen shot\n"));
   }
-  QCOMPARE(kernel.Take(), QStringList({"ActivateContext 0"}));
-  QCOMPARE(dialogs.offered, QStringList({kScreenShotFilters, "JPG"}));
+  QCOMPARE(kernel.Take(), QStringList({"ActivateContext 0", "OnRedraw 0"}));
+  QVERIFY(dialogs.saveFilters.isEmpty());
   view->Tick();
   QCOMPARE(kernel.Take(), QStringList({"ActivateContext 0", "OnTimer 0"}));
-  CUserDialogs::Install(nullptr);
+  QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
+  QCOMPARE(dialogs.saveFilters, QStringList({kScreenShotFilters}));
+  QCOMPARE(dialogs.saveExtensions, QStringList({"JPG"}));
+  view->Tick();
+  QCOMPARE(kernel.Take(), QStringList({"ActivateContext 0", "OnTimer 0"}));
 
   // Commands of other targets are not the view's.
   for (int id : {57600, 57601, 32854, 0}) {
@@ -738,19 +871,35 @@ void ViewForwardingTest::ToolFailuresArePrinted()
   RecordingKernel kernel;
   Shown shown(kernel);
   const struct {
-    int id;
+    int id, tool;
     const char* text;
   } rows[] = {
-      {32855, "Set eToolOstrelScannerControl failed\n"}, {32852, "Set eToolMeshSelection failed\n"},
-      {32848, "Set eToolMeshFaceBrush failed\n"},        {32802, "Set eToolMeshHoleSimpleFiller failed\n"},
-      {32849, "Set eToolMeshPlaneSectionClip failed\n"},
+      {32855, 0x3012, "Set eToolOstrelScannerControl failed\n"},
+      {32852, 0x3000, "Set eToolMeshSelection failed\n"},
+      {32848, 0x3023, "Set eToolMeshFaceBrush failed\n"},
+      {32802, 0x309A, "Set eToolMeshHoleSimpleFiller failed\n"},
+      {32849, 0x6001, "Set eToolMeshPlaneSectionClip failed\n"},
   };
-  for (auto failure : {RecordingKernel::ToolRefused, RecordingKernel::ToolThrows, RecordingKernel::ToolSet}) {
-    kernel.toolSwitch = failure;
+  const struct {
+    const char* name;
+    RecordingKernel::Switch toolSwitch;
+    bool current;  // the tool is the current one before the press
+    bool printed;
+  } cases[] = {
+      {"refused", RecordingKernel::ToolRefused, false, true},
+      {"thrown", RecordingKernel::ToolThrows, false, true},
+      {"set", RecordingKernel::ToolSet, false, false},
+      // The kernel refuses to set the current tool again: no failure.
+      {"already current", RecordingKernel::ToolSet, true, false},
+  };
+  for (const auto& test : cases) {
+    kernel.toolSwitch = test.toolSwitch;
     for (const auto& row : rows) {
+      kernel.currentTool = test.current ? row.tool : 0;
       StdoutCapture out;
       QVERIFY(shown.view->OnCommand(row.id));
-      QCOMPARE(out.Text(), failure == RecordingKernel::ToolSet ? QString() : QString::fromLatin1(row.text));
+      QVERIFY2(out.Text() == (test.printed ? QString::fromLatin1(row.text) : QString()), test.name);
+      QCOMPARE(kernel.currentTool, test.current || test.toolSwitch == RecordingKernel::ToolSet ? row.tool : 0);
     }
   }
 }
@@ -777,7 +926,6 @@ void ViewForwardingTest::ScreenShotsAreNamedByTheirFilter()
   RecordingKernel kernel;
   Shown shown(kernel);
   ScriptedDialogs dialogs;
-  CUserDialogs::Install(&dialogs);
   const QDir scratch(qEnvironmentVariable("CORVANE_TEST_SCRATCH", QDir::tempPath()));
   QVERIFY(scratch.mkpath("shots"));
   const QString folder = scratch.filePath("shots") + '/';
@@ -795,19 +943,22 @@ void ViewForwardingTest::ScreenShotsAreNamedByTheirFilter()
       {"no extension, GIF", "pic", 2, "pic.gif", "gif"},
       {"GIF in capitals is kept", "P.GIF", 2, "P.GIF", "gif"},
       {"a JPEG name with the GIF filter", "Q.jpg", 2, "Q.jpg.gif", "gif"},
+      // Names an image library would read as frame patterns or selections.
+      {"a GIF name with %d", "frame%d.gif", 2, "frame%d.gif", "gif"},
+      {"a GIF name with [1]", "pic[1].gif", 2, "pic[1].gif", "gif"},
+      {"a JPEG name with %d and [1]", "s%d[1]", 1, "s%d[1].jpg", "jpeg"},
       {"a filter of neither kind", "none", 3, nullptr, nullptr},
   };
   for (const auto& row : rows) {
-    dialogs.path = folder + row.chosen;
-    dialogs.filterIndex = row.filter;
+    dialogs.files.push_back({true, folder + row.chosen, row.filter});
     kernel.exportRecord.fileType = 7;
     kernel.exportRecord.imageId = 5;
     kernel.exportRecord.binaryFormat = 0;
-    shown.view->OnCommand(32853);
     {
       StdoutCapture out;
-      shown.view->Tick();
+      ScreenShot(shown.view);
     }
+    QVERIFY2(dialogs.files.empty(), row.name);
     const QStringList files = QDir(folder).entryList(QDir::Files);
     if (!row.written) {
       QVERIFY2(files.isEmpty(), row.name);
@@ -841,32 +992,26 @@ void ViewForwardingTest::ScreenShotsAreNamedByTheirFilter()
     file.open(QIODevice::ReadOnly);
     return file.readAll();
   };
-  dialogs.path = folder + "kept";
-  dialogs.filterIndex = 1;
-  dialogs.answer = CUserDialogs::No;
-  shown.view->OnCommand(32853);
-  shown.view->Tick();
-  QCOMPARE(dialogs.questions.size(), 1);
-  QVERIFY(dialogs.questions[0].contains(folder + "kept.jpg"));
+  dialogs.files.push_back({true, folder + "kept", 1});
+  dialogs.answers.push_back(CUserDialogs::No);
+  ScreenShot(shown.view);
+  QCOMPARE(dialogs.questions, QStringList(folder + "kept.jpg already exists.\nDo you want to replace it?"));
   QCOMPARE(content(), QByteArray("old"));
-  dialogs.answer = CUserDialogs::Yes;
-  shown.view->OnCommand(32853);
-  shown.view->Tick();
+  dialogs.files.push_back({true, folder + "kept", 1});
+  dialogs.answers.push_back(CUserDialogs::Yes);
+  ScreenShot(shown.view);
   QCOMPARE(dialogs.questions.size(), 2);
   QVERIFY(content().startsWith("\xFF\xD8"));
   // The dialog's own overwrite prompt covered a name given in full.
-  dialogs.path = folder + "kept.jpg";
-  shown.view->OnCommand(32853);
-  shown.view->Tick();
+  dialogs.files.push_back({true, folder + "kept.jpg", 1});
+  ScreenShot(shown.view);
   QCOMPARE(dialogs.questions.size(), 2);
 
-  dialogs.chooses = false;
-  dialogs.path = folder + "cancelled";
-  shown.view->OnCommand(32853);
-  shown.view->Tick();
+  dialogs.files.push_back({false, folder + "cancelled", 1});
+  ScreenShot(shown.view);
   QVERIFY(!QFile::exists(folder + "cancelled.jpg"));
   QVERIFY(dialogs.reports.isEmpty());
-  CUserDialogs::Install(nullptr);
+  QVERIFY(dialogs.answers.empty());
 }
 
 void ViewForwardingTest::ScreenShotFailuresAreReported()
@@ -874,7 +1019,6 @@ void ViewForwardingTest::ScreenShotFailuresAreReported()
   RecordingKernel kernel;
   Shown shown(kernel);
   ScriptedDialogs dialogs;
-  CUserDialogs::Install(&dialogs);
   const QDir scratch(qEnvironmentVariable("CORVANE_TEST_SCRATCH", QDir::tempPath()));
   QVERIFY(scratch.mkpath("taken.jpg"));
   // A file name is at most 255 bytes: the long paths go through folders.
@@ -902,10 +1046,8 @@ void ViewForwardingTest::ScreenShotFailuresAreReported()
   };
   for (const auto& row : rows) {
     dialogs.reports.clear();
-    dialogs.path = row.chosen;
-    dialogs.filterIndex = row.filter;
-    shown.view->OnCommand(32853);
-    shown.view->Tick();
+    dialogs.files.push_back({true, row.chosen, row.filter});
+    ScreenShot(shown.view);
     QVERIFY2(dialogs.reports == (row.report.isEmpty() ? QStringList() : QStringList(row.report)),
              qPrintable(QString("%1: %2").arg(row.name, dialogs.reports.join(" | "))));
   }
@@ -913,7 +1055,6 @@ void ViewForwardingTest::ScreenShotFailuresAreReported()
   QVERIFY(QFileInfo(taken).isDir());
   QVERIFY(!QFile::exists(tooLong + ".jpg"));
   QVERIFY(QFile::exists(longest + ".jpg"));
-  CUserDialogs::Install(nullptr);
 }
 
 int main(int argc, char** argv)

@@ -6,6 +6,7 @@
 
 #include "CCorvaneView.h"
 #include "CKernelCalls.h"
+#include "CPathRules.h"
 #include "DesktopPicture.h"
 #include "ScriptedDialogs.h"
 #include "twApi.h"
@@ -19,8 +20,6 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include <array>
-#include <string>
 #include <vector>
 
 namespace {
@@ -36,7 +35,8 @@ QRgb FlagColour(int id)
 }
 
 // The window pixel (y down) of a scene point in the frame just drawn, its
-// context current.
+// context current.  GL's matrices are what the camera's own window
+// transform is read from, and no twApi_ call hands that out.
 QPointF Project(const double p[3])
 {
   GLdouble model[16], projection[16];
@@ -86,12 +86,10 @@ private:
     twImportExportData* record = twApi_GetImportData();
     QVERIFY(record);
     record->Reset();
-    const std::u16string units = path.toStdU16String();
-    std::copy(units.begin(), units.end(), record->path);
-    record->path[units.size()] = 0;
+    CPathRules::SetRecordPath(*record, path);
+    // The import waits for its worker.
     QCOMPARE(twApi_ImportFile(record, 1), 1);
-    while (twApi_IsTaskComplete() != 1) {
-    }
+    QCOMPARE(twApi_IsTaskComplete(), 1);
     if (frame)
       QVERIFY(doFrameAllViews());
   }
@@ -257,6 +255,7 @@ void ViewPictureTest::ScreenShotsHoldWhatTheViewShows()
   for (const char* name : {"shot.jpg", "shot.gif"}) {
     view_->OnCommand(32853);
     view_->Tick();
+    QCoreApplication::sendPostedEvents(view_, QEvent::MetaCall);
     const QImage saved = QImage(Scratch(name)).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(saved.size(), shown.size());
     // Both formats lose a little colour: the mean difference stays small,

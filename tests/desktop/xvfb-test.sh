@@ -11,4 +11,10 @@ export XDG_CONFIG_HOME="$scratch/config"
 export XDG_DATA_HOME="$scratch/data"
 export QT_QPA_PLATFORM=xcb
 export CORVANE_TEST_SCRATCH="$scratch"
+# Under the address sanitizer: libxkbcommon-x11, which Qt's xcb platform
+# starts with, reads strings in a way strict_string_checks reports though
+# nothing is out of bounds (the later option wins).
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
