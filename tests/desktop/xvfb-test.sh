@@ -17,4 +17,9 @@ export CORVANE_TEST_SCRATCH="$scratch"
 if [ -n "${ASAN_OPTIONS:-}" ]; then
   export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 fi
+if [ -n "${TSAN_OPTIONS:-}" ]; then
+  sanitizer="$(cd "$(dirname "$0")/../sanitizer" && pwd)"
+  cat "$sanitizer/tsan.supp" "$sanitizer/tsan-qt.supp" > "$scratch/tsan.supp"
+  export TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$scratch/tsan.supp"
+fi
 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
