@@ -613,20 +613,8 @@ bool OstrelZnvControl::StopFrame()
 bool OstrelZnvControl::StopBeforeStart()
 {
   Module& m = M();
-  const auto start = std::chrono::steady_clock::now();
-  while ((ApplyParked(), m.scan.scanning)) {
-    if (WaitExpired(start)) {
-      std::printf("ZnvDrv: scan did not end in time\n");
-      AbandonScan();
-      return false;
-    }
-    if (!twZnvDriver::Guarded([&] { return m.driver.StopScanning(); })) {
-      Crashed("fnProcStopScanning");
-      AbandonScan();
-      return false;
-    }
-    std::this_thread::sleep_for(kPollInterval);
-  }
+  if (!WaitForStop())
+    return false;
   if (!twZnvDriver::Guarded([&] { return m.driver.StopScanning(); }))
     return DeviceFault("fnProcStopScanning");
   return true;

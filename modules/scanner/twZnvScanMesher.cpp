@@ -422,15 +422,13 @@ void twZnvScanMesher::FinishMesh()
     FinishPlanarMesh(*mesh);
 }
 
-void twZnvScanMesher::FinishRotaryMesh(twTriMesh& mesh)
+// The grid of a finished frame into faces, with the topology, bounds and
+// placement of a new mesh.
+void twZnvScanMesher::TriangulateGrid(twTriMesh& mesh, const double view[3], double cosLimit)
 {
-  double view[3] = {0.0, 0.0, 0.0};
-  if (auto* field = dynamic_cast<twAlignmentField*>(&mesh))
-    field->GetLandmark(view, 0);
-  // Every face direction passes: the cosine limit lies below -1.
   if (s_.app)
     s_.app->SetProgress(0);
-  mesh.TriangulateRangeGrid(s_.deleteBadFace, view, -2.0, kMinFaceAngle, s_.aspectRatio, false);
+  mesh.TriangulateRangeGrid(s_.deleteBadFace, view, cosLimit, kMinFaceAngle, s_.aspectRatio, false);
   if (s_.app)
     s_.app->SetProgress(10);
   mesh.BuildTopology(0, 11, 100);
@@ -440,6 +438,15 @@ void twZnvScanMesher::FinishRotaryMesh(twTriMesh& mesh)
   mesh.ResetMatrices();
   mesh.ResetVectors();
   mesh.SetFlag0(true, true);
+}
+
+void twZnvScanMesher::FinishRotaryMesh(twTriMesh& mesh)
+{
+  double view[3] = {0.0, 0.0, 0.0};
+  if (auto* field = dynamic_cast<twAlignmentField*>(&mesh))
+    field->GetLandmark(view, 0);
+  // Every face direction passes: the cosine limit lies below -1.
+  TriangulateGrid(mesh, view, -2.0);
   if (twPointSet* vertices = mesh.GetPointSetSlot(0))
     vertices->DeleteAttribute(kDumpNumber);
   if (s_.app && s_.app->GetDataBaseMgr())
@@ -454,18 +461,7 @@ void twZnvScanMesher::FinishPlanarMesh(twTriMesh& mesh)
   // judge every frame but the first against the wrong direction.
   const double view[3] = {0.0, 0.0, -1.0};
   const double cosLimit = std::cos(double(s_.faceAngle) / kRadiansToDegrees);
-  if (s_.app)
-    s_.app->SetProgress(0);
-  mesh.TriangulateRangeGrid(s_.deleteBadFace, view, cosLimit, kMinFaceAngle, s_.aspectRatio, false);
-  if (s_.app)
-    s_.app->SetProgress(10);
-  mesh.BuildTopology(0, 11, 100);
-  mesh.Compact(true);
-  mesh.ResetBoundingBox();
-  mesh.ResetTransforms();
-  mesh.ResetMatrices();
-  mesh.ResetVectors();
-  mesh.SetFlag0(true, true);
+  TriangulateGrid(mesh, view, cosLimit);
 
   twPointSet* vertices = mesh.GetPointSetSlot(0);
   bool dumped = false;

@@ -52,6 +52,7 @@ private:
   twTriMesh* Mesh(int index) const;
 
   void FinishMesh();
+  void TriangulateGrid(twTriMesh& mesh, const double view[3], double cosLimit);
   void FinishRotaryMesh(twTriMesh& mesh);
   void FinishPlanarMesh(twTriMesh& mesh);
   void DeleteFloaters(int index);

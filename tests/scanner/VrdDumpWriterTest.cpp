@@ -2,6 +2,7 @@
 // reader: what the scanner writes must be what the format says and what
 // twVRDFileIO reads back, frame by frame, with the counts and times patched.
 
+#include "FileSizeLimit.h"
 #include "ScopedEnv.h"
 #include "twVrdDumpWriter.h"
 
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +21,6 @@
 #include <numbers>
 #include <optional>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -448,28 +447,6 @@ TEST_F(VrdDumpWriterTest, AFolderThatCannotBeMadeFailsTheOpen)
   EXPECT_FALSE(writer.IsOpen());
   EXPECT_TRUE(writer.WriteVrdScanLine(Line(0, 4))) << "no dump, nothing to write";
 }
-
-// A full disk, as a file-size limit that the kernel enforces on every write.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes)
-  {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit()
-  {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
-private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 TEST_F(VrdDumpWriterTest, AFullDiskIsReportedOnceAndTheScanGoesOn)
 {

@@ -6,6 +6,7 @@
 // The stand-in runs at pace 0 or line by line, and every wait ends on a
 // message of the scan, so nothing here depends on how fast anything runs.
 
+#include "FileSizeLimit.h"
 #include "ZnvScannerHost.h"
 
 #include "twAppImpl.h"
@@ -18,13 +19,10 @@
 #include "twZnvSimReference.h"
 #include "twZnvSimSection.h"
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
@@ -82,15 +80,6 @@ twVec3f ToObject(const twVec3f& p, double radians)
   const double c = std::cos(radians);
   const double s = std::sin(radians);
   return twVec3f(float(p.x * c + p.z * s), p.y, float(-p.x * s + p.z * c));
-}
-
-size_t RowsOf(twTriMesh& mesh)
-{
-  std::set<long> rows;
-  twPointSet& v = *mesh.GetPointSetSlot(0);
-  for (int i = 0; i < v.GetNumElements(); ++i)
-    rows.insert(std::lround(v.GetPoint(i)->y * 1000.0));
-  return rows.size();
 }
 
 // Distance of measured points to the vase, over its box diagonal.
@@ -529,28 +518,6 @@ TEST_F(ZnvScanEndToEnd, DeviceSilentAfterSomeLinesKeepsThemInSceneAndDump)
   ASSERT_EQ(read.size(), 1u);
   ExpectSameFrame(*read[0], *live);
 }
-
-// A full disk, as a file-size limit that the kernel enforces on every write.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes)
-  {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit()
-  {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
-private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 TEST_F(ZnvScanEndToEnd, FullDiskMidFrameIsReportedOnceAndTheScanGoesOn)
 {

@@ -257,6 +257,18 @@ constexpr const char* kFast = "reset=1;ports=COM1;scanners=COM1;step=0;pace=0;no
 
 class ZnvVaseScan : public testing::Test {
 protected:
+  // A rotary scan of the vase's side, 1 to 3 inches up, every 10 degrees.
+  static void RotaryFill(Record& r)
+  {
+    r.port = 1;
+    r.scanKind = 0;
+    r.unitInch = true;
+    r.rotatePitch = 10.0f;
+    r.heightMin = 1.0f;
+    r.heightMax = 3.0f;
+    r.heightPitch = 0.1f;
+  }
+
   ZnvScannerHost scanner{TW_ZNVDRV, kFast};
   twApp& app = scanner.Host().App();
   std::vector<twMsg> messages;
@@ -590,15 +602,7 @@ TEST_F(ZnvVaseScan, OnlyADumpedFrameIsDeletedFromTheScene)
 // waiting for the scan's end, applies them.
 TEST_F(ZnvVaseScan, LinesParkedUnderAHeldLockAreAppliedByWhoeverHoldsIt)
 {
-  auto rotary = [](Record& r) {
-    r.port = 1;
-    r.scanKind = 0;
-    r.unitInch = true;
-    r.rotatePitch = 10.0f;
-    r.heightMin = 1.0f;
-    r.heightMax = 3.0f;
-    r.heightPitch = 0.1f;
-  };
+  const auto rotary = RotaryFill;
   // The periodic turn: the scan runs to its end unseen, then the ticks
   // apply every line and the finish.
   ASSERT_TRUE(app.LockBlock());
@@ -610,11 +614,7 @@ TEST_F(ZnvVaseScan, LinesParkedUnderAHeldLockAreAppliedByWhoeverHoldsIt)
   app.Unlock();
   twTriMesh* mesh = Meshes(app).PopMeshQueue();
   ASSERT_NE(mesh, nullptr);
-  std::set<long> rows;
-  twPointSet& v = *mesh->GetPointSetSlot(0);
-  for (int i = 0; i < v.GetNumElements(); ++i)
-    rows.insert(std::lround(v.GetPoint(i)->y * 1000.0));
-  EXPECT_EQ(rows.size(), 21u);
+  EXPECT_EQ(RowsOf(*mesh), 21u);
 
   // A requester that holds the lock while it stops the scan applies what
   // was parked and the finish itself, instead of waiting on its own lock.
@@ -635,15 +635,7 @@ TEST_F(ZnvVaseScan, LinesParkedUnderAHeldLockAreAppliedByWhoeverHoldsIt)
 TEST_F(ZnvVaseScan, SilentDeviceKeepsTheLinesThatCame)
 {
   ASSERT_TRUE(scanner.Configure(std::string(kFast) + ";disconnect=10"));
-  auto rotary = [](Record& r) {
-    r.port = 1;
-    r.scanKind = 0;
-    r.unitInch = true;
-    r.rotatePitch = 10.0f;
-    r.heightMin = 1.0f;
-    r.heightMax = 3.0f;
-    r.heightPitch = 0.1f;
-  };
+  const auto rotary = RotaryFill;
   ASSERT_TRUE(scanner.Run(0, rotary));
   ASSERT_TRUE(Until([&] { return MessagesOf(messages, 1, 124).size() == 10; }));
   EXPECT_FALSE(scanner.Run(1, rotary));
@@ -653,11 +645,7 @@ TEST_F(ZnvVaseScan, SilentDeviceKeepsTheLinesThatCame)
   EXPECT_EQ(MessagesOf(messages, 1, 0xA005).size(), 2u) << "the stop's and the abandoned scan's";
   twTriMesh* mesh = Meshes(app).PopMeshQueue();
   ASSERT_NE(mesh, nullptr);
-  std::set<long> rows;
-  twPointSet& v = *mesh->GetPointSetSlot(0);
-  for (int i = 0; i < v.GetNumElements(); ++i)
-    rows.insert(std::lround(v.GetPoint(i)->y * 1000.0));
-  EXPECT_EQ(rows.size(), 10u);
+  EXPECT_EQ(RowsOf(*mesh), 10u);
   EXPECT_GT(mesh->GetTriSet()->GetNumElements(), 0);
 }
 
@@ -680,15 +668,7 @@ TEST_F(ZnvVaseScan, BadLinesFromTheDriverAreDroppedAndCounted)
     messages.clear();
     ASSERT_TRUE(scanner.Configure(std::string(kFast) + ";" + c.fault));
     const int32_t before = dropped();
-    auto rotary = [](Record& r) {
-      r.port = 1;
-      r.scanKind = 0;
-      r.unitInch = true;
-      r.rotatePitch = 10.0f;
-      r.heightMin = 1.0f;
-      r.heightMax = 3.0f;
-      r.heightPitch = 0.1f;
-    };
+    const auto rotary = RotaryFill;
     ASSERT_TRUE(scanner.Run(0, rotary));
     ASSERT_TRUE(UntilFinished());
     // The stop returns once the driver's thread has ended, late line and all.
@@ -696,12 +676,10 @@ TEST_F(ZnvVaseScan, BadLinesFromTheDriverAreDroppedAndCounted)
     twTriMesh* mesh = Meshes(app).PopMeshQueue();
     ASSERT_NE(mesh, nullptr);
     twPointSet& v = *mesh->GetPointSetSlot(0);
-    std::set<long> rows;
-    for (int i = 0; i < v.GetNumElements(); ++i)
-      rows.insert(std::lround(v.GetPoint(i)->y * 1000.0));
+    const size_t rows = RowsOf(*mesh);
     if (allRows == 0)
-      allRows = rows.size();
-    EXPECT_EQ(rows.size(), allRows - size_t(c.rowsLost));
+      allRows = rows;
+    EXPECT_EQ(rows, allRows - size_t(c.rowsLost));
     EXPECT_LT(RadialError(v).second / kVaseDiagonal, 5e-3) << "no line in another's row";
     EXPECT_EQ(dropped() - before, c.drops);
   }

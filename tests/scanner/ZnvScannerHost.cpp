@@ -1,12 +1,16 @@
 #include "ZnvScannerHost.h"
 
 #include "twAppImpl.h"
+#include "twPointSet.h"
+#include "twTriMesh.h"
 #include "twTaskMgr.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -103,4 +107,13 @@ std::vector<twMsg> MessagesOf(const std::vector<twMsg>& messages, int cls, int c
     if (msg.msgClass == cls && msg.code == code)
       found.push_back(msg);
   return found;
+}
+
+size_t RowsOf(twTriMesh& mesh)
+{
+  std::set<long> rows;
+  twPointSet& v = *mesh.GetPointSetSlot(0);
+  for (int i = 0; i < v.GetNumElements(); ++i)
+    rows.insert(std::lround(v.GetPoint(i)->y * 1000.0));
+  return rows.size();
 }

@@ -56,3 +56,7 @@ private:
 
 // Messages with the class and code, in posting order.
 std::vector<twMsg> MessagesOf(const std::vector<twMsg>& messages, int cls, int code);
+
+class twTriMesh;
+// The rows of a scan mesh: its vertices' distinct heights, to a thousandth.
+size_t RowsOf(twTriMesh& mesh);
