@@ -241,9 +241,7 @@ bool twToolAdaptor::RunBackupTask(twTaskData* request, bool redraw)
   twTaskMgr* tasks = app_->GetTaskMgr();
   // Null when no module registered the backup task: there is nothing to
   // run, but the aftermath below still belongs to the request.
-  if (twTaskData* copy = tasks->CreateTaskData(kTaskBackupField)) {
-    copy->AddRef();
-    tasks->CopyTaskData(kTaskBackupField, request, copy);
+  if (twTaskData* copy = NewTaskCopy(kTaskBackupField, request)) {
     tasks->RunTask(kTaskBackupField, copy);
     copy->Release();
   }
@@ -270,20 +268,30 @@ bool twToolAdaptor::RunBackupTask(twTaskData* request, bool redraw)
   return true;
 }
 
-bool twToolAdaptor::RunInBackground(int taskId, twTaskData* request)
+twTaskData* twToolAdaptor::NewTaskCopy(int taskId, const twTaskData* request)
 {
-  if (app_->IsBusy())
-    return false;
   twTaskMgr* tasks = app_->GetTaskMgr();
-  // Null for a task no module registered: nothing can run.
+  // Null for a task no module registered.
   twTaskData* copy = tasks->CreateTaskData(taskId);
   if (!copy)
-    return false;
+    return nullptr;
   copy->AddRef();
   tasks->CopyTaskData(taskId, request, copy);
+  return copy;
+}
+
+bool twToolAdaptor::RunInBackground(int taskId, const twTaskData* request)
+{
+  // Without a request the run would start from a default record nobody
+  // asked for.
+  if (!request || app_->IsBusy())
+    return false;
+  twTaskData* copy = NewTaskCopy(taskId, request);
+  if (!copy)
+    return false;
   // A refused start will never be reported through OnTaskDone, so the
   // reference meant for that report is given up here.
-  if (tasks->RunTaskInBackground(tool_id_, taskId, copy) < 0) {
+  if (app_->GetTaskMgr()->RunTaskInBackground(tool_id_, taskId, copy) < 0) {
     copy->Release();
     return false;
   }

@@ -223,6 +223,14 @@ protected:
   // zero.
   bool HasViewArea();
   twDataBaseMgr* DataBaseMgr();
+  // A new record of the task holding a copy of `request`, with one
+  // reference for the caller; null when no module registers the task.
+  twTaskData* NewTaskCopy(int taskId, const twTaskData* request);
+  // Starts the task on the worker thread with a copy of `request`, whose
+  // reference comes back through OnTaskDone.  False, with nothing started,
+  // without a request, while the kernel is busy, for an unregistered task
+  // or when the task manager refuses the start.
+  bool RunInBackground(int taskId, const twTaskData* request);
 
   int backup_mode_ = -1;
   // Set by a derived tool after it changed objects / meshes.
@@ -237,6 +245,5 @@ protected:
 
 private:
   bool RunBackupTask(twTaskData* request, bool redraw);
-  bool RunInBackground(int taskId, twTaskData* request);
   bool EditAnalytic(int step, int amountKind, float sign);
 };

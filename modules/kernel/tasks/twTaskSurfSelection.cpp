@@ -394,8 +394,7 @@ bool twTaskSurfSelection::Run(twTaskDataSurfSelectionImpl& record, twDataBaseMgr
 
     case kSelectAllObjects:
     case kInvertObjects:
-      if (twObjectMgr* manager = kind == twAnyObjectKind ? database.GetSurfaceMgr()
-                                                  : database.GetObjectMgr(static_cast<int>(kind))) {
+      if (twObjectMgr* manager = ObjectMgrOf(database, kind)) {
         manager->SetTraversalFilter(true, true, true);
         if (record.opCode == kSelectAllObjects)
           manager->SelectAllObjects(static_cast<int>(kind), true);
@@ -447,6 +446,15 @@ bool twTaskSurfSelection::Run(twTaskDataSurfSelectionImpl& record, twDataBaseMgr
     default:
       return false;
   }
+}
+
+twObjectMgr* twTaskSurfSelection::ObjectMgrOf(twDataBaseMgr& database, uint32_t kind)
+{
+  if (kind == twAnyObjectKind || kind == kMeshes || kind == kConstrainedMeshes)
+    return database.GetSurfaceMgr();
+  if (kind == kCompositeSurfacesA || kind == kCompositeSurfacesB)
+    return database.GetObjectMgr(static_cast<int>(kCompositeSurfaceMgr));
+  return database.GetObjectMgr(static_cast<int>(kind));
 }
 
 void twTaskSurfSelection::ClearObjectSelection(twDataBaseMgr& database, uint32_t kind)

@@ -120,6 +120,9 @@ private:
              const std::vector<int>& seeds);
 
   void ClearObjectSelection(twDataBaseMgr& database, uint32_t kind);
+  // The manager holding the objects of a kind: no manager is registered
+  // under the constrained meshes' or the composite surfaces' own kinds.
+  static twObjectMgr* ObjectMgrOf(twDataBaseMgr& database, uint32_t kind);
   static void WalkMeshes(twDataBaseMgr& database, twMeshFunc& func, uint32_t kind);
 
   twCamera* ActiveCamera() const;

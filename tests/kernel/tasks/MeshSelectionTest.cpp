@@ -932,6 +932,32 @@ TEST_F(MeshSelectionTest, SelectingAllObjectsTakesVisibleSelectableMeshesOfTheKi
   EXPECT_EQ(*host.Meshes()->GetSelectionList(), std::list<int>{1});
 }
 
+// No manager is registered under the constrained meshes' own kind: they
+// live in the mesh manager, where selecting all and inverting must find
+// them (Ctrl+A and Ctrl+I of the tools of that kind).
+TEST_F(MeshSelectionTest, SelectingAllAndInvertingReachTheConstrainedMeshes)
+{
+  Shape shape;
+  shape.Grid(0.0f, 0.0f, 0.0f, 1, 1, 1.0f);
+  Make(host, 1, shape);
+  Make(host, 2, shape, kConstrainedMeshes);
+  Make(host, 3, shape, kConstrainedMeshes)->SetVisible(false, false);
+  auto run = [&](int operation) {
+    Request request(host, operation);
+    request->targetKind = kConstrainedMeshes;
+    return request.Run();
+  };
+
+  ASSERT_TRUE(run(13));
+  EXPECT_EQ(*host.Meshes()->GetSelectionList(), std::list<int>{2});
+
+  ASSERT_TRUE(run(21));
+  host.Meshes()->SelectObject(1, false);
+  ASSERT_TRUE(run(17));
+  EXPECT_EQ(*host.Meshes()->GetSelectionList(), std::list<int>{2})
+      << "the plain mesh went, the visible constrained came";
+}
+
 TEST_F(MeshSelectionTest, WholeSelectionOperations)
 {
   Shape shape;

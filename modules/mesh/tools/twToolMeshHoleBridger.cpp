@@ -1,0 +1,45 @@
+#include "twToolMeshHoleBridger.h"
+
+namespace {
+
+constexpr int kLine = 3;
+constexpr int kMeshTextures = 1;
+constexpr int kRedrawAllNow = -1;
+
+}  // namespace
+
+twToolMeshHoleBridger::twToolMeshHoleBridger(int objectKind) : twToolMeshHoleFillBase(objectKind)
+{
+  overlay.kind = kLine;
+}
+
+void twToolMeshHoleBridger::Suspend()
+{
+  dragFromHole = false;
+  twToolMeshHoleFillBase::Suspend();
+}
+
+void twToolMeshHoleBridger::ResetHolePick() { ResetIndices(); }
+
+int twToolMeshHoleBridger::ButtonDownLeft(twVec2f pos)
+{
+  GrabHole(pos.x, pos.y);
+  CountHoles();
+  return 1;
+}
+
+int twToolMeshHoleBridger::DragLeft(twVec2f pos)
+{
+  BridgeDrag(pos.x, pos.y);
+  return 1;
+}
+
+int twToolMeshHoleBridger::ButtonUpLeft(twVec2f pos)
+{
+  if (BridgeDrop(pos.x, pos.y, false) == Bridge::None)
+    return 0;
+  InvalidateMeshTextures(kMeshTextures);
+  Redraw(kRedrawAllNow);
+  CountHoles();
+  return 1;
+}

@@ -1,0 +1,111 @@
+#include "twToolMeshHoleFiller.h"
+
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twSurfaceMgr.h"
+#include "twTaskDataMeshHoleSelection.h"
+#include "twTaskMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+#include "twVirtualKeys.h"
+
+namespace {
+
+constexpr int kTaskHoleSelection = 0x2018;
+constexpr int kByRectangle = 2;
+// Hole selection by rectangle: replace, add, remove.
+constexpr int kReplaceHoles = 1;
+constexpr int kAddHoles = 2;
+constexpr int kRemoveHoles = 3;
+
+constexpr int kDragBridges = 1;
+constexpr int kRectangle = 0;
+constexpr int kLine = 3;
+constexpr int kAllLayers = 8;
+constexpr int kRedrawAllNow = -1;
+constexpr int kRedrawAllQueued = -2;
+
+}  // namespace
+
+twToolMeshHoleFiller::twToolMeshHoleFiller(int objectKind, int mode)
+    : twToolMeshHoleFillBase(objectKind), fillerMode(static_cast<uint8_t>(mode))
+{
+}
+
+int twToolMeshHoleFiller::ButtonDownLeft(twVec2f pos)
+{
+  rubberBand = false;
+  dragFromHole = false;
+  EraseLines();
+  ResetIndices();
+  const bool grabbed = fillerMode == kDragBridges && GrabHole(pos.x, pos.y);
+  if (grabbed) {
+    overlay.kind = kLine;
+  } else {
+    ResetIndices();
+    rubberBand = true;
+    overlay.kind = kRectangle;
+    overlay.a = overlay.b = overlay.c = twVec2d(pos);
+    if (holeSelectionData) {
+      holeSelectionData->pickLeft = pos.x;
+      holeSelectionData->pickTop = pos.y;
+    }
+  }
+  CountHoles();
+  return 1;
+}
+
+int twToolMeshHoleFiller::DragLeft(twVec2f pos)
+{
+  if (dragFromHole) {
+    BridgeDrag(pos.x, pos.y);
+    return 1;
+  }
+  const twVec2d cursor(pos);
+  if (!rubberBand || cursor == overlay.c)
+    return 0;
+  MoveXor(First(), cursor);
+  return 1;
+}
+
+int twToolMeshHoleFiller::ButtonUpLeft(twVec2f pos)
+{
+  if (dragFromHole) {
+    const int mesh = grabMesh;
+    const Bridge bridge = BridgeDrop(pos.x, pos.y, true);
+    if (bridge == Bridge::None)
+      return 0;
+    if (bridge == Bridge::SameHole) {
+      twSurfaceMgr* surfaces = DataBaseMgr()->GetSurfaceMgr();
+      twTriMesh* bridged = surfaces ? surfaces->GetMesh(mesh) : nullptr;
+      if (twTriSet* faces = bridged ? bridged->GetTriSet() : nullptr)
+        faces->ClearHoleSelection();
+    }
+    InvalidateMeshTextures(kAllLayers);
+    SetRedrawMode(lists.mainList);
+    Redraw(kRedrawAllQueued);
+    CountHoles();
+    return 1;
+  }
+  if (!rubberBand)
+    return 0;
+  rubberBand = false;
+  EraseXor(First());
+  if (!holeSelectionData)
+    return 0;
+  holeSelectionData->pickRight = pos.x;
+  holeSelectionData->pickBottom = pos.y;
+  holeSelectionData->selectBy = kByRectangle;
+  if (IsModifierHeld(twModifierKey::Shift))
+    holeSelectionData->opCode = kAddHoles;
+  else if (IsModifierHeld(twModifierKey::Ctrl))
+    holeSelectionData->opCode = kRemoveHoles;
+  else
+    holeSelectionData->opCode = kReplaceHoles;
+  app_->GetTaskMgr()->RunTask(kTaskHoleSelection, holeSelectionData);
+  CountHoles();
+  SetRedrawMode(lists.selectionList);
+  Redraw(kRedrawAllNow);
+  SetRedrawMode(lists.mainList);
+  return 1;
+}

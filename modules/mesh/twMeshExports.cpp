@@ -1,0 +1,51 @@
+// Factory exports of the twMesh module.  Every call of a map export builds
+// fresh objects and stores them in the module's map, replacing the previous
+// pointers; the kernel calls each export once, when its managers start, and
+// keeps the objects for the process's life.
+
+#include "twPluginMaps.h"
+#include "twToolMeshHoleBridger.h"
+#include "twToolMeshHoleFiller.h"
+#include "twToolMeshMeasurement.h"
+#include "twToolMeshPointSelection.h"
+#include "twToolMeshSelection.h"
+#include "twToolMeshSelectionMerge.h"
+#include "twVersion.h"
+
+namespace {
+
+constexpr int kMeshes = 0x12000000;
+constexpr int kGrids = 0x19000000;
+constexpr int kConstrainedMeshes = 0x1A000000;
+
+}  // namespace
+
+TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
+{
+  static twObjectMgrMap managers;
+  return &managers;
+}
+
+// The mesh editing tasks join this map as they are built.
+TW_EXPORT twTaskMap* GetTaskMap()
+{
+  static twTaskMap tasks;
+  return &tasks;
+}
+
+TW_EXPORT twToolMap* GetToolMap()
+{
+  static twToolMap tools;
+  tools[0x3000] = new twToolMeshSelection(kMeshes);
+  tools[0x300A] = new twToolMeshSelectionMerge(kMeshes);
+  tools[0x3098] = new twToolMeshPointSelection(kMeshes, 0);
+  tools[0x3099] = new twToolMeshHoleFiller(kMeshes, 1);
+  tools[0x309A] = new twToolMeshHoleFiller(kMeshes, 0);
+  tools[0x309D] = new twToolMeshHoleBridger(kMeshes);
+  tools[0x8002] = new twToolMeshMeasurement(kMeshes);
+  tools[0xB000A] = new twToolMeshPointSelection(kGrids, 0);
+  tools[0xC0000] = new twToolMeshSelection(kConstrainedMeshes);
+  tools[0xC0002] = new twToolMeshPointSelection(kConstrainedMeshes, 0);
+  tools[0xC001D] = new twToolMeshHoleFiller(kConstrainedMeshes, 1);
+  return &tools;
+}

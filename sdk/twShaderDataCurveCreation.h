@@ -1,0 +1,16 @@
+#pragma once
+// The curve being drawn by a curve tool (shader 0x40002).  No module of
+// this system registers the shader: the tools put the record into their
+// lists so that a curve module, once present, draws there.
+
+#include "twShaderData.h"
+
+#include <cstdint>
+
+class twShaderDataCurveCreation : public twShaderData {
+public:
+  twShaderDataCurveCreation() : twShaderData(0x40002) {}
+
+  int32_t mode = 0;
+  bool option = true;
+};

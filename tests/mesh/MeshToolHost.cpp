@@ -1,0 +1,255 @@
+#include "MeshToolHost.h"
+
+#include "twApi.h"
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twSurfaceMgr.h"
+#include "twTaskDataCameraOp.h"
+
+#include <GL/gl.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTestModule = "Plugins/twMeshToolTest.so";
+
+std::vector<std::pair<std::string, std::string>> Modules(bool withTestModule)
+{
+  std::vector<std::pair<std::string, std::string>> modules = {
+      {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
+      {TW_BASIC_PLUGIN, "Plugins/twBasic.so"},
+      {TW_IMAGEMGR_PLUGIN, "Plugins/twImageMgr.so"},
+      {TW_MESH_PLUGIN, "Plugins/twMesh.so"},
+      {TW_ANALYTIC_PLUGIN, "Plugins/twAnalyticSurfaceMgr.so"},
+      {TW_STL_PLUGIN, "FileIO/twStlFileIO.so"},
+  };
+  if (withTestModule)
+    modules.emplace_back(TW_MESH_TOOL_TEST_PLUGIN, kTestModule);
+  return modules;
+}
+
+void HoldKeys(int modifiers, bool down)
+{
+  if (modifiers & MeshToolHost::kCtrl)
+    twApi_OnKey(MeshToolHost::kCtrlKey, 0, 0, down ? 1 : 0);
+  if (modifiers & MeshToolHost::kShift)
+    twApi_OnKey(MeshToolHost::kShiftKey, 0, 0, down ? 1 : 0);
+}
+
+// Holds the modifiers around one event.
+template <class Fn>
+void With(int modifiers, Fn&& fn)
+{
+  HoldKeys(modifiers, true);
+  fn();
+  HoldKeys(modifiers, false);
+}
+
+}  // namespace
+
+MeshToolHost::MeshToolHost(bool withTestModule) : withTestModule_(withTestModule)
+{
+  api_ = std::make_unique<ApiHost>(Modules(withTestModule));
+  if (!api_->started())
+    return;
+  char pattern[] = "/tmp/twMeshToolsXXXXXX";
+  if (!mkdtemp(pattern))
+    return;
+  scratch_ = pattern;
+  api_->FlatBackground();
+  ready_ = api_->OpenView(kWidth, kHeight);
+}
+
+MeshToolHost::~MeshToolHost()
+{
+  api_.reset();
+  if (!scratch_.empty())
+    fs::remove_all(scratch_);
+}
+
+twApp* MeshToolHost::App() const { return twApi_GetApp(kAppType); }
+
+int MeshToolHost::Import(const std::string& name, const MeshFixtures::Soup& soup)
+{
+  const fs::path file = scratch_ / (name + ".stl");
+  if (!MeshFixtures::WriteStl(file, soup))
+    return -1;
+  twApp* app = App();
+  twSurfaceMgr* meshes = app && app->GetDataBaseMgr() ? app->GetDataBaseMgr()->GetSurfaceMgr() : nullptr;
+  if (!meshes)
+    return -1;
+  const int before = meshes->GetNumObjects();
+  const std::vector<int> known = MeshOracle(app).MeshIndices();
+  if (!ApiHost::Import(file))
+    return -1;
+  Pump();
+  if (meshes->GetNumObjects() != before + 1)
+    return -1;
+  for (const int index : MeshOracle(app).MeshIndices())
+    if (std::find(known.begin(), known.end(), index) == known.end())
+      return index;
+  return -1;
+}
+
+bool MeshToolHost::Frame() { return api_->FrameAndRedraw(); }
+
+bool MeshToolHost::Redraw() { return twApi_ActivateContext(0, nullptr) == 1 && twApi_OnRedraw(0) == 1; }
+
+bool MeshToolHost::SetViewType(int viewType)
+{
+  auto* record = dynamic_cast<twTaskDataCameraOp*>(twApi_GetDefaultTaskData(0));
+  if (!record)
+    return false;
+  record->opCode = twCameraOp::kSetViewType;
+  record->viewType = viewType;
+  return twApi_OnTaskRequest(0, record, 1) == 1 && Frame();
+}
+
+bool MeshToolHost::SetTool(int toolId)
+{
+  return twApi_SetTool(toolId) == 1 || twApi_GetCurrentToolID() == toolId;
+}
+
+void MeshToolHost::Press(int button, float x, float y, int modifiers)
+{
+  With(modifiers, [&] { twApi_OnMouseButton(button, kPress, x, y); });
+}
+
+void MeshToolHost::Release(int button, float x, float y, int modifiers)
+{
+  With(modifiers, [&] { twApi_OnMouseButton(button, kRelease, x, y); });
+}
+
+void MeshToolHost::DoubleClick(int button, float x, float y, int modifiers)
+{
+  With(modifiers, [&] { twApi_OnMouseButton(button, kDoubleClick, x, y); });
+}
+
+void MeshToolHost::Drag(float x, float y, int modifiers)
+{
+  With(modifiers, [&] { twApi_OnMouseDrag(x, y); });
+}
+
+void MeshToolHost::Move(float x, float y, int modifiers)
+{
+  With(modifiers, [&] { twApi_OnMouseMove(x, y); });
+}
+
+void MeshToolHost::Wheel(int delta, int modifiers)
+{
+  With(modifiers, [&] { twApi_OnMouseWheel(delta); });
+}
+
+void MeshToolHost::Leave() { twApi_OnMouseLeave(); }
+
+void MeshToolHost::Gesture(int button, const std::vector<twVec2f>& path, int modifiers)
+{
+  With(modifiers, [&] {
+    twApi_OnMouseButton(button, kPress, path.front().x, path.front().y);
+    for (size_t i = 1; i < path.size(); ++i)
+      twApi_OnMouseDrag(path[i].x, path[i].y);
+    twApi_OnMouseButton(button, kRelease, path.back().x, path.back().y);
+  });
+}
+
+void MeshToolHost::Click(int button, float x, float y, int modifiers)
+{
+  With(modifiers, [&] {
+    twApi_OnMouseButton(button, kPress, x, y);
+    twApi_OnMouseButton(button, kRelease, x, y);
+  });
+}
+
+void MeshToolHost::Key(int virtualKey, bool down) { twApi_OnKey(virtualKey, 0, 0, down ? 1 : 0); }
+
+void MeshToolHost::KeyStroke(int virtualKey, int modifiers)
+{
+  With(modifiers, [&] {
+    twApi_OnKey(virtualKey, 0, 0, 1);
+    twApi_OnKey(virtualKey, 0, 0, 0);
+  });
+}
+
+MeshToolHost::Held::Held(int modifiers) : modifiers_(modifiers) { HoldKeys(modifiers_, true); }
+
+MeshToolHost::Held::~Held() { HoldKeys(modifiers_, false); }
+
+std::vector<twMsg> MeshToolHost::Drain()
+{
+  std::vector<twMsg> out;
+  while (twApi_GetNumMsg() > 0)
+    out.push_back(twApi_GetMsg());
+  return out;
+}
+
+std::vector<twMsg> MeshToolHost::Of(const std::vector<twMsg>& messages, int msgClass, int code)
+{
+  std::vector<twMsg> out;
+  for (const twMsg& m : messages)
+    if (m.msgClass == msgClass && m.code == code)
+      out.push_back(m);
+  return out;
+}
+
+std::vector<unsigned char> MeshToolHost::Pixels()
+{
+  std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
+  glFinish();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+int MeshToolHost::Differences(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+  if (a.size() != b.size())
+    return -1;
+  int n = 0;
+  for (size_t i = 0; i + 2 < a.size(); i += 3)
+    if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2])
+      ++n;
+  return n;
+}
+
+bool MeshToolHost::Pump(int ticks)
+{
+  while (twApi_IsTaskComplete() != 1) {
+  }
+  for (int i = 0; i < ticks; ++i)
+    twApi_OnTimer(0);
+  return twApi_IsTaskComplete() == 1;
+}
+
+void* MeshToolHost::Symbol(const char* name)
+{
+  if (!withTestModule_ || !api_)
+    return nullptr;
+  void* module = dlopen((api_->root() / kTestModule).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!module)
+    return nullptr;
+  void* address = dlsym(module, name);
+  dlclose(module);
+  return address;
+}
+
+MeshToolProbe* MeshToolHost::Probe()
+{
+  using Fn = MeshToolProbe* (*)();
+  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestProbe"));
+  return fn ? fn() : nullptr;
+}
+
+MeshTestTool* MeshToolHost::Tool(int toolId)
+{
+  using Fn = MeshTestTool* (*)(int);
+  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestTool"));
+  return fn ? fn(toolId) : nullptr;
+}
+
+MeshOracle MeshToolHost::Oracle() const { return MeshOracle(App()); }

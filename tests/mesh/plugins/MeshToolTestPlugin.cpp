@@ -1,0 +1,94 @@
+// The test module of the mesh tools, kept out of the program's plug-in
+// folder: the mesh-tool base registered in every mode (and one mode outside
+// 0-9) and for every object kind it sets up, and spy tasks under the ids
+// the base's request filter knows but no module of the program offers.
+
+#include "MeshTestTool.h"
+#include "MeshToolProbe.h"
+#include "PointPickerTestTool.h"
+#include "SpyTask.h"
+#include "twPluginMaps.h"
+#include "twTaskDataCMeshMorph.h"
+#include "twTaskDataCopyMesh.h"
+#include "twTaskDataDecimateMesh.h"
+#include "twTaskDataMergeMesh.h"
+#include "twTaskDataMeshQuadEditor.h"
+#include "twTaskDataPlaneSectionCurve.h"
+#include "twTaskDataReverseOrientation.h"
+#include "twTaskDataSculptMesh.h"
+#include "twTaskDataSmoothMesh.h"
+#include "twTaskDataSubdivideMesh.h"
+#include "twTaskDataSyncMesh.h"
+#include "twVersion.h"
+
+#include <map>
+
+namespace {
+
+MeshToolProbe& Probe()
+{
+  static MeshToolProbe probe;
+  return probe;
+}
+
+// The tools of the last map built, by id.
+std::map<int, MeshTestTool*>& Tools()
+{
+  static std::map<int, MeshTestTool*> tools;
+  return tools;
+}
+
+constexpr int kMeshes = 0x12000000;
+
+}  // namespace
+
+TW_EXPORT twToolMap* GetToolMap()
+{
+  static twToolMap tools;
+  tools.clear();
+  Tools().clear();
+  const auto add = [](int id, MeshTestTool* tool) {
+    tools[id] = tool;
+    Tools()[id] = tool;
+  };
+  for (int mode = 0; mode <= 9; ++mode)
+    add(MeshTestTool::kFirstToolId + mode, new MeshTestTool(kMeshes, mode, &Probe()));
+  add(MeshTestTool::kFirstToolId + 42, new MeshTestTool(kMeshes, 42, &Probe()));
+  for (int k = 0; k < 4; ++k)
+    add(MeshTestTool::kKindToolId + k, new MeshTestTool(MeshTestTool::kKinds[k], 1, &Probe()));
+  tools[PointPickerTestTool::kToolId] = new PointPickerTestTool(kMeshes, &Probe());
+  return &tools;
+}
+
+TW_EXPORT twTaskMap* GetTaskMap()
+{
+  static twTaskMap tasks;
+  tasks.clear();
+  MeshToolProbe* probe = &Probe();
+  tasks[4] = new SpyTask<twTaskData>(probe);
+  tasks[0x200C] = new SpyTask<twTaskDataSmoothMesh>(probe);
+  tasks[0x200D] = new SpyTask<twTaskDataSculptMesh>(probe);
+  tasks[0x2012] = new SpyTask<twTaskDataDecimateMesh>(probe);
+  tasks[0x2013] = new SpyTask<twTaskDataSubdivideMesh>(probe);
+  tasks[0x2014] = new SpyTask<twTaskDataCopyMesh>(probe);
+  tasks[0x2015] = new SpyTask<twTaskData>(probe);
+  tasks[0x201B] = new SpyTask<twTaskDataMeshQuadEditor>(probe);
+  tasks[0x201D] = new SpyTask<twTaskDataMergeMesh>(probe);
+  tasks[0x2021] = new SpyTask<twTaskDataReverseOrientation>(probe);
+  tasks[0x2026] = new SpyTask<twTaskDataSyncMesh>(probe);
+  tasks[0x202C] = new SpyTask<twTaskDataCMeshMorph>(probe);
+  tasks[0x2032] = new SpyTask<twTaskData>(probe);
+  tasks[0x5001] = new SpyTask<twTaskDataPlaneSectionCurve>(probe);
+  tasks[MeshToolProbe::kBlockerTask] = new SpyTask<twTaskData>(probe);
+  tasks[MeshToolProbe::kPlainTask] = new SpyTask<twTaskData>(probe);
+  return &tasks;
+}
+
+TW_EXPORT MeshToolProbe* MeshToolTestProbe() { return &Probe(); }
+
+// Null for an id the module does not offer.
+TW_EXPORT MeshTestTool* MeshToolTestTool(int toolId)
+{
+  const auto it = Tools().find(toolId);
+  return it == Tools().end() ? nullptr : it->second;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A task that only notes its runs in the probe: registered by the test
+// module under ids no real module offers, with the record class the mesh
+// tools expect for that id, so the tools' request paths can be watched.
+
+#include "MeshToolProbe.h"
+#include "twTaskAdaptor.h"
+#include "twTaskData.h"
+
+#include <thread>
+
+template <class Record>
+class SpyTask : public twTaskAdaptor {
+public:
+  explicit SpyTask(MeshToolProbe* probe) : probe_(probe) {}
+
+  twTaskData* CreateTaskData() override { return new Record(); }
+  twTaskData* GetDefaultTaskData() override { return &default_; }
+  void CopyTaskData(const twTaskData* source, twTaskData* destination) override
+  {
+    const auto* from = dynamic_cast<const Record*>(source);
+    auto* to = dynamic_cast<Record*>(destination);
+    if (!from || !to)
+      return;
+    *to = *from;
+    to->opCode = from->opCode;
+  }
+  bool Execute(twTaskData* data) override
+  {
+    MeshToolProbe::Run run{task_id_, std::this_thread::get_id(), data, -1, 0, -1, 0, 0};
+    if (data) {
+      run.opCode = data->opCode;
+      run.targetKind = data->targetKind;
+      run.runMode = data->runMode;
+      if constexpr (requires(Record r) { r.scope; }) {
+        if (const auto* record = dynamic_cast<const Record*>(data))
+          run.option = static_cast<int>(record->scope);
+      }
+    }
+    const bool result = probe_->Execute(run);
+    if (data)
+      data->status = MeshToolProbe::kRunMark + probe_->RunNumber();
+    return result;
+  }
+
+private:
+  MeshToolProbe* probe_;
+  Record default_;
+};
