@@ -3,6 +3,8 @@
 #include "twApi.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twDisplayMgr.h"
+#include "twShaderData.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCameraOp.h"
 
@@ -253,3 +255,14 @@ MeshTestTool* MeshToolHost::Tool(int toolId)
 }
 
 MeshOracle MeshToolHost::Oracle() const { return MeshOracle(App()); }
+
+std::vector<std::pair<int, bool>> MeshToolHost::ListContents(int list)
+{
+  std::vector<std::pair<int, bool>> out;
+  twApp* app = twApi_GetApp(kAppType);
+  twDisplayMgr* display = app ? app->GetDisplayMgr() : nullptr;
+  if (const twPassList* records = display ? display->GetPassList(list) : nullptr)
+    for (const twShaderData* r : *records)
+      out.emplace_back(r->shaderId, r->enabled);
+  return out;
+}

@@ -57,6 +57,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MeshTestTool;
@@ -134,6 +135,8 @@ public:
   // which two pictures differ.
   std::vector<unsigned char> Pixels();
   static int Differences(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
+  // The shader id of every record of a render list, and whether it is on.
+  static std::vector<std::pair<int, bool>> ListContents(int list);
 
   // Waits (spinning, no sleep) until no background run holds the kernel,
   // then ticks the timer `ticks` times to deliver its end.

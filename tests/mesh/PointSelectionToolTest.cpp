@@ -387,15 +387,6 @@ PointPickerTestTool* PointPicker(MeshToolHost& host)
   return fn ? fn() : nullptr;
 }
 
-// The shader of every record of a list, and whether it is switched on.
-std::vector<std::pair<int, bool>> Contents(twDisplayMgr* display, int list)
-{
-  std::vector<std::pair<int, bool>> out;
-  if (const twPassList* records = display->GetPassList(list))
-    for (const twShaderData* r : *records)
-      out.emplace_back(r->shaderId, r->enabled);
-  return out;
-}
 
 class PointPickerBase : public PointSelectionTool {
 protected:
@@ -439,8 +430,8 @@ TEST_F(PointPickerBase, BuildsItsListsOnceAndClearsTheObjectSelectionOnEveryEnte
       {1, true},       {0x30003, false}, {0x30003, false}, {0x30003, true}, {9, true},
       {10, true},      {11, true},       {0x30001, true},  {0x30001, false}, {0x50000, false},
       {0x40001, true}, {2, true},        {8, true},        {0x60000, true}, {8, true}};
-  EXPECT_EQ(Contents(display, first), firstList);
-  EXPECT_EQ(Contents(display, second), secondList);
+  EXPECT_EQ(MeshToolHost::ListContents(first), firstList);
+  EXPECT_EQ(MeshToolHost::ListContents(second), secondList);
 
   SelectAllMeshes();
   ASSERT_TRUE(host.SetTool(kPointSelection));
@@ -451,7 +442,7 @@ TEST_F(PointPickerBase, BuildsItsListsOnceAndClearsTheObjectSelectionOnEveryEnte
   EXPECT_FALSE(Selected()) << "a second Enter clears it again";
   EXPECT_EQ(tool->GetFirstList(), first);
   EXPECT_EQ(tool->GetSecondList(), second);
-  EXPECT_EQ(Contents(display, first), firstList);
+  EXPECT_EQ(MeshToolHost::ListContents(first), firstList);
   EXPECT_EQ(Noted("BeforeBuildLists"), 1u);
   EXPECT_EQ(Noted("AfterBuildLists"), 1u);
 }

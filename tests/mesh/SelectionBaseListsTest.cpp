@@ -37,14 +37,6 @@ namespace {
 
 constexpr int kTool = MeshTestTool::kFirstToolId + 1;
 
-std::vector<std::pair<int, bool>> Contents(twDisplayMgr* display, int list)
-{
-  std::vector<std::pair<int, bool>> out;
-  if (const twPassList* records = display->GetPassList(list))
-    for (const twShaderData* r : *records)
-      out.emplace_back(r->shaderId, r->enabled);
-  return out;
-}
 
 class SelectionBaseListsTest : public ::testing::Test {
 protected:
@@ -100,27 +92,27 @@ TEST_F(SelectionBaseListsTest, TheMainListOfAMeshToolHoldsItsRecordsInOrder)
       {11, true},       {0x30001, true},  {9, false},       {0x30001, false}, {0x30001, false},
       {0x50000, false}, {0x40001, true},  {0x30005, false}, {0x10009, true},  {0x60000, true},
       {2, true},        {0x10004, true},  {8, true}};
-  EXPECT_EQ(Contents(display_, tool->lists.mainList), expected);
+  EXPECT_EQ(MeshToolHost::ListContents(tool->lists.mainList), expected);
   const std::vector<std::pair<int, bool>> selection = {
       {0x30001, true}, {0x30001, false}, {0x30001, false}, {0x60000, true}};
-  EXPECT_EQ(Contents(display_, tool->lists.selectionList), selection);
+  EXPECT_EQ(MeshToolHost::ListContents(tool->lists.selectionList), selection);
   const std::vector<std::pair<int, bool>> pick = {{1, true}, {0x30003, true}, {10, true}, {9, true}, {0x30001, true}};
-  EXPECT_EQ(Contents(display_, tool->lists.pickList), pick);
+  EXPECT_EQ(MeshToolHost::ListContents(tool->lists.pickList), pick);
   const std::vector<std::pair<int, bool>> background = {{1, true}, {9, true}, {0x30001, true}};
-  EXPECT_EQ(Contents(display_, tool->lists.backgroundList), background);
+  EXPECT_EQ(MeshToolHost::ListContents(tool->lists.backgroundList), background);
   const std::vector<std::pair<int, bool>> overlay = {{1, true},       {0x40002, false}, {0x40001, false},
                                                      {0x10009, true}, {0x60000, true},  {8, true}};
-  EXPECT_EQ(Contents(display_, tool->lists.overlayList), overlay);
+  EXPECT_EQ(MeshToolHost::ListContents(tool->lists.overlayList), overlay);
   const std::vector<std::pair<int, bool>> uv = {{1, true},       {9, false},       {0x30001, true},
                                                 {9, false},      {0x30001, false}, {0x50000, false},
                                                 {0x40001, true}, {0x60000, true},  {8, true}};
-  EXPECT_EQ(Contents(display_, tool->lists.uvList), uv);
+  EXPECT_EQ(MeshToolHost::ListContents(tool->lists.uvList), uv);
   const std::vector<std::pair<int, bool>> layer = {
       {1, true},       {0x30003, false}, {0x30003, false}, {0x30003, true},  {9, false},
       {0x40000, false}, {9, true},       {11, true},       {10, true},       {0x30001, true},
       {9, false},      {0x30001, false}, {0x50000, false}, {0x40001, true},  {2, true},
       {8, true},       {0x40002, false}, {0x60000, true},  {8, true}};
-  EXPECT_EQ(Contents(display_, tool->lists.layerList), layer);
+  EXPECT_EQ(MeshToolHost::ListContents(tool->lists.layerList), layer);
 }
 
 // Enter sets the flags and switches the records of its object kind; every
