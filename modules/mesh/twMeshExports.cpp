@@ -10,6 +10,7 @@
 #include "twToolMeshPointSelection.h"
 #include "twToolMeshSelection.h"
 #include "twToolMeshSelectionMerge.h"
+#include "twToolOstrelScannerControl.h"
 #include "twVersion.h"
 
 namespace {
@@ -38,6 +39,7 @@ TW_EXPORT twToolMap* GetToolMap()
   static twToolMap tools;
   tools[0x3000] = new twToolMeshSelection(kMeshes);
   tools[0x300A] = new twToolMeshSelectionMerge(kMeshes);
+  tools[0x3012] = new twToolOstrelScannerControl(kMeshes);
   tools[0x3098] = new twToolMeshPointSelection(kMeshes, 0);
   tools[0x3099] = new twToolMeshHoleFiller(kMeshes, 1);
   tools[0x309A] = new twToolMeshHoleFiller(kMeshes, 0);

@@ -13,7 +13,10 @@
 #include "twTaskDataDecimateMesh.h"
 #include "twTaskDataMergeMesh.h"
 #include "twTaskDataMeshQuadEditor.h"
+#include "twTaskDataOstrelVrdControl.h"
+#include "twTaskDataOstrelZnvControl.h"
 #include "twTaskDataPlaneSectionCurve.h"
+#include "twTaskDataPointCloudTriangulate.h"
 #include "twTaskDataReverseOrientation.h"
 #include "twTaskDataSculptMesh.h"
 #include "twTaskDataSmoothMesh.h"
@@ -79,6 +82,11 @@ TW_EXPORT twTaskMap* GetTaskMap()
   tasks[0x202C] = new SpyTask<twTaskDataCMeshMorph>(probe);
   tasks[0x2032] = new SpyTask<twTaskData>(probe);
   tasks[0x5001] = new SpyTask<twTaskDataPlaneSectionCurve>(probe);
+  // The scanner tool's tasks: the scanner control task lives in the scanner
+  // plug-in, which needs its driver; the other two no module offers.
+  tasks[0x1F03] = new SpyTask<twTaskDataPointCloudTriangulate>(probe);
+  tasks[0x802E] = new SpyTask<twTaskDataOstrelVrdControl>(probe);
+  tasks[0x8036] = new SpyTask<twTaskDataOstrelZnvControl>(probe);
   tasks[MeshToolProbe::kBlockerTask] = new SpyTask<twTaskData>(probe);
   tasks[MeshToolProbe::kPlainTask] = new SpyTask<twTaskData>(probe);
   return &tasks;
