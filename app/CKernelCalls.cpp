@@ -56,3 +56,63 @@ bool CKernelCalls::ImportFile(twImportExportData* record, int flag) { return twA
 bool CKernelCalls::ExportFile(twImportExportData* record) { return twApi_ExportFile(record) != 0; }
 bool CKernelCalls::KeepScanFile() { return doGetZNVAutoSaveInOriginalFileFormat(); }
 const wchar_t* CKernelCalls::ScanFileName() { return doGetZNVDumpFileName(); }
+bool CKernelCalls::SetFloatFlag(int id, float value) { return twApi_SetFloatFlag(id, value) != 0; }
+bool CKernelCalls::SetVec3fFlag(int id, float x, float y, float z) { return twApi_SetVec3fFlag(id, x, y, z) != 0; }
+void CKernelCalls::Sleep(int ms) { twApi_Sleep(ms); }
+bool CKernelCalls::SetZnvUnitInch(bool inch) { return doSetZnvUnitInch(inch); }
+bool CKernelCalls::SetZnvNumOfPlane(int planes) { return doSetZnvNumOfPlane(planes); }
+int CKernelCalls::GetZnvNumOfPlane() { return doGetZnvNumOfPlane(); }
+bool CKernelCalls::SetZNVAutoSaveInOriginalFileFormat(bool on) { return doSetZNVAutoSaveInOriginalFileFormat(on); }
+bool CKernelCalls::SetZnvDeleteDumppedModel(bool on) { return doSetZnvDeleteDumppedModel(on); }
+bool CKernelCalls::SetZnvDeleteFloater(bool on) { return doSetZnvDeleteFloater(on); }
+bool CKernelCalls::GetZnvDeleteFloater() { return doGetZnvDeleteFloater(); }
+bool CKernelCalls::SetZnvDeleteBadFace(bool on) { return doSetZnvDeleteBadFace(on); }
+bool CKernelCalls::GetZnvDeleteBadFace() { return doGetZnvDeleteBadFace(); }
+bool CKernelCalls::SetZnvFaceAngle(float degrees) { return doSetZnvFaceAngle(degrees); }
+float CKernelCalls::GetZnvFaceAngle() { return doGetZnvFaceAngle(); }
+bool CKernelCalls::SetZnvAspectRatio(float ratio) { return doSetZnvAspectRatio(ratio); }
+float CKernelCalls::GetZnvAspectRatio() { return doGetZnvAspectRatio(); }
+bool CKernelCalls::SetZnvFilePath(const wchar_t* folder) { return doSetZnvFilePath(folder); }
+const wchar_t* CKernelCalls::GetZnvFilePath() { return doGetZnvFilePath(); }
+bool CKernelCalls::SetZnvFileBaseFileName(const wchar_t* name) { return doSetZnvFileBaseFileName(name); }
+const wchar_t* CKernelCalls::GetZnvFileBaseFileName() { return doGetZnvFileBaseFileName(); }
+float CKernelCalls::GetZnvHeightMax() { return doGetZnvHeightMax(); }
+float CKernelCalls::SetZnvHeightPitch(float length) { return doSetZnvHeightPitch(length); }
+float CKernelCalls::GetZnvHeightPitch() { return doGetZnvHeightPitch(); }
+float CKernelCalls::SetZnvHeightPitchAdjust(int steps) { return doSetZnvHeightPitchAdjust(steps); }
+float CKernelCalls::UpdateZnvHeightMax() { return doUpdateZnvHeightMax(); }
+float CKernelCalls::UpdateZnvHeightPitch() { return doUpdateZnvHeightPitch(); }
+float CKernelCalls::SetZnvWidthPitch(float length) { return doSetZnvWidthPitch(length); }
+float CKernelCalls::GetZnvWidthPitch() { return doGetZnvWidthPitch(); }
+int CKernelCalls::ZnvPlanarEstimateTime(bool quiet) { return doZnvPlanarEstimateTime(quiet); }
+int CKernelCalls::SetZnvPortID(int port, int* foundPort) { return doSetZnvPortID(port, foundPort); }
+int CKernelCalls::GetZnvPortID() { return doGetZnvPortID(); }
+float CKernelCalls::SetZnvHeightMax(float length) { return doSetZnvHeightMax(length); }
+float CKernelCalls::SetZnvHeightMin(float length) { return doSetZnvHeightMin(length); }
+float CKernelCalls::UpdateZnvHeightMin() { return doUpdateZnvHeightMin(); }
+float CKernelCalls::SetZnvWidthMin(float length) { return doSetZnvWidthMin(length); }
+float CKernelCalls::SetZnvWidthMax(float length) { return doSetZnvWidthMax(length); }
+float CKernelCalls::UpdateZnvWidthMin() { return doUpdateZnvWidthMin(); }
+float CKernelCalls::UpdateZnvWidthMax() { return doUpdateZnvWidthMax(); }
+float CKernelCalls::UpdateZnvWidthPitch() { return doUpdateZnvWidthPitch(); }
+bool CKernelCalls::ZnvPlanarPreview() { return doZnvPlanarPreview(); }
+bool CKernelCalls::SetZnvPlanarAutoStop(bool on) { return doSetZnvPlanarAutoStop(on); }
+bool CKernelCalls::ZnvPlanarStartScan() { return doZnvPlanarStartScan(); }
+bool CKernelCalls::IsZnvDeleteDumppedModel() { return isZnvDeleteDumppedModel(); }
+bool CKernelCalls::AddImportFile(twImportExportData* record) { return twApi_AddImportFile(record) != 0; }
+bool CKernelCalls::SetShowAll(bool redraw) { return doSetShowAll(redraw); }
+bool CKernelCalls::SelectAllMesh(bool redraw) { return doSelectAllMesh(redraw); }
+bool CKernelCalls::SetMergeVolumeFillHole(bool fill) { return doSetMergeVolumeFillHole(fill); }
+bool CKernelCalls::OneButtonGlobalAlignMerge2(bool callerSwitch, int callerValue)
+{
+  return doOneButtonGlobalAlignMerge2(callerSwitch, callerValue);
+}
+bool CKernelCalls::SetDecimateBoundary(bool boundary) { return doSetDecimateBoundary(boundary); }
+bool CKernelCalls::ComputeDecimateFaceFromPercent(int percent) { return doComputeDecimateFaceFromPercent(percent); }
+bool CKernelCalls::SetDecimateMethodComboLargeModel() { return doSetDecimateMethodComboLargeModel(); }
+bool CKernelCalls::DecimateSelectedMesh() { return doDecimateSelectedMesh(); }
+bool CKernelCalls::FillSelectedHole() { return doFillSelectedHole(); }
+bool CKernelCalls::CapHole() { return doCapHole(); }
+bool CKernelCalls::SetDeletePositive() { return doSetDeletePositive(); }
+bool CKernelCalls::CutMeshByPlaneWidget() { return doCutMeshByPlaneWidget(); }
+bool CKernelCalls::FlipPlane() { return doFlipPlane(); }

@@ -71,4 +71,67 @@ public:
   virtual bool ExportFile(twImportExportData* record);
   virtual bool KeepScanFile();                  // doGetZNVAutoSaveInOriginalFileFormat
   virtual const wchar_t* ScanFileName();        // doGetZNVDumpFileName
+
+  // The scan page's flags and its waits on the scanner.
+  virtual bool SetFloatFlag(int id, float value);
+  virtual bool SetVec3fFlag(int id, float x, float y, float z);
+  virtual void Sleep(int ms);
+
+  // The scanner control record (the scanner commands, named as they are).
+  virtual bool SetZnvUnitInch(bool inch);
+  virtual bool SetZnvNumOfPlane(int planes);
+  virtual int GetZnvNumOfPlane();
+  virtual bool SetZNVAutoSaveInOriginalFileFormat(bool on);
+  virtual bool SetZnvDeleteDumppedModel(bool on);
+  virtual bool SetZnvDeleteFloater(bool on);
+  virtual bool GetZnvDeleteFloater();
+  virtual bool SetZnvDeleteBadFace(bool on);
+  virtual bool GetZnvDeleteBadFace();
+  virtual bool SetZnvFaceAngle(float degrees);
+  virtual float GetZnvFaceAngle();
+  virtual bool SetZnvAspectRatio(float ratio);
+  virtual float GetZnvAspectRatio();
+  virtual bool SetZnvFilePath(const wchar_t* folder);
+  virtual const wchar_t* GetZnvFilePath();
+  virtual bool SetZnvFileBaseFileName(const wchar_t* name);
+  virtual const wchar_t* GetZnvFileBaseFileName();
+  virtual float GetZnvHeightMax();
+  virtual float SetZnvHeightPitch(float length);
+  virtual float GetZnvHeightPitch();
+  virtual float SetZnvHeightPitchAdjust(int steps);
+  virtual float UpdateZnvHeightMax();
+  virtual float UpdateZnvHeightPitch();
+  virtual float SetZnvWidthPitch(float length);
+  virtual float GetZnvWidthPitch();
+  virtual int ZnvPlanarEstimateTime(bool quiet);
+
+  // The scan page's own commands.
+  virtual int SetZnvPortID(int port, int* foundPort);
+  virtual int GetZnvPortID();
+  virtual float SetZnvHeightMax(float length);
+  virtual float SetZnvHeightMin(float length);
+  virtual float UpdateZnvHeightMin();
+  virtual float SetZnvWidthMin(float length);
+  virtual float SetZnvWidthMax(float length);
+  virtual float UpdateZnvWidthMin();
+  virtual float UpdateZnvWidthMax();
+  virtual float UpdateZnvWidthPitch();
+  virtual bool ZnvPlanarPreview();
+  virtual bool SetZnvPlanarAutoStop(bool on);
+  virtual bool ZnvPlanarStartScan();
+  virtual bool IsZnvDeleteDumppedModel();
+  virtual bool AddImportFile(twImportExportData* record);
+  virtual bool SetShowAll(bool redraw);
+  virtual bool SelectAllMesh(bool redraw);
+  virtual bool SetMergeVolumeFillHole(bool fill);
+  virtual bool OneButtonGlobalAlignMerge2(bool callerSwitch, int callerValue);
+  virtual bool SetDecimateBoundary(bool boundary);
+  virtual bool ComputeDecimateFaceFromPercent(int percent);
+  virtual bool SetDecimateMethodComboLargeModel();
+  virtual bool DecimateSelectedMesh();
+  virtual bool FillSelectedHole();
+  virtual bool CapHole();
+  virtual bool SetDeletePositive();
+  virtual bool CutMeshByPlaneWidget();
+  virtual bool FlipPlane();
 };

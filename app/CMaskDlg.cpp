@@ -1,0 +1,724 @@
+#include "CMaskDlg.h"
+
+#include "CCorvaneApp.h"
+#include "CExportNaming.h"
+#include "CKernelCalls.h"
+#include "CKernelMessagePump.h"
+#include "CKernelWait.h"
+#include "CPathRules.h"
+#include "CScanPreferences.h"
+#include "CUserDialogs.h"
+#include "CUserOptions.h"
+#include "ScanPageState.h"
+
+#include "twImportExportData.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include <deque>
+#include <mutex>
+
+bool CMaskDlg::draining_ = false;
+
+namespace {
+
+constexpr int kScannerTool = 12306;
+constexpr int kAlignmentTool = 12299;
+constexpr int kVrdFileType = 8202;
+
+const char kDriverMissing[] = "Ostrel ZNV scanner driver not found";
+const char kInitFailed[] = "Ostrel ZNV scanner initialization failed.";
+
+template <typename Control>
+Control* Named(Control* control, const char* id)
+{
+  control->setObjectName(QString::fromLatin1(id));
+  return control;
+}
+
+QString Number(float value) { return QString::number(value, 'g', 6); }
+
+}  // namespace
+
+CMaskDlg::CMaskDlg(CKernelCalls& kernel, CCorvaneApp* app, QWidget* parent)
+    : QWidget(parent), kernel_(kernel), app_(app), search_(kernel)
+{
+  BuildControls();
+  if (app_)
+    app_->scanPage = this;
+}
+
+CMaskDlg::~CMaskDlg()
+{
+  if (app_ && app_->scanPage == this)
+    app_->scanPage = nullptr;
+}
+
+void CMaskDlg::BuildControls()
+{
+  comboPort_ = Named(new QComboBox, "1009");
+  comboUnit_ = Named(new QComboBox, "1010");
+  upper_ = Named(new QLineEdit, "1014");
+  lower_ = Named(new QLineEdit, "1015");
+  scanTime_ = Named(new QLineEdit, "1017");
+  scanTimeSpin_ = Named(new QSpinBox, "1026");
+  timeFrom_ = Named(new QLabel, "1022");
+  timeTo_ = Named(new QLabel, "1023");
+  fillHoles_ = Named(new QCheckBox(QStringLiteral("Auto Fill Holes")), "1031");
+  curvature_ = Named(new QCheckBox(QStringLiteral("Curvature")), "1036");
+  preview_ = Named(new QPushButton(QStringLiteral("Preview Scan")), "1016");
+  scan_ = Named(new QPushButton(QStringLiteral("SC")), "1018");
+  stop_ = Named(new QPushButton(QStringLiteral("ST")), "1019");
+  options_ = Named(new QPushButton(QStringLiteral("User Options ...")), "1020");
+  export_ = Named(new QPushButton(QStringLiteral("Export")), "222");
+  decimate_ = Named(new QPushButton(QStringLiteral("Decimate Selected Mesh")), "1038");
+  fillHole_ = Named(new QPushButton(QStringLiteral("Fill hole")), "1041");
+  capHole_ = Named(new QPushButton(QStringLiteral("Cap Hole")), "1042");
+  planeCut_ = Named(new QPushButton(QStringLiteral("Plane cut")), "1039");
+  flipPlane_ = Named(new QPushButton(QStringLiteral("Flip plane")), "1040");
+  scanTimeSpin_->setRange(-1, 1);
+  scanTimeSpin_->setFixedWidth(scanTimeSpin_->sizeHint().height());
+
+  auto* settings = new QGroupBox(QStringLiteral("Scan Settings"));
+  auto* grid = new QGridLayout(settings);
+  grid->addWidget(new QLabel(QStringLiteral("Comm Port")), 0, 0);
+  grid->addWidget(comboPort_, 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Unit")), 1, 0);
+  grid->addWidget(comboUnit_, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Upper limit")), 2, 0);
+  grid->addWidget(upper_, 2, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Lower limit")), 3, 0);
+  grid->addWidget(lower_, 3, 1);
+  grid->addWidget(preview_, 4, 0, 1, 2);
+
+  auto* time = new QGroupBox(QStringLiteral("Scan Time"));
+  auto* timeGrid = new QGridLayout(time);
+  timeGrid->addWidget(new QLabel(QStringLiteral("Scan Time")), 0, 0);
+  auto* timeRow = new QHBoxLayout;
+  timeRow->addWidget(scanTime_);
+  timeRow->addWidget(scanTimeSpin_);
+  timeGrid->addLayout(timeRow, 0, 1);
+  auto* range = new QHBoxLayout;
+  range->addWidget(new QLabel(QStringLiteral("( From ")));
+  range->addWidget(timeFrom_);
+  range->addWidget(new QLabel(QStringLiteral("to ")));
+  range->addWidget(timeTo_);
+  range->addWidget(new QLabel(QStringLiteral(" min )")));
+  timeGrid->addLayout(range, 1, 0, 1, 2);
+
+  auto* run = new QHBoxLayout;
+  run->addWidget(scan_);
+  run->addWidget(stop_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(settings);
+  layout->addWidget(time);
+  layout->addLayout(run);
+  layout->addWidget(options_);
+  layout->addWidget(fillHoles_);
+  layout->addWidget(curvature_);
+  layout->addWidget(decimate_);
+  layout->addWidget(fillHole_);
+  layout->addWidget(capHole_);
+  layout->addWidget(planeCut_);
+  layout->addWidget(flipPlane_);
+  layout->addWidget(export_);
+  layout->addStretch();
+
+  connect(preview_, &QPushButton::clicked, this, &CMaskDlg::OnPreviewScan);
+  connect(scan_, &QPushButton::clicked, this, &CMaskDlg::OnScan);
+  connect(stop_, &QPushButton::clicked, this, &CMaskDlg::OnStop);
+  connect(options_, &QPushButton::clicked, this, &CMaskDlg::OnUserOptions);
+  connect(export_, &QPushButton::clicked, this, &CMaskDlg::OnExport);
+  connect(upper_, &QLineEdit::editingFinished, this, &CMaskDlg::OnUpperLimitEdited);
+  connect(lower_, &QLineEdit::editingFinished, this, &CMaskDlg::OnLowerLimitEdited);
+  connect(scanTime_, &QLineEdit::editingFinished, this, &CMaskDlg::OnScanTimeEdited);
+  connect(scanTimeSpin_, &QSpinBox::valueChanged, this, [this](int value) {
+    if (value == 0)
+      return;
+    {
+      QSignalBlocker quiet(scanTimeSpin_);
+      scanTimeSpin_->setValue(0);
+    }
+    // The up arrow asks for a longer scan: a finer pitch.
+    OnScanTimeSpin(-value);
+  });
+  connect(comboPort_, &QComboBox::activated, this, &CMaskDlg::OnPortSelected);
+  connect(comboUnit_, &QComboBox::activated, this, &CMaskDlg::OnUnitSelected);
+  connect(fillHoles_, &QCheckBox::clicked, this, [this] {
+    ReadControls();
+    kernel_.SetMergeVolumeFillHole(m_bAutoFillHoles);
+  });
+  connect(curvature_, &QCheckBox::clicked, this, [this] {
+    ReadControls();
+    kernel_.SetLongFlag(0x2100B, m_bCurvatureOn ? 1 : 0);
+  });
+  connect(decimate_, &QPushButton::clicked, this, [this] {
+    kernel_.SetDecimateBoundary(false);
+    kernel_.ComputeDecimateFaceFromPercent(50);
+    kernel_.SetDecimateMethodComboLargeModel();
+    kernel_.DecimateSelectedMesh();
+  });
+  connect(fillHole_, &QPushButton::clicked, this, [this] { kernel_.FillSelectedHole(); });
+  connect(capHole_, &QPushButton::clicked, this, [this] { kernel_.CapHole(); });
+  connect(planeCut_, &QPushButton::clicked, this, [this] {
+    kernel_.SetDeletePositive();
+    kernel_.CutMeshByPlaneWidget();
+  });
+  connect(flipPlane_, &QPushButton::clicked, this, [this] { kernel_.FlipPlane(); });
+}
+
+void CMaskDlg::ShowMembers()
+{
+  upper_->setText(Number(m_fUpperLimit));
+  lower_->setText(Number(m_fLowerLimit));
+  scanTime_->setText(QString::number(m_nScanTime));
+  timeFrom_->setText(m_strTimeFrom);
+  timeTo_->setText(m_strTimeTo);
+  fillHoles_->setChecked(m_bAutoFillHoles);
+  curvature_->setChecked(m_bCurvatureOn);
+}
+
+void CMaskDlg::ReadControls()
+{
+  bool ok = false;
+  float value = upper_->text().trimmed().toFloat(&ok);
+  if (ok)
+    m_fUpperLimit = value;
+  value = lower_->text().trimmed().toFloat(&ok);
+  if (ok)
+    m_fLowerLimit = value;
+  int minutes = scanTime_->text().trimmed().toInt(&ok);
+  if (ok)
+    m_nScanTime = minutes;
+  m_bAutoFillHoles = fillHoles_->isChecked();
+  m_bCurvatureOn = curvature_->isChecked();
+}
+
+void CMaskDlg::EnableReadyControls(bool on)
+{
+  for (QWidget* control : {static_cast<QWidget*>(comboUnit_), static_cast<QWidget*>(options_),
+                           static_cast<QWidget*>(scanTime_), static_cast<QWidget*>(scanTimeSpin_),
+                           static_cast<QWidget*>(fillHoles_), static_cast<QWidget*>(curvature_),
+                           static_cast<QWidget*>(scan_), static_cast<QWidget*>(export_)})
+    control->setEnabled(on);
+}
+
+void CMaskDlg::EnablePortList(bool on) { comboPort_->setEnabled(on); }
+void CMaskDlg::EnablePreview(bool on) { preview_->setEnabled(on); }
+
+void CMaskDlg::SetToolBoundButtons()
+{
+  int tool = kernel_.GetCurrentToolID();
+  decimate_->setEnabled(tool == 0x3000);
+  bool holes = tool == 0x309A;
+  fillHole_->setEnabled(holes);
+  capHole_->setEnabled(holes);
+  curvature_->setEnabled(holes);
+  bool plane = tool == 0x6001;
+  planeCut_->setEnabled(plane);
+  flipPlane_->setEnabled(plane);
+}
+
+void CMaskDlg::BeginBusy()
+{
+  m_bBusy = true;
+  setCursor(Qt::WaitCursor);
+}
+
+void CMaskDlg::Finish()
+{
+  unsetCursor();
+  m_bBusy = false;
+}
+
+void CMaskDlg::SetState(int state)
+{
+  std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+  theScanState = static_cast<ScanPageState>(state);
+}
+
+void CMaskDlg::ResetPortList()
+{
+  comboPort_->clear();
+  comboPort_->addItem(QStringLiteral("Search ZNV"), -1);
+  comboPort_->setCurrentIndex(0);
+}
+
+void CMaskDlg::OnInitialUpdate()
+{
+  if (!m_bInitialised) {
+    ResetPortList();
+    comboUnit_->clear();
+    comboUnit_->addItem(QStringLiteral("Inch"));
+    comboUnit_->addItem(QStringLiteral("mm"));
+    LoadScanPreferences();
+    m_bInitialised = true;
+  }
+  ShowMembers();
+}
+
+void CMaskDlg::LoadScanPreferences()
+{
+  int unit = CScanPreferences::LoadScanPreferences(kernel_);
+  if (unit >= 0 && unit < comboUnit_->count())
+    comboUnit_->setCurrentIndex(unit);
+}
+
+void CMaskDlg::showEvent(QShowEvent* event)
+{
+  QWidget::showEvent(event);
+  if (m_nTimerId < 0)
+    m_nTimerId = startTimer(100);
+  kernel_.SetTool(kScannerTool);
+  EnableReadyControls(theScanState == eScanReady);
+  EnablePortList(comboPort_->count() > 1);
+  EnablePreview(theScanState == eScanIdle);
+}
+
+void CMaskDlg::hideEvent(QHideEvent* event)
+{
+  if (m_nTimerId >= 0)
+    killTimer(m_nTimerId);
+  m_nTimerId = -1;
+  QWidget::hideEvent(event);
+}
+
+void CMaskDlg::timerEvent(QTimerEvent* event)
+{
+  if (event->timerId() != m_nTimerId) {
+    QWidget::timerEvent(event);
+    return;
+  }
+  OnKernelMessageTimer();
+}
+
+void CMaskDlg::OnKernelMessageTimer()
+{
+  SetToolBoundButtons();
+  // A box or a wait inside a drain lets the timer run again; the messages
+  // behind stay queued for the drain after it.
+  if (draining_ || waiting_)
+    return;
+  std::deque<CFiledMessage> batch;
+  {
+    // Only the swap holds the lock, so the pump never waits behind a box
+    // or a wait of the page.
+    std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+    auto queue = theKernelMessages.find(0);
+    if (queue == theKernelMessages.end() || queue->second.empty())
+      return;
+    batch.swap(queue->second);
+    theKernelMessages.erase(queue);
+  }
+  draining_ = true;
+  for (const CFiledMessage& filed : batch)
+    OnKernelMessage(filed);
+  draining_ = false;
+}
+
+void CMaskDlg::ScannerFailed(const QString& text)
+{
+  EnableReadyControls(false);
+  EnablePortList(false);
+  EnablePreview(true);
+  SetState(eScanIdle);
+  Finish();
+  CUserDialogs::Current().Report(this, text);
+}
+
+void CMaskDlg::OnKernelMessage(const CFiledMessage& filed)
+{
+  const twMsg& msg = filed.msg;
+  int value = msg.GetInt(0);
+  switch (msg.code) {
+  case 93:
+    Finish();
+    EnableReadyControls(true);
+    EnablePortList(true);
+    EnablePreview(true);
+    break;
+  case 119:
+    ScannerFailed(QString::fromLatin1(kDriverMissing));
+    break;
+  case 120:
+  case 121:
+    ScannerFailed(QString::fromLatin1(kInitFailed));
+    break;
+  case 123:
+    EnableReadyControls(false);
+    EnablePortList(true);
+    EnablePreview(true);
+    SetState(eScanIdle);
+    Finish();
+    break;
+  case 125: {
+    if (value < 0)
+      break;
+    for (int i = comboPort_->count() - 1; i >= 0; --i)
+      if (comboPort_->itemData(i).toInt() == value)
+        comboPort_->removeItem(i);
+    const char* firmware = static_cast<const char*>(msg.GetPointer(1));
+    QString text = QString::asprintf("COM%d:", value) + QString::fromUtf8(firmware ? firmware : "");
+    comboPort_->insertItem(0, text, value);
+    comboPort_->setCurrentIndex(0);
+    break;
+  }
+  case 126:
+    if (theScanState == eScanPreviewRequested)
+      SetState(eScanPreviewing);
+    else if (theScanState == eScanRequested)
+      SetState(eScanScanning);
+    break;
+  case 127:
+    EndOfScan(value);
+    break;
+  case 128:
+    m_fUpperLimit = msg.GetFloat(0);
+    Finish();
+    ShowMembers();
+    break;
+  case 129:
+    m_fWidthMin = msg.GetFloat(0);
+    break;
+  case 130:
+    m_fWidthMax = msg.GetFloat(0);
+    break;
+  case 0xA001:
+    Finish();
+    break;
+  default:
+    break;
+  }
+}
+
+void CMaskDlg::ShowThreePitches(float upperLimit, bool print)
+{
+  CScanTimeSearch::Times times =
+      print ? search_.ThreePitches(upperLimit, true) : search_.AfterPreview(upperLimit);
+  m_nScanTimeMin = times.shortest;
+  m_nScanTimeMax = times.longest;
+  m_nScanTime = times.chosen;
+  m_strTimeFrom = QString::asprintf("%d", m_nScanTimeMin);
+  m_strTimeTo = QString::asprintf("%d", m_nScanTimeMax);
+  ShowMembers();
+}
+
+void CMaskDlg::EndOfScan(int value)
+{
+  switch (theScanState.load()) {
+  case eScanPreviewStopped:
+    SetState(eScanIdle);
+    EnablePortList(true);
+    EnablePreview(true);
+    Finish();
+    break;
+  case eScanPreviewing:
+    SetState(eScanReady);
+    EnablePreview(true);
+    kernel_.SetZnvWidthMin(m_fWidthMin);
+    kernel_.SetZnvWidthMax(m_fWidthMax);
+    kernel_.SetZnvHeightMax(m_fUpperLimit);
+    m_fUpperLimit = kernel_.GetZnvHeightMax();
+    ShowThreePitches(m_fUpperLimit, false);
+    EnableReadyControls(true);
+    EnablePortList(comboPort_->count() > 1);
+    EnablePreview(true);
+    Finish();
+    break;
+  case eScanStopped:
+    SetState(eScanReady);
+    WaitForKernel();
+    EnableReadyControls(true);
+    EnablePortList(true);
+    EnablePreview(true);
+    Finish();
+    break;
+  case eScanScanning: {
+    SetState(eScanReady);
+    const wchar_t* dumpName = kernel_.ScanFileName();
+    QString dump = dumpName ? QString::fromWCharArray(dumpName) : QString();
+    if (kernel_.IsZnvDeleteDumppedModel() && value == 2 && dump.size() > 4) {
+      // The scene is cleared only for a dump that is there to replace it:
+      // with the dumped model deleted, the dump holds the only copy of the
+      // frames.
+      QFile file(dump);
+      twImportExportData* record = kernel_.GetImportData();
+      bool readable = QFileInfo(dump).isFile() && file.open(QIODevice::ReadOnly);
+      file.close();
+      bool imported = false;
+      if (readable && record && !CPathRules::TooLong(dump)) {
+        kernel_.ClearAll();
+        record->Reset();
+        record->asMesh = 1;
+        CPathRules::SetRecordPath(*record, dump);
+        record->fileType = kVrdFileType;
+        imported = kernel_.AddImportFile(record) && kernel_.ImportFile(nullptr, 0);
+      }
+      if (!imported)
+        CUserDialogs::Current().Report(
+            this, QStringLiteral("The scan could not be read back from %1; the file is kept.").arg(dump));
+    }
+    kernel_.SetTool(kAlignmentTool);
+    kernel_.SetShowAll(true);
+    kernel_.SelectAllMesh(false);
+    WaitForKernel();
+    ReadControls();
+    kernel_.SetMergeVolumeFillHole(m_bAutoFillHoles);
+    kernel_.OneButtonGlobalAlignMerge2(m_bCurvatureOn, 1);
+    // The scan is over whatever the merge did: the page is ready again.
+    EnableReadyControls(true);
+    EnablePortList(comboPort_->count() > 1);
+    EnablePreview(true);
+    Finish();
+    break;
+  }
+  default:
+    SetState(eScanIdle);
+    break;
+  }
+}
+
+bool CMaskDlg::WaitForKernel()
+{
+  if (waiting_)
+    return false;
+  waiting_ = true;
+  bool wasBusy = m_bBusy;
+  BeginBusy();
+  QElapsedTimer clock;
+  clock.start();
+  bool late = false;
+  CKernelWait::Until([this, &clock, &late] {
+    if (kernel_.IsTaskComplete())
+      return true;
+    late = clock.elapsed() > kWaitLimitMs;
+    return late;
+  });
+  waiting_ = false;
+  if (late) {
+    Finish();
+    CUserDialogs::Current().Report(this, QStringLiteral("The scanner did not finish within 60 seconds."));
+    return false;
+  }
+  if (!wasBusy)
+    Finish();
+  return true;
+}
+
+void CMaskDlg::OnPreviewScan()
+{
+  ReadControls();
+  if (app_ && !app_->PromptSaveAndClear())
+    return;  // the user kept the model: no preview over it
+  BeginBusy();
+  kernel_.SetTool(kScannerTool);
+  if (kernel_.IsTaskComplete()) {
+    EnableReadyControls(false);
+    EnablePortList(false);
+    EnablePreview(false);
+    if (comboPort_->currentData().toInt() < 0) {
+      ResetPortList();
+      int selected = -1;
+      int found = kernel_.SetZnvPortID(-1, &selected);
+      if (found != 1) {
+        EnablePreview(true);
+        Finish();
+        return;
+      }
+    }
+    SetState(eScanPreviewRequested);
+    m_fUpperLimit = kernel_.SetZnvHeightMax(m_fUpperLimit);
+    m_fLowerLimit = kernel_.SetZnvHeightMin(m_fLowerLimit);
+    kernel_.ZnvPlanarPreview();
+  } else {
+    // The kernel is busy: nothing starts, so nothing would ever finish.
+    Finish();
+  }
+  kernel_.FrameAllViews();
+  kernel_.OnRedraw(-2);
+}
+
+void CMaskDlg::OnScan()
+{
+  BeginBusy();
+  kernel_.SetTool(kScannerTool);
+  if (!kernel_.IsTaskComplete()) {
+    Finish();
+    return;
+  }
+  std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+  kernel_.SetZnvPlanarAutoStop(true);
+  kernel_.ZnvPlanarStartScan();
+  theScanState = eScanRequested;
+  EnableReadyControls(false);
+  EnablePortList(false);
+  EnablePreview(false);
+}
+
+void CMaskDlg::OnStop()
+{
+  if (theScanState != eScanScanning && theScanState != eScanPreviewing)
+    return;
+  kernel_.SetTool(kScannerTool);
+  if (!WaitForKernel())
+    return;
+  {
+    std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+    switch (theScanState.load()) {
+    case eScanIdle:
+      EnableReadyControls(false);
+      EnablePortList(false);
+      EnablePreview(true);
+      break;
+    case eScanReady:
+      EnableReadyControls(true);
+      EnablePortList(true);
+      EnablePreview(true);
+      break;
+    case eScanPreviewRequested: theScanState = eScanIdle; break;
+    case eScanPreviewing: theScanState = eScanPreviewStopped; break;
+    case eScanRequested: theScanState = eScanReady; break;
+    case eScanScanning: theScanState = eScanStopped; break;
+    default: break;
+    }
+  }
+  kernel_.ZnvPlanarStopScan();
+  Finish();
+}
+
+void CMaskDlg::OnUserOptions()
+{
+  kernel_.SetTool(kScannerTool);
+  CUserOptions options(kernel_, this);
+  if (options.exec() == QDialog::Accepted) {
+    m_nScanTime = static_cast<int>(options.m_fTimeCurrent);
+    m_nScanTimeMin = static_cast<int>(options.m_fTimeMin);
+    m_nScanTimeMax = static_cast<int>(options.m_fTimeMax);
+    m_strTimeFrom = QString::asprintf("%d", m_nScanTimeMin);
+    m_strTimeTo = QString::asprintf("%d", m_nScanTimeMax);
+    ShowMembers();
+  }
+  CKernelWait::For(100);
+  WaitForKernel();
+  EnableReadyControls(true);
+  EnablePortList(true);
+  EnablePreview(true);
+}
+
+void CMaskDlg::OnExport()
+{
+  QString chosen;
+  int filterIndex = 1;
+  if (!CUserDialogs::Current().SaveFile(this, CExportNaming::kFilters, QStringLiteral("twf"), chosen, filterIndex))
+    return;
+  // The program's own export: its result is checked and the raw scan is
+  // moved beside the model only after it succeeded.
+  if (app_)
+    app_->ExportPath(chosen, filterIndex);
+}
+
+void CMaskDlg::OnUpperLimitEdited()
+{
+  float old = m_fUpperLimit;
+  ReadControls();
+  float value = m_fUpperLimit;
+  m_fUpperLimit = old;
+  if (comboPort_->count() == 0 || comboPort_->itemData(0).toInt() < 0 || !(m_fLowerLimit < value)) {
+    ShowMembers();
+    return;
+  }
+  m_fUpperLimit = kernel_.SetZnvHeightMax(value);
+  ShowThreePitches(kernel_.GetZnvHeightMax(), true);
+}
+
+void CMaskDlg::OnLowerLimitEdited()
+{
+  float old = m_fLowerLimit;
+  ReadControls();
+  float value = m_fLowerLimit;
+  m_fLowerLimit = old;
+  if (comboPort_->count() == 0 || comboPort_->itemData(0).toInt() < 0 || value < 0.0f ||
+      !(value < m_fUpperLimit)) {
+    ShowMembers();
+    return;
+  }
+  m_fLowerLimit = kernel_.SetZnvHeightMin(value);
+  ShowThreePitches(kernel_.GetZnvHeightMax(), true);
+}
+
+void CMaskDlg::OnScanTimeEdited()
+{
+  int before = m_nScanTime;
+  ReadControls();
+  CScanTimeSearch::Times times{m_nScanTimeMin, m_nScanTimeMax, before};
+  m_nScanTime = search_.TypedTime(m_nScanTime, times);
+  ShowMembers();
+}
+
+void CMaskDlg::OnScanTimeSpin(int delta)
+{
+  if (waiting_)
+    return;
+  CScanTimeSearch::Times times{m_nScanTimeMin, m_nScanTimeMax, m_nScanTime};
+  waiting_ = true;
+  bool done = search_.Spin(delta, times);
+  waiting_ = false;
+  if (!done)
+    return;
+  m_nScanTime = times.chosen;
+  ShowMembers();
+}
+
+void CMaskDlg::OnPortSelected()
+{
+  int port = comboPort_->currentData().toInt();
+  if (port != kernel_.GetZnvPortID()) {
+    int reported = port;
+    kernel_.SetZnvPortID(port, &reported);
+    if (reported != port) {
+      int index = comboPort_->findData(reported);
+      if (index >= 0)
+        comboPort_->setCurrentIndex(index);
+      ShowMembers();
+    }
+  }
+  EnableReadyControls(false);
+  EnablePortList(comboPort_->count() > 1);
+  EnablePreview(true);
+}
+
+void CMaskDlg::OnUnitSelected()
+{
+  int index = comboUnit_->currentIndex();
+  CScanPreferences::ApplyUnit(kernel_, index);
+  m_fLowerLimit = kernel_.UpdateZnvHeightMin();
+  m_fUpperLimit = kernel_.UpdateZnvHeightMax();
+  kernel_.UpdateZnvHeightPitch();
+  kernel_.UpdateZnvWidthMin();
+  kernel_.UpdateZnvWidthMax();
+  kernel_.UpdateZnvWidthPitch();
+  CScanPreferences::WriteProfileInt(QStringLiteral("UnitSelection"), index);
+  ShowMembers();
+}
+
+void CMaskDlg::ClearUserLimits()
+{
+  m_fUpperLimit = kernel_.SetZnvHeightMax(1000.0f);
+  m_fLowerLimit = kernel_.SetZnvHeightMin(0.0f);
+  ShowMembers();
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The scan page: port and unit, preview, height limits and scan time, scan
+// and stop, and a few mesh edits.  It drives the scanner through the
+// scanner commands and follows it through the messages the pump files; a
+// 100 ms timer drains them and runs the page's states.
+
+#include "CScanTimeSearch.h"
+
+#include <QString>
+#include <QWidget>
+
+class CCorvaneApp;
+class CKernelCalls;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+struct CFiledMessage;
+
+class CMaskDlg : public QWidget {
+  Q_OBJECT
+
+public:
+  // `app` may be null (a page without the program around it); the page
+  // stores itself as the application's scan page.
+  CMaskDlg(CKernelCalls& kernel, CCorvaneApp* app, QWidget* parent = nullptr);
+  ~CMaskDlg() override;
+
+  float m_fUpperLimit = 1000.0f;
+  float m_fLowerLimit = 0.0f;
+  int m_nScanTime = 30;
+  QString m_strTimeFrom = QStringLiteral("***");
+  QString m_strTimeTo = QStringLiteral("***");
+  int m_nScanTimeMin = 12;
+  int m_nScanTimeMax = 365;
+  float m_fWidthMin = -1000.0f;
+  float m_fWidthMax = 1000.0f;
+  bool m_bAutoFillHoles = true;
+  bool m_bCurvatureOn = false;
+  bool m_bBusy = false;
+  int m_nTimerId = -1;
+  bool m_bInitialised = false;
+
+  void OnInitialUpdate();
+  void LoadScanPreferences();
+  // One tick of the page's timer: the tool-bound buttons, then the drain.
+  void OnKernelMessageTimer();
+  // Handles one filed message.
+  void OnKernelMessage(const CFiledMessage& filed);
+
+  void OnPreviewScan();
+  void OnScan();
+  void OnStop();
+  void OnUserOptions();
+  void OnExport();
+  void OnUpperLimitEdited();
+  void OnLowerLimitEdited();
+  void OnScanTimeEdited();
+  void OnScanTimeSpin(int delta);
+  void OnPortSelected();
+  void OnUnitSelected();
+
+  // The longest a wait on the kernel lasts before the page gives up.
+  static constexpr int kWaitLimitMs = 60000;
+
+public slots:
+  void ClearUserLimits();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+private:
+  void BuildControls();
+  void ShowMembers();
+  void ReadControls();
+  void EnableReadyControls(bool on);
+  void EnablePortList(bool on);
+  void EnablePreview(bool on);
+  void SetToolBoundButtons();
+  void BeginBusy();
+  void Finish();
+  void SetState(int state);
+  void ResetPortList();
+  void ShowThreePitches(float upperLimit, bool print);
+  // Waits until the kernel is idle; false when the page already waits
+  // or the wait ran out (the page is then idle and the user told).
+  bool WaitForKernel();
+  void ScannerFailed(const QString& text);
+  void EndOfScan(int value);
+
+  CKernelCalls& kernel_;
+  CCorvaneApp* app_;
+  CScanTimeSearch search_;
+  bool waiting_ = false;
+  static bool draining_;
+
+  QComboBox* comboPort_ = nullptr;  // 1009
+  QComboBox* comboUnit_ = nullptr;  // 1010
+  QLineEdit* upper_ = nullptr;      // 1014
+  QLineEdit* lower_ = nullptr;      // 1015
+  QLineEdit* scanTime_ = nullptr;   // 1017
+  QSpinBox* scanTimeSpin_ = nullptr;  // 1026
+  QLabel* timeFrom_ = nullptr;      // 1022
+  QLabel* timeTo_ = nullptr;        // 1023
+  QCheckBox* fillHoles_ = nullptr;  // 1031
+  QCheckBox* curvature_ = nullptr;  // 1036
+  QPushButton* preview_ = nullptr;  // 1016
+  QPushButton* scan_ = nullptr;     // 1018
+  QPushButton* stop_ = nullptr;     // 1019
+  QPushButton* options_ = nullptr;  // 1020
+  QPushButton* export_ = nullptr;   // 222
+  QPushButton* decimate_ = nullptr;  // 1038
+  QPushButton* fillHole_ = nullptr;  // 1041
+  QPushButton* capHole_ = nullptr;   // 1042
+  QPushButton* planeCut_ = nullptr;  // 1039
+  QPushButton* flipPlane_ = nullptr;  // 1040
+};

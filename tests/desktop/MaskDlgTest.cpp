@@ -1,0 +1,300 @@
+// The scan page on a recording scanner record: its states, driven by its
+// buttons and by messages filed as the pump files them, with the control
+// groups and the busy mark each step leaves; the port list; the drain.
+#include "CKernelMessagePump.h"
+#include "CKernelWait.h"
+#include "CMaskDlg.h"
+#include "ScanPageState.h"
+#include "ScannerRecordDouble.h"
+#include "ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+#include <mutex>
+
+Q_DECLARE_METATYPE(ScanPageState)
+
+namespace {
+
+void File(uint16_t code, int value = 0, const char* firmware = nullptr)
+{
+  CFiledMessage filed;
+  filed.msg = twMsg::Ints(1, code, value);
+  if (firmware) {
+    auto text = std::make_shared<const std::string>(firmware);
+    filed.narrowTexts.push_back(text);
+    filed.msg.SetPointer(1, text->c_str());
+  }
+  std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+  theKernelMessages[0].push_back(filed);
+}
+
+struct Page {
+  ScannerRecordDouble record;
+  CMaskDlg page{record, nullptr};
+  Page()
+  {
+    page.OnInitialUpdate();
+    page.show();
+  }
+  QPushButton* Button(const char* id) { return page.findChild<QPushButton*>(QString::fromLatin1(id)); }
+  QComboBox* Ports() { return page.findChild<QComboBox*>(QStringLiteral("1009")); }
+  // Groups as "ready port preview" with 1 for enabled.
+  QString Groups()
+  {
+    return QStringLiteral("%1%2%3")
+        .arg(Button("1018")->isEnabled())
+        .arg(Ports()->isEnabled())
+        .arg(Button("1016")->isEnabled());
+  }
+};
+
+}  // namespace
+
+class MaskDlgTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init()
+  {
+    QSettings(QStringLiteral("Tarnwick"), QStringLiteral("Corvane")).clear();
+    theScanState = eScanIdle;
+    std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+    theKernelMessages.clear();
+    CKernelWait::Replace(
+        [](const std::function<bool()>& done) {
+          while (!done()) {
+          }
+        },
+        [](int) {});
+  }
+
+  void TheStatesFollowTheTable_data()
+  {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("groups");  // ready, port list, preview; "" when unchanged
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("0 preview, known port") << 0 << "preview" << 2 << "000" << true;
+    QTest::newRow("1 preview, known port") << 1 << "preview" << 2 << "000" << true;
+    QTest::newRow("0 search finds one") << 0 << "search 1" << 2 << "000" << true;
+    QTest::newRow("0 search finds none") << 0 << "search 0" << 0 << "001" << false;
+    QTest::newRow("0 search finds two") << 0 << "search 2" << 0 << "001" << false;
+    QTest::newRow("0 preview, kernel busy") << 0 << "busy preview" << 0 << "" << false;
+    QTest::newRow("2 started") << 2 << "126" << 4 << "" << false;
+    QTest::newRow("4 finished") << 4 << "127" << 1 << "111" << false;
+    QTest::newRow("4 stop") << 4 << "stop" << 3 << "" << false;
+    QTest::newRow("3 finished") << 3 << "127" << 0 << "x11" << false;
+    QTest::newRow("1 scan") << 1 << "scan" << 5 << "000" << true;
+    QTest::newRow("1 scan, kernel busy") << 1 << "busy scan" << 1 << "" << false;
+    QTest::newRow("5 started") << 5 << "126" << 7 << "" << false;
+    QTest::newRow("7 stop") << 7 << "stop" << 6 << "" << false;
+    QTest::newRow("6 finished") << 6 << "127" << 1 << "111" << false;
+    QTest::newRow("7 finished") << 7 << "127 planar" << 1 << "1x1" << false;
+    QTest::newRow("2 stop does nothing") << 2 << "stop" << 2 << "" << false;
+    QTest::newRow("5 stop does nothing") << 5 << "stop" << 5 << "" << false;
+    for (int from : {0, 1, 2, 5})
+      QTest::newRow(qPrintable(QStringLiteral("%1 finished").arg(from)))
+          << from << "127" << 0 << "" << false;
+    for (int code : {119, 120, 121})
+      QTest::newRow(qPrintable(QStringLiteral("7 fails %1").arg(code)))
+          << 7 << QString::number(code) << 0 << "001" << false;
+    QTest::newRow("2 several scanners") << 2 << "123" << 0 << "011" << false;
+  }
+  void TheStatesFollowTheTable()
+  {
+    QFETCH(int, from);
+    QFETCH(QString, event);
+    QFETCH(int, to);
+    QFETCH(QString, groups);
+    QFETCH(bool, busy);
+    ScriptedDialogs dialogs;
+    Page p;
+    if (event != QLatin1String("search 1") && event != QLatin1String("search 0") &&
+        event != QLatin1String("search 2")) {
+      File(125, 3, "v1");
+      p.page.OnKernelMessageTimer();
+    }
+    theScanState = static_cast<ScanPageState>(from);
+    p.record.calls.clear();
+    if (event == QLatin1String("preview")) {
+      p.Button("1016")->setEnabled(true);
+      QTest::mouseClick(p.Button("1016"), Qt::LeftButton);
+      QVERIFY(p.record.calls.contains(QStringLiteral("Preview")));
+    } else if (event.startsWith(QLatin1String("search"))) {
+      p.record.scannersFound = event.mid(7).toInt();
+      QTest::mouseClick(p.Button("1016"), Qt::LeftButton);
+      QVERIFY(p.record.calls.contains(QStringLiteral("SetZnvPortID -1")));
+    } else if (event.startsWith(QLatin1String("busy"))) {
+      p.record.taskComplete = false;
+      if (event.endsWith(QLatin1String("preview")))
+        p.page.OnPreviewScan();
+      else
+        p.page.OnScan();
+      QVERIFY(!p.record.calls.contains(QStringLiteral("Preview")));
+      QVERIFY(!p.record.calls.contains(QStringLiteral("StartScan")));
+    } else if (event == QLatin1String("scan")) {
+      p.page.OnScan();
+      QVERIFY(p.record.calls.contains(QStringLiteral("StartScan")));
+    } else if (event == QLatin1String("stop")) {
+      QTest::mouseClick(p.Button("1019"), Qt::LeftButton);
+      QCOMPARE(p.record.calls.contains(QStringLiteral("StopScan")), from == 4 || from == 7);
+    } else if (event == QLatin1String("127 planar")) {
+      File(127, 2);
+      p.page.OnKernelMessageTimer();
+      QVERIFY(p.record.calls.contains(QStringLiteral("SetTool 12299")));
+      QVERIFY(p.record.calls.contains(QStringLiteral("AlignMerge")));
+    } else {
+      File(static_cast<uint16_t>(event.toInt()));
+      p.page.OnKernelMessageTimer();
+    }
+    QCOMPARE(int(theScanState.load()), to);
+    QString shown = p.Groups();
+    for (int i = 0; i < groups.size(); ++i)
+      if (groups[i] == QLatin1Char('x'))
+        shown[i] = QLatin1Char('x');
+    if (!groups.isEmpty())
+      QCOMPARE(shown, groups);
+    QCOMPARE(p.page.m_bBusy, busy);
+    if (event == QLatin1String("119"))
+      QCOMPARE(dialogs.reports, QStringList{QStringLiteral("Ostrel ZNV scanner driver not found")});
+    if (event == QLatin1String("120") || event == QLatin1String("121"))
+      QCOMPARE(dialogs.reports, QStringList{QStringLiteral("Ostrel ZNV scanner initialization failed.")});
+  }
+
+  void ScannersFoundGoToTheTopOfThePortList()
+  {
+    Page p;
+    File(125, 3, "FW 2.1");
+    File(125, -1, "none");
+    File(125, 4, "FW 2.2");
+    File(125, 3, "FW 2.3");
+    p.page.OnKernelMessageTimer();
+    QComboBox* ports = p.Ports();
+    QCOMPARE(ports->count(), 3);
+    QCOMPARE(ports->itemText(0), QStringLiteral("COM3:FW 2.3"));
+    QCOMPARE(ports->itemData(0).toInt(), 3);
+    QCOMPARE(ports->itemText(1), QStringLiteral("COM4:FW 2.2"));
+    QCOMPARE(ports->itemText(2), QStringLiteral("Search ZNV"));
+    QCOMPARE(ports->currentIndex(), 0);
+    std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+    QVERIFY(theKernelMessages.find(0) == theKernelMessages.end());
+  }
+
+  void TheEndOfAPreviewShowsTheTimes()
+  {
+    Page p;
+    theScanState = eScanPreviewing;
+    File(128, 0);
+    {
+      std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+      theKernelMessages[0].back().msg.SetFloat(0, 500.0f);
+    }
+    File(127, 0);
+    p.page.OnKernelMessageTimer();
+    QCOMPARE(p.page.m_fUpperLimit, 500.0f);
+    QCOMPARE(p.page.m_nScanTimeMin, 20);   // pitch 5: 1200 s
+    QCOMPARE(p.page.m_nScanTimeMax, 1000);  // pitch 0.1
+    QCOMPARE(p.page.findChild<QLabel*>(QStringLiteral("1022"))->text(), QStringLiteral("20"));
+    QCOMPARE(p.page.findChild<QLabel*>(QStringLiteral("1023"))->text(), QStringLiteral("1000"));
+  }
+
+  void AScanReadsBackOnlyADumpThatIsThere()
+  {
+    ScriptedDialogs dialogs;
+    Page p;
+    p.record.deleteDumped = true;
+    p.record.dumpName = L"/nonexistent/znvscan.vrd";
+    theScanState = eScanScanning;
+    File(127, 2);
+    p.page.OnKernelMessageTimer();
+    QVERIFY(!p.record.calls.contains(QStringLiteral("ClearAll")));
+    QCOMPARE(dialogs.reports.size(), 1);
+    QVERIFY(dialogs.reports.first().contains(QStringLiteral("/nonexistent/znvscan.vrd")));
+    QVERIFY(!p.page.m_bBusy);
+
+    QString dump = QString::fromLocal8Bit(qgetenv("CORVANE_TEST_SCRATCH")) + QStringLiteral("/znvscan.vrd");
+    QFile file(dump);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("frames");
+    file.close();
+    p.record.dumpName = dump.toStdWString();
+    p.record.calls.clear();
+    theScanState = eScanScanning;
+    File(127, 2);
+    p.page.OnKernelMessageTimer();
+    QCOMPARE(p.record.calls.mid(0, 3), (QStringList{QStringLiteral("ClearAll"), QStringLiteral("AddImportFile 8202"),
+                                                    QStringLiteral("ImportFile")}));
+    QCOMPARE(dialogs.reports.size(), 1);
+
+    // A rotary scan never reads the dump back.
+    p.record.calls.clear();
+    theScanState = eScanScanning;
+    File(127, 1);
+    p.page.OnKernelMessageTimer();
+    QVERIFY(!p.record.calls.contains(QStringLiteral("ClearAll")));
+  }
+
+  void ABoxInsideADrainStartsNoSecondDrain()
+  {
+    struct Reentering : ScriptedDialogs {
+      CMaskDlg* page = nullptr;
+      void Report(QWidget* parent, const QString& text) override
+      {
+        ScriptedDialogs::Report(parent, text);
+        File(125, 7, "late");
+        page->OnKernelMessageTimer();
+      }
+    } dialogs;
+    Page p;
+    dialogs.page = &p.page;
+    File(119);
+    File(125, 5, "behind");
+    p.page.OnKernelMessageTimer();
+    QCOMPARE(p.Ports()->itemText(0), QStringLiteral("COM5:behind"));
+    {
+      std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+      QCOMPARE(theKernelMessages[0].size(), size_t(1));
+    }
+    p.page.OnKernelMessageTimer();
+    QCOMPARE(p.Ports()->itemText(0), QStringLiteral("COM7:late"));
+  }
+
+  void ToolBoundButtonsFollowTheCurrentTool()
+  {
+    Page p;
+    struct Row {
+      int tool;
+      const char* on;
+    };
+    for (Row row : {Row{0x3000, "1038"}, Row{0x309A, "1041 1042 1036"}, Row{0x6001, "1039 1040"}, Row{0, ""}}) {
+      p.record.tool = row.tool;
+      p.page.OnKernelMessageTimer();
+      QStringList on = QString::fromLatin1(row.on).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      for (const char* id : {"1038", "1041", "1042", "1036", "1039", "1040"})
+        QCOMPARE(p.page.findChild<QWidget*>(QString::fromLatin1(id))->isEnabled(),
+                 on.contains(QString::fromLatin1(id)));
+    }
+  }
+
+  void ClearUserLimitsPutsBackTheDefaults()
+  {
+    Page p;
+    p.page.m_fUpperLimit = 300.0f;
+    p.page.m_fLowerLimit = 20.0f;
+    QVERIFY(QMetaObject::invokeMethod(&p.page, "ClearUserLimits"));
+    QCOMPARE(p.page.m_fUpperLimit, 1000.0f);
+    QCOMPARE(p.page.m_fLowerLimit, 0.0f);
+    QCOMPARE(p.page.findChild<QLineEdit*>(QStringLiteral("1014"))->text(), QStringLiteral("1000"));
+  }
+};
+
+QTEST_MAIN(MaskDlgTest)
+#include "MaskDlgTest.moc"
