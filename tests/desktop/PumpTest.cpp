@@ -1,6 +1,7 @@
 // The message pump on the real kernel: its rounds by the waiting count, the
 // dispatcher's table of codes, and filed texts that outlive the kernel's
 // string ring.
+#include "StdoutText.h"
 #include "CKernelCalls.h"
 #include "CKernelMessagePump.h"
 
@@ -16,29 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Standard output of `run`, read back from a file the descriptor pointed at.
-template <class Fn>
-std::string CaptureStdout(Fn&& run)
-{
-  char name[] = "/tmp/corvane-pump-XXXXXX";
-  const int file = mkstemp(name);
-  std::fflush(stdout);
-  const int saved = dup(1);
-  dup2(file, 1);
-  run();
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  std::string text;
-  lseek(file, 0, SEEK_SET);
-  char buffer[4096];
-  for (ssize_t n; (n = read(file, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<size_t>(n));
-  close(file);
-  unlink(name);
-  return text;
-}
 
 twApp& StartKernel()
 {

@@ -1,6 +1,7 @@
 // Scan times and pitches on a scanner record that keeps pitches down to a
 // finest 0.1 and estimates 6000 s / pitch: the three pitches, the search for
 // a typed time, and the spin.
+#include "StdoutText.h"
 #include "CKernelWait.h"
 #include "CScanPreferences.h"
 #include "CScanTimeSearch.h"
@@ -16,28 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-template <class Fn>
-std::string CaptureStdout(Fn&& run)
-{
-  char name[] = "/tmp/corvane-scantime-XXXXXX";
-  const int file = mkstemp(name);
-  std::fflush(stdout);
-  const int saved = dup(1);
-  dup2(file, 1);
-  run();
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  std::string text;
-  char buffer[512];
-  lseek(file, 0, SEEK_SET);
-  for (ssize_t n; (n = read(file, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<size_t>(n));
-  close(file);
-  unlink(name);
-  return text;
-}
 
 // Coarsest 10 (upper limit 1000), finest 0.1: 10 to 1000 minutes.
 CScanTimeSearch::Times Range() { return {10, 1000, 19}; }
