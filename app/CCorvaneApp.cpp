@@ -7,6 +7,7 @@
 #include "CKernelCalls.h"
 #include "CKernelMessagePump.h"
 #include "CKernelWait.h"
+#include "CMaskDlg.h"
 #include "CPathRules.h"
 #include "CMainFrame.h"
 #include "CSplashWnd.h"
@@ -15,6 +16,7 @@
 
 #include "twImportExportData.h"
 
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -88,6 +90,14 @@ bool CCorvaneApp::InitInstance(bool showSplash, const QStringList& files)
   kernel_.SetLongFlag(kFlagSaveType, 11);
 
   frame_ = std::make_unique<CMainFrame>(kernel_, *this);
+  // The scan page fills the "Scan" dock; it registers itself as scanPage.
+  if (QWidget* dock = frame_->ScanPageFrame()) {
+    auto* layout = new QVBoxLayout(dock);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new CMaskDlg(kernel_, this, dock);
+    layout->addWidget(page);
+    page->OnInitialUpdate();
+  }
   frame_->installEventFilter(this);
   frame_->setAcceptDrops(true);
   if (!frame_->OpenKernelDisplay()) {

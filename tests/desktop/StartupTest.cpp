@@ -188,16 +188,25 @@ bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g)
 const Rgb kGradientA = {23, 118, 200};
 const Rgb kGradientB = {0, 54, 88};
 
+// The scan page's home view looks across the floor grid, whose lines cross
+// the top and bottom rows: some pixel of each row between the lines shows
+// the gradient's end colour.
 bool ShowsTheBackground(Display* display, Window view, const XWindowAttributes& size)
 {
   XImage* image = XGetImage(display, view, 0, 0, size.width, size.height, AllPlanes, ZPixmap);
   if (!image)
     return false;
-  const int x = size.width / 2;
-  const Rgb top = Pixel(image, x, 1);
-  const Rgb bottom = Pixel(image, x, size.height - 2);
+  const auto rowShows = [&](int y, Rgb colour) {
+    for (int x = 0; x < size.width; ++x)
+      if (Near(Pixel(image, x, y), colour))
+        return true;
+    return false;
+  };
+  const int top = 1, bottom = size.height - 2;
+  const bool shown = (rowShows(top, kGradientA) && rowShows(bottom, kGradientB)) ||
+                     (rowShows(top, kGradientB) && rowShows(bottom, kGradientA));
   XDestroyImage(image);
-  return (Near(top, kGradientA) && Near(bottom, kGradientB)) || (Near(top, kGradientB) && Near(bottom, kGradientA));
+  return shown;
 }
 
 void Close(Display* display, Window window)
