@@ -1,7 +1,9 @@
 #include "CMaskDlg.h"
 
+#include "CCommandTable.h"
 #include "CCorvaneApp.h"
 #include "CExportNaming.h"
+#include "CDialogControls.h"
 #include "CKernelCalls.h"
 #include "CKernelMessagePump.h"
 #include "CKernelWait.h"
@@ -40,17 +42,11 @@ constexpr int kScannerTool = 12306;
 constexpr int kAlignmentTool = 12299;
 constexpr int kVrdFileType = 8202;
 
-const char kDriverMissing[] = "Ostrel ZNV scanner driver not found";
-const char kInitFailed[] = "Ostrel ZNV scanner initialization failed.";
-
-template <typename Control>
-Control* Named(Control* control, const char* id)
-{
-  control->setObjectName(QString::fromLatin1(id));
-  return control;
-}
-
-QString Number(float value) { return QString::number(value, 'g', 6); }
+// The program's strings: the scanner failure boxes and the unit names.
+constexpr int kStringDriverMissing = 2;
+constexpr int kStringInitFailed = 4;
+constexpr int kStringInch = 5;
+constexpr int kStringMillimetre = 6;
 
 }  // namespace
 
@@ -264,8 +260,8 @@ void CMaskDlg::OnInitialUpdate()
   if (!m_bInitialised) {
     ResetPortList();
     comboUnit_->clear();
-    comboUnit_->addItem(QStringLiteral("Inch"));
-    comboUnit_->addItem(QStringLiteral("mm"));
+    comboUnit_->addItem(CCommandTable::String(kStringInch));
+    comboUnit_->addItem(CCommandTable::String(kStringMillimetre));
     LoadScanPreferences();
     m_bInitialised = true;
   }
@@ -353,11 +349,11 @@ void CMaskDlg::OnKernelMessage(const CFiledMessage& filed)
     EnablePreview(true);
     break;
   case 119:
-    ScannerFailed(QString::fromLatin1(kDriverMissing));
+    ScannerFailed(CCommandTable::String(kStringDriverMissing));
     break;
   case 120:
   case 121:
-    ScannerFailed(QString::fromLatin1(kInitFailed));
+    ScannerFailed(CCommandTable::String(kStringInitFailed));
     break;
   case 123:
     EnableReadyControls(false);

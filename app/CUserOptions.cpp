@@ -1,5 +1,6 @@
 #include "CUserOptions.h"
 
+#include "CDialogControls.h"
 #include "CFolderDialog.h"
 #include "CKernelCalls.h"
 #include "CScanPreferences.h"
@@ -25,15 +26,6 @@ namespace {
 constexpr int kMaxText = 1024;
 
 QString FromWide(const wchar_t* text) { return text ? QString::fromWCharArray(text) : QString(); }
-
-QString Number(float value) { return QString::number(value, 'g', 6); }
-
-template <typename Control>
-Control* Named(Control* control, const char* id)
-{
-  control->setObjectName(QString::fromLatin1(id));
-  return control;
-}
 
 }  // namespace
 

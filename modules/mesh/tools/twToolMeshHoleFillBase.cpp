@@ -41,9 +41,7 @@ constexpr int kTaskFitPrimitive = 0x3000;
 
 constexpr int kClearFaceSelection = 22;
 constexpr int kDeleteSelectedFaces = 2;
-// Hole selection: by the pick rectangle (selectBy), and its operations.
-constexpr int kByRectangle = 2;
-constexpr int kPickHoleOp = 6;
+// Hole selection operations.
 constexpr int kClearHoles = 7;
 constexpr int kInvertHoles = 8;
 constexpr int kSelectAllHoles = 9;
@@ -56,8 +54,8 @@ constexpr int kDeleteHoleEdges = 11;
 constexpr int kFitPrimitive = 1;
 constexpr int kFitSource = 6;
 
+// The hole tools pick within 3 pixels of the cursor.
 constexpr float kPickHalfBox = 3.0f;
-constexpr float kPickTolerance = 6.0f;
 
 constexpr int kFlagMeshesShown = 0x10105;
 constexpr int kFlagHoleDisplay = 0x1010D;
@@ -326,25 +324,8 @@ int twToolMeshHoleFillBase::DoubleClickLeft(twVec2f pos)
 
 bool twToolMeshHoleFillBase::PickHole(float x, float y)
 {
-  twTaskDataMeshHoleSelection* pick = holeSelectionData;
-  twCamera* camera = app_->GetDisplayMgr()->GetActiveCamera();
-  if (!pick || !camera)
-    return false;
-  pick->opCode = kPickHoleOp;
-  pick->selectBy = kByRectangle;
-  pick->pickX = x;
-  pick->pickY = y;
-  pick->pickLeft = x - kPickHalfBox;
-  pick->pickTop = y - kPickHalfBox;
-  pick->pickRight = x + kPickHalfBox;
-  pick->pickBottom = y + kPickHalfBox;
-  pick->pickTolerance = kPickTolerance;
-  pick->pickMatrix = camera->GetWindowTransform();
-  // A failed run leaves the results alone: they must not pass for a hit.
-  pick->resultMesh = pick->resultHole = pick->resultVertexIndex = pick->resultVertex = -1;
-  if (!app_->GetTaskMgr()->RunTask(kTaskHoleSelection, pick))
-    return false;
-  return pick->resultMesh != -1 && pick->resultHole != -1;
+  return PickHoleAt(x, y, kPickHalfBox) && holeSelectionData->resultMesh != -1 &&
+         holeSelectionData->resultHole != -1;
 }
 
 int twToolMeshHoleFillBase::PickedLoopPosition(const twHole** loop)

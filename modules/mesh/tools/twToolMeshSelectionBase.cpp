@@ -1109,28 +1109,36 @@ void twToolMeshSelectionBase::EdgeSelect(float x, float y)
 
 // --- Mode 8: hole and vertex hover --------------------------------------------------------------
 
-void twToolMeshSelectionBase::HoleMove(float x, float y)
+bool twToolMeshSelectionBase::PickHoleAt(float x, float y, float halfBox)
 {
-  app_->SetLongFlag(kFlagCursorKind, kCursorPlain, true);
-  EraseOverlay();
   twCamera* camera = app_->GetDisplayMgr()->GetActiveCamera();
   if (!holeSelectionData || !camera)
-    return;
+    return false;
   twTaskDataMeshHoleSelection& r = *holeSelectionData;
   r.opCode = kHolePick;
   r.selectBy = kHolePickByRectangle;
   r.pickX = x;
   r.pickY = y;
-  r.pickLeft = x - pickRadius;
-  r.pickTop = y - pickRadius;
-  r.pickRight = x + pickRadius;
-  r.pickBottom = y + pickRadius;
+  r.pickLeft = x - halfBox;
+  r.pickTop = y - halfBox;
+  r.pickRight = x + halfBox;
+  r.pickBottom = y + halfBox;
   r.pickTolerance = kHolePickTolerance;
   r.pickMatrix = camera->GetWindowTransform();
-  if (!app_->GetTaskMgr()->RunTask(kTaskHoleSelection, holeSelectionData))
+  // A failed run leaves the results alone: they must not pass for a hit.
+  r.resultMesh = r.resultHole = r.resultVertexIndex = r.resultVertex = -1;
+  return app_->GetTaskMgr()->RunTask(kTaskHoleSelection, holeSelectionData);
+}
+
+void twToolMeshSelectionBase::HoleMove(float x, float y)
+{
+  app_->SetLongFlag(kFlagCursorKind, kCursorPlain, true);
+  EraseOverlay();
+  if (!PickHoleAt(x, y, pickRadius))
     return;
+  const twTaskDataMeshHoleSelection& r = *holeSelectionData;
   // Hole ids are negative, so the hole word cannot say "none"; the vertex
-  // index, reset by every pick, is only set for a hole vertex found.
+  // index is only set for a hole vertex found.
   if (r.resultVertexIndex < 0)
     return;
   pickedVertex = r.resultVertex;

@@ -171,6 +171,10 @@ protected:
   // success (null without a hit or a mesh).
   twTriMesh* PickAt(float x, float y);
   twSurfaceMgr* SurfaceMgr();
+  // The hole pick at (x, y) into holeSelectionData: a pick box of halfBox
+  // pixels around the cursor, the active camera's window transform; the
+  // results are -1 unless the run finds a hole.  The run's answer.
+  bool PickHoleAt(float x, float y, float halfBox);
   // Modifier rules: area gestures (box, lasso, polygon) and brushes.
   int AreaOperation();
   int BrushOperation(int* brushMode);
