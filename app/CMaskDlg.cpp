@@ -2,13 +2,15 @@
 
 #include "CCommandTable.h"
 #include "CCorvaneApp.h"
-#include "CExportNaming.h"
 #include "CDialogControls.h"
+#include "CExportNaming.h"
+#include "CImageButton.h"
 #include "CKernelCalls.h"
 #include "CKernelMessagePump.h"
 #include "CKernelWait.h"
 #include "CPathRules.h"
 #include "CScanPreferences.h"
+#include "CSpinArrows.h"
 #include "CUserDialogs.h"
 #include "CUserOptions.h"
 #include "ScanPageState.h"
@@ -26,8 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QSpinBox>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -71,14 +71,14 @@ void CMaskDlg::BuildControls()
   upper_ = Named(new QLineEdit, "1014");
   lower_ = Named(new QLineEdit, "1015");
   scanTime_ = Named(new QLineEdit, "1017");
-  scanTimeSpin_ = Named(new QSpinBox, "1026");
+  scanTimeSpin_ = Named(new CSpinArrows, "1026");
   timeFrom_ = Named(new QLabel, "1022");
   timeTo_ = Named(new QLabel, "1023");
   fillHoles_ = Named(new QCheckBox(QStringLiteral("Auto Fill Holes")), "1031");
   curvature_ = Named(new QCheckBox(QStringLiteral("Curvature")), "1036");
   preview_ = Named(new QPushButton(QStringLiteral("Preview Scan")), "1016");
-  scan_ = Named(new QPushButton(QStringLiteral("SC")), "1018");
-  stop_ = Named(new QPushButton(QStringLiteral("ST")), "1019");
+  scan_ = Named(new CImageButton(QStringLiteral("SC")), "1018");
+  stop_ = Named(new CImageButton(QStringLiteral("ST")), "1019");
   options_ = Named(new QPushButton(QStringLiteral("User Options ...")), "1020");
   export_ = Named(new QPushButton(QStringLiteral("Export")), "222");
   decimate_ = Named(new QPushButton(QStringLiteral("Decimate Selected Mesh")), "1038");
@@ -86,8 +86,15 @@ void CMaskDlg::BuildControls()
   capHole_ = Named(new QPushButton(QStringLiteral("Cap Hole")), "1042");
   planeCut_ = Named(new QPushButton(QStringLiteral("Plane cut")), "1039");
   flipPlane_ = Named(new QPushButton(QStringLiteral("Flip plane")), "1040");
-  scanTimeSpin_->setRange(-1, 1);
-  scanTimeSpin_->setFixedWidth(scanTimeSpin_->sizeHint().height());
+  // Scan and Stop show only their pictures; the tips name them.
+  const QColor transparent(0xFF, 0x00, 0xFF);
+  for (CImageButton* button : {scan_, stop_})
+    button->SetStyle(CImageButton::kImageHCentre | CImageButton::kImageVCentre);
+  scan_->SetImage(QStringLiteral(":/res/ScanButton.png"), transparent);
+  scan_->SetDisabledImage(QStringLiteral(":/res/ScanButtonDisabled.png"), transparent);
+  stop_->SetImage(QStringLiteral(":/res/StopButton.png"), transparent);
+  scan_->setToolTip(QStringLiteral("Scan"));
+  stop_->setToolTip(QStringLiteral("Stop"));
 
   auto* settings = new QGroupBox(QStringLiteral("Scan Settings"));
   auto* grid = new QGridLayout(settings);
@@ -143,16 +150,8 @@ void CMaskDlg::BuildControls()
   connect(upper_, &QLineEdit::editingFinished, this, &CMaskDlg::OnUpperLimitEdited);
   connect(lower_, &QLineEdit::editingFinished, this, &CMaskDlg::OnLowerLimitEdited);
   connect(scanTime_, &QLineEdit::editingFinished, this, &CMaskDlg::OnScanTimeEdited);
-  connect(scanTimeSpin_, &QSpinBox::valueChanged, this, [this](int value) {
-    if (value == 0)
-      return;
-    {
-      QSignalBlocker quiet(scanTimeSpin_);
-      scanTimeSpin_->setValue(0);
-    }
-    // The up arrow asks for a longer scan: a finer pitch.
-    OnScanTimeSpin(-value);
-  });
+  // The up arrow asks for a longer scan: a finer pitch.
+  connect(scanTimeSpin_, &CSpinArrows::Stepped, this, [this](int delta) { OnScanTimeSpin(-delta); });
   connect(comboPort_, &QComboBox::activated, this, &CMaskDlg::OnPortSelected);
   connect(comboUnit_, &QComboBox::activated, this, &CMaskDlg::OnUnitSelected);
   connect(fillHoles_, &QCheckBox::clicked, this, [this] {

@@ -10,13 +10,14 @@
 #include <QWidget>
 
 class CCorvaneApp;
+class CImageButton;
 class CKernelCalls;
+class CSpinArrows;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 struct CFiledMessage;
 
 class CMaskDlg : public QWidget {
@@ -103,14 +104,14 @@ private:
   QLineEdit* upper_ = nullptr;      // 1014
   QLineEdit* lower_ = nullptr;      // 1015
   QLineEdit* scanTime_ = nullptr;   // 1017
-  QSpinBox* scanTimeSpin_ = nullptr;  // 1026
+  CSpinArrows* scanTimeSpin_ = nullptr;  // 1026
   QLabel* timeFrom_ = nullptr;      // 1022
   QLabel* timeTo_ = nullptr;        // 1023
   QCheckBox* fillHoles_ = nullptr;  // 1031
   QCheckBox* curvature_ = nullptr;  // 1036
   QPushButton* preview_ = nullptr;  // 1016
-  QPushButton* scan_ = nullptr;     // 1018
-  QPushButton* stop_ = nullptr;     // 1019
+  CImageButton* scan_ = nullptr;    // 1018
+  CImageButton* stop_ = nullptr;    // 1019
   QPushButton* options_ = nullptr;  // 1020
   QPushButton* export_ = nullptr;   // 222
   QPushButton* decimate_ = nullptr;  // 1038

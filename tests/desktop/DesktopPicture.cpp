@@ -1,5 +1,7 @@
 #include "DesktopPicture.h"
 
+#include <GL/gl.h>
+#include <GL/glu.h>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -18,6 +20,18 @@ QImage Shown(const QWidget& widget)
 {
   QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
   return screen->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QPointF Project(const double p[3])
+{
+  GLdouble model[16], projection[16];
+  GLint viewport[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, model);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  GLdouble x = 0, y = 0, z = 0;
+  gluProject(p[0], p[1], p[2], model, projection, viewport, &x, &y, &z);
+  return {x, viewport[3] - y};
 }
 
 bool Near(QRgb a, QRgb b, int tolerance)

@@ -3,6 +3,7 @@
 // the small asymmetric mesh they show in it.
 
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 
@@ -13,6 +14,11 @@ namespace DesktopPicture {
 // The widget's native window as the X server holds it, in device pixels,
 // 0xffRRGGBB.
 QImage Shown(const QWidget& widget);
+
+// The window pixel (y down) of a scene point in the frame just drawn, the
+// view's context current.  GL's matrices are what the camera's own window
+// transform is read from, and no twApi_ call hands that out.
+QPointF Project(const double p[3]);
 
 // Whether each channel of two colours is within `tolerance`.
 bool Near(QRgb a, QRgb b, int tolerance = 2);

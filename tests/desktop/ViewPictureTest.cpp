@@ -34,21 +34,6 @@ QRgb FlagColour(int id)
   return qRgb(byte(0), byte(1), byte(2));
 }
 
-// The window pixel (y down) of a scene point in the frame just drawn, its
-// context current.  GL's matrices are what the camera's own window
-// transform is read from, and no twApi_ call hands that out.
-QPointF Project(const double p[3])
-{
-  GLdouble model[16], projection[16];
-  GLint viewport[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, model);
-  glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  GLdouble x = 0, y = 0, z = 0;
-  gluProject(p[0], p[1], p[2], model, projection, viewport, &x, &y, &z);
-  return {x, viewport[3] - y};
-}
-
 QString Scratch(const QString& name)
 {
   return QDir(qEnvironmentVariable("CORVANE_TEST_SCRATCH", QDir::tempPath())).filePath(name);
@@ -153,13 +138,13 @@ void ViewPictureTest::AnImportedMeshShowsOnTheKernelsBackground()
   double centre[3];
   for (int k = 0; k < 3; ++k)
     centre[k] = (DesktopPicture::kBoxMin[k] + DesktopPicture::kBoxMax[k]) / 2;
-  const QPointF middle = Project(centre);
+  const QPointF middle = DesktopPicture::Project(centre);
   QVERIFY(QRectF(0, 0, kWidth, kHeight).contains(middle));
   QVERIFY(picture.pixel(middle.toPoint()) != empty.pixel(middle.toPoint()));
   for (int i = 0; i < 8; ++i) {
     double corner[3];
     DesktopPicture::BoxCorner(i, corner);
-    const QPoint at = Project(corner).toPoint();
+    const QPoint at = DesktopPicture::Project(corner).toPoint();
     bool mesh = false;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {

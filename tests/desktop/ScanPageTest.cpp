@@ -1,0 +1,575 @@
+// Scans taken through the real main window: the scan page's buttons on the
+// real kernel, the scanner plug-in and the stand-in driver from the build's
+// bin folder, the kernel's messages carried by the program's own pump.
+// The stand-in measures its built-in vase at pace 0; in step mode it holds
+// every line until the test lets it go, so each check waits on what the
+// program shows, never on how fast it runs.
+
+#include "CCorvaneApp.h"
+#include "CCorvaneView.h"
+#include "CKernelMessagePump.h"
+#include "CKernelCalls.h"
+#include "CMainFrame.h"
+#include "CMaskDlg.h"
+#include "DesktopPicture.h"
+#include "ScanPageState.h"
+#include "ScriptedDialogs.h"
+#include "twZnvSimReference.h"
+
+#include "twApi.h"
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twPointSet.h"
+#include "twSurfaceMgr.h"
+#include "twTaskApi.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+
+#include <GL/gl.h>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int kDesktopApp = 999;
+// Long enough for any machine; the waits end as soon as the page shows
+// what they wait for.
+constexpr int kPatience = 120000;
+constexpr QRgb kYellow = 0xFFFFFF00;
+
+const char* const kStandIn =
+    "reset=1;ports=COM1,COM2,COM3;scanners=COM3;firmware.COM3=310 ZNV-7;pace=0;noise=0;dropout=0;step=0";
+
+QString Scratch(const QString& name) { return QDir(qEnvironmentVariable("CORVANE_TEST_SCRATCH")).filePath(name); }
+
+// The stand-in as the plug-in loaded it: one path, one loaded copy.
+struct StandIn {
+  void* handle = dlopen(TW_TEST_BIN_DIR "/ZNVDrv.so", RTLD_NOW);
+  bool Configure(const char* settings)
+  {
+    auto configure = reinterpret_cast<int32_t (*)(const char*)>(dlsym(handle, "ZnvSimConfigure"));
+    return configure && configure(settings) == 1;
+  }
+  void Step(int32_t lines)
+  {
+    if (auto step = reinterpret_cast<void (*)(int32_t)>(dlsym(handle, "ZnvSimStep")))
+      step(lines);
+  }
+  ~StandIn()
+  {
+    if (handle)
+      dlclose(handle);
+  }
+};
+
+twSurfaceMgr* Surfaces() { return twApi_GetApp(kDesktopApp)->GetDataBaseMgr()->GetSurfaceMgr(); }
+
+// Calls `look` on every mesh of the scene under the application lock,
+// which the scanner plug-in holds while it adds a line.
+void EachMesh(const std::function<void(int index, twTriMesh& mesh)>& look)
+{
+  twApp* app = twApi_GetApp(kDesktopApp);
+  app->LockBlock();
+  twSurfaceMgr* surfaces = Surfaces();
+  int index = 0;
+  for (bool more = surfaces->GetFirstObjectIndex(&index); more; more = surfaces->GetNextObjectIndex(&index))
+    if (twTriMesh* mesh = surfaces->GetMesh(index))
+      look(index, *mesh);
+  app->Unlock();
+}
+
+int SceneFaces()
+{
+  int faces = 0;
+  EachMesh([&](int, twTriMesh& mesh) { faces += mesh.GetTriSet()->GetNumLiveElements(); });
+  return faces;
+}
+
+// The scan lines of a mesh, lowest first: its points by height.
+std::vector<std::vector<twVec3f>> Lines(twTriMesh& mesh)
+{
+  std::map<long, std::vector<twVec3f>> rows;
+  twPointSet& points = *mesh.GetPointSetSlot(0);
+  for (int i = 0; i < points.GetNumElements(); ++i)
+    if (points.IsElementUsed(i))
+      rows[std::lround(points.GetPoint(i)->y * 1000.0)].push_back(*points.GetPoint(i));
+  std::vector<std::vector<twVec3f>> lines;
+  for (auto& [height, row] : rows)
+    lines.push_back(std::move(row));
+  return lines;
+}
+
+// The lines of the newest mesh with points, the one a scan grows; false
+// while there is none.
+bool LiveLines(std::vector<std::vector<twVec3f>>& lines, int* meshIndex = nullptr)
+{
+  lines.clear();
+  int newest = -1;
+  EachMesh([&](int index, twTriMesh& mesh) {
+    std::vector<std::vector<twVec3f>> mine = Lines(mesh);
+    if (!mine.empty() && index > newest) {
+      newest = index;
+      lines = std::move(mine);
+    }
+  });
+  if (meshIndex)
+    *meshIndex = newest;
+  return !lines.empty();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class ScanPageTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init();
+  void cleanup();
+  void AScanFromTheSearchToTheExport();
+  void WithoutTheDumpTheLiveFramesStay();
+  void ScannerFaultsEndInABoxWithPreviewReady();
+  void ADisconnectMidScanKeepsTheFramesInTheScene();
+  void ADisconnectMidScanKeepsTheFramesInTheDump();
+  void AMissingDriverIsTold();
+
+private:
+  // Starts the program on `folder` with the stand-in set to `settings`
+  // and the stored choices `preferences`.
+  void Start(const QString& folder, const char* settings, const QStringList& preferences);
+  template <typename Control>
+  Control* Find(const char* id)
+  {
+    return page_->findChild<Control*>(QString::fromLatin1(id));
+  }
+  void Click(const char* id)
+  {
+    auto* button = Find<QPushButton>(id);
+    QVERIFY(button && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, kPatience); }
+  int State() const { return int(theScanState.load()); }
+  // "ready port preview", 1 for enabled.
+  QString Groups()
+  {
+    return QStringLiteral("%1%2%3")
+        .arg(Find<QPushButton>("1018")->isEnabled())
+        .arg(Find<QComboBox>("1009")->isEnabled())
+        .arg(Find<QPushButton>("1016")->isEnabled());
+  }
+  // Search, then a preview of the vase; the page ends ready.
+  void SearchAndPreview(bool watchTheStates);
+  // The whole scan from Scan to the page's end-of-scan handling; marks the
+  // live frame after `held` lines (its description) and gives back its
+  // index.
+  void ScanMarkingTheLiveFrame(int held, int& liveIndex);
+  // A scan whose device goes silent after 20 lines, given up with Stop.
+  void DisconnectMidScan(bool deleteDumped);
+
+  ScriptedDialogs* dialogs_ = nullptr;
+  StandIn* standIn_ = nullptr;
+  CCorvaneApp* app_ = nullptr;
+  CMaskDlg* page_ = nullptr;
+};
+
+void ScanPageTest::init()
+{
+  dialogs_ = new ScriptedDialogs;
+  standIn_ = new StandIn;
+}
+
+void ScanPageTest::cleanup()
+{
+  // A failed test may leave the stand-in holding a scan: it is let go and
+  // stopped as the program's quit would.
+  if (standIn_->handle) {
+    standIn_->Configure("step=0");
+    standIn_->Step(1 << 20);
+  }
+  if (app_) {
+    if (State() == eScanPreviewing || State() == eScanScanning)
+      app_->StopRunningScan();
+    app_->Shutdown();
+  }
+  delete app_;
+  app_ = nullptr;
+  page_ = nullptr;
+  delete standIn_;
+  delete dialogs_;
+}
+
+void ScanPageTest::Start(const QString& folder, const char* settings, const QStringList& preferences)
+{
+  QVERIFY(standIn_->handle);
+  QVERIFY(standIn_->Configure(settings));
+  QSettings stored(QStringLiteral("Tarnwick"), QStringLiteral("Corvane"));
+  stored.clear();
+  for (const QString& pair : preferences)
+    stored.setValue("UserPreference/" + pair.section('=', 0, 0), pair.section('=', 1));
+  stored.sync();
+  app_ = new CCorvaneApp(CKernelCalls::Real());
+  app_->SetProgramFolder(folder);
+  QVERIFY(app_->InitInstance(false, {}));
+  QVERIFY(QTest::qWaitForWindowExposed(app_->MainFrame()));
+  page_ = qobject_cast<CMaskDlg*>(app_->scanPage);
+  QVERIFY(page_);
+  QVERIFY(page_->isVisible());
+  QCOMPARE(Find<QComboBox>("1009")->itemText(0), QStringLiteral("Search ZNV"));
+  QCOMPARE(State(), 0);
+}
+
+void ScanPageTest::SearchAndPreview(bool watchTheStates)
+{
+  if (watchTheStates)
+    QVERIFY(standIn_->Configure("step=1"));
+  Click("1016");
+  // One scanner answered: the preview started at the same press.
+  QCOMPARE(State(), 2);
+  QVERIFY(page_->m_bBusy);
+  QVERIFY2(Until([&] { return Find<QComboBox>("1009")->itemText(0) == QStringLiteral("COM3: ZNV-7"); }),
+           qPrintable(Find<QComboBox>("1009")->itemText(0)));
+  QCOMPARE(Find<QComboBox>("1009")->itemData(0).toInt(), 3);
+  QCOMPARE(Find<QComboBox>("1009")->currentIndex(), 0);
+  if (watchTheStates) {
+    QVERIFY(Until([&] { return State() == 4; }));
+    QCOMPARE(Groups(), QStringLiteral("000"));
+    QCOMPARE(Find<QLabel>("1022")->text(), QStringLiteral("***"));
+    standIn_->Step(1 << 20);
+    QVERIFY(standIn_->Configure("step=0"));
+  }
+  QVERIFY(Until([&] { return State() == 1; }));
+  QVERIFY(Until([&] { return !page_->m_bBusy; }));
+  QCOMPARE(Groups(), QStringLiteral("111"));
+  // The upper limit is the vase's top as the preview found it, in inches.
+  const float upper = Find<QLineEdit>("1014")->text().toFloat();
+  QVERIFY2(upper >= twZnvSimReference::kVaseTop &&
+               upper <= twZnvSimReference::kVaseTop + twZnvSimReference::kDomeHeight + 0.5,
+           qPrintable(Find<QLineEdit>("1014")->text()));
+  QCOMPARE(page_->m_fUpperLimit, doGetZnvHeightMax());
+  // The time range of the three pitches, and a time chosen inside it.
+  bool shortOk = false, longOk = false;
+  const int shortest = Find<QLabel>("1022")->text().toInt(&shortOk);
+  const int longest = Find<QLabel>("1023")->text().toInt(&longOk);
+  QVERIFY(shortOk && longOk);
+  QVERIFY2(0 <= shortest && shortest < longest, qPrintable(QString("%1 %2").arg(shortest).arg(longest)));
+  const int chosen = Find<QLineEdit>("1017")->text().toInt();
+  QVERIFY(shortest <= chosen && chosen <= longest);
+
+  // Scans start an inch up, on the vase's wall: every line then has points.
+  QLineEdit* lower = Find<QLineEdit>("1015");
+  lower->setText(QStringLiteral("1"));
+  emit lower->editingFinished();
+  QCOMPARE(page_->m_fLowerLimit, 1.0f);
+  QCOMPARE(doGetZnvHeightMin(), 1.0f);
+}
+
+void ScanPageTest::ScanMarkingTheLiveFrame(int held, int& liveIndex)
+{
+  QVERIFY(standIn_->Configure("step=1"));
+  Click("1018");
+  QCOMPARE(State(), 5);
+  QCOMPARE(Groups(), QStringLiteral("000"));
+  QVERIFY(Until([&] { return State() == 7; }));
+  std::vector<std::vector<twVec3f>> lines;
+  standIn_->Step(held);
+  QVERIFY(Until([&] { return LiveLines(lines, &liveIndex) && lines.size() == size_t(held); }));
+  EachMesh([&](int index, twTriMesh&) {
+    if (index == liveIndex)
+      Surfaces()->SetObjectDescription(index, L"live frame");
+  });
+  standIn_->Step(1 << 20);
+  QVERIFY(standIn_->Configure("step=0"));
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(Groups(), QStringLiteral("111"));
+}
+
+void ScanPageTest::AScanFromTheSearchToTheExport()
+{
+  // Two planes; the raw scan is kept and the live frames give way to it.
+  Start(TW_TEST_BIN_DIR, kStandIn, {"NumOfPlanes=2", "DumpVRDFlag=1"});
+  if (QTest::currentTestFailed())
+    return;
+  SearchAndPreview(true);
+  if (QTest::currentTestFailed())
+    return;
+
+  QVERIFY(standIn_->Configure("step=1"));
+  Click("1018");
+  QCOMPARE(State(), 5);
+  QVERIFY(Until([&] { return State() == 7; }));
+
+  // Held after a few lines; the scene is drawn once, which wipes what the
+  // scanner tool drew, and the view's matrices are read from that frame.
+  // From then on the tool draws the frame's lines afresh, one per update.
+  std::vector<std::vector<twVec3f>> lines;
+  int liveIndex = -1;
+  standIn_->Step(12);
+  QVERIFY(Until([&] { return LiveLines(lines, &liveIndex) && lines.size() == 12; }));
+  CCorvaneView* view = app_->MainFrame()->View();
+  view->Redraw();
+  glFinish();
+  // One more line: the tool draws it onto the shown picture, no frame.
+  standIn_->Step(1);
+  QVERIFY(Until([&] { return LiveLines(lines) && lines.size() == 13; }));
+  const std::vector<twVec3f> newest = lines.back();
+  std::vector<QPoint> where;
+  for (const twVec3f& p : newest) {
+    const double at[3] = {p.x, p.y, p.z};
+    where.push_back(DesktopPicture::Project(at).toPoint());
+  }
+  QVERIFY(where.size() >= 2);
+  QImage shown;
+  const auto yellowAlongTheLine = [&] {
+    shown = DesktopPicture::Shown(*view);
+    int hits = 0;
+    for (const QPoint& q : where) {
+      bool yellow = false;
+      for (int dy = -2; dy <= 2 && !yellow; ++dy)
+        for (int dx = -2; dx <= 2 && !yellow; ++dx)
+          if (shown.rect().contains(q + QPoint(dx, dy)))
+            yellow = DesktopPicture::Near(shown.pixel(q + QPoint(dx, dy)), kYellow, 40);
+      hits += yellow;
+    }
+    return hits * 10 >= int(where.size()) * 8;
+  };
+  QVERIFY2(Until(yellowAlongTheLine), "the newest scan line is not drawn in yellow where it projects");
+  // Yellow shows nowhere but on the frame's lines.
+  std::vector<QPoint> onLines;
+  for (const auto& line : lines)
+    for (const twVec3f& p : line) {
+      const double at[3] = {p.x, p.y, p.z};
+      onLines.push_back(DesktopPicture::Project(at).toPoint());
+    }
+  int strayYellow = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      if (!DesktopPicture::Near(shown.pixel(x, y), kYellow, 40))
+        continue;
+      bool nearLine = false;
+      for (size_t i = 0; i < onLines.size() && !nearLine; ++i)
+        nearLine = std::abs(onLines[i].y() - y) <= 3 && std::abs(onLines[i].x() - x) <= 6;
+      strayYellow += !nearLine;
+    }
+  QCOMPARE(strayYellow, 0);
+  EachMesh([&](int index, twTriMesh&) {
+    if (index == liveIndex)
+      Surfaces()->SetObjectDescription(index, L"live frame");
+  });
+
+  // The rest of both planes.
+  standIn_->Step(1 << 20);
+  QVERIFY(standIn_->Configure("step=0"));
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(Groups(), QStringLiteral("111"));
+  QVERIFY(dialogs_->reports.isEmpty());
+
+  // Read back from the dump: the live frames are gone, the dump's are in.
+  const QString dump = QString::fromWCharArray(doGetZNVDumpFileName());
+  QVERIFY(QFile::exists(dump));
+  int frames = 0;
+  bool liveStayed = false;
+  EachMesh([&](int index, twTriMesh& mesh) {
+    frames += mesh.GetTriSet()->GetNumLiveElements() > 0;
+    const wchar_t* text = Surfaces()->GetObjectDescription(index);
+    liveStayed = liveStayed || (text && std::wstring(text) == L"live frame");
+  });
+  QCOMPARE(frames, 2);
+  QVERIFY(!liveStayed);
+
+  // The frames are drawn: where their points project the picture is not
+  // the background of that row.
+  view->Redraw();
+  glFinish();
+  std::vector<QPoint> points;
+  EachMesh([&](int, twTriMesh& mesh) {
+    for (const auto& line : Lines(mesh))
+      for (size_t i = 0; i < line.size(); i += 7) {
+        const double at[3] = {line[i].x, line[i].y, line[i].z};
+        points.push_back(DesktopPicture::Project(at).toPoint());
+      }
+  });
+  const QImage finished = DesktopPicture::Shown(*view);
+  int drawn = 0, inside = 0;
+  for (const QPoint& q : points) {
+    if (!finished.rect().contains(q))
+      continue;
+    ++inside;
+    drawn += !DesktopPicture::Near(finished.pixel(q), finished.pixel(1, q.y()), 6);
+  }
+  QVERIFY(inside > 50);
+  QVERIFY2(drawn * 10 >= inside * 8, qPrintable(QString("%1 of %2").arg(drawn).arg(inside)));
+
+  // Export to STL: the file holds the scene's faces and the raw scan moves
+  // beside it.
+  const int faces = SceneFaces();
+  QVERIFY(faces > 0);
+  dialogs_->files.push_back({true, Scratch("vase"), 2});
+  Click("222");
+  QVERIFY(QFile::exists(Scratch("vase.stl")));
+  QVERIFY(!QFile::exists(dump));
+  QVERIFY(ReadFile(Scratch("vase.vrd")).size() > 0);
+  QVERIFY(app_->ImportPath(Scratch("vase.stl")));
+  QCOMPARE(SceneFaces(), 2 * faces);
+
+  // The same name again: the program asks before it replaces the file.
+  const QByteArray written = ReadFile(Scratch("vase.stl"));
+  dialogs_->files.push_back({true, Scratch("vase"), 2});
+  dialogs_->answers = {CUserDialogs::No};
+  Click("222");
+  QCOMPARE(dialogs_->questions.size(), 1);
+  QVERIFY(dialogs_->questions[0].contains(Scratch("vase.stl")));
+  QCOMPARE(ReadFile(Scratch("vase.stl")), written);
+}
+
+void ScanPageTest::WithoutTheDumpTheLiveFramesStay()
+{
+  Start(TW_TEST_BIN_DIR, kStandIn, {"NumOfPlanes=2", "DumpVRDFlag=0"});
+  if (QTest::currentTestFailed())
+    return;
+  SearchAndPreview(false);
+  if (QTest::currentTestFailed())
+    return;
+  int liveIndex = -1;
+  ScanMarkingTheLiveFrame(8, liveIndex);
+  if (QTest::currentTestFailed())
+    return;
+  int frames = 0;
+  bool liveStayed = false;
+  EachMesh([&](int index, twTriMesh& mesh) {
+    frames += mesh.GetTriSet()->GetNumLiveElements() > 0;
+    const wchar_t* text = Surfaces()->GetObjectDescription(index);
+    liveStayed = liveStayed || (index == liveIndex && text && std::wstring(text) == L"live frame");
+  });
+  QCOMPARE(frames, 2);
+  QVERIFY(liveStayed);
+  QVERIFY(dialogs_->reports.isEmpty());
+  // A second scan needs no second preview.
+  ScanMarkingTheLiveFrame(4, liveIndex);
+  if (QTest::currentTestFailed())
+    return;
+}
+
+void ScanPageTest::ScannerFaultsEndInABoxWithPreviewReady()
+{
+  Start(TW_TEST_BIN_DIR, "reset=1;ports=COM1,COM2;scanners=;pace=0", {"NumOfPlanes=2"});
+  const QString initFailed = QStringLiteral("Ostrel ZNV scanner initialization failed.");
+
+  // No scanner answers the search (121).
+  Click("1016");
+  QVERIFY(Until([&] { return dialogs_->reports.size() == 1; }));
+  QCOMPARE(dialogs_->reports[0], initFailed);
+  QCOMPARE(State(), 0);
+  QVERIFY(Until([&] { return !page_->m_bBusy; }));
+  QCOMPARE(Groups(), QStringLiteral("001"));
+
+  // Two scanners (125, 125, 123): both listed, the operator picks one.
+  QVERIFY(standIn_->Configure("reset=1;ports=COM1,COM2,COM4;scanners=COM2,COM4;pace=0"));
+  Click("1016");
+  QComboBox* ports = Find<QComboBox>("1009");
+  QVERIFY(Until([&] { return ports->count() == 3 && ports->isEnabled(); }));
+  QCOMPARE(State(), 0);
+  QCOMPARE(Groups(), QStringLiteral("011"));
+  QVERIFY(!page_->m_bBusy);
+  QSet<int> listed{ports->itemData(0).toInt(), ports->itemData(1).toInt()};
+  QCOMPARE(listed, (QSet<int>{2, 4}));
+  QCOMPARE(ports->itemText(2), QStringLiteral("Search ZNV"));
+  QCOMPARE(dialogs_->reports.size(), 1);
+
+  // The picked scanner fails at its first driver call of the preview (120).
+  const int picked = ports->findData(4);
+  ports->setCurrentIndex(picked);
+  emit ports->activated(picked);
+  QVERIFY(standIn_->Configure("error.SetScanParam=-5"));
+  Click("1016");
+  QVERIFY(Until([&] { return dialogs_->reports.size() == 2; }));
+  QCOMPARE(dialogs_->reports[1], initFailed);
+  QVERIFY(Until([&] { return State() == 0 && !page_->m_bBusy && Find<QPushButton>("1016")->isEnabled(); }));
+
+  // With the fault gone, the same port previews.
+  QVERIFY(standIn_->Configure("error.SetScanParam=0"));
+  Click("1016");
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(dialogs_->reports.size(), 2);
+}
+
+void ScanPageTest::DisconnectMidScan(bool deleteDumped)
+{
+  Start(TW_TEST_BIN_DIR, kStandIn, {"NumOfPlanes=2"});
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY(doSetZnvDeleteDumppedModel(deleteDumped));
+  SearchAndPreview(false);
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY(standIn_->Configure("disconnect=20"));
+  Click("1018");
+  std::vector<std::vector<twVec3f>> lines;
+  QVERIFY(Until([&] { return State() == 7 && LiveLines(lines) && lines.size() == 20; }));
+  // The device has gone silent; the operator gives up on it.
+  Click("1019");
+  QVERIFY(Until([&] { return dialogs_->reports.size() == 1; }));
+  QCOMPARE(dialogs_->reports[0], QStringLiteral("Ostrel ZNV scanner initialization failed."));
+  QVERIFY(Until([&] {
+    std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+    return theKernelMessages.empty() && State() == 0 && !page_->m_bBusy;
+  }));
+  QCOMPARE(Groups(), QStringLiteral("001"));
+  // The lines that came stay: in the scene, or in the closed dump that
+  // took the frame out of it.
+  std::vector<std::vector<twVec3f>> kept;
+  QCOMPARE(LiveLines(kept), !deleteDumped);
+  if (deleteDumped) {
+    const QString dump = QString::fromWCharArray(doGetZNVDumpFileName());
+    QVERIFY2(QFile::exists(dump), qPrintable(dump));
+    QVERIFY(app_->ImportPath(dump));
+    QVERIFY(LiveLines(kept));
+  }
+  QCOMPARE(kept.size(), size_t(20));
+}
+
+void ScanPageTest::ADisconnectMidScanKeepsTheFramesInTheScene() { DisconnectMidScan(false); }
+
+void ScanPageTest::ADisconnectMidScanKeepsTheFramesInTheDump() { DisconnectMidScan(true); }
+
+void ScanPageTest::AMissingDriverIsTold()
+{
+  // The program's folder without the driver: everything else links back
+  // to the build's.
+  const QString folder = Scratch("program");
+  QVERIFY(QDir().mkpath(folder));
+  for (const QFileInfo& entry : QDir(TW_TEST_BIN_DIR).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    if (entry.fileName() != QStringLiteral("ZNVDrv.so"))
+      QVERIFY(QFile::link(entry.absoluteFilePath(), QDir(folder).filePath(entry.fileName())));
+  Start(folder, kStandIn, {});
+  if (QTest::currentTestFailed())
+    return;
+  Click("1016");
+  QVERIFY(Until([&] { return dialogs_->reports.size() == 1; }));
+  QCOMPARE(dialogs_->reports[0], QStringLiteral("Ostrel ZNV scanner driver not found"));
+  QVERIFY(Until([&] { return State() == 0 && !page_->m_bBusy; }));
+  QCOMPARE(Groups(), QStringLiteral("001"));
+}
+
+QTEST_MAIN(ScanPageTest)
+#include "ScanPageTest.moc"
