@@ -1,9 +1,9 @@
 // Scans taken through the real main window: the scan page's buttons on the
 // real kernel, the scanner plug-in and the stand-in driver from the build's
 // bin folder, the kernel's messages carried by the program's own pump.
-// The stand-in measures its built-in vase at pace 0; in step mode it holds
-// every line until the test lets it go, so each check waits on what the
-// program shows, never on how fast it runs.
+// The stand-in measures a block standing on its table at pace 0; in step
+// mode it holds every line until the test lets it go, so each check waits
+// on what the program shows, never on how fast it runs.
 
 #include "CCorvaneApp.h"
 #include "CCorvaneView.h"
@@ -14,7 +14,6 @@
 #include "DesktopPicture.h"
 #include "ScanPageState.h"
 #include "ScriptedDialogs.h"
-#include "twZnvSimReference.h"
 
 #include "twApi.h"
 #include "twApp.h"
@@ -38,8 +37,11 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstring>
+#include <array>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -51,9 +53,14 @@ constexpr int kDesktopApp = 999;
 // what they wait for.
 constexpr int kPatience = 120000;
 constexpr QRgb kYellow = 0xFFFFFF00;
+constexpr int kStlMergeTolerance = 0x46000;
 
 const char* const kStandIn =
     "reset=1;ports=COM1,COM2,COM3;scanners=COM3;firmware.COM3=310 ZNV-7;pace=0;noise=0;dropout=0;step=0";
+// The block's top, in inches.  A preview stops at its first line without
+// points, so the object stands on the table (the built-in vase leaves a
+// gap there, which would end a preview at once).
+constexpr double kBlockTop = 3.0;
 
 QString Scratch(const QString& name) { return QDir(qEnvironmentVariable("CORVANE_TEST_SCRATCH")).filePath(name); }
 
@@ -132,6 +139,35 @@ bool LiveLines(std::vector<std::vector<twVec3f>>& lines, int* meshIndex = nullpt
   return !lines.empty();
 }
 
+// An ASCII STL of a block 2 x 2 inches wide on the turntable's axis, from
+// just below the table up to kBlockTop, turned by 30 degrees so that no
+// side lies along the sensor's rays.
+bool WriteBlock(const QString& path)
+{
+  const double lo[3] = {-1, -0.5, -1}, hi[3] = {1, kBlockTop, 1};
+  const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+  auto corner = [&](int i) {
+    const double x = i & 1 ? hi[0] : lo[0], y = i & 2 ? hi[1] : lo[1], z = i & 4 ? hi[2] : lo[2];
+    return QString("%1 %2 %3").arg(c * x + s * z).arg(y).arg(-s * x + c * z);
+  };
+  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  QByteArray text = "solid block\n";
+  for (const auto& f : faces) {
+    const std::array<std::array<int, 3>, 2> halves = {{{f[0], f[1], f[2]}, {f[0], f[2], f[3]}}};
+    for (const auto& t : halves) {
+      text += "facet normal 0 0 0\n outer loop\n";
+      for (int k : t)
+        text += "  vertex " + corner(k).toLatin1() + "\n";
+      text += " endloop\nendfacet\n";
+    }
+  }
+  text += "endsolid block\n";
+  return file.write(text) == text.size();
+}
+
 QByteArray ReadFile(const QString& path)
 {
   QFile file(path);
@@ -178,7 +214,7 @@ private:
         .arg(Find<QComboBox>("1009")->isEnabled())
         .arg(Find<QPushButton>("1016")->isEnabled());
   }
-  // Search, then a preview of the vase; the page ends ready.
+  // Search, then a preview of the block; the page ends ready.
   void SearchAndPreview(bool watchTheStates);
   // The whole scan from Scan to the page's end-of-scan handling; marks the
   // live frame after `held` lines (its description) and gives back its
@@ -222,7 +258,8 @@ void ScanPageTest::cleanup()
 void ScanPageTest::Start(const QString& folder, const char* settings, const QStringList& preferences)
 {
   QVERIFY(standIn_->handle);
-  QVERIFY(standIn_->Configure(settings));
+  QVERIFY(WriteBlock(Scratch("block.stl")));
+  QVERIFY(standIn_->Configure((QByteArray(settings) + ";mesh=" + Scratch("block.stl").toUtf8()).constData()));
   QSettings stored(QStringLiteral("Tarnwick"), QStringLiteral("Corvane"));
   stored.clear();
   for (const QString& pair : preferences)
@@ -261,11 +298,9 @@ void ScanPageTest::SearchAndPreview(bool watchTheStates)
   QVERIFY(Until([&] { return State() == 1; }));
   QVERIFY(Until([&] { return !page_->m_bBusy; }));
   QCOMPARE(Groups(), QStringLiteral("111"));
-  // The upper limit is the vase's top as the preview found it, in inches.
+  // The upper limit is the block's top as the preview found it, in inches.
   const float upper = Find<QLineEdit>("1014")->text().toFloat();
-  QVERIFY2(upper >= twZnvSimReference::kVaseTop &&
-               upper <= twZnvSimReference::kVaseTop + twZnvSimReference::kDomeHeight + 0.5,
-           qPrintable(Find<QLineEdit>("1014")->text()));
+  QVERIFY2(upper >= kBlockTop && upper <= kBlockTop + 0.5, qPrintable(Find<QLineEdit>("1014")->text()));
   QCOMPARE(page_->m_fUpperLimit, doGetZnvHeightMax());
   // The time range of the three pitches, and a time chosen inside it.
   bool shortOk = false, longOk = false;
@@ -276,7 +311,7 @@ void ScanPageTest::SearchAndPreview(bool watchTheStates)
   const int chosen = Find<QLineEdit>("1017")->text().toInt();
   QVERIFY(shortest <= chosen && chosen <= longest);
 
-  // Scans start an inch up, on the vase's wall: every line then has points.
+  // Scans start an inch up: every line then has points.
   QLineEdit* lower = Find<QLineEdit>("1015");
   lower->setText(QStringLiteral("1"));
   emit lower->editingFinished();
@@ -424,22 +459,33 @@ void ScanPageTest::AScanFromTheSearchToTheExport()
   // beside it.
   const int faces = SceneFaces();
   QVERIFY(faces > 0);
-  dialogs_->files.push_back({true, Scratch("vase"), 2});
+  dialogs_->files.push_back({true, Scratch("model"), 2});
   Click("222");
-  QVERIFY(QFile::exists(Scratch("vase.stl")));
+  QVERIFY(QFile::exists(Scratch("model.stl")));
   QVERIFY(!QFile::exists(dump));
-  QVERIFY(ReadFile(Scratch("vase.vrd")).size() > 0);
-  QVERIFY(app_->ImportPath(Scratch("vase.stl")));
+  QVERIFY(ReadFile(Scratch("model.vrd")).size() > 0);
+  const QByteArray stl = ReadFile(Scratch("model.stl"));
+  QVERIFY(stl.size() >= 84);
+  quint32 facets = 0;
+  std::memcpy(&facets, stl.constData() + 80, 4);
+  QCOMPARE(int(facets), faces);
+  QCOMPARE(stl.size(), 84 + 50 * qsizetype(facets));
+  // Read back facet for facet: the import's welding, which would join the
+  // frames' points closer than its tolerance, is off.
+  const float weld = twApi_GetFloatFlag(kStlMergeTolerance);
+  twApi_SetFloatFlag(kStlMergeTolerance, 0.0f);
+  QVERIFY(app_->ImportPath(Scratch("model.stl")));
+  twApi_SetFloatFlag(kStlMergeTolerance, weld);
   QCOMPARE(SceneFaces(), 2 * faces);
 
   // The same name again: the program asks before it replaces the file.
-  const QByteArray written = ReadFile(Scratch("vase.stl"));
-  dialogs_->files.push_back({true, Scratch("vase"), 2});
+  const QByteArray written = ReadFile(Scratch("model.stl"));
+  dialogs_->files.push_back({true, Scratch("model"), 2});
   dialogs_->answers = {CUserDialogs::No};
   Click("222");
   QCOMPARE(dialogs_->questions.size(), 1);
-  QVERIFY(dialogs_->questions[0].contains(Scratch("vase.stl")));
-  QCOMPARE(ReadFile(Scratch("vase.stl")), written);
+  QVERIFY(dialogs_->questions[0].contains(Scratch("model.stl")));
+  QCOMPARE(ReadFile(Scratch("model.stl")), written);
 }
 
 void ScanPageTest::WithoutTheDumpTheLiveFramesStay()
