@@ -216,10 +216,20 @@ private:
   }
   // Search, then a preview of the block; the page ends ready.
   void SearchAndPreview(bool watchTheStates);
+  // The program on the build's bin folder, then SearchAndPreview.
+  void StartReady(const QStringList& preferences, bool watchTheStates)
+  {
+    Start(TW_TEST_BIN_DIR, kStandIn, preferences);
+    if (!QTest::currentTestFailed())
+      SearchAndPreview(watchTheStates);
+  }
   // The whole scan from Scan to the page's end-of-scan handling; marks the
   // live frame after `held` lines (its description) and gives back its
   // index.
   void ScanMarkingTheLiveFrame(int held, int& liveIndex);
+  // Marks the live frame (its description), lets the rest of the scan
+  // come and waits for the page to be ready again.
+  void MarkAndFinish(int liveIndex);
   // A scan whose device goes silent after 20 lines, given up with Stop.
   void DisconnectMidScan(bool deleteDumped);
 
@@ -329,6 +339,11 @@ void ScanPageTest::ScanMarkingTheLiveFrame(int held, int& liveIndex)
   std::vector<std::vector<twVec3f>> lines;
   standIn_->Step(held);
   QVERIFY(Until([&] { return LiveLines(lines, &liveIndex) && lines.size() == size_t(held); }));
+  MarkAndFinish(liveIndex);
+}
+
+void ScanPageTest::MarkAndFinish(int liveIndex)
+{
   EachMesh([&](int index, twTriMesh&) {
     if (index == liveIndex)
       Surfaces()->SetObjectDescription(index, L"live frame");
@@ -342,10 +357,7 @@ void ScanPageTest::ScanMarkingTheLiveFrame(int held, int& liveIndex)
 void ScanPageTest::AScanFromTheSearchToTheExport()
 {
   // Two planes; the raw scan is kept and the live frames give way to it.
-  Start(TW_TEST_BIN_DIR, kStandIn, {"NumOfPlanes=2", "DumpVRDFlag=1"});
-  if (QTest::currentTestFailed())
-    return;
-  SearchAndPreview(true);
+  StartReady({"NumOfPlanes=2", "DumpVRDFlag=1"}, true);
   if (QTest::currentTestFailed())
     return;
 
@@ -407,16 +419,11 @@ void ScanPageTest::AScanFromTheSearchToTheExport()
       strayYellow += !nearLine;
     }
   QCOMPARE(strayYellow, 0);
-  EachMesh([&](int index, twTriMesh&) {
-    if (index == liveIndex)
-      Surfaces()->SetObjectDescription(index, L"live frame");
-  });
 
   // The rest of both planes.
-  standIn_->Step(1 << 20);
-  QVERIFY(standIn_->Configure("step=0"));
-  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
-  QCOMPARE(Groups(), QStringLiteral("111"));
+  MarkAndFinish(liveIndex);
+  if (QTest::currentTestFailed())
+    return;
   QVERIFY(dialogs_->reports.isEmpty());
 
   // Read back from the dump: the live frames are gone, the dump's are in.
@@ -490,10 +497,7 @@ void ScanPageTest::AScanFromTheSearchToTheExport()
 
 void ScanPageTest::WithoutTheDumpTheLiveFramesStay()
 {
-  Start(TW_TEST_BIN_DIR, kStandIn, {"NumOfPlanes=2", "DumpVRDFlag=0"});
-  if (QTest::currentTestFailed())
-    return;
-  SearchAndPreview(false);
+  StartReady({"NumOfPlanes=2", "DumpVRDFlag=0"}, false);
   if (QTest::currentTestFailed())
     return;
   int liveIndex = -1;
@@ -561,13 +565,10 @@ void ScanPageTest::ScannerFaultsEndInABoxWithPreviewReady()
 
 void ScanPageTest::DisconnectMidScan(bool deleteDumped)
 {
-  Start(TW_TEST_BIN_DIR, kStandIn, {"NumOfPlanes=2"});
+  StartReady({"NumOfPlanes=2"}, false);
   if (QTest::currentTestFailed())
     return;
   QVERIFY(doSetZnvDeleteDumppedModel(deleteDumped));
-  SearchAndPreview(false);
-  if (QTest::currentTestFailed())
-    return;
   QVERIFY(standIn_->Configure("disconnect=20"));
   Click("1018");
   std::vector<std::vector<twVec3f>> lines;
