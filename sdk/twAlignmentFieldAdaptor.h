@@ -54,10 +54,6 @@ private:
   // The landmark entry for (x, y, z); false when the transform is singular.
   bool MakeLandmark(double x, double y, double z, bool throughInverse, twVec3f& entry) const;
 
-  // In-place inverse of the 4x4 array whose row k holds a[4k .. 4k+3];
-  // false, with a message on standard output, when it is singular.
-  static bool InvertGaussJordan(float a[16]);
-
   int tag_ = -1;
   std::vector<int> indices_;
   std::set<int> ids_;

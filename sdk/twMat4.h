@@ -66,6 +66,52 @@ struct twMat4T {
     return p;
   }
 
+  // The rotation of the unit quaternion (x, y, z, w) with the translation
+  // (tx, ty, tz) in elements 12 to 14, in the raw element layout the widget
+  // matrices use (a point as a row vector from the left).  A quaternion
+  // that is not unit is normalised on the way; a zero one gives the
+  // identity rotation.
+  void SetQuaternion(T w, T x, T y, T z, T tx, T ty, T tz)
+  {
+    const T n = w * w + x * x + y * y + z * z;
+    const T s = n > T(0) ? T(2) / n : T(0);
+    m[0] = T(1) - s * (y * y + z * z);
+    m[1] = s * (x * y + w * z);
+    m[2] = s * (x * z - w * y);
+    m[3] = T(0);
+    m[4] = s * (x * y - w * z);
+    m[5] = T(1) - s * (x * x + z * z);
+    m[6] = s * (y * z + w * x);
+    m[7] = T(0);
+    m[8] = s * (x * z + w * y);
+    m[9] = s * (y * z - w * x);
+    m[10] = T(1) - s * (x * x + y * y);
+    m[11] = T(0);
+    m[12] = tx;
+    m[13] = ty;
+    m[14] = tz;
+    m[15] = T(1);
+  }
+  // this = this × o.
+  void Multiply(const twMat4T& o) { *this = *this * o; }
+  // this = this × (the rotation of the quaternion, no translation).
+  void Rotate(T w, T x, T y, T z)
+  {
+    twMat4T q;
+    q.SetQuaternion(w, x, y, z, T(0), T(0), T(0));
+    Multiply(q);
+  }
+  // Adds the translation scaled by each row's projective element.
+  void Translate(T tx, T ty, T tz)
+  {
+    for (int r = 0; r < 4; ++r) {
+      const T h = (*this)(r, 3);
+      (*this)(r, 0) += tx * h;
+      (*this)(r, 1) += ty * h;
+      (*this)(r, 2) += tz * h;
+    }
+  }
+
   // The upper-left 3×3 block applied to a vector (no translation).
   twVec3T<T> RotateVector(const twVec3T<T>& v) const
   {

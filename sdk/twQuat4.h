@@ -4,6 +4,8 @@
 #include "twMat4.h"
 #include "twVec3.h"
 
+#include <cmath>
+
 template <class T>
 struct twQuat4T {
   T x{}, y{}, z{}, w{1};
@@ -11,6 +13,19 @@ struct twQuat4T {
   constexpr twQuat4T() = default;
   constexpr twQuat4T(T x_, T y_, T z_, T w_) : x(x_), y(y_), z(z_), w(w_) {}
   bool operator==(const twQuat4T& o) const = default;
+
+  // The rotation by `angle` radians about `axis`, worked in T: the
+  // normalised axis times sin(angle / 2), w = cos(angle / 2).  Widgets build
+  // their turns in single precision with it.
+  void SetAxisAngle(const twVec3T<T>& axis, T angle)
+  {
+    const twVec3T<T> n = axis.Normalized();
+    const T s = std::sin(angle / T(2));
+    x = n.x * s;
+    y = n.y * s;
+    z = n.z * s;
+    w = std::cos(angle / T(2));
+  }
 };
 
 using twQuat4f = twQuat4T<float>;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
+#include <utility>
 
 twVec3f twXformf::TransformPoint(const twVec3f& p) const
 {
@@ -53,4 +55,72 @@ float twXformf::MaxDeviationFromRigid() const
 twVec3f TransformPointMat4f(const twXformf& xf, float x, float y, float z)
 {
   return xf.TransformPoint({x, y, z});
+}
+
+bool InvertGaussJordan(float a[16])
+{
+  constexpr int n = 4;
+  auto at = [a](int row, int col) -> float& { return a[n * row + col]; };
+
+  int pivot_count[n] = {0, 0, 0, 0};
+  int pivot_row[n];
+  int pivot_col[n];
+  // Kept across the steps: when no candidate compares (NaN entries) the
+  // previous pivot is taken again, its counter passes 1 and the next search
+  // reports the matrix as singular.
+  int irow = 0;
+  int icol = 0;
+
+  for (int step = 0; step < n; ++step) {
+    float largest = 0.0f;
+    for (int j = 0; j < n; ++j) {
+      if (pivot_count[j] == 1)
+        continue;
+      for (int k = 0; k < n; ++k) {
+        if (pivot_count[k] == 0) {
+          // Greater or equal: among equal magnitudes the last one wins, and
+          // an all-zero remainder still yields a (zero) pivot.
+          if (std::fabs(at(j, k)) >= largest) {
+            largest = std::fabs(at(j, k));
+            irow = j;
+            icol = k;
+          }
+        } else if (pivot_count[k] > 1) {
+          std::printf("gaussj: Singular Matrix-1\n");
+          return false;
+        }
+      }
+    }
+    ++pivot_count[icol];
+    // The pivot is moved onto the diagonal; the column order is put back
+    // at the end.
+    if (irow != icol)
+      for (int l = 0; l < n; ++l)
+        std::swap(at(irow, l), at(icol, l));
+    pivot_row[step] = irow;
+    pivot_col[step] = icol;
+
+    if (at(icol, icol) == 0.0f) {
+      std::printf("gaussj: Singular Matrix-2\n");
+      return false;
+    }
+    const float pivot = at(icol, icol);
+    at(icol, icol) = 1.0f;
+    for (int l = 0; l < n; ++l)
+      at(icol, l) /= pivot;
+    for (int ll = 0; ll < n; ++ll) {
+      if (ll == icol)
+        continue;
+      const float factor = at(ll, icol);
+      at(ll, icol) = 0.0f;
+      for (int l = 0; l < n; ++l)
+        at(ll, l) -= at(icol, l) * factor;
+    }
+  }
+
+  for (int l = n - 1; l >= 0; --l)
+    if (pivot_row[l] != pivot_col[l])
+      for (int k = 0; k < n; ++k)
+        std::swap(at(k, pivot_row[l]), at(k, pivot_col[l]));
+  return true;
 }

@@ -36,3 +36,10 @@ static_assert(sizeof(twXformf) == 64);
 
 // A point given as three floats through `xf`, as twXformf::TransformPoint.
 twVec3f TransformPointMat4f(const twXformf& xf, float x, float y, float z);
+
+// In-place inverse of a 4x4 array by Gauss-Jordan elimination with full
+// pivoting (either storage order: the inverse of the transpose is the
+// transpose of the inverse).  A singular matrix prints "gaussj: Singular
+// Matrix-1" or "-2" on standard output and answers false, the array half
+// reduced.
+bool InvertGaussJordan(float a[16]);

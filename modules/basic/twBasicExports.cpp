@@ -6,20 +6,42 @@
 
 #include "twBasicCrossXORShader.h"
 #include "twBasicGridShader.h"
+#include "twAxisWidget.h"
+#include "twAxisWidgetShader.h"
 #include "twBasicXORShader.h"
+#include "twBoxWidget.h"
+#include "twBoxWidgetShader.h"
 #include "twCameraImpl.h"
 #include "twClearColorShader.h"
+#include "twCylinderWidget.h"
+#include "twCylinderWidgetShader.h"
 #include "twDefaultLightShader.h"
 #include "twFrameSetupShader.h"
 #include "twFrameSwapShader.h"
 #include "twInitOpenGLShader.h"
+#include "twMultiPlaneWidget.h"
+#include "twMultiPlaneWidgetShader.h"
+#include "twPlaneWidget.h"
+#include "twPlaneWidgetShader.h"
 #include "twPluginMaps.h"
+#include "twRotationWidget.h"
+#include "twRotationWidgetShader.h"
+#include "twScaleWidget.h"
+#include "twScaleWidgetShader.h"
 #include "twScreenAxisShader.h"
+#include "twScreenBoxWidget.h"
+#include "twScreenBoxWidgetShader.h"
 #include "twScreenMsgShader.h"
 #include "twShaderCrystalBox.h"
+#include "twSphereWidget.h"
+#include "twSphereWidgetShader.h"
 #include "twSphereXORShader.h"
 #include "twTaskBackupField.h"
+#include "twTaskBoxWidgetEditor.h"
 #include "twTaskCameraOp.h"
+#include "twTaskEditPlaneWidget.h"
+#include "twTaskHotKeyStatus.h"
+#include "twTaskPlaneWidgetEditor.h"
 #include "twToolCameraDollyX.h"
 #include "twToolCameraDollyY.h"
 #include "twToolCameraPan.h"
@@ -36,7 +58,10 @@
 #include "twToolColorLight.h"
 #include "twToolLight.h"
 #include "twToolMayaCamera.h"
+#include "twToolPlaneWidgetEditor.h"
 #include "twToolRhinoCamera.h"
+#include "twTranslationWidget.h"
+#include "twTranslationWidgetShader.h"
 #include "twVersion.h"
 
 TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
@@ -69,7 +94,36 @@ TW_EXPORT twShaderMap* GetShaderMap()
   shaders[9] = new twClearColorShader;
   shaders[10] = new twDefaultLightShader;
   shaders[0x10004] = new twShaderCrystalBox;
+  // The widget shaders, after the passes.
+  shaders[0xA0000] = new twTranslationWidgetShader;
+  shaders[0xA0002] = new twScaleWidgetShader;
+  shaders[0xA0001] = new twRotationWidgetShader;
+  shaders[0xA0005] = new twPlaneWidgetShader;
+  shaders[0xA0006] = new twCylinderWidgetShader;
+  shaders[0xA0008] = new twBoxWidgetShader;
+  shaders[0xA0007] = new twSphereWidgetShader;
+  shaders[0xA0009] = new twAxisWidgetShader;
+  shaders[0xA000A] = new twScreenBoxWidgetShader;
+  shaders[0xA000C] = new twMultiPlaneWidgetShader;
   return &shaders;
+}
+
+TW_EXPORT twWidgetMap* GetWidgetMap()
+{
+  static twWidgetMap widgets;
+  widgets[0] = new twTranslationWidget;
+  widgets[2] = new twScaleWidget;
+  widgets[1] = new twRotationWidget;
+  widgets[6] = new twAxisWidget;
+  widgets[7] = new twScreenBoxWidget;
+  widgets[5] = new twPlaneWidget(true);
+  widgets[13] = new twCylinderWidget;
+  widgets[11] = new twBoxWidget;
+  widgets[12] = new twSphereWidget;
+  widgets[8] = new twMultiPlaneWidget(2);
+  widgets[9] = new twMultiPlaneWidget(3);
+  widgets[10] = new twMultiPlaneWidget(20);
+  return &widgets;
 }
 
 TW_EXPORT twTaskMap* GetTaskMap()
@@ -77,6 +131,10 @@ TW_EXPORT twTaskMap* GetTaskMap()
   static twTaskMap tasks;
   tasks[twTaskBackupField::kTaskId] = new twTaskBackupField;
   tasks[twTaskCameraOp::kTaskId] = new twTaskCameraOp;
+  tasks[twTaskHotKeyStatus::kTaskId] = new twTaskHotKeyStatus;
+  tasks[twTaskPlaneWidgetEditor::kTaskId] = new twTaskPlaneWidgetEditor;
+  tasks[twTaskBoxWidgetEditor::kTaskId] = new twTaskBoxWidgetEditor;
+  tasks[twTaskEditPlaneWidget::kTaskId] = new twTaskEditPlaneWidget;
   return &tasks;
 }
 
@@ -104,5 +162,6 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x101D] = new twToolLight(twToolLight::kPlainVariant);
   tools[0x1022] = new twToolColorLight;
   tools[0x1020] = new twToolCameraSpherePanoView;
+  tools[twToolPlaneWidgetEditor::kToolId] = new twToolPlaneWidgetEditor(0x120000);
   return &tools;
 }

@@ -44,6 +44,12 @@ public:
   // for.  A segment that does not exist appends nothing.
   void SampleSegment(int i, int n, bool with_first, bool with_last, std::vector<twVec2f>& out) const;
 
+  // The same with both ends.
+  void SampleSegment(int i, int n, std::vector<twVec2f>& out) const { SampleSegment(i, n, true, true, out); }
+
+  // Key i for editing in place; null when there is no such key.
+  twBezierKey* KeyAt(int i) { return i >= 0 && i < static_cast<int>(keys_.size()) ? &keys_[i] : nullptr; }
+
   int first_key = -1;
   int second_key = -1;
 

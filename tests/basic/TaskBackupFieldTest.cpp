@@ -293,7 +293,6 @@ TEST(BackupFieldModule, OffersAFreshBackupTaskUnderIdOne)
     for (const auto& [id, task] : *made)
       delete task;
 
-  EXPECT_EQ(module.Symbol("GetWidgetMap"), nullptr);
   module.Detach();
 }
 

@@ -55,9 +55,12 @@ void With(int modifiers, Fn&& fn)
 
 }  // namespace
 
-MeshToolHost::MeshToolHost(bool withTestModule) : withTestModule_(withTestModule)
+MeshToolHost::MeshToolHost(bool withTestModule, const std::vector<std::pair<std::string, std::string>>& extraModules)
+    : withTestModule_(withTestModule)
 {
-  api_ = std::make_unique<ApiHost>(Modules(withTestModule));
+  std::vector<std::pair<std::string, std::string>> modules = Modules(withTestModule);
+  modules.insert(modules.end(), extraModules.begin(), extraModules.end());
+  api_ = std::make_unique<ApiHost>(modules);
   if (!api_->started())
     return;
   char pattern[] = "/tmp/twMeshToolsXXXXXX";
@@ -230,9 +233,16 @@ bool MeshToolHost::Pump(int ticks)
 
 void* MeshToolHost::Symbol(const char* name)
 {
-  if (!withTestModule_ || !api_)
+  if (!withTestModule_)
     return nullptr;
-  void* module = dlopen((api_->root() / kTestModule).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  return ModuleSymbol(kTestModule, name);
+}
+
+void* MeshToolHost::ModuleSymbol(const char* place, const char* name)
+{
+  if (!api_)
+    return nullptr;
+  void* module = dlopen((api_->root() / place).c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (!module)
     return nullptr;
   void* address = dlsym(module, name);

@@ -77,8 +77,10 @@ public:
   static constexpr int kShiftKey = 0x10, kCtrlKey = 0x11, kEscapeKey = 0x1B, kDeleteKey = 0x2E;
   static constexpr int kUpKey = 0x26, kDownKey = 0x28;
 
-  // `withTestModule` false leaves the test module out of the root.
-  explicit MeshToolHost(bool withTestModule = true);
+  // `withTestModule` false leaves the test module out of the root;
+  // `extraModules` adds built modules ({path, place in the root}).
+  explicit MeshToolHost(bool withTestModule = true,
+                        const std::vector<std::pair<std::string, std::string>>& extraModules = {});
   ~MeshToolHost();
   MeshToolHost(const MeshToolHost&) = delete;
   MeshToolHost& operator=(const MeshToolHost&) = delete;
@@ -141,6 +143,10 @@ public:
   // Waits (spinning, no sleep) until no background run holds the kernel,
   // then ticks the timer `ticks` times to deliver its end.
   bool Pump(int ticks = 3);
+
+  // A symbol of the module loaded from that place in the root
+  // ("Plugins/twMeshToolTest.so"); null when it is not loaded.
+  void* ModuleSymbol(const char* place, const char* name);
 
   MeshToolProbe* Probe();
   MeshTestTool* Tool(int toolId);

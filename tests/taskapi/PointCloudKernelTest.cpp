@@ -272,7 +272,6 @@ TEST_F(WithAnalyticSurfaces, CommandsOfUnregisteredTasksAnswerFalseAndChangeNoth
       {"doSetMeshToPointCloudMinDist", 0x1F04, [] { return doSetMeshToPointCloudMinDist(0.5f); }},
       {"doSetMeshToPointCloudMaxDist", 0x1F04, [] { return doSetMeshToPointCloudMaxDist(2.0f); }},
       {"doSetMeshToPointCloudZDist", 0x1F04, [] { return doSetMeshToPointCloudZDist(1.0f); }},
-      {"doResetCloudClippingBox", 0xE004, doResetCloudClippingBox},
       {"doSetTextureProjectionAxis", 0x2029, [] { return doSetTextureProjectionAxis(0); }},
       {"doSetTextureSeamRotationAngle", 0x2029, [] { return doSetTextureSeamRotationAngle(15.0f); }},
       {"doSetTextureSeamOverlapAngle", 0x2029, [] { return doSetTextureSeamOverlapAngle(5.0f); }},
