@@ -1,5 +1,8 @@
 #include "twWidgetAdaptor.h"
 
+#include "twApp.h"
+#include "twDisplayMgr.h"
+
 #include <cstring>
 
 twWidgetAdaptor::~twWidgetAdaptor()
@@ -8,6 +11,12 @@ twWidgetAdaptor::~twWidgetAdaptor()
   slots_.clear();
   disabledParts_.clear();
   disabledSubParts_.clear();
+}
+
+twCamera* twWidgetAdaptor::ActiveCamera()
+{
+  twDisplayMgr* display = app_ ? app_->GetDisplayMgr() : nullptr;
+  return display ? display->GetActiveCamera() : nullptr;
 }
 
 void twWidgetAdaptor::SetData(twWidgetData* data)
@@ -22,6 +31,23 @@ void twWidgetAdaptor::SetDragging(bool on)
   dragging_ = on;
   if (data_)
     data_->dragging = on;
+}
+
+bool twWidgetAdaptor::StartPickedDrag(bool picked, int part, bool used)
+{
+  if (!picked || part == kNoPart) {
+    if (data_)
+      data_->activePart = kNoPart;
+    SetDragging(false);
+    return false;
+  }
+  if (data_ && used)
+    data_->activePart = part;
+  twVec3d position;
+  GetPosition(&position);
+  SetStartPosition(position.x, position.y, position.z);
+  SetDragging(true);
+  return true;
 }
 
 void twWidgetAdaptor::SetPosition(double x, double y, double z) { position_ = twVec3d(x, y, z); }

@@ -12,6 +12,8 @@
 #include <map>
 #include <set>
 
+class twCamera;
+
 class twWidgetAdaptor : public virtual twWidget {
 public:
   static constexpr int kNoPart = 12;
@@ -79,10 +81,18 @@ public:
   twVec3f TransformPoint(float x, float y, float z) const { return TransformPoint(twVec3f(x, y, z)); }
 
 protected:
+  // The active view's camera, which every pick and drag measures with;
+  // null without an application or a display.
+  twCamera* ActiveCamera();
   // Takes ownership of the record the concrete widget created.
   void SetData(twWidgetData* data);
   // Sets or clears the widget's own dragging flag and the record's.
   void SetDragging(bool on);
+  // A drag started from a pick that does not go through SetActivePart
+  // (rotation and scale): a failed pick or part 12 leaves the widget idle
+  // with no active part; a part the widget uses (`used`) becomes the active
+  // part, any other leaves it as it was; the drag starts at the position.
+  bool StartPickedDrag(bool picked, int part, bool used);
   bool WidgetDragging() const { return dragging_; }
 
   twApp* app_ = nullptr;

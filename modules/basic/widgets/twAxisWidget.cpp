@@ -36,12 +36,6 @@ bool Inside(const twBox2d& box, double x, double y)
 
 twAxisWidget::twAxisWidget() { SetData(new twAxisWidgetDataImpl); }
 
-twCamera* twAxisWidget::ActiveCamera()
-{
-  twDisplayMgr* display = app_ ? app_->GetDisplayMgr() : nullptr;
-  return display ? display->GetActiveCamera() : nullptr;
-}
-
 void twAxisWidget::GetAxisPoints(twVec3d& origin, twVec3d ends[3])
 {
   twAxisWidgetDataImpl* data = Data();

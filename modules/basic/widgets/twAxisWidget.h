@@ -37,7 +37,6 @@ public:
   void ProjectAxes(const twMat4d& screen, const twVec3d& origin, const twVec3d ends[3]);
 
 private:
-  twCamera* ActiveCamera();
 
   // Where the mouse went down; every drag step is measured from there.
   float downX_ = 0.0f;

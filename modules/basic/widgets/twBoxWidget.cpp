@@ -70,12 +70,6 @@ twAnalyticSurfaceMgr* twBoxWidget::Analytics()
   return database ? database->GetAnalyticSurfaceMgr() : nullptr;
 }
 
-twCamera* twBoxWidget::ActiveCamera()
-{
-  twDisplayMgr* display = app_ ? app_->GetDisplayMgr() : nullptr;
-  return display ? display->GetActiveCamera() : nullptr;
-}
-
 int twBoxWidget::BoxId() { return app_ ? app_->GetLongFlag(kFlagBox) : 0; }
 
 void twBoxWidget::BuildFaces(const twBox3d& box, twPlane3d faces[6])

@@ -62,7 +62,6 @@ public:
 
 private:
   twAnalyticSurfaceMgr* Analytics();
-  twCamera* ActiveCamera();
   int BoxId();
 
   // Faces ranked by the distance of their hit from their centre.

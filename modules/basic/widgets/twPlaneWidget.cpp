@@ -81,11 +81,6 @@ twPlaneWidget::~twPlaneWidget() = default;
 
 // --- The bound object --------------------------------------------------------------------
 
-twCamera* twPlaneWidget::ActiveCamera()
-{
-  return app_ && app_->GetDisplayMgr() ? app_->GetDisplayMgr()->GetActiveCamera() : nullptr;
-}
-
 twAnalyticSurfaceMgr* twPlaneWidget::Analytics()
 {
   return app_ && app_->GetDataBaseMgr() ? app_->GetDataBaseMgr()->GetAnalyticSurfaceMgr() : nullptr;

@@ -70,7 +70,6 @@ protected:
   int NextOrientation(bool forward) const;
   void SetOrientationIndex(int index) { orientation_ = index; }
 
-  twCamera* ActiveCamera();
   twAnalyticSurfaceMgr* Analytics();
   // The object named by the bound flag's value (made when absent).
   int BoundObjectId();

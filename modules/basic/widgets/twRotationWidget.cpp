@@ -75,12 +75,6 @@ twRotationWidget::twRotationWidget() { SetData(new twRotationWidgetData); }
 
 const double* twRotationWidget::LastRotation() { return lastRotation; }
 
-twCamera* twRotationWidget::ActiveCamera()
-{
-  twDisplayMgr* display = app_ ? app_->GetDisplayMgr() : nullptr;
-  return display ? display->GetActiveCamera() : nullptr;
-}
-
 bool twRotationWidget::Pick(float x, float y, int* part)
 {
   int picked = kNoPart;
@@ -159,19 +153,8 @@ bool twRotationWidget::BeginDrag(float x, float y)
   if (data)
     SetRotation(data->rotation, 0, 0, 0, 0);
   int part = kNoPart;
-  if (!Pick(x, y, &part) || part == kNoPart) {
-    if (data)
-      data->activePart = kNoPart;
-    SetDragging(false);
-    return false;
-  }
-  if (data && part >= kTrackball && part <= kZRing)
-    data->activePart = part;
-  twVec3d position;
-  GetPosition(&position);
-  SetStartPosition(position.x, position.y, position.z);
-  SetDragging(true);
-  return true;
+  const bool picked = Pick(x, y, &part);
+  return StartPickedDrag(picked, part, part >= kTrackball && part <= kZRing);
 }
 
 bool twRotationWidget::Drag(float x, float y)

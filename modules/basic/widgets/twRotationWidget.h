@@ -32,7 +32,6 @@ public:
 
 private:
   twRotationWidgetData* Data() { return static_cast<twRotationWidgetData*>(data_); }
-  twCamera* ActiveCamera();
   // The ring picks as seen through (x, y): the part and the grab point.
   bool PickPoint(float x, float y, int& part, twVec3d& grab);
 

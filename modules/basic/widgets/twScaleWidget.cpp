@@ -28,12 +28,6 @@ twTranslationWidget::HandleLayout& twScaleWidget::LastLayout()
   return layout;
 }
 
-twCamera* twScaleWidget::ActiveCamera()
-{
-  twDisplayMgr* display = app_ ? app_->GetDisplayMgr() : nullptr;
-  return display ? display->GetActiveCamera() : nullptr;
-}
-
 void twScaleWidget::ResetFactors()
 {
   if (twScaleWidgetData* data = Data())
@@ -42,53 +36,17 @@ void twScaleWidget::ResetFactors()
 
 bool twScaleWidget::Pick(float x, float y, int* part)
 {
-  twTranslationWidget::HandleLayout& layout = LastLayout();
-  if (!twTranslationWidget::Layout(ActiveCamera(), *this, layout))
-    return false;
-  if (layout.InSquare(x, y) && IsPartEnabled(kCentre)) {
-    if (part)
-      *part = kCentre;
-    return true;
-  }
-  double d[3];
-  layout.Distances(x, y, d);
-  if (d[0] > kPickTolerance && d[1] > kPickTolerance && d[2] > kPickTolerance)
-    return false;
-  // Ties fall through to the later axis, but never to a handle that
-  // points at the viewer: it is not drawn.
-  int picked = kNoPart;
-  if (d[0] < d[1] && d[0] < d[2] && IsPartEnabled(kXAxis))
-    picked = kXAxis;
-  else if (d[1] < d[2] && IsPartEnabled(kXAxis + 1))
-    picked = kXAxis + 1;
-  else if (IsPartEnabled(kXAxis + 2) && !layout.Hidden(2))
-    picked = kXAxis + 2;
-  if (picked == kNoPart)
-    return false;
-  if (part)
-    *part = picked;
-  return true;
+  return twTranslationWidget::PickHandles(*this, ActiveCamera(), LastLayout(), x, y, part,
+                                          twTranslationWidget::TieRule::kScale);
 }
 
 bool twScaleWidget::BeginDrag(float x, float y)
 {
   mouse_[0] = x;
   mouse_[1] = y;
-  twScaleWidgetData* data = Data();
   int part = kNoPart;
-  if (!Pick(x, y, &part) || part == kNoPart) {
-    if (data)
-      data->activePart = kNoPart;
-    SetDragging(false);
-    return false;
-  }
-  if (data && (part == kCentre || (part >= kXAxis && part <= kXAxis + 2)))
-    data->activePart = part;
-  twVec3d position;
-  GetPosition(&position);
-  SetStartPosition(position.x, position.y, position.z);
-  SetDragging(true);
-  return true;
+  const bool picked = Pick(x, y, &part);
+  return StartPickedDrag(picked, part, part == kCentre || (part >= kXAxis && part <= kXAxis + 2));
 }
 
 bool twScaleWidget::Drag(float x, float y)

@@ -28,7 +28,6 @@ public:
 
 private:
   twScaleWidgetData* Data() { return static_cast<twScaleWidgetData*>(data_); }
-  twCamera* ActiveCamera();
   void ResetFactors();
 
   float mouse_[2] = {0.0f, 0.0f};

@@ -67,18 +67,12 @@ twTranslationWidget::HandleLayout& twTranslationWidget::LastLayout()
 
 twTranslationWidget::twTranslationWidget() { SetData(new twTranslationWidgetData); }
 
-twCamera* twTranslationWidget::ActiveCamera()
+bool twTranslationWidget::PickHandles(twWidgetAdaptor& widget, twCamera* camera, HandleLayout& layout, float x, float y,
+                                      int* part, TieRule rule)
 {
-  twDisplayMgr* display = app_ ? app_->GetDisplayMgr() : nullptr;
-  return display ? display->GetActiveCamera() : nullptr;
-}
-
-bool twTranslationWidget::Pick(float x, float y, int* part)
-{
-  HandleLayout& layout = LastLayout();
-  if (!Layout(ActiveCamera(), *this, layout))
+  if (!Layout(camera, widget, layout))
     return false;
-  if (layout.InSquare(x, y) && IsPartEnabled(kCentre)) {
+  if (layout.InSquare(x, y) && widget.IsPartEnabled(kCentre)) {
     if (part)
       *part = kCentre;
     return true;
@@ -87,19 +81,35 @@ bool twTranslationWidget::Pick(float x, float y, int* part)
   layout.Distances(x, y, d);
   if (d[0] > kPickTolerance && d[1] > kPickTolerance && d[2] > kPickTolerance)
     return false;
-  // Only a handle strictly nearer than both others is taken.
   int picked = kNoPart;
-  if (d[0] < d[1] && d[0] < d[2] && IsPartEnabled(kXAxis))
-    picked = kXAxis;
-  else if (d[1] < d[0] && d[1] < d[2] && IsPartEnabled(kXAxis + 1))
-    picked = kXAxis + 1;
-  else if (d[2] < d[0] && d[2] < d[1] && IsPartEnabled(kXAxis + 2))
-    picked = kXAxis + 2;
+  if (rule == TieRule::kStrict) {
+    // Only a handle strictly nearer than both others is taken.
+    if (d[0] < d[1] && d[0] < d[2] && widget.IsPartEnabled(kXAxis))
+      picked = kXAxis;
+    else if (d[1] < d[0] && d[1] < d[2] && widget.IsPartEnabled(kXAxis + 1))
+      picked = kXAxis + 1;
+    else if (d[2] < d[0] && d[2] < d[1] && widget.IsPartEnabled(kXAxis + 2))
+      picked = kXAxis + 2;
+  } else {
+    // Ties fall through to the later axis, but never to a handle that
+    // points at the viewer: it is not drawn.
+    if (d[0] < d[1] && d[0] < d[2] && widget.IsPartEnabled(kXAxis))
+      picked = kXAxis;
+    else if (d[1] < d[2] && widget.IsPartEnabled(kXAxis + 1))
+      picked = kXAxis + 1;
+    else if (widget.IsPartEnabled(kXAxis + 2) && !layout.Hidden(2))
+      picked = kXAxis + 2;
+  }
   if (picked == kNoPart)
     return false;
   if (part)
     *part = picked;
   return true;
+}
+
+bool twTranslationWidget::Pick(float x, float y, int* part)
+{
+  return PickHandles(*this, ActiveCamera(), LastLayout(), x, y, part, TieRule::kStrict);
 }
 
 bool twTranslationWidget::BeginDrag(float x, float y)

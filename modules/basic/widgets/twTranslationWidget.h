@@ -38,6 +38,13 @@ public:
   static bool Layout(twCamera* camera, twWidgetAdaptor& widget, HandleLayout& out);
   // The layout that the last pick or draw of each class left.
   static HandleLayout& LastLayout();
+  // The pick of both gizmos, into `layout`: the centre square, then the
+  // handle within 5 pixels by the gizmo's tie rule.  The translation gizmo
+  // takes only a handle strictly nearer than both others; the scale gizmo
+  // lets ties fall through to the later axis.
+  enum class TieRule { kStrict, kScale };
+  static bool PickHandles(twWidgetAdaptor& widget, twCamera* camera, HandleLayout& layout, float x, float y, int* part,
+                          TieRule rule);
 
   twTranslationWidget();
 
@@ -49,7 +56,6 @@ public:
 
 private:
   twTranslationWidgetData* Data() { return static_cast<twTranslationWidgetData*>(data_); }
-  twCamera* ActiveCamera();
 
   float mouse_[2] = {0.0f, 0.0f};
 };

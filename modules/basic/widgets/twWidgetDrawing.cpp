@@ -30,6 +30,22 @@ const CircleTable& Table()
 
 void Vertex(const twVec3d& p) { glVertex3d(p.x, p.y, p.z); }
 
+// Draws `outline` in black with line width 1, then puts back the colour
+// and width the filled part was drawn with.
+template <class Fn>
+void InBlack(Fn&& outline)
+{
+  GLfloat colour[4];
+  GLfloat width = 1.0f;
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  glGetFloatv(GL_LINE_WIDTH, &width);
+  glColor3f(0.0f, 0.0f, 0.0f);
+  glLineWidth(1.0f);
+  outline();
+  glColor4fv(colour);
+  glLineWidth(width);
+}
+
 }  // namespace
 
 void twWidgetDrawing::SaveState()
@@ -220,24 +236,18 @@ void twWidgetDrawing::Arrow(const twVec3d& foot, const twVec3d& tip)
     Vertex(tip);
   }
   glEnd();
-  GLfloat colour[4];
-  GLfloat width = 1.0f;
-  glGetFloatv(GL_CURRENT_COLOR, colour);
-  glGetFloatv(GL_LINE_WIDTH, &width);
-  glColor3f(0.0f, 0.0f, 0.0f);
-  glLineWidth(1.0f);
-  glBegin(GL_LINE_LOOP);
-  for (const twVec3d& corner : corners)
-    Vertex(corner);
-  glEnd();
-  glBegin(GL_LINES);
-  for (const twVec3d& corner : corners) {
-    Vertex(corner);
-    Vertex(tip);
-  }
-  glEnd();
-  glColor4fv(colour);
-  glLineWidth(width);
+  InBlack([&] {
+    glBegin(GL_LINE_LOOP);
+    for (const twVec3d& corner : corners)
+      Vertex(corner);
+    glEnd();
+    glBegin(GL_LINES);
+    for (const twVec3d& corner : corners) {
+      Vertex(corner);
+      Vertex(tip);
+    }
+    glEnd();
+  });
 }
 
 void twWidgetDrawing::SolidCube(const twVec3d& centre, double h)
@@ -258,22 +268,16 @@ void twWidgetDrawing::SolidCube(const twVec3d& centre, double h)
   for (int i : {0, 1, 2, 3})
     Vertex(p[i]);
   glEnd();
-  GLfloat colour[4];
-  GLfloat width = 1.0f;
-  glGetFloatv(GL_CURRENT_COLOR, colour);
-  glGetFloatv(GL_LINE_WIDTH, &width);
-  glColor3f(0.0f, 0.0f, 0.0f);
-  glLineWidth(1.0f);
   static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
                                         {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-  glBegin(GL_LINES);
-  for (const auto& e : kEdges) {
-    Vertex(p[e[0]]);
-    Vertex(p[e[1]]);
-  }
-  glEnd();
-  glColor4fv(colour);
-  glLineWidth(width);
+  InBlack([&] {
+    glBegin(GL_LINES);
+    for (const auto& e : kEdges) {
+      Vertex(p[e[0]]);
+      Vertex(p[e[1]]);
+    }
+    glEnd();
+  });
 }
 
 void twWidgetDrawing::ScreenRect(double x0, double y0, double x1, double y1, double margin)
