@@ -41,11 +41,7 @@ protected:
     ASSERT_NE(record_, nullptr);
   }
 
-  twVec2d Mouse(const twVec3d& p, double dx = 0, double dy = 0)
-  {
-    const twVec2d w = host_.Window(p);
-    return {w.x + dx, MeshToolHost::kHeight - w.y + dy};
-  }
+  twVec2d Mouse(const twVec3d& p, double dx = 0, double dy = 0) { return host_.Mouse(p, dx, dy); }
   bool Begin(twWidget* widget, const twVec3d& p, double dx = 0, double dy = 0)
   {
     const twVec2d m = Mouse(p, dx, dy);

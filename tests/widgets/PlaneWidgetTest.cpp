@@ -73,11 +73,7 @@ protected:
 
   // The widget's mouse coordinates (y up) of a scene point, moved by
   // (dx, dy) pixels.
-  twVec2d Mouse(const twVec3d& p, double dx = 0, double dy = 0)
-  {
-    const twVec2d w = host_.Window(p);
-    return {w.x + dx, MeshToolHost::kHeight - w.y + dy};
-  }
+  twVec2d Mouse(const twVec3d& p, double dx = 0, double dy = 0) { return host_.Mouse(p, dx, dy); }
   // The same point for the pointer calls (y down).
   twVec2f Pointer(const twVec3d& p, double dx = 0, double dy = 0)
   {

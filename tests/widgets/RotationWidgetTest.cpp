@@ -228,17 +228,9 @@ protected:
   bool Near(const std::vector<unsigned char>& pixels, const twVec2d& p,
             const std::function<bool(int, int, int)>& test)
   {
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) {
-        const int x = int(std::lround(p.x)) + dx, y = int(std::lround(p.y)) + dy;
-        if (x < 0 || y < 0 || x >= MeshToolHost::kWidth || y >= MeshToolHost::kHeight)
-          continue;
-        const unsigned char* c = &pixels[(size_t(y) * MeshToolHost::kWidth + x) * 3];
-        if (test(c[0], c[1], c[2]))
-          return true;
-      }
-    return false;
+    return WidgetHost::NearPixel(pixels, p.x, p.y, test);
   }
+
 };
 
 bool Red(int r, int g, int b) { return r > 150 && g < 60 && b < 60; }

@@ -135,14 +135,7 @@ TEST_F(ScreenBoxWidgetTest, HandleDragThroughTheInputPath)
 
 bool Near(const std::vector<unsigned char>& pixels, int px, int py, const std::function<bool(int, int, int)>& test)
 {
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) {
-      const int x = px + dx, y = py + dy;
-      const unsigned char* c = &pixels[(size_t(y) * MeshToolHost::kWidth + x) * 3];
-      if (test(c[0], c[1], c[2]))
-        return true;
-    }
-  return false;
+  return WidgetHost::NearPixel(pixels, px, py, test, 1);
 }
 bool White(int r, int g, int b) { return r > 240 && g > 240 && b > 240; }
 bool Red(int r, int g, int b) { return r > 240 && g < 30 && b < 30; }

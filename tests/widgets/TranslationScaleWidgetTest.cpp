@@ -278,16 +278,7 @@ TEST_F(GizmoTest, InputPathThroughTheToolBase)
 
 bool Near(const std::vector<unsigned char>& pixels, double px, double py, const std::function<bool(int, int, int)>& test)
 {
-  for (int dy = -2; dy <= 2; ++dy)
-    for (int dx = -2; dx <= 2; ++dx) {
-      const int x = int(std::lround(px)) + dx, y = int(std::lround(py)) + dy;
-      if (x < 0 || y < 0 || x >= MeshToolHost::kWidth || y >= MeshToolHost::kHeight)
-        continue;
-      const unsigned char* c = &pixels[(size_t(y) * MeshToolHost::kWidth + x) * 3];
-      if (test(c[0], c[1], c[2]))
-        return true;
-    }
-  return false;
+  return WidgetHost::NearPixel(pixels, px, py, test);
 }
 bool Red(int r, int g, int b) { return r > 200 && g < 60 && b < 60; }
 bool Green(int r, int g, int b) { return g > 200 && r < 60 && b < 60; }

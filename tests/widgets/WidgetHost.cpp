@@ -112,3 +112,24 @@ twVec2d WidgetHost::Window(const twVec3d& p)
     w = 1.0;
   return {x / w, kHeight - y / w};
 }
+
+twVec2d WidgetHost::Mouse(const twVec3d& p, double dx, double dy)
+{
+  const twVec2d w = Window(p);
+  return {w.x + dx, kHeight - w.y + dy};
+}
+
+bool WidgetHost::NearPixel(const std::vector<unsigned char>& pixels, double px, double py,
+                           const std::function<bool(int, int, int)>& test, int reach)
+{
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const int x = int(std::lround(px)) + dx, y = int(std::lround(py)) + dy;
+      if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+        continue;
+      const unsigned char* c = &pixels[(size_t(y) * kWidth + x) * 3];
+      if (test(c[0], c[1], c[2]))
+        return true;
+    }
+  return false;
+}

@@ -23,6 +23,9 @@
 #include "twPlane3d.h"
 #include "twVec2.h"
 
+#include <functional>
+#include <vector>
+
 class WidgetTestTool;
 class twAnalyticSurfaceMgr;
 class twCamera;
@@ -50,4 +53,11 @@ public:
   bool FrontView(const twBox3d& box);
   // Window pixel, y down, of a scene point in the last drawn frame.
   twVec2d Window(const twVec3d& p);
+  // The widgets' mouse coordinates (y up) of a scene point, moved by
+  // (dx, dy) pixels.
+  twVec2d Mouse(const twVec3d& p, double dx = 0, double dy = 0);
+  // Whether a pixel of `pixels` (Pixels(): RGB, bottom row first) within
+  // `reach` of (x, y) passes the test.
+  static bool NearPixel(const std::vector<unsigned char>& pixels, double x, double y,
+                        const std::function<bool(int, int, int)>& test, int reach = 2);
 };
