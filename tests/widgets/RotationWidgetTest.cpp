@@ -294,30 +294,13 @@ TEST_F(RotationShaderTest, LeavesTheGLStateAsItFoundIt)
   ASSERT_NE(shader, nullptr);
   auto* record = host.Tool(1)->Record();
   for (bool on : {true, false}) {
-    if (on) {
-      glEnable(GL_DEPTH_TEST);
-      glEnable(GL_LIGHTING);
-    } else {
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_LIGHTING);
-    }
-    glDepthMask(on ? GL_TRUE : GL_FALSE);
-    glDisable(GL_BLEND);
-    GLint buffer = 0;
-    glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+    WidgetHost::SetGlSwitches(on);
+    const std::string before = WidgetHost::GlSwitches();
     for (bool dragging : {false, true}) {
       if (dragging)
         ASSERT_TRUE(widget->BeginDrag(float(Around(60.0, 30.0).x), float(Around(60.0, 30.0).y)));
       shader->Draw(record, 0);
-      EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), on ? GL_TRUE : GL_FALSE);
-      EXPECT_EQ(glIsEnabled(GL_LIGHTING), on ? GL_TRUE : GL_FALSE);
-      EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
-      GLboolean mask = GL_FALSE;
-      glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
-      EXPECT_EQ(mask, on ? GL_TRUE : GL_FALSE);
-      GLint after = 0;
-      glGetIntegerv(GL_DRAW_BUFFER, &after);
-      EXPECT_EQ(after, buffer);
+      EXPECT_EQ(WidgetHost::GlSwitches(), before);
       if (dragging)
         widget->EndDrag();
     }

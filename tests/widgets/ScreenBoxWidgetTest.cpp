@@ -234,25 +234,10 @@ TEST_F(ScreenBoxShaderTest, PutsBackTheGLStateAndTheDrawBuffer)
   for (int mode : {0, 1, 2}) {
     record->bufferMode = mode;
     for (bool on : {true, false}) {
-      if (on) {
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_LIGHTING);
-      } else {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_LIGHTING);
-      }
-      glDepthMask(on ? GL_TRUE : GL_FALSE);
-      GLint buffer = 0;
-      glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+      WidgetHost::SetGlSwitches(on);
+      const std::string before = WidgetHost::GlSwitches();
       shader->Draw(record, 0);
-      EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), on ? GL_TRUE : GL_FALSE) << mode;
-      EXPECT_EQ(glIsEnabled(GL_LIGHTING), on ? GL_TRUE : GL_FALSE) << mode;
-      GLboolean mask = GL_FALSE;
-      glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
-      EXPECT_EQ(mask, on ? GL_TRUE : GL_FALSE) << mode;
-      GLint after = 0;
-      glGetIntegerv(GL_DRAW_BUFFER, &after);
-      EXPECT_EQ(after, buffer) << mode;
+      EXPECT_EQ(WidgetHost::GlSwitches(), before) << mode;
       while (glGetError() != GL_NO_ERROR) {
       }
     }

@@ -340,27 +340,10 @@ TEST_F(GizmoTest, ShadersDrawNothingDisabledOrNotShownAndKeepTheGLState)
     twShader* shader = host.App()->GetDisplayMgr()->GetShader(id == kTranslation ? 0xA0000 : 0xA0002);
     ASSERT_NE(shader, nullptr);
     for (bool on : {true, false}) {
-      if (on) {
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_LIGHTING);
-      } else {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_LIGHTING);
-      }
-      glDisable(GL_BLEND);
-      glDepthMask(on ? GL_TRUE : GL_FALSE);
-      GLint buffer = 0;
-      glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+      WidgetHost::SetGlSwitches(on);
+      const std::string before = WidgetHost::GlSwitches();
       shader->Draw(record, 0);
-      EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), on ? GL_TRUE : GL_FALSE);
-      EXPECT_EQ(glIsEnabled(GL_LIGHTING), on ? GL_TRUE : GL_FALSE);
-      EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
-      GLboolean mask = GL_FALSE;
-      glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
-      EXPECT_EQ(mask, on ? GL_TRUE : GL_FALSE);
-      GLint after = 0;
-      glGetIntegerv(GL_DRAW_BUFFER, &after);
-      EXPECT_EQ(after, buffer);
+      EXPECT_EQ(WidgetHost::GlSwitches(), before);
     }
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);

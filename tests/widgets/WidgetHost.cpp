@@ -9,6 +9,8 @@
 #include "twDisplayMgr.h"
 #include "twToolMgr.h"
 
+#include <GL/gl.h>
+
 #include <cmath>
 #include <string>
 
@@ -132,4 +134,28 @@ bool WidgetHost::NearPixel(const std::vector<unsigned char>& pixels, double px, 
         return true;
     }
   return false;
+}
+
+std::string WidgetHost::GlSwitches()
+{
+  GLboolean mask = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+  GLint buffer = 0;
+  glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+  return "depth " + std::to_string(glIsEnabled(GL_DEPTH_TEST)) + " lighting " + std::to_string(glIsEnabled(GL_LIGHTING)) +
+         " blend " + std::to_string(glIsEnabled(GL_BLEND)) + " mask " + std::to_string(mask) + " buffer " +
+         std::to_string(buffer);
+}
+
+void WidgetHost::SetGlSwitches(bool on)
+{
+  if (on) {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(on ? GL_TRUE : GL_FALSE);
 }

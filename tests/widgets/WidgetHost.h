@@ -24,6 +24,7 @@
 #include "twVec2.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class WidgetTestTool;
@@ -58,6 +59,12 @@ public:
   twVec2d Mouse(const twVec3d& p, double dx = 0, double dy = 0);
   // Whether a pixel of `pixels` (Pixels(): RGB, bottom row first) within
   // `reach` of (x, y) passes the test.
+  // The GL switches a widget shader must leave as it found them, as text
+  // ("depth 1 lighting 0 blend 0 mask 1 buffer 1029"), read from the current
+  // context; SetGlSwitches turns depth test, lighting and depth writes all
+  // on or all off, and blending off.
+  static std::string GlSwitches();
+  static void SetGlSwitches(bool on);
   static bool NearPixel(const std::vector<unsigned char>& pixels, double x, double y,
                         const std::function<bool(int, int, int)>& test, int reach = 2);
 };
