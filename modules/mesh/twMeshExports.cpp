@@ -4,6 +4,12 @@
 // keeps the objects for the process's life.
 
 #include "twPluginMaps.h"
+#include "twTaskBreakEdge.h"
+#include "twTaskCollapseEdge.h"
+#include "twTaskMeshCurvature.h"
+#include "twTaskQuadMesh.h"
+#include "twTaskSmoothMesh.h"
+#include "twTaskSmoothMeshAttribute.h"
 #include "twToolMeshHoleBridger.h"
 #include "twToolMeshHoleFiller.h"
 #include "twToolMeshMeasurement.h"
@@ -27,10 +33,18 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
   return &managers;
 }
 
-// The mesh editing tasks join this map as they are built.
+// The mesh editing tasks, made in the order of the module's task table
+// (the map itself is ordered by id).  The rest of the table joins as its
+// tasks are built.
 TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap tasks;
+  tasks[0x200C] = new twTaskSmoothMesh;
+  tasks[0x4001] = new twTaskBreakEdge;
+  tasks[0x4002] = new twTaskCollapseEdge;
+  tasks[0x201B] = new twTaskQuadMesh;
+  tasks[0x2010] = new twTaskSmoothMeshAttribute;
+  tasks[0x2030] = new twTaskMeshCurvature;
   return &tasks;
 }
 

@@ -19,7 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTestModule = "Plugins/twMeshToolTest.so";
+// Modules load in name order and the first to offer a task id keeps it:
+// the test module's spies must come before twMesh's own editing tasks, so
+// its copy is named to sort first.
+constexpr const char* kTestModule = "Plugins/tw0MeshToolTest.so";
 
 std::vector<std::pair<std::string, std::string>> Modules(bool withTestModule)
 {

@@ -145,7 +145,7 @@ public:
   bool Pump(int ticks = 3);
 
   // A symbol of the module loaded from that place in the root
-  // ("Plugins/twMeshToolTest.so"); null when it is not loaded.
+  // ("Plugins/twKernel.so"); null when it is not loaded.
   void* ModuleSymbol(const char* place, const char* name);
 
   MeshToolProbe* Probe();

@@ -7,6 +7,7 @@
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twVertexLocks.h"
 
 #include <set>
 #include <vector>
@@ -22,20 +23,6 @@ void twHoleSmoother::Begin()
   database = app ? app->GetDataBaseMgr() : nullptr;
   surfaceMgr = database ? database->GetSurfaceMgr() : nullptr;
   constrained = vertexSet && vertexSet->HasAttribute(kConstrainedPoints);
-}
-
-twHoleSmoother::BoundaryLocks::~BoundaryLocks()
-{
-  for (const int v : added_)
-    vertices_.SetElementLocked(v, false);
-}
-
-void twHoleSmoother::BoundaryLocks::Lock(int vertex)
-{
-  if (!vertices_.IsElementLocked(vertex)) {
-    vertices_.SetElementLocked(vertex, true);
-    added_.push_back(vertex);
-  }
 }
 
 void twHoleSmoother::ProjectVertexToConstraint(int vertex)
@@ -91,7 +78,7 @@ void twHoleSmoother::SmoothBehindBoundary(int hole, int rings, unsigned operatio
   if (!record)
     return;
   constexpr int kPositions = 27;
-  BoundaryLocks locks(*vertexSet);
+  twVertexLocks locks;
   std::set<int> region;
   const int count = vertexSet->GetNumElements();
   for (const int v : record->vertices) {
@@ -99,7 +86,7 @@ void twHoleSmoother::SmoothBehindBoundary(int hole, int rings, unsigned operatio
     // set's elements.
     if (v < 0 || v >= count || !vertexSet->IsElementUsed(v))
       continue;
-    locks.Lock(v);
+    locks.Lock(vertexSet, v);
     region.insert(v);
   }
   mesh->GrowVertexSet(region, rings);

@@ -10,7 +10,6 @@
 
 #include "twFaceFunc.h"
 
-#include <vector>
 
 class twDataBaseMgr;
 class twPointSet;
@@ -35,22 +34,7 @@ protected:
   // Locks the hole's boundary, grows it by `rings` rings and runs the
   // mesh's vertex operation `operation` on the grown set with full weight
   // (ApplyVertexOperation skips locked vertices, so the boundary stays);
-  // the locks it set are taken off again.  Nothing for an unknown hole.
+  // only the locks it set are taken off again.  Nothing for an unknown
+  // hole.
   void SmoothBehindBoundary(int hole, int rings, unsigned operation);
-
-  // Locks the boundary for one smoothing and hands back only the locks it
-  // set, however the smoothing ends: a vertex the user had locked stays
-  // locked.
-  class BoundaryLocks {
-  public:
-    explicit BoundaryLocks(twPointSet& vertices) : vertices_(vertices) {}
-    BoundaryLocks(const BoundaryLocks&) = delete;
-    BoundaryLocks& operator=(const BoundaryLocks&) = delete;
-    ~BoundaryLocks();
-    void Lock(int vertex);
-
-  private:
-    twPointSet& vertices_;
-    std::vector<int> added_;
-  };
 };
