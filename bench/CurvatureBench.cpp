@@ -1,0 +1,4 @@
+// Placeholder until the benchmark lands.
+#include <cstdio>
+
+int main() { return 0; }
