@@ -1,5 +1,6 @@
 #include "BenchRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +22,23 @@ void Fail(const char* bench, const std::string& what)
 {
   std::fprintf(stderr, "%s: %s\n", bench, what.c_str());
   std::exit(1);
+}
+
+Timing Repeat(int repeats, double repeatBelowMs, const std::function<double()>& run,
+              const std::function<void()>& check, const std::function<void()>& drop)
+{
+  Timing t;
+  for (int i = 0; i < repeats; ++i) {
+    const double ms = run();
+    t.ms = std::min(t.ms, ms);
+    ++t.runs;
+    if (i == 0)
+      check();
+    drop();
+    if (ms > repeatBelowMs)
+      break;
+  }
+  return t;
 }
 
 }  // namespace bench_run

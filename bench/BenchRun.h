@@ -3,6 +3,8 @@
 // environment, the clock, and the way a run gives up.
 
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <string>
 
 namespace bench_run {
@@ -17,5 +19,18 @@ double MillisSince(Clock::time_point start);
 // Prints "<bench>: <what>" to standard error and ends the run with status 1:
 // a benchmark whose result is wrong has no figures worth printing.
 [[noreturn]] void Fail(const char* bench, const std::string& what);
+
+// The best time of a few runs and how many were made.
+struct Timing {
+  double ms = HUGE_VAL;
+  int runs = 0;
+};
+
+// Best of up to `repeats` runs while a run is cheap (stops after a run
+// above repeatBelowMs): `run` prepares untimed and returns the milliseconds
+// of its timed part, `check` looks at what the first run left, `drop`
+// throws the run's result away.
+Timing Repeat(int repeats, double repeatBelowMs, const std::function<double()>& run,
+              const std::function<void()>& check, const std::function<void()>& drop);
 
 }  // namespace bench_run

@@ -104,29 +104,12 @@ double SignedDistance(const twVec3f& p)
   return (twVec3d(p.x, p.y, p.z) - kPlaneOrigin).Dot(kPlaneNormal);
 }
 
-// Best of a few runs while a run is cheap; `run` prepares untimed and
-// returns the milliseconds of its timed part, `check` looks at what the
-// first run left.
-struct Timing {
-  double ms = HUGE_VAL;
-  int runs = 0;
-};
+using bench_run::Timing;
 
 Timing Repeat(int repeats, const std::function<double()>& run, const std::function<void()>& check,
               const std::function<void()>& drop)
 {
-  Timing t;
-  for (int i = 0; i < repeats; ++i) {
-    const double ms = run();
-    t.ms = std::min(t.ms, ms);
-    ++t.runs;
-    if (i == 0)
-      check();
-    drop();
-    if (ms > kRepeatBelowMs)
-      break;
-  }
-  return t;
+  return bench_run::Repeat(repeats, kRepeatBelowMs, run, check, drop);
 }
 
 // What a user would notice about a cut surface.

@@ -95,6 +95,10 @@ public:
   virtual void BackupAttribute(int id) = 0;
   virtual void RestoreAttribute(int id) = 0;
   virtual void DeleteAttributeBackup(int id) = 0;
+  // The elements an attribute's backup holds: the count when it was taken,
+  // fewer when the set was cut since; 0 without a backup.  Elements added
+  // after the backup have no slot in it.
+  virtual int GetAttributeBackupCount(int id) = 0;
 
   // --- Data pointers (element 0; null when absent) --------------------------
   virtual void* GetAttributeData(int id) = 0;

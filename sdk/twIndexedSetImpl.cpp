@@ -445,6 +445,8 @@ void twIndexedSetImpl::BackupAttribute(int id)
   }
   if (bytes != 0)
     b.data->SetRawData(bytes, a->GetElement(0));
+  b.elements = count_;
+  b.elementSize = a->GetElementSize();
 }
 
 void twIndexedSetImpl::RestoreAttribute(int id)
@@ -488,6 +490,14 @@ void twIndexedSetImpl::DeleteAttributeBackup(int id)
     return;
   }
   ReleaseBackup(id);
+}
+
+int twIndexedSetImpl::GetAttributeBackupCount(int id)
+{
+  if (static_cast<uint32_t>(id) >= backups_.size() || !backups_[id].data || backups_[id].elementSize == 0)
+    return 0;
+  const Backup& b = backups_[id];
+  return static_cast<int>(std::min(b.elements, b.bytes / b.elementSize));
 }
 
 // --- Data pointers --------------------------------------------------------------------

@@ -95,6 +95,7 @@ public:
   void BackupAttribute(int id) override;
   void RestoreAttribute(int id) override;
   void DeleteAttributeBackup(int id) override;
+  int GetAttributeBackupCount(int id) override;
 
   void* GetAttributeData(int id) override;
   uint8_t* GetAttributeArrayUChar(int id) override { return static_cast<uint8_t*>(GetAttributeData(id)); }
@@ -279,6 +280,9 @@ private:
   struct Backup {
     std::unique_ptr<twAttribute> data;
     uint32_t bytes = 0;
+    // What the attribute held when the backup was taken.
+    uint32_t elements = 0;
+    uint32_t elementSize = 0;
   };
 
   bool InCount(int i) const { return static_cast<uint32_t>(i) < count_; }

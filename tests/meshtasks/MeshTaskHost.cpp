@@ -4,6 +4,8 @@
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 
+#include <cmath>
+
 MeshTaskHost::MeshTaskHost() : TaskHost(64, 64, {TW_MESH_PLUGIN}) {}
 
 twTriMesh* MeshTaskHost::AddMesh(int index, const MeshShape& shape, bool select, int kind)
@@ -31,4 +33,34 @@ std::vector<twVec3f> MeshTaskHost::Positions(twTriMesh* mesh)
   for (int i = 0; i < vertices->GetNumElements(); ++i)
     out.push_back(*vertices->GetPoint(i));
   return out;
+}
+
+std::set<int> MeshTaskHost::LiveVertices(twTriMesh* mesh)
+{
+  std::set<int> live;
+  twPointSet* vertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
+  for (int i = 0; vertices && i < vertices->GetNumElements(); ++i)
+    if (vertices->IsElementUsed(i))
+      live.insert(i);
+  return live;
+}
+
+std::set<int> MeshTaskHost::LockedVertices(twTriMesh* mesh)
+{
+  std::set<int> locked;
+  twPointSet* vertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
+  for (int i = 0; vertices && i < vertices->GetNumElements(); ++i)
+    if (vertices->IsElementLocked(i))
+      locked.insert(i);
+  return locked;
+}
+
+std::set<int> MeshTaskHost::RimVertices(twTriMesh* mesh, float height)
+{
+  std::set<int> rims;
+  const auto positions = Positions(mesh);
+  for (size_t i = 0; i < positions.size(); ++i)
+    if (std::fabs(positions[i].z) < 1e-6f || std::fabs(positions[i].z - height) < 1e-6f)
+      rims.insert(int(i));
+  return rims;
 }

@@ -11,6 +11,7 @@
 #include "MeshFixture.h"
 #include "TaskHost.h"
 
+#include <set>
 #include <vector>
 
 class twTriMesh;
@@ -25,4 +26,10 @@ public:
   twTriMesh* AddMesh(int index, const MeshShape& shape, bool select = true, int kind = 0x12000000);
   // The positions of every vertex slot of the mesh, deleted ones included.
   static std::vector<twVec3f> Positions(twTriMesh* mesh);
+  // The live vertices, and those of them that are locked.
+  static std::set<int> LiveVertices(twTriMesh* mesh);
+  static std::set<int> LockedVertices(twTriMesh* mesh);
+  // The vertices on the two end rings of an open cylinder of this height
+  // (MeshTaskShapes::OpenCylinder): its hole rims.
+  static std::set<int> RimVertices(twTriMesh* mesh, float height);
 };

@@ -3,22 +3,152 @@
 
 #include "MeshTaskHost.h"
 #include "twTaskData.h"
+#include "twTaskDataBreakEdge.h"
+#include "twTaskDataCollapseEdge.h"
+#include "twTaskDataMeshCurvature.h"
+#include "twTaskDataMeshQuadEditor.h"
+#include "twTaskDataSmoothMesh.h"
+#include "twTaskDataSmoothMeshAttribute.h"
 #include "twTaskMgr.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
+
+constexpr int kTaskIds[] = {0x200C, 0x2010, 0x2030, 0x201B, 0x4001, 0x4002};
+
+// A record no task of the module knows.
+class ForeignRecord : public twTaskData {
+public:
+  int32_t payload = 7;
+};
+
+// One field of each task's own record class to tell two records apart
+// beside the header (the curvature record has none: its operation code).
+int32_t& OwnField(int id, twTaskData* record)
+{
+  switch (id) {
+    case 0x200C: return static_cast<twTaskDataSmoothMesh*>(record)->smoothedQuantity;
+    case 0x2010: return static_cast<twTaskDataSmoothMeshAttribute*>(record)->attributeKind;
+    case 0x201B: return static_cast<twTaskDataMeshQuadEditor*>(record)->scope;
+    case 0x4001: return static_cast<twTaskDataBreakEdge*>(record)->reserved[1];
+    case 0x4002: return static_cast<twTaskDataCollapseEdge*>(record)->secondVertex;
+    default: return record->opCode;
+  }
+}
+
+// Header fields and the own field, compared in one go.
+struct Fields {
+  int32_t taskId, status, targetKind, runMode, opCode, own;
+  uint8_t flags;
+  static Fields Of(int id, twTaskData* r)
+  {
+    return {r->taskId, r->status, r->targetKind, r->runMode, r->opCode, OwnField(id, r), r->flags};
+  }
+  bool operator==(const Fields&) const = default;
+};
 
 TEST(MeshTaskRegistry, TheModuleRegistersItsEditingTasks)
 {
   MeshTaskHost host;
   ASSERT_TRUE(host.Started());
-  for (const int id : {0x200C, 0x2010, 0x2030, 0x201B, 0x4001, 0x4002}) {
+  for (const int id : kTaskIds) {
     SCOPED_TRACE(id);
     twTaskData* record = host.NewRecord(id);
     ASSERT_NE(record, nullptr);
-    EXPECT_NE(host.Tasks()->GetDefaultTaskData(id), nullptr);
+    twTaskData* defaults = host.Tasks()->GetDefaultTaskData(id);
+    ASSERT_NE(defaults, nullptr);
+    // The default record is the module's own static object.
+    Dl_info where{};
+    ASSERT_NE(dladdr(defaults, &where), 0);
+    ASSERT_NE(where.dli_fname, nullptr);
+    EXPECT_NE(std::string(where.dli_fname).find("twMesh.so"), std::string::npos) << where.dli_fname;
     record->Release();
+  }
+}
+
+TEST(MeshTaskRegistry, NewRecordsCopyTheEditedDefault)
+{
+  MeshTaskHost host;
+  ASSERT_TRUE(host.Started());
+  for (const int id : kTaskIds) {
+    SCOPED_TRACE(id);
+    twTaskData* defaults = host.Tasks()->GetDefaultTaskData(id);
+    ASSERT_NE(defaults, nullptr);
+    const Fields saved = Fields::Of(id, defaults);
+    const int32_t savedRefs = defaults->refCount;
+    defaults->opCode = 3;
+    defaults->targetKind = 0x1A000000;
+    defaults->flags = 5;
+    OwnField(id, defaults) = 2;
+    twTaskData* record = host.NewRecord(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(Fields::Of(id, record) == Fields::Of(id, defaults));
+    // The count is the record's own: one reference, the one NewRecord took.
+    EXPECT_EQ(record->refCount, 1);
+    EXPECT_EQ(defaults->refCount, savedRefs);
+    record->Release();
+
+    defaults->opCode = saved.opCode;
+    defaults->targetKind = saved.targetKind;
+    defaults->flags = saved.flags;
+    OwnField(id, defaults) = saved.own;
+    ASSERT_TRUE(Fields::Of(id, defaults) == saved);
+  }
+}
+
+TEST(MeshTaskRegistry, CopyBetweenRecordsOfDifferentClassesCopiesNothing)
+{
+  MeshTaskHost host;
+  ASSERT_TRUE(host.Started());
+  ForeignRecord foreign;
+  foreign.opCode = 9;
+  foreign.targetKind = 0x11000000;
+  for (const int id : kTaskIds) {
+    SCOPED_TRACE(id);
+    twTaskData* own = host.NewRecord(id);
+    ASSERT_NE(own, nullptr);
+    own->opCode = 4;
+    OwnField(id, own) = 6;
+    const Fields before = Fields::Of(id, own);
+    host.Tasks()->CopyTaskData(id, &foreign, own);
+    EXPECT_TRUE(Fields::Of(id, own) == before);
+    host.Tasks()->CopyTaskData(id, own, &foreign);
+    EXPECT_EQ(foreign.opCode, 9);
+    EXPECT_EQ(foreign.targetKind, 0x11000000);
+    EXPECT_EQ(foreign.payload, 7);
+    // Another task's record is as foreign.
+    for (const int other : kTaskIds) {
+      if (other == id)
+        continue;
+      twTaskData* theirs = host.NewRecord(other);
+      ASSERT_NE(theirs, nullptr);
+      theirs->opCode = 8;
+      host.Tasks()->CopyTaskData(id, theirs, own);
+      EXPECT_TRUE(Fields::Of(id, own) == before) << other;
+      theirs->Release();
+    }
+    own->Release();
+  }
+}
+
+TEST(MeshTaskRegistry, ExecuteRefusesAForeignRecord)
+{
+  MeshTaskHost host;
+  ASSERT_TRUE(host.Started());
+  ForeignRecord foreign;
+  for (const int id : kTaskIds) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(host.Run(id, &foreign));
+    // The quad record for the edge tasks, the break record for the others.
+    const int other = id == 0x4001 || id == 0x4002 ? 0x201B : 0x4001;
+    twTaskData* theirs = host.NewRecord(other);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_FALSE(host.Run(id, theirs));
+    theirs->Release();
   }
 }
 

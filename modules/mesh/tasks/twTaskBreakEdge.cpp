@@ -1,7 +1,9 @@
 #include "twTaskBreakEdge.h"
 
+#include "twEdgeEditCheck.h"
 #include "twTaskDataBreakEdge.h"
 #include "twTaskDataCopy.h"
+#include "twTriMesh.h"
 
 namespace {
 
@@ -27,6 +29,16 @@ void twTaskBreakEdge::CopyTaskData(const twTaskData* source, twTaskData* destina
 
 bool twTaskBreakEdge::Execute(twTaskData* data)
 {
-  // EXECUTE-PLACEHOLDER
-  return dynamic_cast<twTaskDataBreakEdge*>(data) != nullptr && false;
+  auto* record = dynamic_cast<twTaskDataBreakEdge*>(data);
+  if (!record)
+    return false;
+  // Whatever stops the break below, the requester reads "no vertex".
+  record->newVertex = -1;
+  twTriMesh* mesh = twEdgeEditCheck::FindMesh(app_, record->meshIndex);
+  if (!mesh || !twEdgeEditCheck::IsValidEdge(*mesh, record->firstVertex, record->secondVertex, record->t))
+    return false;
+  // The mesh weights edge[0] by t: t = 1 lands on the first vertex.
+  const int edge[2] = {record->firstVertex, record->secondVertex};
+  record->newVertex = mesh->BreakEdge(edge, record->t);
+  return record->newVertex >= 0;
 }

@@ -1,7 +1,10 @@
 #include "twTaskCollapseEdge.h"
 
+#include "twEdgeEditCheck.h"
+#include "twPointSet.h"
 #include "twTaskDataCollapseEdge.h"
 #include "twTaskDataCopy.h"
+#include "twTriMesh.h"
 
 namespace {
 
@@ -27,6 +30,18 @@ void twTaskCollapseEdge::CopyTaskData(const twTaskData* source, twTaskData* dest
 
 bool twTaskCollapseEdge::Execute(twTaskData* data)
 {
-  // EXECUTE-PLACEHOLDER
-  return dynamic_cast<twTaskDataCollapseEdge*>(data) != nullptr && false;
+  auto* record = dynamic_cast<twTaskDataCollapseEdge*>(data);
+  if (!record)
+    return false;
+  twTriMesh* mesh = twEdgeEditCheck::FindMesh(app_, record->meshIndex);
+  if (!mesh || !twEdgeEditCheck::IsValidEdge(*mesh, record->firstVertex, record->secondVertex, record->t))
+    return false;
+  twPointSet* vertices = mesh->GetPointSetSlot(0);
+  const twVec3f first = *vertices->GetPoint(record->firstVertex);
+  const twVec3f second = *vertices->GetPoint(record->secondVertex);
+  const float t = record->t;
+  const twVec3f target(t * first.x + (1.0f - t) * second.x, t * first.y + (1.0f - t) * second.y,
+                       t * first.z + (1.0f - t) * second.z);
+  // The second vertex stays and takes the target; the first goes.
+  return mesh->CollapseEdge(record->secondVertex, record->firstVertex, target) >= 0;
 }

@@ -1,13 +1,37 @@
 #include "twTaskSmoothMeshAttribute.h"
 
+#include "theLockHoleFunc.h"
+#include "smoothers/theSmoother.h"
+#include "smoothers/twAttributeSmootherFactory.h"
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twSurfaceMgr.h"
 #include "twTaskDataSmoothMeshAttribute.h"
 #include "twTaskDataCopy.h"
+#include "twSmoothingRunEnd.h"
+#include "twTriMesh.h"
+
+#include <memory>
 
 namespace {
 
 // Built when the module is loaded; the task command library edits it in
 // place, so every later request starts from its values.
 twTaskDataSmoothMeshAttribute g_defaults;
+
+constexpr int kMeshes = 0x12000000;
+constexpr int kStepFlag = 0x41000;
+constexpr int kStepScaleFlag = 0x44000;
+constexpr int kLayerAFlag = 0x27002;
+constexpr int kLayerBFlag = 0x27003;
+
+// Walk modes of the mesh manager and of a mesh's own walks.
+constexpr int kEveryHole = 0;
+constexpr int kHolesOfSelectedMeshes = 15;
+constexpr int kUnlockedVertices = 1;
+constexpr int kUnlockedVerticesOfSelectedMeshes = 10;
+constexpr int kUnlockedSelectedVertices = 17;
+constexpr int kUnlockedVerticesOfSelectedFaces = 27;
 
 }  // namespace
 
@@ -27,6 +51,82 @@ void twTaskSmoothMeshAttribute::CopyTaskData(const twTaskData* source, twTaskDat
 
 bool twTaskSmoothMeshAttribute::Execute(twTaskData* data)
 {
-  // EXECUTE-PLACEHOLDER
-  return dynamic_cast<twTaskDataSmoothMeshAttribute*>(data) != nullptr && false;
+  const auto* record = dynamic_cast<const twTaskDataSmoothMeshAttribute*>(data);
+  twApp* app = GetApp();
+  if (!record || !app)
+    return false;
+  twDataBaseMgr* database = app->GetDataBaseMgr();
+  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
+  if (!meshes)
+    return false;
+  const int scope = record->opCode;
+  if (scope < 0 || scope > 4)
+    return false;
+
+  const float step = app->GetFloatFlag(kStepFlag) * app->GetFloatFlag(kStepScaleFlag);
+  std::unique_ptr<theSmoother> smoother;
+  try {
+    smoother.reset(twAttributeSmootherFactory::CreateForKind(*record, step, app->GetLongFlag(kLayerAFlag),
+                                                             app->GetLongFlag(kLayerBFlag)));
+  } catch (...) {
+    return false;
+  }
+  if (!smoother)
+    return false;
+
+  // Meshes still being built (no flag 0) are left out; hidden ones are not.
+  meshes->SetTraversalFilter(true, false, false);
+
+  // One functor locks and unlocks, so that only the locks this run took
+  // are handed back (the user's stay), whatever ends the run.
+  theLockHoleFunc rims(true);
+  try {
+    const twSmoothingRunEnd end(*app, *meshes, rims);
+    const twAbortFlag* abort = &aborted_;
+
+    if (scope == 4) {
+      twTriMesh* mesh = meshes->GetMesh(record->meshIndex);
+      if (!mesh)
+        return true;
+      // A mesh's own walks fill only the mesh fields of a functor.
+      rims.app = app;
+      rims.manager = meshes;
+      smoother->app = app;
+      smoother->manager = meshes;
+      mesh->ForEachHole(&rims, kHolesOfSelectedMeshes, kMeshes, nullptr, 1);
+      mesh->ForEachPoint(smoother.get(), kUnlockedVerticesOfSelectedMeshes, 0, kMeshes, nullptr, 1);
+      rims.SetLock(false);
+      mesh->ForEachHole(&rims, kHolesOfSelectedMeshes, kMeshes, nullptr, 1);
+      return true;
+    }
+
+    int holes = kEveryHole;
+    int points = kUnlockedVertices;
+    switch (scope) {
+      case 0: break;
+      case 1:
+        holes = kHolesOfSelectedMeshes;
+        points = kUnlockedVerticesOfSelectedMeshes;
+        break;
+      case 2: points = kUnlockedSelectedVertices; break;
+      default: points = kUnlockedVerticesOfSelectedFaces; break;
+    }
+    const bool lockHoles = !record->holesFree;
+    if (scope <= 1) {
+      app->SetProgressRange(100);
+      meshes->SetProgressRange(true, 1, 80);
+    }
+    if (lockHoles)
+      meshes->ApplyHoleFunc(&rims, holes, kMeshes, abort, 1);
+    meshes->ApplyPointFunc(smoother.get(), points, 0, kMeshes, abort, record->passes);
+    // After an abort the unlock walk visits nothing: the run's end hands
+    // the locks back instead.
+    if (lockHoles) {
+      rims.SetLock(false);
+      meshes->ApplyHoleFunc(&rims, holes, kMeshes, abort, 1);
+    }
+  } catch (...) {
+    return false;
+  }
+  return true;
 }

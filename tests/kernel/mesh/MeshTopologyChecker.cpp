@@ -1,7 +1,9 @@
 #include "MeshTopologyChecker.h"
 
 #include "twPointSet.h"
+#include "twTriMesh.h"
 #include "twTriMeshImpl.h"
+#include "twTriSet.h"
 #include "twTriSetImpl.h"
 
 #include <sstream>
@@ -9,6 +11,15 @@
 #include <vector>
 
 namespace {
+
+// What the kernel mesh keeps where, as every module sees it through the
+// face and point sets.
+constexpr int kFaceVertices = 27;
+constexpr int kFaceNeighbours = 28;
+constexpr int kFirstFaces = 97;
+constexpr int kInteriorBit = 7;
+static_assert(kFaceVertices == twTriSetImpl::kVertices && kFaceNeighbours == twTriSetImpl::kNeighbours);
+static_assert(kFirstFaces == twTriMeshImpl::kFirstFaces && kInteriorBit == twTriMeshImpl::kInteriorBit);
 
 // The corner k of face t whose edge runs from a to b, -1 when none.
 int EdgeCorner(const int* t, int a, int b)
@@ -53,21 +64,17 @@ private:
   std::ostringstream text_;
 };
 
-}  // namespace
-
-::testing::AssertionResult CheckTopology(twTriMeshImpl& mesh)
+::testing::AssertionResult CheckSets(twPointSet* vertices, twTriSet* faces)
 {
   Report report;
-  twPointSet* vertices = mesh.VertexSet();
-  twTriSetImpl* faces = mesh.FaceSet();
   if (!vertices || !faces)
     return ::testing::AssertionFailure() << "the mesh has no vertex set or no face set";
   const int faceCount = faces->GetNumElements();
   const int vertexCount = vertices->GetNumElements();
   if (faces->GetNumLiveElements() == 0)
     return ::testing::AssertionSuccess();
-  if (!faces->HasAttribute(twTriSetImpl::kVertices) || !faces->HasAttribute(twTriSetImpl::kNeighbours) ||
-      !vertices->HasAttribute(twTriMeshImpl::kFirstFaces))
+  if (!faces->HasAttribute(kFaceVertices) || !faces->HasAttribute(kFaceNeighbours) ||
+      !vertices->HasAttribute(kFirstFaces))
     return ::testing::AssertionFailure() << "vertex triples, neighbour entries or first faces are missing";
 
   const auto liveFace = [&](int f) { return f >= 0 && f < faceCount && faces->IsElementUsed(f); };
@@ -183,9 +190,18 @@ private:
       }
     if (reached != count)
       report.Fail("vertex ", v, ": its fan reaches ", reached, " of its ", count, " faces");
-    if (vertices->TestElementFlagBit(v, twTriMeshImpl::kInteriorBit) != closed)
+    if (vertices->TestElementFlagBit(v, kInteriorBit) != closed)
       report.Fail("vertex ", v, ": the interior mark says ", closed ? "open" : "closed", ", the fan is ",
                   closed ? "closed" : "open");
   }
   return report.Result();
+}
+
+}  // namespace
+
+::testing::AssertionResult CheckTopology(twTriMeshImpl& mesh) { return CheckSets(mesh.VertexSet(), mesh.FaceSet()); }
+
+::testing::AssertionResult CheckTopology(twTriMesh& mesh)
+{
+  return CheckSets(mesh.GetPointSetSlot(0), mesh.GetTriSet());
 }

@@ -14,9 +14,15 @@
 //     the interior mark says whether it is closed.
 //
 //   EXPECT_TRUE(CheckTopology(*mesh));
+//
+// The twTriMesh overload reads the same state through the mesh's sdk
+// interface (its vertex point set and face set), so a mesh a module made
+// is checked without knowing the kernel's class.
 
 #include <gtest/gtest.h>
 
+class twTriMesh;
 class twTriMeshImpl;
 
 ::testing::AssertionResult CheckTopology(twTriMeshImpl& mesh);
+::testing::AssertionResult CheckTopology(twTriMesh& mesh);
