@@ -31,6 +31,7 @@
 // Without CGAL (TW_HAVE_CGAL) only our figures are printed.
 
 #include "BenchRun.h"
+#include "SoupMesh.h"
 #include "MeshFixture.h"
 #include "TaskHost.h"
 #include "twPointSet.h"
@@ -245,17 +246,10 @@ Verdict Judge(const Surface& s, const std::vector<double>& mean, const std::vect
 
 twTriMesh* MakeMesh(TaskHost& host, const MeshShape& shape)
 {
-  twSurfaceMgr* meshes = host.Meshes();
-  twTriMesh* mesh = meshes->CreateMesh(1, kMeshKind, nullptr, nullptr);
+  twTriMesh* mesh = SoupMesh::Load(*host.Meshes(), 1, shape.points, shape.faces);
   if (!mesh)
     bench_run::Fail(kBench, "no mesh could be made");
-  shape.WriteTo(*mesh->GetPointSetSlot(0), *mesh->GetTriSet());
-  mesh->BuildTopology(1, 0, 100);
-  mesh->UpdateNormals(false, false, false);
-  mesh->ResetBoundingBox();
-  mesh->SetFlag0(true, false);
-  mesh->SetVisible(true, false);
-  meshes->SelectObject(1, false);
+  host.Meshes()->SelectObject(1, false);
   return mesh;
 }
 

@@ -39,6 +39,7 @@
 #include "MeshRebuildOracle.h"
 #include "MeshTopologyChecker.h"
 #include "NoisySphere.h"
+#include "SoupMesh.h"
 #include "TaskHost.h"
 #include "twCurveMgr.h"
 #include "twDataBaseMgr.h"
@@ -151,20 +152,9 @@ public:
   // The soup as a kernel mesh, topology and vertex normals built.
   twTriMesh* MakeMesh()
   {
-    twTriMesh* mesh = host_.Meshes()->CreateMesh(++index_, kMeshes, nullptr, nullptr);
-    twPointSet* vertices = mesh->GetPointSetSlot(0);
-    vertices->CreateAttribute(27);
-    vertices->Reserve(uint32_t(soup_.points.size()));
-    for (const twVec3f& p : soup_.points)
-      vertices->SetPointXYZ(vertices->AddElement(), p.x, p.y, p.z);
-    twTriSet* faces = mesh->GetTriSet();
-    faces->CreateAttribute(27);
-    faces->Reserve(uint32_t(soup_.faces.size()));
-    for (const auto& f : soup_.faces)
-      faces->SetFaceVertices(faces->AddElement(), f.data());
-    mesh->BuildTopology(1, 0, 100);
-    mesh->UpdateNormals(false, false, false);
-    mesh->ResetBoundingBox();
+    twTriMesh* mesh = SoupMesh::Load(*host_.Meshes(), ++index_, soup_.points, soup_.faces);
+    if (!mesh)
+      bench_run::Fail("CutMeshBench", "the mesh manager made no mesh");
     return mesh;
   }
 

@@ -25,6 +25,7 @@
 
 #include "BenchRun.h"
 #include "NoisySphere.h"
+#include "SoupMesh.h"
 #include "TaskHost.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -171,24 +172,9 @@ public:
   // normals built, visible, object flag 0 set.
   twTriMesh* MakeMesh()
   {
-    twTriMesh* mesh = host_.Meshes()->CreateMesh(++index_, kMeshes, nullptr, nullptr);
+    twTriMesh* mesh = SoupMesh::Load(*host_.Meshes(), ++index_, soup_.points, soup_.faces);
     if (!mesh)
       Fail("the mesh manager made no mesh");
-    twPointSet* vertices = mesh->GetPointSetSlot(0);
-    vertices->CreateAttribute(27);
-    vertices->Reserve(uint32_t(soup_.points.size()));
-    for (const twVec3f& p : soup_.points)
-      vertices->SetPointXYZ(vertices->AddElement(), p.x, p.y, p.z);
-    twTriSet* faces = mesh->GetTriSet();
-    faces->CreateAttribute(27);
-    faces->Reserve(uint32_t(soup_.faces.size()));
-    for (const auto& f : soup_.faces)
-      faces->SetFaceVertices(faces->AddElement(), f.data());
-    mesh->BuildTopology(1, 0, 100);
-    mesh->UpdateNormals(false, false, false);
-    mesh->ResetBoundingBox();
-    mesh->SetFlag0(true, false);
-    mesh->SetVisible(true, false);
     return mesh;
   }
 
