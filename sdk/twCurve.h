@@ -17,6 +17,8 @@
 #include "twBasicObject.h"
 #include "twVec3.h"
 
+#include <set>
+
 class twCurve : public virtual twBasicObject {
 public:
   // The kind of a chain point that stands for an end node.
@@ -68,4 +70,13 @@ public:
   // A curve that reports itself excluded takes no part in the operations
   // of the selected curves.
   virtual bool IsExcluded() = 0;
+
+  // Brings what the curve derives from its chain (the faces under each
+  // segment among them) up to date; the section task calls it once after
+  // the plane walk made the curve.
+  virtual void Refresh() {}
+  // The faces of the mesh that a segment of the curve passes through, in
+  // ascending order; segment 0 is the first, the parameter the segment's
+  // end (1.0: the curve's end).  Null when the curve keeps no such list.
+  virtual const std::set<int>* GetSegmentFaces(int /*segment*/, double /*parameter*/) { return nullptr; }
 };

@@ -5,8 +5,12 @@
 
 #include "twPluginMaps.h"
 #include "twTaskBreakEdge.h"
+#include "twTaskCopyMesh.h"
+#include "twTaskExtendMesh.h"
 #include "twTaskCollapseEdge.h"
 #include "twTaskMeshCurvature.h"
+#include "twTaskPlaneCutMesh.h"
+#include "twTaskPlaneSectionCurve.h"
 #include "twTaskQuadMesh.h"
 #include "twTaskSmoothMesh.h"
 #include "twTaskSmoothMeshAttribute.h"
@@ -40,8 +44,12 @@ TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap tasks;
   tasks[0x200C] = new twTaskSmoothMesh;
+  tasks[0x2014] = new twTaskCopyMesh;
+  tasks[0x2017] = new twTaskPlaneCutMesh;
   tasks[0x4001] = new twTaskBreakEdge;
   tasks[0x4002] = new twTaskCollapseEdge;
+  tasks[0x5001] = new twTaskPlaneSectionCurve;
+  tasks[0x2015] = new twTaskExtendMesh;
   tasks[0x201B] = new twTaskQuadMesh;
   tasks[0x2010] = new twTaskSmoothMeshAttribute;
   tasks[0x2030] = new twTaskMeshCurvature;

@@ -26,14 +26,17 @@
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twFillHoleByEarClippingFunc.h"
+#include "twHeldTaskData.h"
 #include "twHole.h"
 #include "twLine3.h"
 #include "twPointSet.h"
 #include "twSmoothHoleNeighborNormalFunc.h"
 #include "twSurfaceMgr.h"
+#include "twTaskDataCopyMesh.h"
 #include "twTaskDataMeshHoleBridge.h"
 #include "twTriMesh.h"
 #include "twTriMeshImpl.h"
+#include "twTaskMgr.h"
 #include "twTriSet.h"
 
 #include <algorithm>
@@ -44,6 +47,9 @@ namespace {
 
 constexpr int kMeshes = 0x12000000;
 constexpr int kMeshesWithSelectedHoles = 4;
+// The copy task's combine of one mesh into another (selection mode 2).
+constexpr int kCombine = 4;
+constexpr int kOneMesh = 2;
 constexpr int kQuadLinks = 36;
 constexpr int kCornerUVs = 40;
 // Coordinates of UV point set A.
@@ -180,12 +186,15 @@ bool twTaskMeshHoleBridge::GapToIsland(twTaskDataMeshHoleBridge& record, twDataB
   }
   if (record.gapMode != 0)
     return false;
-  // Islands in another mesh would first be merged into the mesh around
-  // them by the copy task (0x2014), which no module offers; each mesh is
-  // zipped on its own.
+  // An island in another mesh is first appended to the mesh around it by
+  // the copy task's merge (the first listed mesh into the second, which
+  // deletes the first), so that one mesh holds both rims to zip.  Without
+  // the copy task each mesh is zipped on its own.
   theTestHoleOnMeshFunc listed;
   try {
     meshes.ApplyMeshFunc(&listed, kMeshesWithSelectedHoles, kMeshes, nullptr, 1);
+    if (listed.Meshes().size() >= 2)
+      MergeIsland(database, listed.Meshes()[0], listed.Meshes()[1]);
     theFillGapToIslandFunc fill;
     meshes.ApplyMeshFunc(&fill, kMeshesWithSelectedHoles, kMeshes, nullptr, 1);
   } catch (...) {
@@ -198,6 +207,54 @@ bool twTaskMeshHoleBridge::GapToIsland(twTaskDataMeshHoleBridge& record, twDataB
       }
   }
   return true;
+}
+
+void twTaskMeshHoleBridge::MergeIsland(twDataBaseMgr& database, int island, int around)
+{
+  twTaskMgr* tasks = app_->GetTaskMgr();
+  twSurfaceMgr* meshes = database.GetSurfaceMgr();
+  const twHeldTaskData held(tasks, twTaskDataCopyMesh::kTaskId);
+  auto* merge = held.As<twTaskDataCopyMesh>();
+  if (!merge || !meshes)
+    return;
+  // The merge rebuilds the holes of the joined mesh, and with them goes
+  // their selection: the selected rims are found again by where their
+  // first boundary vertex lies.
+  std::vector<twVec3f> rims;
+  for (const int index : {island, around}) {
+    twTriMesh* mesh = meshes->GetMesh(index);
+    twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr;
+    twPointSet* vertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
+    if (!faces || !vertices)
+      continue;
+    for (const int hole : faces->GetSelectedHoles())
+      if (const twHole* record = faces->GetHole(hole); record && !record->vertices.empty())
+        rims.push_back(*vertices->GetPoint(record->vertices.front()));
+  }
+  database.PrepareTopologyChange(-1);
+  merge->opCode = kCombine;
+  merge->selectionMode = kOneMesh;
+  merge->removeSource = true;
+  merge->sourceIndex = static_cast<int16_t>(island);
+  merge->resultIndex = static_cast<int16_t>(around);
+  if (!tasks->RunTaskDirect(twTaskDataCopyMesh::kTaskId, merge))
+    return;
+  twTriMesh* joined = meshes->GetMesh(around);
+  twTriSet* faces = joined ? joined->GetTriSet() : nullptr;
+  twPointSet* vertices = joined ? joined->GetPointSetSlot(0) : nullptr;
+  if (!faces || !vertices)
+    return;
+  int hole = -1;
+  for (faces->GetFirstHoleId(&hole); hole != faces->GetHoleEndId(); faces->GetNextHoleId(&hole)) {
+    const twHole* record = faces->GetHole(hole);
+    if (!record)
+      continue;
+    const bool wasSelected = std::any_of(record->vertices.begin(), record->vertices.end(), [&](int v) {
+      return std::find(rims.begin(), rims.end(), *vertices->GetPoint(v)) != rims.end();
+    });
+    if (wasSelected)
+      faces->SelectHole(hole);
+  }
 }
 
 // --- Preparing ----------------------------------------------------------------------------------

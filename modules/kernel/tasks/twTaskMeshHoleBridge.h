@@ -78,6 +78,9 @@ private:
 
   bool Run(twTaskDataMeshHoleBridge& record);
   bool GapToIsland(twTaskDataMeshHoleBridge& record, twDataBaseMgr& database, twSurfaceMgr& meshes);
+  // Appends the island mesh to the mesh around it (the copy task's merge,
+  // which deletes the island mesh); nothing when no module offers it.
+  void MergeIsland(twDataBaseMgr& database, int island, int around);
   bool BridgeInsideHole(twTaskDataMeshHoleBridge& record, twDataBaseMgr& database, twTriMesh& mesh);
   bool BridgeBetweenHoles(twTaskDataMeshHoleBridge& record, twTriMesh& mesh);
 

@@ -533,8 +533,9 @@ TEST_F(HoleBridgeTest, TheIslandZipClosesTheGapWithBothFansOrStopsAtItsLimit)
 TEST_F(HoleBridgeTest, GapModeZeroZipsEachMeshOnItsOwnAndMergesNoMeshes)
 {
   // Mesh 1 holds an island and the hole around it, both selected.  Mesh 2
-  // has one selected hole and mesh 3 an island of its own inside it: no
-  // module offers the copy task that would merge them, so they stay apart.
+  // has one selected hole and mesh 3 an island of its own inside it: this
+  // host loads no module with the copy task that would merge them, so they
+  // stay apart.
   twTriMesh* both = AddIsland(host, 1, 3, 7);
   both->GetTriSet()->SelectHole(HoleOf(both, VertexAt(both, 2, 2)));
   both->GetTriSet()->SelectHole(HoleOf(both, VertexAt(both, 3, 3)));

@@ -6,8 +6,13 @@
 // everything through the sdk interfaces, and the few switches no interface
 // has through the exports at the end.
 
+#include "twApp.h"
 #include "twBasicObjectAdaptor.h"
 #include "twCurve.h"
+#include "twDataBaseMgr.h"
+#include "twSurfaceMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
 #include "twNeutralCurveMgr.h"
 #include "twObjectMgrAdaptor.h"
 #include "twPluginMaps.h"
@@ -31,6 +36,9 @@ struct Controls {
   std::set<int> excluded;
   bool cleanOffered = true;
   std::string cleanRuns;
+  // Refresh calls of every curve, and lookups of a segment's faces.
+  int refreshes = 0;
+  int segmentLookups = 0;
 };
 
 Controls& Control()
@@ -145,6 +153,65 @@ public:
   const float* GetResampledPoints() override { return resampled_.empty() ? nullptr : resampled_.data(); }
   bool IsExcluded() override { return Control().excluded.count(GetIndex()) != 0; }
 
+  // The faces under the chain: a face point names its face, an edge point
+  // the faces on that edge, a vertex point every face around it.  The test
+  // curves are one segment long.
+  void Refresh() override
+  {
+    ++Control().refreshes;
+    faces_.clear();
+    twDataBaseMgr* database = GetApp() ? GetApp()->GetDataBaseMgr() : nullptr;
+    auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(0x12000000)) : nullptr;
+    std::map<int, std::map<int, std::set<int>>> around;  // mesh -> vertex -> faces
+    const auto facesOf = [&](int meshId) -> std::map<int, std::set<int>>* {
+      const auto found = around.find(meshId);
+      if (found != around.end())
+        return &found->second;
+      twTriMesh* mesh = meshes ? meshes->GetMesh(meshId) : nullptr;
+      twTriSet* tris = mesh ? mesh->GetTriSet() : nullptr;
+      if (!tris)
+        return nullptr;
+      auto& table = around[meshId];
+      for (int f = 0; f < tris->GetNumElements(); ++f)
+        if (tris->IsElementUsed(f))
+          for (int k = 0; k < 3; ++k)
+            table[tris->GetFaceVertices(f)[k]].insert(f);
+      return &table;
+    };
+    ConstrainedPointEx p;
+    for (int i = 0; i < GetChainCount(); ++i) {
+      if (!GetChainRecord(i, &p))
+        continue;
+      if (p.point.kind == kEndNodeKind) {
+        const ConstrainedPointEx* end = GetEndRecord(i == 0 ? 0.0 : 1.0);
+        if (!end)
+          continue;
+        p = *end;
+      }
+      if (p.point.kind == 3) {
+        faces_.insert(p.point.element);
+        continue;
+      }
+      auto* table = p.point.kind == 1 || p.point.kind == 2 ? facesOf(p.point.meshId) : nullptr;
+      if (!table)
+        continue;
+      const std::set<int>& a = (*table)[p.point.element];
+      if (p.point.kind == 1) {
+        faces_.insert(a.begin(), a.end());
+        continue;
+      }
+      const std::set<int>& b = (*table)[p.point.edge.vertex];
+      for (const int f : a)
+        if (b.count(f))
+          faces_.insert(f);
+    }
+  }
+  const std::set<int>* GetSegmentFaces(int segment, double) override
+  {
+    ++Control().segmentLookups;
+    return segment == 0 ? &faces_ : nullptr;
+  }
+
   const std::vector<int>& Chain() const { return chain_; }
 
 private:
@@ -174,6 +241,7 @@ private:
   std::vector<int> chain_;
   std::map<double, int> nodes_;
   std::vector<float> resampled_;
+  std::set<int> faces_;
 };
 
 class CurveMgr : public twObjectMgrAdaptor, public twNeutralCurveMgr {
@@ -332,3 +400,7 @@ TW_EXPORT void SetTestCurveExcluded(int index, bool excluded)
 TW_EXPORT void SetTestCleanOffered(bool offered) { Control().cleanOffered = offered; }
 
 TW_EXPORT std::string* TestCleanRuns() { return &Control().cleanRuns; }
+
+TW_EXPORT int TestCurveRefreshes() { return Control().refreshes; }
+
+TW_EXPORT int TestCurveSegmentLookups() { return Control().segmentLookups; }
