@@ -584,10 +584,8 @@ int main()
 {
   const int faces = EnvInt("TW_BENCH_FACES", kDefaultFaces);
   const int repeats = EnvInt("TW_BENCH_REPEATS", kDefaultRepeats);
-  // faces = 2 * segments * (rings - 1) with segments = 2 * rings.
-  const int rings = std::max(4, int(std::lround(std::sqrt(faces / 4.0))));
   const auto made = Clock::now();
-  const NoisySphere soup = NoisySphere::Make(rings, 2 * rings, kSeed, false);
+  const NoisySphere soup = NoisySphere::OfFaces(faces, kSeed, false);
   std::printf("Cut mesh: noisy sphere without holes, %zu faces, %zu vertices (made in %.0f ms); plane through the "
               "centre, normal (%.3f, %.3f, %.3f); at most %d runs per step\n",
               soup.faces.size(), soup.points.size(), MillisSince(made), kPlaneNormal.x, kPlaneNormal.y,

@@ -168,3 +168,9 @@ NoisySphere NoisySphere::Make(int rings, int segments, uint32_t seed, bool cutHo
     soup.area += TriangleArea(soup.points[f[0]], soup.points[f[1]], soup.points[f[2]]);
   return soup;
 }
+NoisySphere NoisySphere::OfFaces(int faces, uint32_t seed, bool cutHoles)
+{
+  // faces = 2 * segments * (rings - 1) with segments = 2 * rings.
+  const int rings = std::max(4, int(std::lround(std::sqrt(faces / 4.0))));
+  return Make(rings, 2 * rings, seed, cutHoles);
+}

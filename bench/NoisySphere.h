@@ -19,6 +19,8 @@ public:
   // faces = 2 * segments * (rings - 1) before the holes.  Without
   // cutHoles the sphere stays closed (same points, no boundary).
   static NoisySphere Make(int rings, int segments, uint32_t seed, bool cutHoles = true);
+  // About `faces` faces before the holes: twice as many segments as rings.
+  static NoisySphere OfFaces(int faces, uint32_t seed, bool cutHoles = true);
 
   std::vector<twVec3f> points;            // millimetres, on a 100 mm sphere
   std::vector<std::array<int, 3>> faces;  // vertex triples

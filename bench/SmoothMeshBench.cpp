@@ -284,10 +284,8 @@ int main()
 {
   const int faces = EnvInt("TW_BENCH_FACES", kDefaultFaces);
   const int repeats = EnvInt("TW_BENCH_REPEATS", kDefaultRepeats);
-  // faces = 2 * segments * (rings - 1) with segments = 2 * rings.
-  const int rings = std::max(4, int(std::lround(std::sqrt(faces / 4.0))));
   const auto made = Clock::now();
-  const NoisySphere soup = NoisySphere::Make(rings, 2 * rings, kSeed);
+  const NoisySphere soup = NoisySphere::OfFaces(faces, kSeed);
   std::printf("Smooth mesh: noisy sphere, %zu faces, %zu vertices, %d holes (made in %.0f ms); %d passes of the "
               "plain Laplacian, hole rims fixed; at most %d runs per side\n",
               soup.faces.size(), soup.points.size(), soup.holes, MillisSince(made), kPasses, repeats);

@@ -207,7 +207,13 @@ public:
         Fail("the mesh manager made no mesh");
       host_.Meshes()->SelectObject(k + 1, false);
     }
+    // Loading repairs a vertex where two separate fans of one octant meet
+    // by giving each fan its own copy; the weld leaves the first octant's
+    // own vertices as they are, so those copies stay in the result.
+    destinationExtra_ = LiveVertices(1) - static_cast<int>(pieces_[0].points.size());
   }
+
+  int DestinationExtra() const { return destinationExtra_; }
 
   void Drop()
   {
@@ -262,6 +268,7 @@ public:
 private:
   TaskHost host_;
   const std::vector<Piece>& pieces_;
+  int destinationExtra_ = 0;
 };
 
 Timing Repeat(int repeats, const std::function<double()>& run, const std::function<void()>& check,
@@ -276,10 +283,8 @@ int main()
 {
   const int faces = EnvInt("TW_BENCH_FACES", kDefaultFaces);
   const int repeats = EnvInt("TW_BENCH_REPEATS", kDefaultRepeats);
-  // faces = 2 * segments * (rings - 1) with segments = 2 * rings.
-  const int rings = std::max(4, int(std::lround(std::sqrt(faces / 4.0))));
   const auto made = Clock::now();
-  const NoisySphere soup = NoisySphere::Make(rings, 2 * rings, kSeed, false);
+  const NoisySphere soup = NoisySphere::OfFaces(faces, kSeed, false);
   const std::vector<Piece> pieces = SplitIntoOctants(soup);
   size_t pieceVertices = 0;
   for (const Piece& piece : pieces)
@@ -305,8 +310,9 @@ int main()
       },
       [&] { walkCount = ours.LiveVertices(1); },
       [&] { ours.Drop(); });
-  if (walkCount != static_cast<int>(hashCount))
-    Fail("the weld walk kept " + std::to_string(walkCount) + " vertices, the hash weld " + std::to_string(hashCount));
+  if (walkCount != static_cast<int>(hashCount) + ours.DestinationExtra())
+    Fail("the weld walk kept " + std::to_string(walkCount) + " vertices, the hash weld " + std::to_string(hashCount) +
+         " and the first octant's fan repair " + std::to_string(ours.DestinationExtra()));
 
   int taskCount = -1;
   bool taskWelded = true;
@@ -331,8 +337,9 @@ int main()
   if (taskWelded) {
     std::printf("  %-52s %10.1f %4d %10d\n", "0x2014 op 5, selection mode 0 (ours, through RunTask)", task.ms,
                 task.runs, taskCount);
-    if (taskCount != static_cast<int>(hashCount))
-      Fail("the task kept " + std::to_string(taskCount) + " vertices, the hash weld " + std::to_string(hashCount));
+    if (taskCount != static_cast<int>(hashCount) + ours.DestinationExtra())
+      Fail("the task kept " + std::to_string(taskCount) + " vertices, the hash weld " + std::to_string(hashCount) +
+           " and the first octant's fan repair " + std::to_string(ours.DestinationExtra()));
   } else {
     std::printf("  %-52s %10s\n", "0x2014 op 5, selection mode 0 (ours, through RunTask)", "did not weld");
   }

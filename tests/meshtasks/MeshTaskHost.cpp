@@ -6,7 +6,17 @@
 
 #include <cmath>
 
-MeshTaskHost::MeshTaskHost() : TaskHost(64, 64, {TW_MESH_PLUGIN}) {}
+namespace {
+
+std::vector<std::string> WithMesh(std::vector<std::string> modules)
+{
+  modules.insert(modules.begin(), TW_MESH_PLUGIN);
+  return modules;
+}
+
+}  // namespace
+
+MeshTaskHost::MeshTaskHost(const std::vector<std::string>& moreModules) : TaskHost(64, 64, WithMesh(moreModules)) {}
 
 twTriMesh* MeshTaskHost::AddMesh(int index, const MeshShape& shape, bool select, int kind)
 {

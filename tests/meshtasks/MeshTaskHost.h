@@ -12,13 +12,16 @@
 #include "TaskHost.h"
 
 #include <set>
+#include <string>
 #include <vector>
 
 class twTriMesh;
 
 class MeshTaskHost : public TaskHost {
 public:
-  MeshTaskHost();
+  // moreModules: built modules placed beside twMesh (the analytic-surface
+  // module, the tests' curve manager).
+  explicit MeshTaskHost(const std::vector<std::string>& moreModules = {});
 
   // A mesh of the shape under the index (kind: meshes unless given), its
   // topology and normals built, visible, with object flag 0 set (the task

@@ -28,27 +28,17 @@ namespace {
 constexpr int kSectionTask = 0x5001;
 constexpr int kMesh = 1;
 
-// The plain task host with twMesh and the test curve manager.
-class SectionHost : public TaskHost {
+// The mesh task host with the test curve manager; meshes can be placed
+// off the origin.
+class SectionHost : public MeshTaskHost {
 public:
-  SectionHost() : TaskHost(64, 64, {TW_MESH_PLUGIN, TW_TEST_CURVES_PLUGIN}) {}
+  SectionHost() : MeshTaskHost({TW_TEST_CURVES_PLUGIN}) {}
 
   twTriMesh* AddMesh(int index, MeshShape shape, const twVec3f& shift = {0, 0, 0}, bool select = true)
   {
     for (twVec3f& p : shape.points)
       p = p + shift;
-    twTriMesh* mesh = Meshes()->CreateMesh(index, 0x12000000, nullptr, nullptr);
-    if (!mesh)
-      return nullptr;
-    shape.WriteTo(*mesh->GetPointSetSlot(0), *mesh->GetTriSet());
-    mesh->BuildTopology(1, 0, 100);
-    mesh->UpdateNormals(false, false, false);
-    mesh->ResetBoundingBox();
-    mesh->SetFlag0(true, false);
-    mesh->SetVisible(true, false);
-    if (select)
-      Meshes()->SelectObject(index, false);
-    return mesh;
+    return MeshTaskHost::AddMesh(index, shape, select);
   }
 };
 

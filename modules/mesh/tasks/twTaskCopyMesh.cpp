@@ -13,6 +13,7 @@
 #include "twDataBaseMgr.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
+#include "twStringConv.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataCopyMesh.h"
@@ -109,26 +110,14 @@ bool ReplacesSources(int op)
   }
 }
 
-// UTF-16 to the platform's wide characters, up to the terminator.
+// The record's UTF-16 text up to its terminator, as the platform's wide
+// characters.
 std::wstring WideText(const char16_t* text, int units)
 {
-  std::wstring out;
-  for (int i = 0; i < units && text[i]; ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-      ++i;
-    }
-    if constexpr (sizeof(wchar_t) >= 4) {
-      out.push_back(static_cast<wchar_t>(c));
-    } else if (c >= 0x10000) {
-      out.push_back(static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)));
-      out.push_back(static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(static_cast<wchar_t>(c));
-    }
-  }
-  return out;
+  int length = 0;
+  while (length < units && text[length])
+    ++length;
+  return twUtf16ToWide(std::u16string_view(text, static_cast<size_t>(length)));
 }
 
 // A filled mesh is given fresh frames and its box and is walked again.
@@ -140,6 +129,24 @@ void FinishMesh(twTriMesh* mesh)
   mesh->ResetVectors();
   mesh->SetFlag0(true, false);
   mesh->SetTraversalProgress(false, 0, 0);
+}
+
+// A new mesh that received no vertex goes (result -1); one that did gets
+// its topology and is finished (result its index).  The walks' progress
+// ends either way.
+void KeepOrDropNewMesh(twSurfaceMgr* meshes, twTriMesh* mesh, int index, twTaskDataCopyMesh& record, int topologyMode,
+                       int progressFrom, bool shrink)
+{
+  if (mesh->GetPointSetSlot(0)->GetNumLiveElements() == 0) {
+    meshes->DeleteObject(index, false);
+    record.resultIndex = -1;
+  } else {
+    mesh->BuildTopology(topologyMode, progressFrom, 100);
+    mesh->Compact(shrink);
+    FinishMesh(mesh);
+    record.resultIndex = static_cast<int16_t>(index);
+  }
+  meshes->SetProgressRange(false, 0, 0);
 }
 
 void PrepareNewMesh(twTriMesh* mesh)
@@ -457,16 +464,7 @@ bool twTaskCopyMesh::CopyIntoNewMesh(twSurfaceMgr* meshes, twTaskDataCopyMesh& r
   }
   FillNewMesh(meshes, record, mesh, plan, false);
 
-  if (mesh->GetPointSetSlot(0)->GetNumLiveElements() == 0) {
-    meshes->DeleteObject(index, false);
-    record.resultIndex = -1;
-  } else {
-    mesh->BuildTopology(0, 41, 100);
-    mesh->Compact(false);
-    FinishMesh(mesh);
-    record.resultIndex = static_cast<int16_t>(index);
-  }
-  meshes->SetProgressRange(false, 0, 0);
+  KeepOrDropNewMesh(meshes, mesh, index, record, 0, 41, false);
   return true;
 }
 
@@ -521,16 +519,7 @@ bool twTaskCopyMesh::PlaneOperation(twSurfaceMgr* meshes, twTaskDataCopyMesh& re
   mesh->GetPointSetSlot(0)->CreateAttribute(kPositions);
   FillNewMesh(meshes, record, mesh, plan, true);
 
-  if (mesh->GetPointSetSlot(0)->GetNumLiveElements() == 0) {
-    meshes->DeleteObject(index, false);
-    record.resultIndex = -1;
-  } else {
-    mesh->BuildTopology(1, 61, 100);
-    mesh->Compact(true);
-    FinishMesh(mesh);
-    record.resultIndex = static_cast<int16_t>(index);
-  }
-  meshes->SetProgressRange(false, 0, 0);
+  KeepOrDropNewMesh(meshes, mesh, index, record, 1, 61, true);
   return true;
 }
 
