@@ -44,11 +44,13 @@ void theFaceCopyFunc::Begin()
   uvSetB_ = mesh ? mesh->GetExtraPointSetB() : nullptr;
   if (!faceSet || !destinationSet)
     return;
-  if (destinationSet->GetNumLiveElements() == 0)
+  if (destinationSet->GetNumLiveElements() == 0 && !callerKeepsMaps)
     destinationSet->SetCapacityScaled(static_cast<uint32_t>(faceSet->GetNumElements()), 1.0f);
   for (int id = 0; id <= kLastCopiedAttribute; ++id)
     if ((id < kFirstScratch || id > kLastScratch) && faceSet->HasAttribute(id) && !destinationSet->HasAttribute(id))
       destinationSet->CreateAttribute(id);
+  if (callerKeepsMaps && faceSet->HasAttribute(kFirstMap))
+    return;
   faceSet->CreateAttribute(kFirstMap);
   faceSet->FillAttribute(kFirstMap, 0xFF);
 }
@@ -198,5 +200,6 @@ void theFaceCopyFunc::End()
       }
     }
   }
-  faceSet->DeleteAttribute(kFirstMap);
+  if (!callerKeepsMaps)
+    faceSet->DeleteAttribute(kFirstMap);
 }

@@ -21,6 +21,10 @@ public:
   twTriMesh* destinationMesh = nullptr;
   twTriSet* destinationSet = nullptr;
   int faceMode = 0;
+  // A caller copying many small pieces out of one source (separate) keeps
+  // the source's face map itself: Begin neither refills it nor sizes the
+  // destination after the whole source, and End leaves it in place.
+  bool callerKeepsMaps = false;
 
   void Begin() override;
   void Apply(int face) override;

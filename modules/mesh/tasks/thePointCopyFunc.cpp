@@ -185,18 +185,20 @@ void thePointCopyFunc::Begin()
   intoTextureSet_ = !sourceIsTexture_ && destinationMesh && destinationSet != destinationMesh->GetPointSetSlot(0);
   hasPositions_ = source_->HasAttribute(kPositions);
 
-  if (destinationSet->GetNumLiveElements() == 0)
+  if (destinationSet->GetNumLiveElements() == 0 && !callerKeepsMaps)
     destinationSet->SetCapacityScaled(static_cast<uint32_t>(source_->GetNumElements()), 1.0f);
   // Scratch ids are the run's own; they are never carried into a copy.
   for (int id = 0; id <= kLastCopiedAttribute; ++id)
     if ((id < kFirstScratch || id > kLastScratch) && source_->HasAttribute(id) && !destinationSet->HasAttribute(id))
       destinationSet->CreateAttribute(id);
 
-  source_->CreateAttribute(kFirstMap);
-  source_->FillAttribute(kFirstMap, 0xFF);
-  if (copyMaps >= 2 || intoTextureSet_) {
-    source_->CreateAttribute(kSecondMap);
-    source_->FillAttribute(kSecondMap, 0xFF);
+  for (const int map : {kFirstMap, kSecondMap}) {
+    if (map == kSecondMap && copyMaps < 2 && !intoTextureSet_)
+      continue;
+    if (callerKeepsMaps && source_->HasAttribute(map))
+      continue;
+    source_->CreateAttribute(map);
+    source_->FillAttribute(map, 0xFF);
   }
 
   if (!sourceIsTexture_ && sourceMesh_) {

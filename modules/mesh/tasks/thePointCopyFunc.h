@@ -62,6 +62,11 @@ public:
   // landmarks only when the destination was made for this copy; an existing
   // destination (combine, weld, merge) keeps its own.
   bool destinationIsNew = false;
+  // A caller copying many small pieces out of one source (separate) keeps
+  // the source's copy maps itself: it sets them to -1 once and resets what
+  // each piece used, so Begin neither refills them nor sizes the
+  // destination after the whole source.
+  bool callerKeepsMaps = false;
 
   void Begin() override;
   bool Apply(int vertex) override;

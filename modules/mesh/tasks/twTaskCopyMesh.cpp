@@ -809,6 +809,11 @@ void twTaskCopyMesh::SearchIslandFunc::End()
   vertexFaceStart_.clear();
   vertexFaces_.clear();
   visited_.clear();
+  // The pieces share the source's copy maps (CopyIsland): they start from
+  // fresh ones, whatever an earlier run left under the scratch id.
+  constexpr int kCopyMap = 12;
+  vertexSet->DeleteAttribute(kCopyMap);
+  faceSet->DeleteAttribute(kCopyMap);
   for (const auto& bucket : buckets)
     CopyIsland(bucket);
 }
@@ -841,6 +846,7 @@ void twTaskCopyMesh::SearchIslandFunc::CopyIsland(const std::vector<int>& faces)
   };
   thePointCopyFunc points(target, target->GetPointSetSlot(0), thePointCopyFunc::kCopy);
   points.destinationIsNew = true;
+  points.callerKeepsMaps = true;
   bind(points);
   points.Begin();
   for (int v : vertices)
@@ -849,11 +855,24 @@ void twTaskCopyMesh::SearchIslandFunc::CopyIsland(const std::vector<int>& faces)
   points.End();
 
   theFaceCopyFunc copies(target, target->GetTriSet(), 0);
+  copies.callerKeepsMaps = true;
   bind(copies);
   copies.Begin();
   for (int f : faces)
     copies.Apply(f);
   copies.End();
+
+  // The maps go back to -1 where this piece used them, for the next piece:
+  // a refill of the whole source per piece would make separating a scan
+  // with thousands of specks quadratic.
+  constexpr int kCopyMap = 12;
+  if (auto* map = reinterpret_cast<int32_t*>(vertexSet->GetAttributeData(kCopyMap)))
+    for (const int v : vertices)
+      if (v >= 0)
+        map[v] = -1;
+  if (auto* map = reinterpret_cast<int32_t*>(faceSet->GetAttributeData(kCopyMap)))
+    for (const int f : faces)
+      map[f] = -1;
 
   target->BuildTopology(1, 41, 100);
   target->Compact(true);
