@@ -50,7 +50,7 @@
 #include <vector>
 
 #ifdef TW_HAVE_OPENMESH
-#include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
+#include "OpenMeshSoup.h"
 #endif
 
 namespace {
@@ -214,22 +214,6 @@ double WalkTw(twTriMeshImpl& mesh, FaceAreaSum& sum)
 // --- OpenMesh ----------------------------------------------------------------------------------
 
 #ifdef TW_HAVE_OPENMESH
-using OmMesh = OpenMesh::TriMesh_ArrayKernelT<>;
-
-// Normals requested before the faces come, as a loader that wants them
-// does; the normals themselves are computed by update_normals.
-std::unique_ptr<OmMesh> BuildOm(const NoisySphere& soup)
-{
-  auto mesh = std::make_unique<OmMesh>();
-  mesh->request_face_normals();
-  mesh->request_vertex_normals();
-  mesh->reserve(soup.points.size(), soup.faces.size() * 3 / 2 + 1024, soup.faces.size());
-  for (const twVec3f& p : soup.points)
-    mesh->add_vertex(OmMesh::Point(p.x, p.y, p.z));
-  for (const auto& f : soup.faces)
-    mesh->add_face(OmMesh::VertexHandle(f[0]), OmMesh::VertexHandle(f[1]), OmMesh::VertexHandle(f[2]));
-  return mesh;
-}
 
 double WalkOm(const OmMesh& mesh)
 {

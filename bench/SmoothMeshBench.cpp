@@ -35,7 +35,7 @@
 #include "twTriSet.h"
 
 #if TW_HAVE_OPENMESH
-#include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
+#include "OpenMeshSoup.h"
 #include <OpenMesh/Tools/Smoother/JacobiLaplaceSmootherT.hh>
 #endif
 
@@ -225,21 +225,6 @@ private:
 // --- OpenMesh ------------------------------------------------------------------------------
 
 #if TW_HAVE_OPENMESH
-using OmMesh = OpenMesh::TriMesh_ArrayKernelT<>;
-
-std::unique_ptr<OmMesh> BuildOm(const NoisySphere& soup)
-{
-  auto mesh = std::make_unique<OmMesh>();
-  mesh->request_face_normals();
-  mesh->request_vertex_normals();
-  mesh->reserve(soup.points.size(), soup.faces.size() * 3 / 2 + 1024, soup.faces.size());
-  for (const twVec3f& p : soup.points)
-    mesh->add_vertex(OmMesh::Point(p.x, p.y, p.z));
-  for (const auto& f : soup.faces)
-    mesh->add_face(OmMesh::VertexHandle(f[0]), OmMesh::VertexHandle(f[1]), OmMesh::VertexHandle(f[2]));
-  mesh->update_normals();
-  return mesh;
-}
 
 double SmoothOm(OmMesh& mesh)
 {
@@ -320,6 +305,7 @@ int main()
       repeats,
       [&] {
         om = BuildOm(soup);
+        om->update_normals();
         return SmoothOm(*om);
       },
       [&] {
