@@ -99,6 +99,10 @@ public:
   // fewer when the set was cut since; 0 without a backup.  Elements added
   // after the backup have no slot in it.
   virtual int GetAttributeBackupCount(int id) = 0;
+  // Whether the attribute's backup holds element i as it was when the
+  // backup was taken: i within the backup count and its index not handed
+  // out again (a reused deleted index) since.
+  virtual bool IsCoveredByBackup(int id, int i) = 0;
 
   // --- Data pointers (element 0; null when absent) --------------------------
   virtual void* GetAttributeData(int id) = 0;

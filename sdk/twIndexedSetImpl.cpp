@@ -447,6 +447,7 @@ void twIndexedSetImpl::BackupAttribute(int id)
     b.data->SetRawData(bytes, a->GetElement(0));
   b.elements = count_;
   b.elementSize = a->GetElementSize();
+  b.epoch = ++backup_epoch_;
 }
 
 void twIndexedSetImpl::RestoreAttribute(int id)
@@ -498,6 +499,14 @@ int twIndexedSetImpl::GetAttributeBackupCount(int id)
     return 0;
   const Backup& b = backups_[id];
   return static_cast<int>(std::min(b.elements, b.bytes / b.elementSize));
+}
+
+bool twIndexedSetImpl::IsCoveredByBackup(int id, int i)
+{
+  if (i < 0 || i >= GetAttributeBackupCount(id))
+    return false;
+  const auto reused = reused_at_epoch_.find(i);
+  return reused == reused_at_epoch_.end() || reused->second < backups_[id].epoch;
 }
 
 // --- Data pointers --------------------------------------------------------------------
@@ -580,6 +589,8 @@ int twIndexedSetImpl::AddElement()
   if (!deleted_.empty()) {
     i = deleted_.back();
     deleted_.pop_back();
+    if (backup_epoch_ != 0)
+      reused_at_epoch_[i] = backup_epoch_;
   } else {
     if (count_ >= capacity_) {
       capacity_ = GrownCapacity(capacity_);

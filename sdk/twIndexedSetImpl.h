@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class twIndexedSetImpl : public twComplexObjectAdaptor, public virtual twIndexedSet {
@@ -96,6 +97,7 @@ public:
   void RestoreAttribute(int id) override;
   void DeleteAttributeBackup(int id) override;
   int GetAttributeBackupCount(int id) override;
+  bool IsCoveredByBackup(int id, int i) override;
 
   void* GetAttributeData(int id) override;
   uint8_t* GetAttributeArrayUChar(int id) override { return static_cast<uint8_t*>(GetAttributeData(id)); }
@@ -283,6 +285,8 @@ private:
     // What the attribute held when the backup was taken.
     uint32_t elements = 0;
     uint32_t elementSize = 0;
+    // The backup_epoch_ it was taken in.
+    uint32_t epoch = 0;
   };
 
   bool InCount(int i) const { return static_cast<uint32_t>(i) < count_; }
@@ -355,6 +359,11 @@ private:
   std::vector<twAttribute*> present_;
   bool presentStale_ = true;
   std::vector<Backup> backups_;
+  // Counts the backups taken; a deleted index handed out again is stamped
+  // with the count of the moment, so a backup taken at or before that
+  // stamp no longer holds the element now under the index.
+  uint32_t backup_epoch_ = 0;
+  std::unordered_map<int, uint32_t> reused_at_epoch_;
   std::vector<uint32_t> state_words_;
   std::unique_ptr<int[]> index_map_;
   std::map<uint16_t, ParamBlock> blocks_;

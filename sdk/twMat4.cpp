@@ -102,6 +102,54 @@ twVec3d TransformPointMat4d(const twMat4d& m, const twVec3d& p)
           (m.m[8] * p.x + m.m[9] * p.y + m.m[10] * p.z + m.m[11]) / w};
 }
 
+twVec3f TransformPointGuarded(const twMat4f& m, const twVec3f& p)
+{
+  float w = m.m[12] * p.x + m.m[13] * p.y + m.m[14] * p.z + m.m[15];
+  if (std::fabs(w) < 1e-8f)
+    w = 1.0f;
+  return {(m.m[0] * p.x + m.m[1] * p.y + m.m[2] * p.z + m.m[3]) / w,
+          (m.m[4] * p.x + m.m[5] * p.y + m.m[6] * p.z + m.m[7]) / w,
+          (m.m[8] * p.x + m.m[9] * p.y + m.m[10] * p.z + m.m[11]) / w};
+}
+
+twVec3f TransformVectorMat4f(const twMat4f& m, const twVec3f& v) { return m.RotateVector(v); }
+
+twMat4f ToMat4f(const twXformf& xf)
+{
+  twMat4f m;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      m(r, c) = xf(r, c);
+  return m;
+}
+
+twXformf ToXformf(const twMat4f& m)
+{
+  twXformf xf;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      xf(r, c) = m(r, c);
+  return xf;
+}
+
+twMat4f TranslationMat4f(const twVec3f& t)
+{
+  twMat4f m;
+  m(0, 3) = t.x;
+  m(1, 3) = t.y;
+  m(2, 3) = t.z;
+  return m;
+}
+
+twMat4f ScalingMat4f(const twVec3f& s)
+{
+  twMat4f m;
+  m(0, 0) = s.x;
+  m(1, 1) = s.y;
+  m(2, 2) = s.z;
+  return m;
+}
+
 twVec2d ProjectToScreen(const twMat4d& m, const twVec3d& p)
 {
   const twVec3d q = TransformPointMat4d(m, p);

@@ -5,6 +5,7 @@
 
 #include "twVec2.h"
 #include "twVec3.h"
+#include "twXformf.h"
 
 template <class T>
 struct twMat4T {
@@ -132,5 +133,20 @@ twMat4f MakeViewportMat4f(float x, float y, float w, float h);
 
 // M·(p, 1) divided by its w; a w below 1e-8 in magnitude counts as 1.
 twVec3d TransformPointMat4d(const twMat4d& m, const twVec3d& p);
+// The same in single precision: (x, y, z) / w, w counting as 1 when
+// |w| < 1e-8.  Points of every frame product go through it.
+twVec3f TransformPointGuarded(const twMat4f& m, const twVec3f& p);
+// The upper-left 3×3 block applied to a vector.
+twVec3f TransformVectorMat4f(const twMat4f& m, const twVec3f& v);
+
+// The same matrix in the other storage order: object transforms and frame
+// matrices are kept column-major (twXformf), products are row-major.
+twMat4f ToMat4f(const twXformf& xf);
+twXformf ToXformf(const twMat4f& m);
+
+// The translation by t, and the scaling by s about the origin.
+twMat4f TranslationMat4f(const twVec3f& t);
+twMat4f ScalingMat4f(const twVec3f& s);
+
 // The x and y of TransformPointMat4d.
 twVec2d ProjectToScreen(const twMat4d& m, const twVec3d& p);

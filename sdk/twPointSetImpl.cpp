@@ -432,7 +432,7 @@ void twPointSetImpl::ApplyTransform(int key, bool withNormals)
     for (int i = 0; i < count; ++i) {
       if (!(flags[i] & kUsed))
         continue;
-      positions[i] = m.TransformPoint(positions[i]);
+      positions[i] = m.TransformPointGuarded(positions[i]);
       if (normals)
         normals[i] = m.TransformVector(normals[i]);
       else if (packed)
@@ -441,7 +441,7 @@ void twPointSetImpl::ApplyTransform(int key, bool withNormals)
     }
   }
   for (twVec3f& p : referencePoints_)
-    p = m.TransformPoint(p);
+    p = m.TransformPointGuarded(p);
 
   ResetBoundingBox();
   ReleaseKdTree();

@@ -14,6 +14,16 @@ twVec3f twXformf::TransformPoint(const twVec3f& p) const
           (m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]) / w};
 }
 
+twVec3f twXformf::TransformPointGuarded(const twVec3f& p) const
+{
+  float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+  if (std::fabs(w) < 1e-8f)
+    w = 1.0f;
+  return {(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w,
+          (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w,
+          (m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]) / w};
+}
+
 twVec3f twXformf::TransformVector(const twVec3f& v) const
 {
   const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];

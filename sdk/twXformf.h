@@ -16,6 +16,9 @@ struct twXformf {
   // Projective divide by w = m3 x + m7 y + m11 z + m15, unguarded: callers
   // pass matrices whose w does not vanish for their points.
   twVec3f TransformPoint(const twVec3f& p) const;
+  // The same with w counting as 1 when |w| < 1e-8: what geometry is moved
+  // with, where a projective matrix must not throw points to infinity.
+  twVec3f TransformPointGuarded(const twVec3f& p) const;
   void TransformPointInPlace(twVec3f& p) const { p = TransformPoint(p); }
   void TransformPointCopy(const twVec3f& in, twVec3f& out) const { out = TransformPoint(in); }
 

@@ -4,16 +4,27 @@
 // keeps the objects for the process's life.
 
 #include "twPluginMaps.h"
+#include "twTaskAnalyticsSculptMesh.h"
 #include "twTaskBreakEdge.h"
+#include "twTaskCollapseEdge.h"
+#include "twTaskConvertUnit.h"
 #include "twTaskCopyMesh.h"
 #include "twTaskExtendMesh.h"
-#include "twTaskCollapseEdge.h"
 #include "twTaskMeshCurvature.h"
+#include "twTaskMeshNonLinearXform.h"
+#include "twTaskOrientByPlane.h"
 #include "twTaskPlaneCutMesh.h"
+#include "twTaskPlaneSculptMesh.h"
 #include "twTaskPlaneSectionCurve.h"
 #include "twTaskQuadMesh.h"
+#include "twTaskReverseOrientation.h"
+#include "twTaskRotateMesh.h"
+#include "twTaskScaleMesh.h"
+#include "twTaskSculptMesh.h"
 #include "twTaskSmoothMesh.h"
 #include "twTaskSmoothMeshAttribute.h"
+#include "twTaskSyncMesh.h"
+#include "twTaskTranslateMesh.h"
 #include "twToolMeshHoleBridger.h"
 #include "twToolMeshHoleFiller.h"
 #include "twToolMeshMeasurement.h"
@@ -43,13 +54,24 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap tasks;
+  tasks[0x2005] = new twTaskMeshNonLinearXform;
+  tasks[0x2021] = new twTaskReverseOrientation;
   tasks[0x200C] = new twTaskSmoothMesh;
+  tasks[0x200D] = new twTaskSculptMesh;
+  tasks[0x200E] = new twTaskPlaneSculptMesh;
   tasks[0x2014] = new twTaskCopyMesh;
   tasks[0x2017] = new twTaskPlaneCutMesh;
   tasks[0x4001] = new twTaskBreakEdge;
   tasks[0x4002] = new twTaskCollapseEdge;
+  tasks[0x200F] = new twTaskAnalyticsSculptMesh;
   tasks[0x5001] = new twTaskPlaneSectionCurve;
+  tasks[0x2022] = new twTaskOrientByPlane;
+  tasks[0x2024] = new twTaskScaleMesh;
+  tasks[0x2025] = new twTaskRotateMesh;
+  tasks[0x2023] = new twTaskTranslateMesh;
   tasks[0x2015] = new twTaskExtendMesh;
+  tasks[0x2026] = new twTaskSyncMesh;
+  tasks[0x0004] = new twTaskConvertUnit;
   tasks[0x201B] = new twTaskQuadMesh;
   tasks[0x2010] = new twTaskSmoothMeshAttribute;
   tasks[0x2030] = new twTaskMeshCurvature;

@@ -259,8 +259,23 @@ void twTriMeshImpl::ApplyTransform(int key, bool updateNormals)
     twAlignmentFieldAdaptor::SetTransform(placement);
     const twXformf identity;
     SetTransform(0, identity.m);
-    if (updateNormals && m.MaxDeviationFromRigid() >= 0.0001f)
+    if (!updateNormals)
+      return;
+    if (m.MaxDeviationFromRigid() >= 0.0001f) {
       UpdateNormals(true, true, true);
+      return;
+    }
+    // The vertex normals turned with the points; stored face normals must
+    // turn with them or shading and facing tests read the old attitude.
+    twTriSetImpl* faces = FaceSet();
+    twVec3f* faceNormals = faces ? faces->GetAttributeArrayVec3f(twTriSetImpl::kNormals) : nullptr;
+    if (!faceNormals)
+      return;
+    const uint8_t* flags = faces->GetAttributeArrayUChar(0);
+    const int count = faces->GetNumElements();
+    for (int f = 0; f < count; ++f)
+      if (flags[f] & 0x01)
+        faceNormals[f] = m.TransformVector(faceNormals[f]);
     return;
   }
   if (key != 5 && key != 6)

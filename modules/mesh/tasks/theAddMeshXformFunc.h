@@ -1,0 +1,17 @@
+#pragma once
+// Composes a matrix into each walked mesh's transform under a frame key so
+// that it acts before the transform already there; the manipulators and
+// the transform tasks apply the result with theApplyMeshXformFunc.
+
+#include "twMeshFunc.h"
+#include "twXformf.h"
+
+class theAddMeshXformFunc : public twMeshFunc {
+public:
+  theAddMeshXformFunc(int key, const twXformf& matrix) : key_(key), matrix_(matrix) {}
+  void Apply(int objectIndex) override;
+
+private:
+  int key_;
+  twXformf matrix_;
+};

@@ -1,0 +1,14 @@
+#include "theCreatePointAttributeFunc.h"
+
+#include "twPointSet.h"
+#include "twSurfaceMgr.h"
+#include "twTriMesh.h"
+
+void theCreatePointAttributeFunc::Apply(int objectIndex)
+{
+  twTriMesh* walked = mesh ? mesh : (manager ? manager->GetMesh(objectIndex) : nullptr);
+  twPointSet* vertices = walked ? walked->GetPointSetSlot(0) : nullptr;
+  if (!vertices)
+    return;
+  vertices->CreateAttribute(id_);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Brings a mesh's normals and bounding box up to date after some of its
+// vertices moved.  The mesh's local update recomputes only the listed
+// vertices' normals, from the faces at them, and leaves the stored face
+// normals alone; here the faces at the moved vertices get new face normals
+// and every vertex of those faces (the moved ones and their ring) a new
+// vertex normal.  Past a share of the mesh the full update is cheaper; it
+// runs deleting no vertex.
+
+#include <vector>
+
+class twTriMesh;
+
+class twMovedVertexNormals {
+public:
+  // `moved` may hold repeats and any order; it is sorted in place.
+  static void Refresh(twTriMesh& mesh, std::vector<int>& moved);
+};
