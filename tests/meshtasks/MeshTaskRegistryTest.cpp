@@ -3,22 +3,36 @@
 
 #include "MeshTaskHost.h"
 #include "twTaskData.h"
+#include "twPluginMaps.h"
+#include "twTask.h"
 #include "twTaskDataBreakEdge.h"
 #include "twTaskDataCollapseEdge.h"
+#include "twTaskDataConvertUnit.h"
 #include "twTaskDataMeshCurvature.h"
+#include "twTaskDataMeshNonLinearXform.h"
 #include "twTaskDataMeshQuadEditor.h"
+#include "twTaskDataOrientByPlane.h"
+#include "twTaskDataRotateMesh.h"
+#include "twTaskDataScaleMesh.h"
+#include "twTaskDataSculptMesh.h"
 #include "twTaskDataSmoothMesh.h"
 #include "twTaskDataSmoothMeshAttribute.h"
+#include "twTaskDataSyncMesh.h"
+#include "twTaskDataTranslateMesh.h"
 #include "twTaskMgr.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
 
-constexpr int kTaskIds[] = {0x200C, 0x2010, 0x2030, 0x201B, 0x4001, 0x4002};
+constexpr int kTaskIds[] = {0x200C, 0x2010, 0x2030, 0x201B, 0x4001, 0x4002, 0x2005, 0x2021, 0x200D, 0x200E, 0x200F,
+                            0x2022, 0x2024, 0x2025, 0x2023, 0x2026, 0x0004};
+// Its new records carry the class's defaults, not the edited default record.
+constexpr int kFreshRecordTask = 0x2005;
 
 // A record no task of the module knows.
 class ForeignRecord : public twTaskData {
@@ -36,6 +50,14 @@ int32_t& OwnField(int id, twTaskData* record)
     case 0x201B: return static_cast<twTaskDataMeshQuadEditor*>(record)->scope;
     case 0x4001: return static_cast<twTaskDataBreakEdge*>(record)->reserved[1];
     case 0x4002: return static_cast<twTaskDataCollapseEdge*>(record)->secondVertex;
+    case 0x2005: return static_cast<twTaskDataMeshNonLinearXform*>(record)->mode;
+    case 0x200D: return static_cast<twTaskDataSculptMesh*>(record)->scope;
+    case 0x2022: return static_cast<twTaskDataOrientByPlane*>(record)->reserved;
+    case 0x2024: return static_cast<twTaskDataScaleMesh*>(record)->pivotSource;
+    case 0x2025: return static_cast<twTaskDataRotateMesh*>(record)->axisChoice;
+    case 0x2023: return static_cast<twTaskDataTranslateMesh*>(record)->axisLock;
+    case 0x2026: return static_cast<twTaskDataSyncMesh*>(record)->scope;
+    case 0x0004: return static_cast<twTaskDataConvertUnit*>(record)->unit;
     default: return record->opCode;
   }
 }
@@ -70,11 +92,38 @@ TEST(MeshTaskRegistry, TheModuleRegistersItsEditingTasks)
   }
 }
 
+// The table of the module itself: every id once, each a fresh task that
+// no kernel has registered yet.
+TEST(MeshTaskRegistry, TheTaskMapHoldsTheModulesTasks)
+{
+  void* module = dlopen(TW_MESH_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto getTaskMap = reinterpret_cast<twTaskMap* (*)()>(dlsym(module, "GetTaskMap"));
+  ASSERT_NE(getTaskMap, nullptr);
+  const twTaskMap* tasks = getTaskMap();
+  ASSERT_NE(tasks, nullptr);
+  std::set<int> ids;
+  for (const auto& [id, task] : *tasks) {
+    ids.insert(id);
+    ASSERT_NE(task, nullptr) << id;
+    EXPECT_EQ(task->GetTaskId(), -1) << id;
+    EXPECT_EQ(task->GetApp(), nullptr) << id;
+  }
+  std::set<int> expected(std::begin(kTaskIds), std::end(kTaskIds));
+  expected.insert({0x2014, 0x2017, 0x5001, 0x2015});
+  EXPECT_EQ(ids, expected);
+  // Only the unit task lies below the kernel's range.
+  EXPECT_EQ(*ids.begin(), 0x0004);
+  EXPECT_GT(*std::next(ids.begin()), 0x1000);
+}
+
 TEST(MeshTaskRegistry, NewRecordsCopyTheEditedDefault)
 {
   MeshTaskHost host;
   ASSERT_TRUE(host.Started());
   for (const int id : kTaskIds) {
+    if (id == kFreshRecordTask)
+      continue;
     SCOPED_TRACE(id);
     twTaskData* defaults = host.Tasks()->GetDefaultTaskData(id);
     ASSERT_NE(defaults, nullptr);

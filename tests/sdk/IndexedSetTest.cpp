@@ -479,6 +479,36 @@ TEST(IndexedSet, RestoreBringsBackAttributeCountAndFreeList)
   }
 }
 
+// A backup holds the elements that existed when it was taken; an index
+// handed out again since names a new element the backup never saw.
+TEST(IndexedSet, BackupCoversOnlyTheElementsItWasTakenFrom)
+{
+  TestSet set;
+  set.CreateAttribute(21);
+  set.AddElements(4);
+  set.DeleteElement(1);
+  set.BackupAttribute(21);
+  for (int i : {0, 2, 3})
+    EXPECT_TRUE(set.IsCoveredByBackup(21, i)) << i;
+  EXPECT_FALSE(set.IsCoveredByBackup(22, 0)) << "no backup of that attribute";
+  EXPECT_FALSE(set.IsCoveredByBackup(21, -1));
+
+  set.DeleteElement(3);
+  EXPECT_EQ(set.AddElement(), 3);
+  EXPECT_EQ(set.AddElement(), 1);
+  EXPECT_EQ(set.AddElement(), 4);
+  for (int i : {1, 3, 4})
+    EXPECT_FALSE(set.IsCoveredByBackup(21, i)) << "added after the backup: " << i;
+  EXPECT_TRUE(set.IsCoveredByBackup(21, 0));
+
+  // A backup taken now covers them all.
+  set.BackupAttribute(21);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_TRUE(set.IsCoveredByBackup(21, i)) << i;
+  set.DeleteAttributeBackup(21);
+  EXPECT_FALSE(set.IsCoveredByBackup(21, 0));
+}
+
 TEST(IndexedSet, BackupFollowsTheAttribute)
 {
   TestSet set;

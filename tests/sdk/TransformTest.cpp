@@ -75,7 +75,31 @@ TEST(Mat4, TransformPointUsesTranslationColumnAndProjectiveRow)
     const twVec2d s = ProjectToScreen(row.m, p);
     EXPECT_EQ(s.x, q.x);
     EXPECT_EQ(s.y, q.y);
+    // Single precision, row-major and column-major, through the one guard.
+    const twMat4f single(row.m);
+    const twVec3f pf(p);
+    const twVec3d want = row.want;
+    const double tolerance = 1e-5 * (1 + want.Length());
+    EXPECT_TRUE(VecNear(twVec3d(TransformPointGuarded(single, pf)), want, tolerance));
+    EXPECT_TRUE(VecNear(twVec3d(ToXformf(single).TransformPointGuarded(pf)), want, tolerance));
   }
+}
+
+TEST(Mat4, StorageOrdersConvertIntoTheSameMatrix)
+{
+  const twMat4f m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 0, 0, 1);
+  const twXformf xf = ToXformf(m);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      EXPECT_EQ(xf(r, c), m(r, c));
+  EXPECT_EQ(xf.m[12], 4.0f) << "translation moves to elements 12 to 14";
+  EXPECT_EQ(ToMat4f(xf), m);
+  // Products agree in both layouts.
+  const twMat4f t = TranslationMat4f({1, 2, 3}) * ScalingMat4f({2, 3, 4});
+  EXPECT_EQ(TransformPointGuarded(t, {1, 1, 1}), twVec3f(3, 5, 7));
+  EXPECT_EQ((ToXformf(TranslationMat4f({1, 2, 3})) * ToXformf(ScalingMat4f({2, 3, 4}))).TransformPoint({1, 1, 1}),
+            twVec3f(3, 5, 7));
+  EXPECT_EQ(TransformVectorMat4f(t, {1, 1, 1}), twVec3f(2, 3, 4)) << "vectors skip the translation";
 }
 
 TEST(Mat4, InverseUndoesTheTransform)
