@@ -429,15 +429,26 @@ void twPointSetImpl::ApplyTransform(int key, bool withNormals)
     int32_t* packed = moveNormals && !normals ? GetAttributeArrayLong(kPackedNormals) : nullptr;
     const int count = GetNumElements();
     // Transformed normals are not renormalised.
-    for (int i = 0; i < count; ++i) {
-      if (!(flags[i] & kUsed))
-        continue;
-      positions[i] = m.TransformPointGuarded(positions[i]);
-      if (normals)
-        normals[i] = m.TransformVector(normals[i]);
-      else if (packed)
-        packed[i] = static_cast<int32_t>(
-            PackUnitNormal(m.TransformVector(UnpackUnitNormal(static_cast<uint32_t>(packed[i])))));
+    if (m.IsAffine() && !packed) {
+      for (int i = 0; i < count; ++i) {
+        if (!(flags[i] & kUsed))
+          continue;
+        positions[i] = m.TransformAffinePoint(positions[i]);
+        if (normals)
+          normals[i] = m.TransformAffineVector(normals[i]);
+      }
+    }
+    else {
+      for (int i = 0; i < count; ++i) {
+        if (!(flags[i] & kUsed))
+          continue;
+        positions[i] = m.TransformPointGuarded(positions[i]);
+        if (normals)
+          normals[i] = m.TransformVector(normals[i]);
+        else if (packed)
+          packed[i] = static_cast<int32_t>(
+              PackUnitNormal(m.TransformVector(UnpackUnitNormal(static_cast<uint32_t>(packed[i])))));
+      }
     }
   }
   for (twVec3f& p : referencePoints_)

@@ -3,6 +3,8 @@
 // 0 every mesh, 1 the selected meshes.  The scale is applied in a frame
 // about a pivot, both taken from the active object unless the record gives
 // them.  New records are copies of the task's default record.
+//
+// The widget tools' name for frameSource 1 is `keepWorldAxes`.
 
 #include "twTaskData.h"
 #include "twVec3.h"

@@ -26,6 +26,21 @@ struct twXformf {
   twVec3f TransformVector(const twVec3f& v) const;
   twVec3f TransformVectorByValue(twVec3f v) const { return TransformVector(v); }
 
+  // No projective part (w is 1 for every point): the inline forms below
+  // then give what TransformPoint and TransformVector give, without the
+  // division, for loops over whole point sets.
+  bool IsAffine() const { return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f; }
+  twVec3f TransformAffineVector(const twVec3f& v) const
+  {
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
+            m[2] * v.x + m[6] * v.y + m[10] * v.z};
+  }
+  twVec3f TransformAffinePoint(const twVec3f& p) const
+  {
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+  }
+
   // The matrix product this × right.
   twXformf operator*(const twXformf& right) const;
 

@@ -115,6 +115,9 @@ TEST(MeshTaskRegistry, TheTaskMapHoldsTheModulesTasks)
   // Only the unit task lies below the kernel's range.
   EXPECT_EQ(*ids.begin(), 0x0004);
   EXPECT_GT(*std::next(ids.begin()), 0x1000);
+  // No kernel took them over: they are this test's to free.
+  for (const auto& entry : *tasks)
+    delete entry.second;
 }
 
 TEST(MeshTaskRegistry, NewRecordsCopyTheEditedDefault)

@@ -275,7 +275,7 @@ void twTriMeshImpl::ApplyTransform(int key, bool updateNormals)
     const int count = faces->GetNumElements();
     for (int f = 0; f < count; ++f)
       if (flags[f] & 0x01)
-        faceNormals[f] = m.TransformVector(faceNormals[f]);
+        faceNormals[f] = m.TransformAffineVector(faceNormals[f]);
     return;
   }
   if (key != 5 && key != 6)

@@ -1,5 +1,17 @@
 #include "twTaskAnalyticsSculptMesh.h"
 
+#include "planesculpt/thePointFitToBasePlaneFunc.h"
+#include "planesculpt/thePointFitToPlaneFunc.h"
+#include "planesculpt/thePointUpdateByPlaneUVFunc.h"
+#include "planesculpt/theWeightedPointFitToBasePlaneFunc.h"
+#include "planesculpt/theWeightedPointFitToPlaneFunc.h"
+#include "planesculpt/theWeightedPointFitToPlaneSaveUVFunc.h"
+#include "planesculpt/theWeightedPointUpdateByPlaneUVFunc.h"
+#include "theComputeMeshNormalFunc.h"
+#include "tw2DImageMgr.h"
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twSurfaceMgr.h"
 #include "twTaskDataAnalyticsSculptMesh.h"
 #include "twTaskDataCopy.h"
 
@@ -8,6 +20,23 @@ namespace {
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
 twTaskDataAnalyticsSculptMesh g_defaults;
+
+constexpr int kMeshKind = 0x12000000;
+// The vertices of the selected faces.
+constexpr int kVerticesOfSelectedFaces = 22;
+// The meshes that have selected faces.
+constexpr int kMeshesWithSelectedFaces = 3;
+constexpr int kTextureLayer = 1;
+constexpr int kLastCode = 10;
+
+// One pass of the functor over the vertices of the selected faces.
+void Walk(twSurfaceMgr& meshes, thePlaneFitFuncBase& fit, const twPlane3f* plane, bool refreshNormals)
+{
+  if (plane)
+    fit.plane = *plane;
+  fit.refreshNormals = refreshNormals;
+  meshes.ApplyPointFunc(&fit, kVerticesOfSelectedFaces, 0, kMeshKind, nullptr, 1);
+}
 
 }  // namespace
 
@@ -28,8 +57,66 @@ void twTaskAnalyticsSculptMesh::CopyTaskData(const twTaskData* source, twTaskDat
 bool twTaskAnalyticsSculptMesh::Execute(twTaskData* data)
 {
   auto* record = dynamic_cast<twTaskDataAnalyticsSculptMesh*>(data);
-  if (!record)
+  if (!record || !app_)
     return false;
-  // EXECUTE-PLACEHOLDER
-  return false;
+  const int op = record->opCode;
+  if (op < 0 || op > kLastCode)
+    return false;
+  twDataBaseMgr* database = app_->GetDataBaseMgr();
+  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
+  if (!meshes)
+    return false;
+  // The base plane lives in the analytic-surface manager; without it the
+  // fits onto that plane cannot run, and saying so beats a silent no-op.
+  if ((op == 0 || op == 1) && !database->GetAnalyticSurfaceMgr())
+    return false;
+  meshes->SetTraversalFilter(true, false, false);
+
+  const twPlane3f& plane = record->plane;
+  switch (op) {
+    case 0: {
+      thePointFitToBasePlaneFunc fit;
+      Walk(*meshes, fit, nullptr, false);
+      break;
+    }
+    case 1: {
+      theWeightedPointFitToBasePlaneFunc fit;
+      Walk(*meshes, fit, nullptr, false);
+      break;
+    }
+    case 2: {
+      thePointFitToPlaneFunc fit;
+      Walk(*meshes, fit, &plane, true);
+      break;
+    }
+    case 3: {
+      theWeightedPointFitToPlaneFunc fit;
+      Walk(*meshes, fit, &plane, true);
+      break;
+    }
+    case 4: {
+      theWeightedPointFitToPlaneSaveUVFunc fit;
+      Walk(*meshes, fit, &plane, true);
+      break;
+    }
+    case 5: {
+      thePointUpdateByPlaneUVFunc fit;
+      Walk(*meshes, fit, &plane, true);
+      break;
+    }
+    case 6: {
+      theWeightedPointUpdateByPlaneUVFunc fit;
+      Walk(*meshes, fit, &plane, true);
+      break;
+    }
+    default: break;
+  }
+  if (op == 0 || op == 1) {
+    theComputeMeshNormalFunc normals;
+    meshes->ApplyMeshFunc(&normals, kMeshesWithSelectedFaces, kMeshKind, nullptr, 1);
+  }
+
+  if (tw2DImageMgr* images = database->Get2DImageMgr())
+    images->InvalidateMeshTextures(kTextureLayer);
+  return true;
 }

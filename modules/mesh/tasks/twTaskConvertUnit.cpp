@@ -1,5 +1,10 @@
 #include "twTaskConvertUnit.h"
 
+#include "theConvertUnitFunc.h"
+#include "theSetUnitFunc.h"
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twSurfaceMgr.h"
 #include "twTaskDataConvertUnit.h"
 #include "twTaskDataCopy.h"
 
@@ -8,6 +13,13 @@ namespace {
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
 twTaskDataConvertUnit g_defaults;
+
+constexpr int kMeshKind = 0x12000000;
+constexpr int kFlagSceneUnit = 0x26000;
+constexpr int kSelectedMeshes = 1;
+constexpr int kUsedVerticesOfSelectedMeshes = 9;
+
+enum Operation { kSetSceneUnit = 0, kSetMeshUnit = 1, kConvertMeshes = 2 };
 
 }  // namespace
 
@@ -28,8 +40,36 @@ void twTaskConvertUnit::CopyTaskData(const twTaskData* source, twTaskData* desti
 bool twTaskConvertUnit::Execute(twTaskData* data)
 {
   auto* record = dynamic_cast<twTaskDataConvertUnit*>(data);
-  if (!record)
+  if (!record || !app_)
     return false;
-  // EXECUTE-PLACEHOLDER
-  return false;
+  twDataBaseMgr* database = app_->GetDataBaseMgr();
+  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshKind)) : nullptr;
+  // Hidden meshes keep a unit too: only the flag and selectability count.
+  if (meshes)
+    meshes->SetTraversalFilter(true, false, true);
+
+  switch (record->opCode) {
+    case kSetSceneUnit:
+      app_->SetLongFlag(kFlagSceneUnit, record->unit, true);
+      break;
+    case kSetMeshUnit:
+      if (meshes && record->skipMeshes == 0) {
+        theSetUnitFunc setUnit(record->unit);
+        meshes->ApplyMeshFunc(&setUnit, kSelectedMeshes, kMeshKind, nullptr, 1);
+      }
+      break;
+    case kConvertMeshes:
+      if (meshes && record->skipMeshes == 0) {
+        theConvertUnitFunc convert(record->unit);
+        app_->SetProgressRange(100);
+        meshes->SetProgressRange(true, 1, 100);
+        meshes->ApplyPointFunc(&convert, kUsedVerticesOfSelectedMeshes, 0, kMeshKind, nullptr, 1);
+        meshes->SetProgressRange(false, 0, 0);
+        app_->EndProgress();
+      }
+      break;
+    default:
+      break;
+  }
+  return true;
 }

@@ -1,13 +1,132 @@
 #include "twTaskReverseOrientation.h"
 
-#include "twTaskDataReverseOrientation.h"
+#include "RevertFaceNormal.h"
+#include "RevertHoleLoop.h"
+#include "RevertPointNormal.h"
+#include "theFastClearFaceSelectionFunc.h"
+#include "theReverseMeshFacesFunc.h"
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twHeldTaskData.h"
+#include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
+#include "twTaskDataMeshFaceFeatureSelect.h"
+#include "twTaskDataMeshHoleSelection.h"
+#include "twTaskDataReverseOrientation.h"
+#include "twTaskMgr.h"
+#include "twTriMesh.h"
 
 namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
 twTaskDataReverseOrientation g_defaults;
+
+constexpr int kMeshKind = 0x12000000;
+constexpr int kHoleSelectionTask = 0x2018;
+constexpr int kFaceFeatureTask = 0x2003;
+
+enum Operation { kSelectedMeshes = 0, kOneMesh = 1, kSelectedRegion = 2 };
+
+// Walk modes.
+constexpr int kEveryMesh = 0;
+constexpr int kSelectedMeshWalk = 1;
+constexpr int kEveryUsedVertex = 0;
+constexpr int kEveryUsedFace = 1;
+constexpr int kEveryHole = 1;
+constexpr int kUsedVerticesOfSelectedMeshes = 9;
+constexpr int kHolesOfSelectedMeshes = 15;
+constexpr int kVerticesOfSelectedFaces = 22;
+constexpr int kSelectedFaces = 29;
+constexpr int kSelectedHoles = 29;
+
+// Hole selection operations and face feature modes.
+constexpr int kClearHoleSelection = 7;
+constexpr int kSelectHoles = 2;
+constexpr int kByBorderingFaces = 0;
+constexpr int kExtendToConnectedFaces = 3;
+
+void ReverseSelectedMeshes(twApp& app, twSurfaceMgr& meshes)
+{
+  RevertPointNormal points;
+  theReverseMeshFacesFunc faces;
+  RevertHoleLoop holes;
+  app.SetProgressRange(100);
+  meshes.SetProgressRange(true, 1, 60);
+  meshes.ApplyPointFunc(&points, kUsedVerticesOfSelectedMeshes, 0, kMeshKind, nullptr, 1);
+  meshes.SetProgressRange(true, 61, 90);
+  meshes.ApplyMeshFunc(&faces, kSelectedMeshWalk, kMeshKind, nullptr, 1);
+  meshes.SetProgressRange(true, 91, 100);
+  meshes.ApplyHoleFunc(&holes, kHolesOfSelectedMeshes, kMeshKind, nullptr, 1);
+  meshes.SetProgressRange(false, 0, 0);
+  app.EndProgress();
+}
+
+void ReverseMesh(twApp& app, twSurfaceMgr& meshes, twTriMesh& mesh)
+{
+  RevertPointNormal points;
+  RevertFaceNormal faces;
+  RevertHoleLoop holes;
+  points.app = faces.app = holes.app = &app;
+  points.manager = faces.manager = holes.manager = &meshes;
+  const int kind = static_cast<int>(mesh.GetKind());
+  app.SetProgressRange(100);
+  mesh.SetTraversalProgress(true, 1, 60);
+  mesh.ForEachPoint(&points, kEveryUsedVertex, 0, kind, nullptr, 1);
+  mesh.SetTraversalProgress(true, 61, 90);
+  mesh.ForEachFace(&faces, kEveryUsedFace, 0, kind, nullptr, 1);
+  mesh.SetTraversalProgress(true, 91, 100);
+  mesh.ForEachHole(&holes, kEveryHole, kind, nullptr, 1);
+  mesh.SetTraversalProgress(false, 0, 0);
+  app.EndProgress();
+}
+
+// The selected faces grown to whole pieces, their holes selected, and the
+// pieces reversed.  False, with no face reversed, when either helper task
+// is missing or the faces cannot be grown: reversing part of a piece would
+// leave faces facing against their neighbours.
+bool ReverseSelectedRegion(twApp& app, twSurfaceMgr& meshes, twTaskMgr& tasks, const twHeldTaskData& holeRequest,
+                           const twHeldTaskData& featureRequest)
+{
+  auto* holeRecord = holeRequest.As<twTaskDataMeshHoleSelection>();
+  auto* featureRecord = featureRequest.As<twTaskDataMeshFaceFeatureSelect>();
+  if (!holeRecord || !featureRecord)
+    return false;
+
+  app.SetProgressRange(100);
+  app.SetProgress(10);
+  holeRecord->opCode = kClearHoleSelection;
+  tasks.RunTaskDirect(kHoleSelectionTask, holeRecord);
+  featureRecord->selectionMode = kExtendToConnectedFaces;
+  if (!tasks.RunTaskDirect(kFaceFeatureTask, featureRecord)) {
+    app.EndProgress();
+    return false;
+  }
+  holeRecord->opCode = kSelectHoles;
+  holeRecord->selectBy = kByBorderingFaces;
+  tasks.RunTaskDirect(kHoleSelectionTask, holeRecord);
+
+  // The helper tasks set filters of their own; every walk of the pieces
+  // must admit the same meshes.
+  meshes.SetTraversalFilter(true, false, false);
+  RevertPointNormal points;
+  RevertFaceNormal faces;
+  RevertHoleLoop holes;
+  meshes.SetProgressRange(true, 11, 40);
+  meshes.ApplyPointFunc(&points, kVerticesOfSelectedFaces, 0, kMeshKind, nullptr, 1);
+  meshes.SetProgressRange(true, 41, 80);
+  meshes.ApplyFaceFunc(&faces, kSelectedFaces, 0, kMeshKind, nullptr, 1);
+  meshes.SetProgressRange(true, 81, 100);
+  meshes.ApplyHoleFunc(&holes, kSelectedHoles, kMeshKind, nullptr, 1);
+  meshes.SetProgressRange(false, 0, 0);
+
+  theFastClearFaceSelectionFunc clear;
+  meshes.ApplyMeshFunc(&clear, kEveryMesh, kMeshKind, nullptr, 1);
+  holeRecord->opCode = kClearHoleSelection;
+  tasks.RunTaskDirect(kHoleSelectionTask, holeRecord);
+  app.EndProgress();
+  return true;
+}
 
 }  // namespace
 
@@ -28,8 +147,32 @@ void twTaskReverseOrientation::CopyTaskData(const twTaskData* source, twTaskData
 bool twTaskReverseOrientation::Execute(twTaskData* data)
 {
   auto* record = dynamic_cast<twTaskDataReverseOrientation*>(data);
-  if (!record)
+  if (!record || !app_)
     return false;
-  // EXECUTE-PLACEHOLDER
-  return false;
+  twDataBaseMgr* database = app_->GetDataBaseMgr();
+  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshKind)) : nullptr;
+  twTaskMgr* tasks = app_->GetTaskMgr();
+  if (!meshes || !tasks)
+    return false;
+  meshes->SetTraversalFilter(true, false, false);
+  // Held for the whole run and given back whatever the operation does.
+  const twHeldTaskData holeRequest(tasks, kHoleSelectionTask);
+  const twHeldTaskData featureRequest(tasks, kFaceFeatureTask);
+
+  switch (record->opCode) {
+    case kSelectedMeshes:
+      ReverseSelectedMeshes(*app_, *meshes);
+      return true;
+    case kOneMesh: {
+      twTriMesh* mesh = meshes->GetMesh(record->meshIndex);
+      if (!mesh)
+        return false;
+      ReverseMesh(*app_, *meshes, *mesh);
+      return true;
+    }
+    case kSelectedRegion:
+      return ReverseSelectedRegion(*app_, *meshes, *tasks, holeRequest, featureRequest);
+    default:
+      return true;
+  }
 }

@@ -1,13 +1,27 @@
 #include "twTaskSyncMesh.h"
 
-#include "twTaskDataSyncMesh.h"
+#include "theApplyMeshXformFunc.h"
+#include "theSyncMeshFunc.h"
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
+#include "twTaskDataSyncMesh.h"
+
+#include <list>
 
 namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
 twTaskDataSyncMesh g_defaults;
+
+constexpr int kFrameKeyFlag = 0x20081;
+constexpr int kSelectedMeshes = 1;
+constexpr int kVerticesOfSelectedMeshes = 9;
+
+constexpr int kSyncOperation = 0;
+constexpr int kApplyOperation = 1;
 
 }  // namespace
 
@@ -28,8 +42,26 @@ void twTaskSyncMesh::CopyTaskData(const twTaskData* source, twTaskData* destinat
 bool twTaskSyncMesh::Execute(twTaskData* data)
 {
   auto* record = dynamic_cast<twTaskDataSyncMesh*>(data);
-  if (!record)
+  twApp* app = GetApp();
+  if (!record || !app)
     return false;
-  // EXECUTE-PLACEHOLDER
+  twDataBaseMgr* database = app->GetDataBaseMgr();
+  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
+  if (!meshes)
+    return false;
+  const std::list<int>* selection = meshes->GetSelectionList();
+  if (!selection || selection->empty())
+    return false;
+  const int key = app->GetLongFlag(kFrameKeyFlag);
+  meshes->SetTraversalFilter(true, true, false);
+
+  if (record->opCode == kSyncOperation) {
+    theSyncMeshFunc sync(key);
+    return meshes->ApplyPointFunc(&sync, kVerticesOfSelectedMeshes, 0, record->targetKind, nullptr, 1);
+  }
+  if (record->opCode == kApplyOperation) {
+    theApplyMeshXformFunc apply(key);
+    return meshes->ApplyMeshFunc(&apply, kSelectedMeshes, record->targetKind, nullptr, 1);
+  }
   return false;
 }
