@@ -1,5 +1,6 @@
 #include "twMovedVertexNormals.h"
 
+#include "twBox.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -19,6 +20,25 @@ void SortUnique(std::vector<int>& list)
   list.erase(std::unique(list.begin(), list.end()), list.end());
 }
 
+// A few moved vertices grow the box as moving a point does; measuring the
+// whole mesh again would cost more than the move.  The box holds every
+// vertex either way, and its centre stays the mesh's centre vector.
+void GrowBox(twTriMesh& mesh, twPointSet& vertices, const std::vector<int>& moved, const twVec3f* positions)
+{
+  twBox3f box;
+  vertices.GetBoundingBox(box, 0);
+  const twBox3f before = box;
+  const int count = vertices.GetNumElements();
+  for (int v : moved)
+    if (v >= 0 && v < count && vertices.IsElementUsed(v))
+      box.AddPoint(positions[v]);
+  if (box == before)
+    return;
+  vertices.SetBoundingBox(box);
+  mesh.SetBoundingBox(box);
+  mesh.SetVector(0, (box.min + box.max) * 0.5f);
+}
+
 }  // namespace
 
 void twMovedVertexNormals::Refresh(twTriMesh& mesh, std::vector<int>& moved)
@@ -27,44 +47,95 @@ void twMovedVertexNormals::Refresh(twTriMesh& mesh, std::vector<int>& moved)
   twTriSet* faces = mesh.GetTriSet();
   if (moved.empty() || !vertices || !faces)
     return;
-  mesh.ResetBoundingBox();
   SortUnique(moved);
   if (static_cast<double>(moved.size()) > kFullUpdateShare * vertices->GetNumLiveElements()) {
+    mesh.ResetBoundingBox();
     mesh.UpdateNormals(false, true, true);
     return;
   }
+  const twVec3f* positions = vertices->GetAttributeArrayVec3f(27);
+  if (!positions)
+    return;
+  GrowBox(mesh, *vertices, moved, positions);
+  const int vertexCount = vertices->GetNumElements();
+  auto corners = [&](int f) -> const int* {
+    if (f < 0 || !faces->IsElementUsed(f))
+      return nullptr;
+    const int* t = faces->GetFaceVertices(f);
+    if (!t || t[0] < 0 || t[1] < 0 || t[2] < 0 || t[0] >= vertexCount || t[1] >= vertexCount || t[2] >= vertexCount)
+      return nullptr;
+    return t;
+  };
+  auto cross = [&](const int* t) {
+    const twVec3d p0(positions[t[0]]);
+    return (twVec3d(positions[t[1]]) - p0).Cross(twVec3d(positions[t[2]]) - p0);
+  };
 
+  // One walk of each moved vertex's fan both gathers the faces whose
+  // normals changed and sums the vertex's own normal, as the full update
+  // does: the fans are what costs on a large mesh.
   std::vector<int> around;
-  around.reserve(moved.size() * 6);
-  for (int v : moved)
-    if (vertices->IsElementUsed(v))
-      for (int f : mesh.GetVertexFaces(v))
-        if (f >= 0)
-          around.push_back(f);
+  around.reserve(moved.size() * 7);
+  std::vector<twVec3d> sums(moved.size(), twVec3d(0.0, 0.0, 0.0));
+  for (size_t i = 0; i < moved.size(); ++i) {
+    if (!vertices->IsElementUsed(moved[i]))
+      continue;
+    for (int f : mesh.GetVertexFaces(moved[i]))
+      if (const int* t = corners(f)) {
+        around.push_back(f);
+        sums[i] += cross(t);
+      }
+  }
   SortUnique(around);
 
-  std::vector<int> ring;
-  ring.reserve(around.size() * 3);
-  const twVec3f* positions = vertices->GetAttributeArrayVec3f(27);
+  // New face normals; the corners that did not move form the ring whose
+  // normals the moved faces changed too.
   twVec3f* faceNormals = faces->GetAttributeArrayVec3f(kFaceNormals);
-  const int vertexCount = vertices->GetNumElements();
+  std::vector<int> ring;
+  ring.reserve(around.size());
   for (int f : around) {
-    if (!faces->IsElementUsed(f))
-      continue;
-    const int* t = faces->GetFaceVertices(f);
+    const int* t = corners(f);
     if (!t)
       continue;
-    ring.insert(ring.end(), t, t + 3);
-    if (!faceNormals || !positions || t[0] < 0 || t[1] < 0 || t[2] < 0 || t[0] >= vertexCount ||
-        t[1] >= vertexCount || t[2] >= vertexCount)
+    for (int k = 0; k < 3; ++k)
+      if (!std::binary_search(moved.begin(), moved.end(), t[k]))
+        ring.push_back(t[k]);
+    if (!faceNormals)
       continue;
-    const twVec3f n = (positions[t[1]] - positions[t[0]]).Cross(positions[t[2]] - positions[t[0]]);
-    const float length = n.Length();
+    const twVec3d n = cross(t);
+    const double length = n.Length();
     // A face that collapsed keeps the direction it had.
-    if (length > 1e-16f && std::isfinite(length))
-      faceNormals[f] = n / length;
+    if (length > 1e-16 && std::isfinite(length))
+      faceNormals[f] = twVec3f(n / length);
   }
-  ring.insert(ring.end(), moved.begin(), moved.end());
   SortUnique(ring);
-  mesh.UpdateNormalsAtVertices(ring);
+  if (!vertices->HasNormals(0))
+    return;
+
+  // A sum too short to give a direction goes to the mesh, which repairs it
+  // from the region around.
+  std::vector<int> vanished;
+  auto store = [&](int v, const twVec3d& sum) {
+    const double length = sum.Length();
+    if (!(length > 1e-16)) {
+      vanished.push_back(v);
+      return;
+    }
+    const twVec3f n(sum / length);
+    vertices->SetNormal(v, &n);
+  };
+  for (size_t i = 0; i < moved.size(); ++i)
+    if (vertices->IsElementUsed(moved[i]))
+      store(moved[i], sums[i]);
+  for (int v : ring) {
+    if (!vertices->IsElementUsed(v))
+      continue;
+    twVec3d sum(0.0, 0.0, 0.0);
+    for (int f : mesh.GetVertexFaces(v))
+      if (const int* t = corners(f))
+        sum += cross(t);
+    store(v, sum);
+  }
+  if (!vanished.empty())
+    mesh.UpdateNormalsAtVertices(vanished);
 }

@@ -4,8 +4,9 @@
 // vertices' normals, from the faces at them, and leaves the stored face
 // normals alone; here the faces at the moved vertices get new face normals
 // and every vertex of those faces (the moved ones and their ring) a new
-// vertex normal.  Past a share of the mesh the full update is cheaper; it
-// runs deleting no vertex.
+// vertex normal, and the box grows to hold the moved vertices.  Past a
+// share of the mesh the full update is cheaper: the box is measured again
+// and the normals are recomputed, deleting no vertex.
 
 #include <vector>
 
