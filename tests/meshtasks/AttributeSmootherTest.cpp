@@ -595,83 +595,122 @@ struct Row {
 constexpr long kLayerA = 3;
 constexpr long kLayerB = 5;
 
+// What the factories must make for each attribute, checked by class and by
+// the settings that class carries; both tasks' tables share them.
+using Normal = theLaplacianSmoothPointNormalFunc;
+using WNormal = theWeightLaplacianSmoothPointNormalFunc;
+using Float = theLaplacianSmoothFunc<float, float>;
+using WFloat = theWeightLaplacianSmoothFunc<float, float>;
+using UV = theLaplacianSmoothFunc<twVec2f, twVec2f>;
+using WUV = theWeightLaplacianSmoothFunc<twVec2f, twVec2f>;
+using Intensity = theWeightLaplacianSmoothColorIntensityFunc;
+using Zero = theLaplacianSmoothLockZeroFunc<unsigned char, float>;
+using WZero = theWeightLaplacianSmoothLockZeroFunc<unsigned char, float>;
+using All = theLaplacianSmoothLockZeroAllLayerFunc<unsigned char, float>;
+using Spread = theLaplacianLayerSpreadSmoothUVFunc;
+using WSpread = theWeightLaplacianLayerSpreadSmoothUVFunc;
+
+std::function<bool(theSmoother*)> WeightedNormals(int weightAttribute)
+{
+  return [weightAttribute](theSmoother* s) {
+    auto* f = dynamic_cast<WNormal*>(s);
+    return f && f->weightAttribute == weightAttribute;
+  };
+}
+
+bool Weights(theSmoother* s)
+{
+  auto* f = dynamic_cast<Float*>(s);
+  return f && f->attribute == 31;
+}
+
+bool WeightedWeights(theSmoother* s)
+{
+  auto* f = dynamic_cast<WFloat*>(s);
+  return f && f->attribute == 31 && f->weightAttribute == 31;
+}
+
+bool FirstUVs(theSmoother* s)
+{
+  auto* f = dynamic_cast<UV*>(s);
+  return f && f->attribute == 352;
+}
+
+bool WeightedFirstUVs(theSmoother* s)
+{
+  auto* f = dynamic_cast<WUV*>(s);
+  return f && f->attribute == 352 && f->weightAttribute == 31;
+}
+
+bool WeightedColours(theSmoother* s)
+{
+  auto* f = dynamic_cast<theWeightLaplacianSmoothColorRGBFunc*>(s);
+  return f && f->weightAttribute == 31;
+}
+
+std::function<bool(theSmoother*)> Intensities(int weightAttribute, bool readBackup)
+{
+  return [weightAttribute, readBackup](theSmoother* s) {
+    auto* f = dynamic_cast<Intensity*>(s);
+    return f && f->weightAttribute == weightAttribute && f->readBackup == readBackup;
+  };
+}
+
+bool LayerA(theSmoother* s)
+{
+  auto* f = dynamic_cast<Zero*>(s);
+  return f && f->firstLayerAttribute == 413 && f->layer == kLayerA;
+}
+
+bool WeightedLayerA(theSmoother* s)
+{
+  auto* f = dynamic_cast<WZero*>(s);
+  return f && f->firstLayerAttribute == 413 && f->layer == kLayerA && f->weightAttribute == 31;
+}
+
+bool AllLayers(theSmoother* s)
+{
+  auto* f = dynamic_cast<All*>(s);
+  return f && f->firstLayerAttribute == 413;
+}
+
+std::function<bool(theSmoother*)> SpreadUVs(int firstUVAttribute, long layer)
+{
+  return [firstUVAttribute, layer](theSmoother* s) {
+    auto* f = dynamic_cast<Spread*>(s);
+    return f && f->firstUVAttribute == firstUVAttribute && f->layer == layer;
+  };
+}
+
+std::function<bool(theSmoother*)> WeightedSpreadUVs(int firstUVAttribute, long layer)
+{
+  return [firstUVAttribute, layer](theSmoother* s) {
+    auto* f = dynamic_cast<WSpread*>(s);
+    return f && f->firstUVAttribute == firstUVAttribute && f->layer == layer && f->weightAttribute == 31;
+  };
+}
+
 TEST(AttributeSmootherFactory, SmoothedQuantitiesChooseTheirClassesAndLeaveTheNormalsAlone)
 {
-  using Normal = theLaplacianSmoothPointNormalFunc;
-  using WNormal = theWeightLaplacianSmoothPointNormalFunc;
-  using Float = theLaplacianSmoothFunc<float, float>;
-  using WFloat = theWeightLaplacianSmoothFunc<float, float>;
-  using UV = theLaplacianSmoothFunc<twVec2f, twVec2f>;
-  using WUV = theWeightLaplacianSmoothFunc<twVec2f, twVec2f>;
-  using Intensity = theWeightLaplacianSmoothColorIntensityFunc;
-  using Zero = theLaplacianSmoothLockZeroFunc<unsigned char, float>;
-  using WZero = theWeightLaplacianSmoothLockZeroFunc<unsigned char, float>;
-  using All = theLaplacianSmoothLockZeroAllLayerFunc<unsigned char, float>;
-  using Spread = theLaplacianLayerSpreadSmoothUVFunc;
-  using WSpread = theWeightLaplacianLayerSpreadSmoothUVFunc;
   const std::vector<Row> rows = {
       {1, false, Is<Normal>()},
-      {1, true, [](theSmoother* s) { auto* f = dynamic_cast<WNormal*>(s); return f && f->weightAttribute == 31; }},
-      {2, false, [](theSmoother* s) { auto* f = dynamic_cast<Float*>(s); return f && f->attribute == 31; }},
-      {2, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<WFloat*>(s);
-         return f && f->attribute == 31 && f->weightAttribute == 31;
-       }},
+      {1, true, WeightedNormals(31)},
+      {2, false, Weights},
+      {2, true, WeightedWeights},
       {3, false, Is<theLaplacianSmoothColorRGBFunc>()},
-      {3, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<theWeightLaplacianSmoothColorRGBFunc*>(s);
-         return f && f->weightAttribute == 31;
-       }},
-      {6, false,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<Intensity*>(s);
-         return f && f->weightAttribute == -1 && !f->readBackup;
-       }},
-      {6, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<Intensity*>(s);
-         return f && f->weightAttribute == 31 && !f->readBackup;
-       }},
-      {8, false, [](theSmoother* s) { auto* f = dynamic_cast<UV*>(s); return f && f->attribute == 352; }},
-      {8, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<WUV*>(s);
-         return f && f->attribute == 352 && f->weightAttribute == 31;
-       }},
-      {12, false,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<Zero*>(s);
-         return f && f->firstLayerAttribute == 413 && f->layer == kLayerA;
-       }},
-      {12, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<WZero*>(s);
-         return f && f->firstLayerAttribute == 413 && f->layer == kLayerA && f->weightAttribute == 31;
-       }},
-      {13, false, [](theSmoother* s) { auto* f = dynamic_cast<All*>(s); return f && f->firstLayerAttribute == 413; }},
-      {13, true, [](theSmoother* s) { auto* f = dynamic_cast<All*>(s); return f && f->firstLayerAttribute == 413; }},
-      {14, false,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<Spread*>(s);
-         return f && f->firstUVAttribute == 352 && f->layer == kLayerA;
-       }},
-      {14, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<WSpread*>(s);
-         return f && f->firstUVAttribute == 352 && f->layer == kLayerA && f->weightAttribute == 31;
-       }},
-      {16, false,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<Spread*>(s);
-         return f && f->firstUVAttribute == 474 && f->layer == kLayerB;
-       }},
-      {16, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<WSpread*>(s);
-         return f && f->firstUVAttribute == 474 && f->layer == kLayerB && f->weightAttribute == 31;
-       }},
+      {3, true, WeightedColours},
+      {6, false, Intensities(-1, false)},
+      {6, true, Intensities(31, false)},
+      {8, false, FirstUVs},
+      {8, true, WeightedFirstUVs},
+      {12, false, LayerA},
+      {12, true, WeightedLayerA},
+      {13, false, AllLayers},
+      {13, true, AllLayers},
+      {14, false, SpreadUVs(352, kLayerA)},
+      {14, true, WeightedSpreadUVs(352, kLayerA)},
+      {16, false, SpreadUVs(474, kLayerB)},
+      {16, true, WeightedSpreadUVs(474, kLayerB)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "quantity " << row.code << (row.weighted ? " weighted" : ""));
@@ -708,83 +747,28 @@ TEST(AttributeSmootherFactory, SmoothedQuantitiesChooseTheirClassesAndLeaveTheNo
 
 TEST(AttributeSmootherFactory, AttributeKindsChooseTheirClassesWithTheirOwnWeightSwitches)
 {
-  using WNormal = theWeightLaplacianSmoothPointNormalFunc;
-  using Float = theLaplacianSmoothFunc<float, float>;
-  using WFloat = theWeightLaplacianSmoothFunc<float, float>;
-  using UV = theLaplacianSmoothFunc<twVec2f, twVec2f>;
-  using WUV = theWeightLaplacianSmoothFunc<twVec2f, twVec2f>;
-  using Intensity = theWeightLaplacianSmoothColorIntensityFunc;
-  using Zero = theLaplacianSmoothLockZeroFunc<unsigned char, float>;
-  using WZero = theWeightLaplacianSmoothLockZeroFunc<unsigned char, float>;
-  using All = theLaplacianSmoothLockZeroAllLayerFunc<unsigned char, float>;
-  using Spread = theLaplacianLayerSpreadSmoothUVFunc;
-  using WSpread = theWeightLaplacianLayerSpreadSmoothUVFunc;
   // `weighted` is the record's switch of the row's kind: colourWeighted for
   // kinds 3 and 6, weighted for the others.  Each row is also checked with
   // the other switch set, which must change nothing.
   const std::vector<Row> rows = {
-      {0, false, [](theSmoother* s) { auto* f = dynamic_cast<WNormal*>(s); return f && f->weightAttribute == -1; }},
-      {0, true, [](theSmoother* s) { auto* f = dynamic_cast<WNormal*>(s); return f && f->weightAttribute == 31; }},
-      {1, false, [](theSmoother* s) { auto* f = dynamic_cast<Float*>(s); return f && f->attribute == 31; }},
-      {1, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<WFloat*>(s);
-         return f && f->attribute == 31 && f->weightAttribute == 31;
-       }},
-      {2, false, [](theSmoother* s) { auto* f = dynamic_cast<UV*>(s); return f && f->attribute == 352; }},
-      {2, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<WUV*>(s);
-         return f && f->attribute == 352 && f->weightAttribute == 31;
-       }},
+      {0, false, WeightedNormals(-1)},
+      {0, true, WeightedNormals(31)},
+      {1, false, Weights},
+      {1, true, WeightedWeights},
+      {2, false, FirstUVs},
+      {2, true, WeightedFirstUVs},
       {3, false, Is<theLaplacianSmoothColorRGBFunc>()},
-      {3, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<theWeightLaplacianSmoothColorRGBFunc*>(s);
-         return f && f->weightAttribute == 31;
-       }},
-      {6, false,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<Intensity*>(s);
-         return f && f->weightAttribute == -1 && f->readBackup;
-       }},
-      {6, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<Intensity*>(s);
-         return f && f->weightAttribute == 31 && f->readBackup;
-       }},
-      {10, false,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<Zero*>(s);
-         return f && f->firstLayerAttribute == 413 && f->layer == kLayerA;
-       }},
-      {10, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<WZero*>(s);
-         return f && f->firstLayerAttribute == 413 && f->layer == kLayerA && f->weightAttribute == 31;
-       }},
-      {11, false, [](theSmoother* s) { auto* f = dynamic_cast<All*>(s); return f && f->firstLayerAttribute == 413; }},
-      {11, true, [](theSmoother* s) { auto* f = dynamic_cast<All*>(s); return f && f->firstLayerAttribute == 413; }},
-      {12, false,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<Spread*>(s);
-         return f && f->firstUVAttribute == 352 && f->layer == kLayerA;
-       }},
-      {12, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<WSpread*>(s);
-         return f && f->firstUVAttribute == 352 && f->layer == kLayerA && f->weightAttribute == 31;
-       }},
-      {14, false,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<Spread*>(s);
-         return f && f->firstUVAttribute == 474 && f->layer == kLayerB;
-       }},
-      {14, true,
-       [](theSmoother* s) {
-         auto* f = dynamic_cast<WSpread*>(s);
-         return f && f->firstUVAttribute == 474 && f->layer == kLayerB && f->weightAttribute == 31;
-       }},
+      {3, true, WeightedColours},
+      {6, false, Intensities(-1, true)},
+      {6, true, Intensities(31, true)},
+      {10, false, LayerA},
+      {10, true, WeightedLayerA},
+      {11, false, AllLayers},
+      {11, true, AllLayers},
+      {12, false, SpreadUVs(352, kLayerA)},
+      {12, true, WeightedSpreadUVs(352, kLayerA)},
+      {14, false, SpreadUVs(474, kLayerB)},
+      {14, true, WeightedSpreadUVs(474, kLayerB)},
   };
   for (const Row& row : rows)
     for (const bool otherSwitch : {false, true}) {
