@@ -1,7 +1,7 @@
 #include "twTaskMeshNonLinearXform.h"
 
 #include "twApp.h"
-#include "twDataBaseMgr.h"
+#include "twMeshTaskServices.h"
 #include "twMovedVertexNormals.h"
 #include "twNonLinearAxisMap.h"
 #include "twPointSet.h"
@@ -60,8 +60,7 @@ bool twTaskMeshNonLinearXform::Execute(twTaskData* data)
   twNonLinearAxisMap map;
   if (!map.Set(*record))
     return false;
-  twDataBaseMgr* database = app_->GetDataBaseMgr();
-  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
+  twSurfaceMgr* meshes = twMeshTaskServices::Meshes(app_);
   if (!meshes)
     return false;
   int index = 0;

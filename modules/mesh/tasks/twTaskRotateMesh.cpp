@@ -5,8 +5,8 @@
 #include "theMeshRotatePivotFunc.h"
 #include "twApp.h"
 #include "twComplexObject.h"
-#include "twDataBaseMgr.h"
 #include "twMat4.h"
+#include "twMeshTaskServices.h"
 #include "twQuat4.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
@@ -57,14 +57,12 @@ bool twTaskRotateMesh::Execute(twTaskData* data)
   twApp* app = GetApp();
   if (!record || !app)
     return false;
-  twDataBaseMgr* database = app->GetDataBaseMgr();
-  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
+  twSurfaceMgr* meshes = twMeshTaskServices::Meshes(app);
   if (!meshes)
     return false;
   const int operation = record->opCode;
   if (operation == kSelectedMeshesOperation) {
-    const std::list<int>* selection = meshes->GetSelectionList();
-    if (!selection || selection->empty())
+    if (!twMeshTaskServices::HasSelection(*meshes))
       return false;
   }
   meshes->SetTraversalFilter(true, true, false);

@@ -6,8 +6,8 @@
 #include "theSyncMeshFunc.h"
 #include "twApp.h"
 #include "twComplexObject.h"
-#include "twDataBaseMgr.h"
 #include "twMat4.h"
+#include "twMeshTaskServices.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataScaleMesh.h"
@@ -60,14 +60,12 @@ bool twTaskScaleMesh::Execute(twTaskData* data)
   twApp* app = GetApp();
   if (!record || !app)
     return false;
-  twDataBaseMgr* database = app->GetDataBaseMgr();
-  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
+  twSurfaceMgr* meshes = twMeshTaskServices::Meshes(app);
   if (!meshes)
     return false;
   const int operation = record->opCode;
   if (operation == kSelectedMeshesOperation) {
-    const std::list<int>* selection = meshes->GetSelectionList();
-    if (!selection || selection->empty())
+    if (!twMeshTaskServices::HasSelection(*meshes))
       return false;
   }
   meshes->SetTraversalFilter(true, true, false);

@@ -18,8 +18,8 @@
 #include "theWeightedOffsetFunc.h"
 #include "twApp.h"
 #include "twCamera.h"
-#include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
+#include "twMeshTaskServices.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataSculptMesh.h"
@@ -208,8 +208,7 @@ bool twTaskSculptMesh::Execute(twTaskData* data)
   twApp* app = GetApp();
   if (!record || !app)
     return false;
-  twDataBaseMgr* database = app->GetDataBaseMgr();
-  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
+  twSurfaceMgr* meshes = twMeshTaskServices::Meshes(app);
   if (!meshes)
     return false;
 

@@ -4,7 +4,7 @@
 #include "smoothers/theSmoother.h"
 #include "smoothers/twAttributeSmootherFactory.h"
 #include "twApp.h"
-#include "twDataBaseMgr.h"
+#include "twMeshTaskServices.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataSmoothMeshAttribute.h"
 #include "twTaskDataCopy.h"
@@ -55,8 +55,7 @@ bool twTaskSmoothMeshAttribute::Execute(twTaskData* data)
   twApp* app = GetApp();
   if (!record || !app)
     return false;
-  twDataBaseMgr* database = app->GetDataBaseMgr();
-  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
+  twSurfaceMgr* meshes = twMeshTaskServices::Meshes(app);
   if (!meshes)
     return false;
   const int scope = record->opCode;

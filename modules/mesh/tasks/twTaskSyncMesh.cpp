@@ -3,7 +3,7 @@
 #include "theApplyMeshXformFunc.h"
 #include "theSyncMeshFunc.h"
 #include "twApp.h"
-#include "twDataBaseMgr.h"
+#include "twMeshTaskServices.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataSyncMesh.h"
@@ -45,12 +45,10 @@ bool twTaskSyncMesh::Execute(twTaskData* data)
   twApp* app = GetApp();
   if (!record || !app)
     return false;
-  twDataBaseMgr* database = app->GetDataBaseMgr();
-  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
+  twSurfaceMgr* meshes = twMeshTaskServices::Meshes(app);
   if (!meshes)
     return false;
-  const std::list<int>* selection = meshes->GetSelectionList();
-  if (!selection || selection->empty())
+  if (!twMeshTaskServices::HasSelection(*meshes))
     return false;
   const int key = app->GetLongFlag(kFrameKeyFlag);
   meshes->SetTraversalFilter(true, true, false);

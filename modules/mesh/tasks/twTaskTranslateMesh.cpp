@@ -6,8 +6,8 @@
 #include "twApp.h"
 #include "twBox.h"
 #include "twComplexObject.h"
-#include "twDataBaseMgr.h"
 #include "twMat4.h"
+#include "twMeshTaskServices.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataTranslateMesh.h"
@@ -75,8 +75,7 @@ bool twTaskTranslateMesh::Execute(twTaskData* data)
   twApp* app = GetApp();
   if (!record || !app)
     return false;
-  twDataBaseMgr* database = app->GetDataBaseMgr();
-  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
+  twSurfaceMgr* meshes = twMeshTaskServices::Meshes(app);
   if (!meshes)
     return false;
   meshes->SetTraversalFilter(true, true, false);
@@ -93,8 +92,7 @@ bool twTaskTranslateMesh::Execute(twTaskData* data)
   twComplexObject* reference = nullptr;
   twTriMesh* referenceMesh = nullptr;
   if (operation == kSelectedMeshesOperation) {
-    const std::list<int>* selection = meshes->GetSelectionList();
-    if (!selection || selection->empty())
+    if (!twMeshTaskServices::HasSelection(*meshes))
       return false;
     reference = dynamic_cast<twComplexObject*>(meshes->GetObject(meshes->GetActiveObjectIndex()));
   }
