@@ -11,6 +11,12 @@
 // ConstrainedPoint records (kind byte, object index, element and position
 // words); mesh, point-set and curve indices in them are indices inside their
 // manager, not object ids.
+//
+// Other names callers use for the surface-point services:
+//   GetPickColor(p, rgba, source, 0)       -> GetSurfacePointColor(p, rgba, 0, 0)
+//   GetPickNormal(p, n, 1)                 -> GetSurfacePointNormal(p, n, false)
+//   GetPickNormalEx(p, n, 2)               -> GetSurfacePointNormal(p, n, false)
+//   GetPickTexCoord(p, uv, 1, 1, 0)        -> GetSurfacePointUV(p, uv, true, true, 0)
 
 #include "twBox.h"
 

@@ -6,6 +6,10 @@
 // calls declared here (indices from creation, surface points and positions
 // as below).  Its objects are reached through the twObjectMgr side: first
 // and next index, GetObject, selection, DeleteObject(index, notify).
+//
+// Other names callers use:
+//   GetMarker(index)            -> GetObject(index) (locked state of the marker)
+//   GetMarkerNormal(out, index) -> GetMarkerNormal(out, index, 1, 0)
 
 #include "ConstrainedPoint.h"
 #include "ConstrainedPointEx.h"

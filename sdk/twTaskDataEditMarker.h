@@ -25,9 +25,11 @@ public:
     return *this;
   }
 
-  // Operation 1: 0 the selected markers, 1 the marker `markerIndex`.
+  // The marker scope of operation 1: 0 the selected markers, 1 the marker
+  // `markerIndex`.
   int32_t target = 0;
   int32_t markerIndex = 0;
+  // The marker parameter: operation 2 hands it to the manager's Command.
   int32_t value = 0;
   // Operation 1: (x, y, z) is the new position, else an offset.  With the
   // selected markers a position moves only a selection of exactly one.

@@ -14,5 +14,7 @@ public:
 
   twTaskDataFitNURBSCurveToPolyLine() { targetKind = 0x13000000; }
 
+  // The control-mesh-to-patch task asks for a fit with operation 0 and 1
+  // here.
   int32_t numCV = 4;
 };

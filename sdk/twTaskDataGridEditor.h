@@ -18,6 +18,7 @@ public:
 
   twTaskDataGridEditor() { targetKind = 0x14000000; }
 
+  // The control-mesh-to-patch task ends with 4097.
   int32_t gridCommand = 0;
   int32_t relaxLoopCount = 1;
   bool relaxCheckValidFace = true;

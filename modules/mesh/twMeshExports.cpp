@@ -6,10 +6,14 @@
 #include "twPluginMaps.h"
 #include "twTaskAnalyticsSculptMesh.h"
 #include "twTaskBreakEdge.h"
+#include "twTaskCMesh2Patch.h"
+#include "twTaskCMeshMorph.h"
 #include "twTaskCollapseEdge.h"
 #include "twTaskConvertUnit.h"
 #include "twTaskCopyMesh.h"
+#include "twTaskEditMarker.h"
 #include "twTaskExtendMesh.h"
+#include "twTaskExtrudeMesh.h"
 #include "twTaskMeshCurvature.h"
 #include "twTaskMeshNonLinearXform.h"
 #include "twTaskOrientByPlane.h"
@@ -49,8 +53,7 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 }
 
 // The mesh editing tasks, made in the order of the module's task table
-// (the map itself is ordered by id).  The rest of the table joins as its
-// tasks are built.
+// (the map itself is ordered by id).
 TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap tasks;
@@ -70,10 +73,14 @@ TW_EXPORT twTaskMap* GetTaskMap()
   tasks[0x2025] = new twTaskRotateMesh;
   tasks[0x2023] = new twTaskTranslateMesh;
   tasks[0x2015] = new twTaskExtendMesh;
+  tasks[0x2027] = new twTaskEditMarker;
   tasks[0x2026] = new twTaskSyncMesh;
   tasks[0x0004] = new twTaskConvertUnit;
+  tasks[0x202C] = new twTaskCMeshMorph;
   tasks[0x201B] = new twTaskQuadMesh;
+  tasks[0x2031] = new twTaskExtrudeMesh;
   tasks[0x2010] = new twTaskSmoothMeshAttribute;
+  tasks[0x7001] = new twTaskCMesh2Patch;
   tasks[0x2030] = new twTaskMeshCurvature;
   return &tasks;
 }

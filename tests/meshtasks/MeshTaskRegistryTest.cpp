@@ -6,8 +6,11 @@
 #include "twPluginMaps.h"
 #include "twTask.h"
 #include "twTaskDataBreakEdge.h"
+#include "twTaskDataCMeshMorph.h"
 #include "twTaskDataCollapseEdge.h"
 #include "twTaskDataConvertUnit.h"
+#include "twTaskDataEditMarker.h"
+#include "twTaskDataExtrudeMesh.h"
 #include "twTaskDataMeshCurvature.h"
 #include "twTaskDataMeshNonLinearXform.h"
 #include "twTaskDataMeshQuadEditor.h"
@@ -30,7 +33,7 @@
 namespace {
 
 constexpr int kTaskIds[] = {0x200C, 0x2010, 0x2030, 0x201B, 0x4001, 0x4002, 0x2005, 0x2021, 0x200D, 0x200E, 0x200F,
-                            0x2022, 0x2024, 0x2025, 0x2023, 0x2026, 0x0004};
+                            0x2022, 0x2024, 0x2025, 0x2023, 0x2026, 0x0004, 0x2027, 0x202C, 0x2031, 0x7001};
 // Its new records carry the class's defaults, not the edited default record.
 constexpr int kFreshRecordTask = 0x2005;
 
@@ -58,6 +61,9 @@ int32_t& OwnField(int id, twTaskData* record)
     case 0x2023: return static_cast<twTaskDataTranslateMesh*>(record)->axisLock;
     case 0x2026: return static_cast<twTaskDataSyncMesh*>(record)->scope;
     case 0x0004: return static_cast<twTaskDataConvertUnit*>(record)->unit;
+    case 0x2027: return static_cast<twTaskDataEditMarker*>(record)->target;
+    case 0x202C: return static_cast<twTaskDataCMeshMorph*>(record)->operation;
+    case 0x2031: return static_cast<twTaskDataExtrudeMesh*>(record)->unnamed;
     default: return record->opCode;
   }
 }
@@ -112,12 +118,25 @@ TEST(MeshTaskRegistry, TheTaskMapHoldsTheModulesTasks)
   std::set<int> expected(std::begin(kTaskIds), std::end(kTaskIds));
   expected.insert({0x2014, 0x2017, 0x5001, 0x2015});
   EXPECT_EQ(ids, expected);
+  EXPECT_EQ(ids.size(), 25u);
   // Only the unit task lies below the kernel's range.
   EXPECT_EQ(*ids.begin(), 0x0004);
   EXPECT_GT(*std::next(ids.begin()), 0x1000);
   // No kernel took them over: they are this test's to free.
   for (const auto& entry : *tasks)
     delete entry.second;
+
+  // The module contributes no object manager, and speaks the kernel's
+  // version.
+  auto getManagers = reinterpret_cast<twObjectMgrMap* (*)()>(dlsym(module, "GetObjectMgrMap"));
+  auto getVersion = reinterpret_cast<twGetTWVersionFn>(dlsym(module, "GetTWVersion"));
+  ASSERT_NE(getManagers, nullptr);
+  ASSERT_NE(getVersion, nullptr);
+  for (int call = 0; call < 2; ++call) {
+    ASSERT_NE(getManagers(), nullptr);
+    EXPECT_TRUE(getManagers()->empty());
+  }
+  EXPECT_EQ(getVersion(0), 4060401.0f);
 }
 
 TEST(MeshTaskRegistry, NewRecordsCopyTheEditedDefault)
