@@ -34,6 +34,9 @@ namespace {
 
 constexpr int kTaskIds[] = {0x200C, 0x2010, 0x2030, 0x201B, 0x4001, 0x4002, 0x2005, 0x2021, 0x200D, 0x200E, 0x200F,
                             0x2022, 0x2024, 0x2025, 0x2023, 0x2026, 0x0004, 0x2027, 0x202C, 0x2031, 0x7001};
+// The module's other tasks, whose records the tests of their own tasks
+// look after.
+constexpr int kOtherTaskIds[] = {0x2014, 0x2017, 0x5001, 0x2015};
 // Its new records carry the class's defaults, not the edited default record.
 constexpr int kFreshRecordTask = 0x2005;
 
@@ -83,7 +86,9 @@ TEST(MeshTaskRegistry, TheModuleRegistersItsEditingTasks)
 {
   MeshTaskHost host;
   ASSERT_TRUE(host.Started());
-  for (const int id : kTaskIds) {
+  std::set<int> ids(std::begin(kTaskIds), std::end(kTaskIds));
+  ids.insert(std::begin(kOtherTaskIds), std::end(kOtherTaskIds));
+  for (const int id : ids) {
     SCOPED_TRACE(id);
     twTaskData* record = host.NewRecord(id);
     ASSERT_NE(record, nullptr);
@@ -116,7 +121,7 @@ TEST(MeshTaskRegistry, TheTaskMapHoldsTheModulesTasks)
     EXPECT_EQ(task->GetApp(), nullptr) << id;
   }
   std::set<int> expected(std::begin(kTaskIds), std::end(kTaskIds));
-  expected.insert({0x2014, 0x2017, 0x5001, 0x2015});
+  expected.insert(std::begin(kOtherTaskIds), std::end(kOtherTaskIds));
   EXPECT_EQ(ids, expected);
   EXPECT_EQ(ids.size(), 25u);
   // Only the unit task lies below the kernel's range.
