@@ -404,3 +404,15 @@ TW_EXPORT std::string* TestCleanRuns() { return &Control().cleanRuns; }
 TW_EXPORT int TestCurveRefreshes() { return Control().refreshes; }
 
 TW_EXPORT int TestCurveSegmentLookups() { return Control().segmentLookups; }
+
+// The surface point of a node that CreateNode made; false for an id
+// without a node.
+TW_EXPORT bool TestCurveNode(twCurveMgr* manager, int node, ConstrainedPoint* out)
+{
+  auto* curves = dynamic_cast<CurveMgr*>(manager);
+  const ConstrainedPointEx* found = curves ? curves->Node(node) : nullptr;
+  if (!found || !out)
+    return false;
+  *out = found->point;
+  return true;
+}
