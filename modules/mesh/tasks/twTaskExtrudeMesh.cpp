@@ -1,5 +1,9 @@
 #include "twTaskExtrudeMesh.h"
 
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twExtrudeBuilder.h"
+#include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataExtrudeMesh.h"
 
@@ -8,6 +12,9 @@ namespace {
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
 twTaskDataExtrudeMesh g_defaults;
+
+constexpr int kMeshKind = 0x12000000;
+constexpr int kConstrainedMeshKind = 0x1A000000;
 
 }  // namespace
 
@@ -28,8 +35,33 @@ void twTaskExtrudeMesh::CopyTaskData(const twTaskData* source, twTaskData* desti
 bool twTaskExtrudeMesh::Execute(twTaskData* data)
 {
   auto* record = dynamic_cast<twTaskDataExtrudeMesh*>(data);
-  if (!record || !GetApp())
+  twApp* app = GetApp();
+  if (!record || !app)
     return false;
-  // EXECUTE-PLACEHOLDER
-  return false;
+  twDataBaseMgr* database = app->GetDataBaseMgr();
+  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshKind)) : nullptr;
+  if (!meshes)
+    return false;
+  meshes->SetTraversalFilter(true, false, false);
+
+  const int code = record->opCode;
+  const int kind = record->targetKind;
+  if (code < 0 || code > 3 || (kind != kMeshKind && kind != kConstrainedMeshKind))
+    return false;
+  // Without a marker manager there are no markers to build on.
+  twMarkerMgr* markers = database->GetMarkerMgr();
+  if (!markers)
+    return false;
+  twExtrudeBuilder builder(*database, *meshes, *markers, *record);
+  if (!builder.ReadMarkers())
+    return false;
+
+  if (kind == kMeshKind)
+    return code < 2 ? builder.MarkerPoints() : builder.MarkerFan();
+  switch (code) {
+    case 0: return builder.Strip(false);
+    case 1: return builder.Strip(true);
+    case 2: return builder.Fan(false);
+    default: return builder.Fan(true);
+  }
 }
