@@ -22,16 +22,25 @@ void SetPointNormalFrame(Plane& plane, const Vec& point, const Vec& n)
 
 // Origin p0, u towards p1, v towards p2 (orthogonalised against u), with
 // extents twice the span of the three points on each side of p0.
+// The in-plane axes alone: u towards p1, v towards p2 orthogonalised
+// against u (projections need no more than these).
+template <class Vec>
+void ThreePointAxes(const Vec& p0, const Vec& p1, const Vec& p2, Vec& u, Vec& v)
+{
+  u = p1 - p0;
+  u = static_cast<double>(u.Length()) > twTolParallel ? u.Normalized() : Vec(1, 0, 0);
+  const Vec e2 = p2 - p0;
+  v = e2 - u * e2.Dot(u);
+  v = static_cast<double>(v.Length()) > twTolParallel ? v.Normalized() : Vec(0, 1, 0);
+}
+
 template <class Plane, class Vec>
 void SetThreePointFrame(Plane& plane, const Vec& p0, const Vec& p1, const Vec& p2)
 {
   using T = decltype(p0.x);
   plane.origin = p0;
-  Vec u = p1 - p0;
-  u = static_cast<double>(u.Length()) > twTolParallel ? u.Normalized() : Vec(1, 0, 0);
-  const Vec e2 = p2 - p0;
-  Vec v = e2 - u * e2.Dot(u);
-  v = static_cast<double>(v.Length()) > twTolParallel ? v.Normalized() : Vec(0, 1, 0);
+  Vec u, v;
+  ThreePointAxes(p0, p1, p2, u, v);
   plane.uAxis = u;
   plane.vAxis = v;
   plane.normal = u.Cross(v).Normalized();

@@ -1,6 +1,7 @@
 #include "twTriangle3d.h"
 
 #include "twPlane3d.h"
+#include "twPlaneFrame.h"
 #include "twTriangle3f.h"
 #include "twTriangleMath.h"
 
@@ -68,11 +69,14 @@ twVec3d twTriangle3d::GetBarycentric(const twVec3d& p, bool clamp) const
 
 bool twTriangle3d::ProjectPoint(const twVec3d& p, twVec3d& projection, twVec3d& weights) const
 {
-  const twPlane3d plane(p0, p1, p2);
-  const twVec2d c = plane.GetPlaneCoords(p);
-  projection = plane.Evaluate(c.x, c.y);
+  // The three-point plane's own axes, without the rest of the plane: this
+  // runs for every face a surface search looks at.
+  twVec3d u, v;
+  tw_detail::ThreePointAxes(p0, p1, p2, u, v);
+  const twVec3d d = p - p0;
+  projection = p0 + u * d.Dot(u) + v * d.Dot(v);
   weights = GetBarycentric(projection, false);
-  return GetAspectRatio() < twAspectUsable && AllInUnitRange(weights);
+  return AllInUnitRange(weights) && GetAspectRatio() < twAspectUsable;
 }
 
 bool twTriangle3d::ProjectPoint(const twVec3d& p, twVec3d& projection) const

@@ -1,6 +1,7 @@
 #include "twTriangle3f.h"
 
 #include "twPlane3f.h"
+#include "twPlaneFrame.h"
 #include "twTriangleMath.h"
 
 namespace {
@@ -55,8 +56,12 @@ bool twTriangle3f::Contains(const twVec3f& p) const
 
 bool twTriangle3f::ProjectPoint(const twVec3f& p, twVec3f& projection, twVec3f& weights) const
 {
-  const twPlane3f plane(p0, p1, p2);
-  projection = plane.Project(p);
+  // The three-point plane's own axes, without the rest of the plane: this
+  // runs for every face a surface search looks at.
+  twVec3f u, v;
+  tw_detail::ThreePointAxes(p0, p1, p2, u, v);
+  const twVec3f d = p - p0;
+  projection = p0 + u * d.Dot(u) + v * d.Dot(v);
   weights = GetBarycentric(projection, false);
-  return GetAspectRatio() < twAspectDegenerate && AllInUnitRange(weights);
+  return AllInUnitRange(weights) && GetAspectRatio() < twAspectDegenerate;
 }

@@ -29,6 +29,9 @@
 #include "twTriSetImpl.h"
 #include "twTriangle3d.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr uint8_t kExplicit = 0;
@@ -235,7 +238,11 @@ bool twMeshSurfacePoints::MoveSurfacePoint(ConstrainedPoint* p, const twVec3f* t
       return true;
     }
   }
-  // Off the face the plane-mesh walk steps over the surface toward the
+  // Most moves end a face or two away: the faces around the point's
+  // corners are tried before the walk is started.
+  if (ProjectIntoNeighbourhood(p, *target, skipHidden))
+    return true;
+  // Farther off, the plane-mesh walk steps over the surface toward the
   // target, starting from where the point is now.
   const twHeldTaskData held(TasksOf(mesh_), kPlaneWalkTask);
   auto* record = held.As<twTaskDataPlaneMeshIntersection>();
@@ -253,6 +260,70 @@ bool twMeshSurfacePoints::MoveSurfacePoint(ConstrainedPoint* p, const twVec3f* t
   if (!RunPlaneWalk(*record, 8, skipHidden, start, *target, nullptr, reached))
     return false;
   *p = reached;
+  return true;
+}
+
+bool twMeshSurfacePoints::ProjectIntoNeighbourhood(ConstrainedPoint* p, const twVec3f& target, bool skipHidden)
+{
+  twTriSetImpl* faces = mesh_.FaceSet();
+  twPointSet* vertices = mesh_.VertexSet();
+  if (!faces || !vertices || p->meshId != mesh_.GetIndex())
+    return false;
+  const int vertexCount = vertices->GetNumElements();
+  int corners[3];
+  int cornerCount = 0;
+  if (p->kind == kFace) {
+    const int* t = LiveTriple(faces, p->element, vertexCount);
+    if (!t)
+      return false;
+    corners[0] = t[0];
+    corners[1] = t[1];
+    corners[2] = t[2];
+    cornerCount = 3;
+  } else if (p->kind == kVertex || p->kind == kEdge) {
+    corners[cornerCount++] = p->element;
+    if (p->kind == kEdge)
+      corners[cornerCount++] = p->edge.vertex;
+  }
+  // Fans are copied out one at a time into a fixed buffer: no allocation
+  // on this path, and the mesh's shared fan buffer is not held across the
+  // triangle reads.
+  constexpr int kMaxFaces = 96;
+  int candidates[kMaxFaces];
+  int count = 0;
+  for (int c = 0; c < cornerCount; ++c) {
+    if (static_cast<uint32_t>(corners[c]) >= static_cast<uint32_t>(vertexCount) ||
+        !vertices->IsElementUsed(corners[c]))
+      return false;
+    for (int f : mesh_.GetVertexFaces(corners[c]))
+      if (f >= 0 && count < kMaxFaces && std::find(candidates, candidates + count, f) == candidates + count)
+        candidates[count++] = f;
+  }
+  const twVec3d at = ToDouble(target);
+  double best = HUGE_VAL;
+  ConstrainedPoint found{};
+  for (int k = 0; k < count; ++k) {
+    const int f = candidates[k];
+    if (skipHidden && faces->IsElementHidden(f))
+      continue;
+    twTriangle3f triangle;
+    if (!mesh_.GetFaceTriangle(f, triangle, twTriMeshImpl::kPositions))
+      continue;
+    twTriangle3d face;
+    face = triangle;
+    twVec3d projection;
+    twVec3d weights;
+    if (!face.ProjectPoint(at, projection, weights))
+      continue;
+    const double d = (projection - at).LengthSquared();
+    if (d < best) {
+      best = d;
+      found = FacePoint(mesh_.GetIndex(), f, static_cast<float>(weights.x), static_cast<float>(weights.y));
+    }
+  }
+  if (best == HUGE_VAL)
+    return false;
+  *p = found;
   return true;
 }
 

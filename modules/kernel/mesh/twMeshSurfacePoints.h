@@ -46,6 +46,10 @@ private:
   // triangles: hole ids, hidden faces (when asked) and faces without a
   // triangle are left out.
   std::vector<std::pair<int, twTriangle3f>> SearchFaces(int vertex, bool skipHidden);
+  // A target next to where the point stands: among the faces around the
+  // point's corners, the one the target projects into nearest to it.
+  // False when the target projects into none of them.
+  bool ProjectIntoNeighbourhood(ConstrainedPoint* p, const twVec3f& target, bool skipHidden);
   // Steps 2 to 4 of the closest-point searches around the vertex v.
   ConstrainedPoint SurfacePointNearVertex(int v, const twVec3f& p, const twVec3f* lineDirection, bool skipHidden);
   // The fallback of the searches: the face around the vertex closest to
