@@ -278,6 +278,29 @@ TEST(CMesh2PatchTaskTest, AMissingOutsideTaskStopsTheRunBeforeAnyChange)
   EXPECT_TRUE(Take(bare.control) == before);
 }
 
+// A selected mesh of the constrained kind that keeps no surface points has
+// no vertex to stand a node on: it gets neither nodes nor curves, and the
+// run goes on with the other meshes.
+TEST(CMesh2PatchTaskTest, AConstrainedMeshWithoutSurfacePointsGetsNoNodes)
+{
+  PatchHost host({TW_TEST_MORPH_PEERS_PLUGIN, TW_TEST_CURVES_PLUGIN});
+  ASSERT_TRUE(host.Started());
+  ResetPeers(host);
+  host.Build();
+  twTriMesh* bare = host.AddMesh(3, MeshShapes::Grid(1), true, kConstrainedKind);
+  ASSERT_NE(bare, nullptr);
+  ASSERT_FALSE(bare->GetPointSetSlot(0)->HasAttribute(kConstrained));
+  const std::vector<twVec3f> positions = MeshTaskHost::Positions(bare);
+
+  ASSERT_TRUE(host.RunPatch(0));
+  // The control grid's eight nodes, no more.
+  EXPECT_EQ(Nodes(host).size(), 8u);
+  const std::string& runs = PeerRuns(host);
+  EXPECT_TRUE(runs.ends_with("500C:0:1 6008:4097 ")) << runs;
+  EXPECT_EQ(MeshTaskHost::Positions(bare), positions);
+  EXPECT_FALSE(bare->GetPointSetSlot(0)->HasAttribute(kNodeIds));
+}
+
 // Without a curve manager there are no nodes, so no curve can be asked
 // for; the fit and the grid editor still get their turn.
 TEST(CMesh2PatchTaskTest, WithoutCurveManagerNoCurveIsRequested)

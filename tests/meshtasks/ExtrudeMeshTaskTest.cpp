@@ -552,6 +552,43 @@ TEST_F(ExtrudeMeshTaskTest, VertexMarkersOfOneMeshExtendThatMeshAndKeepItsPlacem
   }
 }
 
+// Vertex markers left behind on a deleted vertex or on a mesh that is gone
+// stand on nothing: they neither choose the mesh to extend nor lend it a
+// vertex, and become new vertices at their positions.
+TEST_F(ExtrudeMeshTaskTest, VertexMarkersOnDeadVerticesOrMissingMeshesBecomeNewVertices)
+{
+  twTriMesh* grid = host.AddMesh(1, MeshShapes::Grid(2), false);
+  ASSERT_NE(grid, nullptr);
+  // A vertex made and deleted again: its index is dead.
+  twPointSet* vertices = grid->GetPointSetSlot(0);
+  const int dead = vertices->AddElement();
+  const twVec3f somewhere{9, 9, 9};
+  vertices->SetPointV(dead, &somewhere);
+  vertices->DeleteElement(dead);
+  ASSERT_FALSE(vertices->IsElementUsed(dead));
+  const std::vector<twVec3f> gridBefore = MeshTaskHost::Positions(grid);
+  const int gridFaces = grid->GetTriSet()->GetNumLiveElements();
+
+  for (const bool missingMesh : {false, true}) {
+    SCOPED_TRACE(missingMesh ? "missing mesh" : "dead vertex");
+    const MarkerSpec gone = missingMesh ? OnVertex(77, 0, {0, 0, 4}) : OnVertex(1, dead, {0, 0, 4});
+    const auto markers = Markers({gone, At(1, 0, 4), At(0, 1, 4), At(1, 1, 4)});
+    const std::set<int> before = MeshIndices(host.Meshes());
+    ConstrainedPoint ends[2];
+    ASSERT_TRUE(Extrude(0, kConstrained, markers, ends));
+    twTriMesh* mesh = NewMesh(before);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(std::wstring(mesh->GetName()), L"MarkerMesh");
+    EXPECT_EQ(mesh->GetPointSetSlot(0)->GetNumLiveElements(), 4);
+    EXPECT_EQ(LiveFaces(mesh).size(), 2u);
+    EXPECT_TRUE(CheckTopology(*mesh));
+    EXPECT_EQ(ends[1].meshId, mesh->GetIndex());
+    EXPECT_EQ(MeshTaskHost::Positions(grid), gridBefore);
+    EXPECT_EQ(grid->GetTriSet()->GetNumLiveElements(), gridFaces);
+    host.Meshes()->DeleteObject(mesh->GetIndex(), false);
+  }
+}
+
 TEST_F(ExtrudeMeshTaskTest, StripWithoutVertexMarkersGoesIntoTheFirstConstrainedMesh)
 {
   twTriMesh* plain = host.AddMesh(1, MeshShapes::Grid(1), false);

@@ -27,8 +27,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
+#include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -142,6 +146,49 @@ TEST(MeshTaskRegistry, TheTaskMapHoldsTheModulesTasks)
     EXPECT_TRUE(getManagers()->empty());
   }
   EXPECT_EQ(getVersion(0), 4060401.0f);
+}
+
+// Each id is served by its own task class, and every call of the export
+// makes a new set of tasks, leaving the earlier ones alive.
+TEST(MeshTaskRegistry, EveryIdHasItsClassAndEachCallMakesFreshTasks)
+{
+  const std::pair<int, const char*> rows[] = {
+      {0x2005, "twTaskMeshNonLinearXform"}, {0x2021, "twTaskReverseOrientation"},
+      {0x200C, "twTaskSmoothMesh"},         {0x200D, "twTaskSculptMesh"},
+      {0x200E, "twTaskPlaneSculptMesh"},    {0x2014, "twTaskCopyMesh"},
+      {0x2017, "twTaskPlaneCutMesh"},       {0x4001, "twTaskBreakEdge"},
+      {0x4002, "twTaskCollapseEdge"},       {0x200F, "twTaskAnalyticsSculptMesh"},
+      {0x5001, "twTaskPlaneSectionCurve"},  {0x2022, "twTaskOrientByPlane"},
+      {0x2024, "twTaskScaleMesh"},          {0x2025, "twTaskRotateMesh"},
+      {0x2023, "twTaskTranslateMesh"},      {0x2015, "twTaskExtendMesh"},
+      {0x2027, "twTaskEditMarker"},         {0x2026, "twTaskSyncMesh"},
+      {0x0004, "twTaskConvertUnit"},        {0x202C, "twTaskCMeshMorph"},
+      {0x201B, "twTaskQuadMesh"},           {0x2031, "twTaskExtrudeMesh"},
+      {0x2010, "twTaskSmoothMeshAttribute"}, {0x7001, "twTaskCMesh2Patch"},
+      {0x2030, "twTaskMeshCurvature"}};
+  void* module = dlopen(TW_MESH_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto getTaskMap = reinterpret_cast<twTaskMap* (*)()>(dlsym(module, "GetTaskMap"));
+  ASSERT_NE(getTaskMap, nullptr);
+  const twTaskMap first = *getTaskMap();
+  const twTaskMap* second = getTaskMap();
+  ASSERT_EQ(first.size(), std::size(rows));
+  ASSERT_EQ(second->size(), std::size(rows));
+  for (const auto& [id, name] : rows) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(first.count(id), 1u);
+    ASSERT_EQ(second->count(id), 1u);
+    twTask* task = second->at(id);
+    ASSERT_NE(task, nullptr);
+    // Mangled names of classes at namespace scope: the length, then the name.
+    EXPECT_EQ(std::string(typeid(*task).name()), std::to_string(std::strlen(name)) + name);
+    EXPECT_NE(task, first.at(id));
+    EXPECT_EQ(std::string(typeid(*first.at(id)).name()), std::string(typeid(*task).name()));
+  }
+  for (const auto& entry : first)
+    delete entry.second;
+  for (const auto& entry : *second)
+    delete entry.second;
 }
 
 TEST(MeshTaskRegistry, NewRecordsCopyTheEditedDefault)

@@ -53,9 +53,18 @@ constexpr int kGridCommand = 4097;
 constexpr int kFirstTextureLayer = 1;
 constexpr int kSectionTextureLayer = 4;
 
+constexpr int kSurfacePoints = 32;
+
 bool OnSurface(const ConstrainedPoint* point)
 {
   return point && point->kind >= 1 && point->kind <= 3;
+}
+
+// A mesh of the constrained kind may still lack the surface points (or the
+// node ids, when they could not be made): its vertices stand nowhere.
+bool KeepsNodes(twPointSet* vertices)
+{
+  return vertices && vertices->HasAttribute(kSurfacePoints) && vertices->HasAttribute(kNodeAttribute);
 }
 
 twCurveMgr* CurveManager(twApp* app)
@@ -70,7 +79,7 @@ void twTaskCMesh2Patch::theCreateCNNFromVeretxFunc::Begin() { curves_ = CurveMan
 
 bool twTaskCMesh2Patch::theCreateCNNFromVeretxFunc::Apply(int vertex)
 {
-  if (!curves_ || !vertexSet)
+  if (!curves_ || !KeepsNodes(vertexSet))
     return true;
   const ConstrainedPoint* point = vertexSet->GetAttr32Value(vertex);
   if (OnSurface(point))
@@ -84,7 +93,7 @@ void twTaskCMesh2Patch::theCreateCurveFunc::Begin() { nodesMade_ = CurveManager(
 // only the vertex's surface point tells them apart.
 bool twTaskCMesh2Patch::theCreateCurveFunc::HasNode(int vertex) const
 {
-  return nodesMade_ && OnSurface(vertexSet->GetAttr32Value(vertex));
+  return nodesMade_ && KeepsNodes(vertexSet) && OnSurface(vertexSet->GetAttr32Value(vertex));
 }
 
 void twTaskCMesh2Patch::theCreateCurveFunc::Apply(int first, int second, float /*value*/)
