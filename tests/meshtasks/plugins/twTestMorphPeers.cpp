@@ -69,8 +69,18 @@ std::string Number(float v)
   return text;
 }
 
+class RecordingMarkerMgr;
+RecordingMarkerMgr* g_markers = nullptr;
+
 class RecordingMarkerMgr : public twObjectMgrAdaptor, public twNeutralMarkerMgr {
 public:
+  // The manager owns its markers' objects; the adaptor only forgets them.
+  ~RecordingMarkerMgr() override
+  {
+    Reset();
+    if (g_markers == this)
+      g_markers = nullptr;
+  }
   const wchar_t* GetTypeName() override { return L"Marker"; }
   void Clear() override {}
   bool Load(const wchar_t*, twChunkReader*, int, int*, uint32_t, bool, int, int) override { return false; }
@@ -151,8 +161,6 @@ public:
   float GetMarkerSize() override { return 1.0f; }
   void Command(int value) override { Log("command:" + std::to_string(value)); }
 };
-
-RecordingMarkerMgr* g_markers = nullptr;
 
 // A task of a component outside the system: it logs each request and
 // makes records only while it is offered.
