@@ -74,17 +74,7 @@ void CopyFaces(MeshTaskHost& host, twTriMesh* source, theFaceCopyFunc& copy)
   ASSERT_TRUE(source->ForEachFace(&copy, kEveryFace, 0, kMeshes, nullptr, 1));
 }
 
-std::vector<std::array<int, 3>> Faces(twTriMesh* mesh)
-{
-  std::vector<std::array<int, 3>> out;
-  twTriSet* faces = mesh->GetTriSet();
-  for (int f = 0; f < faces->GetNumElements(); ++f)
-    if (faces->IsElementUsed(f)) {
-      const int* v = faces->GetFaceVertices(f);
-      out.push_back({v[0], v[1], v[2]});
-    }
-  return out;
-}
+std::vector<std::array<int, 3>> Faces(twTriMesh* mesh) { return MeshTaskHost::LiveFaceTriples(mesh); }
 
 void ExpectNear(const twVec3f& a, const twVec3f& b, float tolerance = 1e-5f)
 {

@@ -74,17 +74,7 @@ std::set<int> MeshIndices(twSurfaceMgr* meshes)
   return out;
 }
 
-std::vector<std::array<int, 3>> LiveFaces(twTriMesh* mesh)
-{
-  std::vector<std::array<int, 3>> out;
-  twTriSet* faces = mesh->GetTriSet();
-  for (int f = 0; f < faces->GetNumElements(); ++f)
-    if (faces->IsElementUsed(f)) {
-      const int* v = faces->GetFaceVertices(f);
-      out.push_back({v[0], v[1], v[2]});
-    }
-  return out;
-}
+std::vector<std::array<int, 3>> LiveFaces(twTriMesh* mesh) { return MeshTaskHost::LiveFaceTriples(mesh); }
 
 twVec3f FaceNormal(twTriMesh* mesh, const std::array<int, 3>& face)
 {

@@ -3,6 +3,7 @@
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
+#include "twTriSet.h"
 
 #include <cmath>
 
@@ -53,6 +54,18 @@ std::set<int> MeshTaskHost::LiveVertices(twTriMesh* mesh)
     if (vertices->IsElementUsed(i))
       live.insert(i);
   return live;
+}
+
+std::vector<std::array<int, 3>> MeshTaskHost::LiveFaceTriples(twTriMesh* mesh)
+{
+  std::vector<std::array<int, 3>> out;
+  twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr;
+  for (int f = 0; faces && f < faces->GetNumElements(); ++f)
+    if (faces->IsElementUsed(f)) {
+      const int* v = faces->GetFaceVertices(f);
+      out.push_back({v[0], v[1], v[2]});
+    }
+  return out;
 }
 
 std::set<int> MeshTaskHost::LockedVertices(twTriMesh* mesh)

@@ -11,6 +11,7 @@
 #include "MeshFixture.h"
 #include "TaskHost.h"
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ public:
   static std::vector<twVec3f> Positions(twTriMesh* mesh);
   // The live vertices, and those of them that are locked.
   static std::set<int> LiveVertices(twTriMesh* mesh);
+  // The corners of every live face, in face order.
+  static std::vector<std::array<int, 3>> LiveFaceTriples(twTriMesh* mesh);
   static std::set<int> LockedVertices(twTriMesh* mesh);
   // The vertices on the two end rings of an open cylinder of this height
   // (MeshTaskShapes::OpenCylinder): its hole rims.

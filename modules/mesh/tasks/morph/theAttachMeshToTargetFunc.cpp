@@ -1,6 +1,5 @@
 #include "theAttachMeshToTargetFunc.h"
 
-#include "twBox.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
 
@@ -13,13 +12,7 @@ void theAttachMeshToTargetFunc::Begin()
 {
   theRelaxhMeshOnTargetBaseFunc::Begin();
   targetVertices_ = targetMesh_ ? targetMesh_->GetPointSetSlot(0) : nullptr;
-  tolerance_ = 0.0f;
-  if (mesh) {
-    twBox3f box;
-    mesh->GetBoundingBox(box, 0);
-    if (!box.IsEmpty())
-      tolerance_ = (box.max - box.min).Length();
-  }
+  tolerance_ = WalkedMeshDiagonal();
   pending_.clear();
 }
 

@@ -1,6 +1,5 @@
 #include "theAttachMeshToTargetFunc2.h"
 
-#include "twBox.h"
 #include "twMovedVertexNormals.h"
 #include "twTriMesh.h"
 
@@ -15,13 +14,7 @@ void theAttachMeshToTargetFunc2::Begin()
   // Only a mesh that carries tentacles gets an anchor array.
   if (tentacles_)
     FetchAnchors();
-  tolerance_ = 0.0f;
-  if (mesh) {
-    twBox3f box;
-    mesh->GetBoundingBox(box, 0);
-    if (!box.IsEmpty())
-      tolerance_ = (box.max - box.min).Length();
-  }
+  tolerance_ = WalkedMeshDiagonal();
   moved_.clear();
 }
 

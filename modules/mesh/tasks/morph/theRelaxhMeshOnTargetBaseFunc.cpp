@@ -1,6 +1,7 @@
 #include "theRelaxhMeshOnTargetBaseFunc.h"
 
 #include "twApp.h"
+#include "twBox.h"
 #include "twDataBaseMgr.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -90,4 +91,13 @@ void theRelaxhMeshOnTargetBaseFunc::MapAttached(int v, const twVec3f& p)
 void theRelaxhMeshOnTargetBaseFunc::MoveVertex(int v, const twVec3f& to)
 {
   vertexSet->SetPointV(v, &to);
+}
+
+float theRelaxhMeshOnTargetBaseFunc::WalkedMeshDiagonal() const
+{
+  if (!mesh)
+    return 0.0f;
+  twBox3f box;
+  mesh->GetBoundingBox(box, 0);
+  return box.IsEmpty() ? 0.0f : (box.max - box.min).Length();
 }

@@ -60,6 +60,9 @@ protected:
   // squared distance from their tentacle ends to p.
   void MapAttached(int v, const twVec3f& p);
   void MoveVertex(int v, const twVec3f& to);
+  // The snapping search distance: the diagonal of the walked mesh's box,
+  // 0 while the box is empty.
+  float WalkedMeshDiagonal() const;
 
   int target_ = -1;
   twDataBaseMgr* database_ = nullptr;

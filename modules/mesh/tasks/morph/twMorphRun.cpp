@@ -112,26 +112,24 @@ void twMorphRun::TentacleOperation(int operation, int scope)
     case 5: {
       theAttachMeshToTargetFunc2 snap(target, 0);
       Points(snap, MovingScopeMode(scope));
-      if (scope == 1) {
-        theRelaxhMeshOnTargetFunc relax(target, kRelaxWeight, kSweeps);
-        Points(relax, kSourceWalk);
-      } else {
-        theRelaxhMeshOnTargetFunc2 relax(target, 0, kRelaxWeight);
-        Points(relax, MovingScopeMode(scope));
-      }
+      RelaxForScope(target, scope);
       break;
     }
-    case 7: {
-      if (scope == 1) {
-        theRelaxhMeshOnTargetFunc relax(target, kRelaxWeight, kSweeps);
-        Points(relax, kSourceWalk);
-      } else {
-        theRelaxhMeshOnTargetFunc2 relax(target, 0, kRelaxWeight);
-        Points(relax, MovingScopeMode(scope));
-      }
-      break;
-    }
+    case 7: RelaxForScope(target, scope); break;
     default: break;
+  }
+}
+
+// The whole source relaxes its tentacles in place; a selection relaxes and
+// moves with them.
+void twMorphRun::RelaxForScope(int target, int scope)
+{
+  if (scope == 1) {
+    theRelaxhMeshOnTargetFunc relax(target, kRelaxWeight, kSweeps);
+    Points(relax, kSourceWalk);
+  } else {
+    theRelaxhMeshOnTargetFunc2 relax(target, 0, kRelaxWeight);
+    Points(relax, MovingScopeMode(scope));
   }
 }
 

@@ -30,6 +30,7 @@ private:
   void Points(twPointFunc& f, int mode);
   void CreateTentacles();
   void RemoveTentacles();
+  void RelaxForScope(int target, int scope);
   // Create, attach (trust normal off) and refine by the record's mode.
   void Correspondence(int target);
   bool LayerRun();
