@@ -117,18 +117,7 @@ bool twExtrudeBuilder::MarkerFan()
   twTriMesh* mesh = NewMarkerMesh(false);
   if (!mesh)
     return false;
-  const int index = mesh->GetIndex();
-  twPointSet& vertices = *mesh->GetPointSetSlot(0);
-  vertices_.clear();
-  for (const Marker& marker : markers_) {
-    if (IsVertexOf(marker.point, index)) {
-      vertices_.push_back(marker.point.element);
-      continue;
-    }
-    const int v = vertices.AddElement();
-    vertices.SetPointV(v, &marker.position);
-    vertices_.push_back(v);
-  }
+  AddMarkerVertices(*mesh, mesh->GetIndex(), false);
   twTriSet& faces = *mesh->GetTriSet();
   const auto& V = vertices_;
   AddFace(faces, V[0], V[1], V[2]);
@@ -175,11 +164,11 @@ twVec3f twExtrudeBuilder::CornerPosition(const Marker& marker, int reference)
   return marker.position;
 }
 
-void twExtrudeBuilder::AddStripVertices(twTriMesh& mesh, int reference)
+void twExtrudeBuilder::AddMarkerVertices(twTriMesh& mesh, int reference, bool constrained)
 {
   twPointSet& vertices = *mesh.GetPointSetSlot(0);
   // A mesh that keeps no constraints gets none for its new vertices.
-  const bool constraints = vertices.HasAttribute(kConstraints);
+  const bool constraints = constrained && vertices.HasAttribute(kConstraints);
   vertices_.clear();
   for (const Marker& marker : markers_) {
     if (IsVertexOf(marker.point, reference)) {
@@ -190,7 +179,8 @@ void twExtrudeBuilder::AddStripVertices(twTriMesh& mesh, int reference)
     vertices.SetPointV(v, &marker.position);
     if (constraints)
       vertices.SetAttr32Value(v, &marker.point);
-    vertices.SetElementLocked(v, marker.locked);
+    if (constrained)
+      vertices.SetElementLocked(v, marker.locked);
     vertices_.push_back(v);
   }
 }
@@ -236,7 +226,7 @@ bool twExtrudeBuilder::Fan(bool closed)
   for (int k = 0; k < 3; ++k)
     corners_[k] = CornerPosition(markers_[k], reference);
   const bool flip = FanFlip();
-  AddStripVertices(*mesh, reference);
+  AddMarkerVertices(*mesh, reference, true);
 
   twTriSet& faces = *mesh->GetTriSet();
   links_ = faces.HasAttribute(kQuadLinks);
@@ -273,7 +263,7 @@ bool twExtrudeBuilder::Strip(bool closed)
   // The reference mesh is searched before the strip's own vertices join it:
   // they have no faces to answer for the surface.
   bool flip = reference >= 0 && StripFlip(reference);
-  AddStripVertices(*mesh, reference);
+  AddMarkerVertices(*mesh, reference, true);
   if (reference < 0)
     flip = StripFlip(mesh->GetConstraintMeshId(kConstraints));
 

@@ -60,9 +60,10 @@ private:
   // The reference mesh, else the first mesh of the record's kind, else a
   // new marker mesh (made_ tells).
   twTriMesh* StripMesh(int reference);
-  // Each marker's vertex on the strip mesh: the reference vertex of a
-  // vertex marker, a new constrained vertex for any other.
-  void AddStripVertices(twTriMesh& mesh, int reference);
+  // Each marker's vertex on the mesh: the vertex of a vertex marker on the
+  // reference mesh, a new vertex at the marker for any other; `constrained`
+  // gives new vertices the marker's surface point and locked state.
+  void AddMarkerVertices(twTriMesh& mesh, int reference, bool constrained);
   // Where each marker's vertex lies, before the new vertices exist.
   twVec3f CornerPosition(const Marker& marker, int reference);
   // Whether the strip's winding must be turned: by the markers' normals,
