@@ -57,7 +57,8 @@ constexpr int kGridColumnFirst = 40;
 constexpr int kPointDeleteTask = 0x1002;
 constexpr int kMeshDeleteTask = 0x200B;
 constexpr int kDeleteSelected = 2;
-constexpr int kSteepFaces = 11;
+// Slivers: faces whose smallest angle lies below the request's angle.
+constexpr int kSharpFaces = 11;
 constexpr int kFloatingParts = 46;
 constexpr int kScaleSelected = 1;
 
@@ -473,7 +474,7 @@ void VRDFileIO::RunMeshOptions(int meshIndex, const twImportExportData& request)
     tasks->RunTaskDirect(kMeshDeleteTask, deletion);
   };
   if (request.deleteBadFaces)
-    deleteBy(kSteepFaces);
+    deleteBy(kSharpFaces);
   if (request.deleteFloaters)
     deleteBy(kFloatingParts);
 }
