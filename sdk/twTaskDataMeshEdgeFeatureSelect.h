@@ -18,8 +18,8 @@ public:
   static constexpr int kTaskId = 0x2004;
 
   int32_t method = 0;
-  // Steps of methods 5 and 8.  The default reads as a negative int32, so
-  // those methods walk nothing until a requester sets a limit.
+  // Steps of methods 5 and 8.  The default reads as a negative int32: method
+  // 5 walks nothing and method 8 one step until a requester sets a limit.
   int32_t maxSteps = static_cast<int32_t>(0x8FFFFFFFu);
   // The start edge of methods 6 to 8: its mesh and its two vertices.
   int32_t meshIndex = 0;

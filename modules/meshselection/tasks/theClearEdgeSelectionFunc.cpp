@@ -1,0 +1,9 @@
+#include "theClearEdgeSelectionFunc.h"
+
+#include "twTriMesh.h"
+
+void theClearEdgeSelectionFunc::Apply(int)
+{
+  if (mesh)
+    mesh->ClearSelectedEdges();
+}
