@@ -1,6 +1,7 @@
 #include "twFaceIslands.h"
 
 #include "twTriSet.h"
+#include "twVertexFaceTable.h"
 
 #include <algorithm>
 #include <numeric>
@@ -18,26 +19,19 @@ int Root(std::vector<int>& parent, int v)
 
 }  // namespace
 
-twFaceIslands::twFaceIslands(twTriSet& faces)
+twFaceIslands::twFaceIslands(twTriSet& faces) : twFaceIslands(twVertexFaceTable(faces)) {}
+
+twFaceIslands::twFaceIslands(const twVertexFaceTable& table)
 {
-  const int count = faces.GetNumElements();
+  const int count = table.NumFaces();
+  const int vertices = table.NumVertices();
   labels_.assign(count, -1);
-  std::vector<const int*> corners(count, nullptr);
-  int vertices = 0;
-  for (int f = 0; f < count; ++f) {
-    if (!faces.IsElementUsed(f))
-      continue;
-    const int* v = faces.GetFaceVertices(f);
-    if (!v || v[0] < 0 || v[1] < 0 || v[2] < 0)
-      continue;
-    corners[f] = v;
-    vertices = std::max({vertices, v[0] + 1, v[1] + 1, v[2] + 1});
-  }
   std::vector<int> parent(vertices);
   std::iota(parent.begin(), parent.end(), 0);
-  for (const int* v : corners) {
-    if (!v)
+  for (int f = 0; f < count; ++f) {
+    if (!table.IsFaceUsed(f))
       continue;
+    const auto& v = table.Corners(f);
     const int a = Root(parent, v[0]);
     for (int k = 1; k < 3; ++k) {
       const int b = Root(parent, v[k]);
@@ -47,9 +41,9 @@ twFaceIslands::twFaceIslands(twTriSet& faces)
   }
   std::vector<int> islandOfRoot(vertices, -1);
   for (int f = 0; f < count; ++f) {
-    if (!corners[f])
+    if (!table.IsFaceUsed(f))
       continue;
-    int& island = islandOfRoot[Root(parent, corners[f][0])];
+    int& island = islandOfRoot[Root(parent, table.Corners(f)[0])];
     if (island < 0) {
       island = static_cast<int>(sizes_.size());
       sizes_.push_back(0);

@@ -7,10 +7,12 @@
 #include <vector>
 
 class twTriSet;
+class twVertexFaceTable;
 
 class twFaceIslands {
 public:
   explicit twFaceIslands(twTriSet& faces);
+  explicit twFaceIslands(const twVertexFaceTable& table);
 
   int NumIslands() const { return static_cast<int>(sizes_.size()); }
   int NumFaces() const { return static_cast<int>(labels_.size()); }
