@@ -37,7 +37,7 @@ const twVec3f kAcross{1, 0, 0};
 using AddMarkerFn = int (*)(const ConstrainedPoint*, const float*, const float*, bool);
 using ResetPeersFn = void (*)();
 
-struct MarkerSpec {
+struct MarkerPlacement {
   twVec3f position;
   twVec3f normal = kUp;
   bool locked = false;
@@ -46,23 +46,23 @@ struct MarkerSpec {
   bool hasPoint = false;
 };
 
-MarkerSpec At(float x, float y, float z = 0, twVec3f normal = kUp)
+MarkerPlacement At(float x, float y, float z = 0, twVec3f normal = kUp)
 {
-  MarkerSpec spec;
-  spec.position = {x, y, z};
-  spec.normal = normal;
-  return spec;
+  MarkerPlacement placement;
+  placement.position = {x, y, z};
+  placement.normal = normal;
+  return placement;
 }
 
-MarkerSpec OnVertex(int mesh, int vertex, const twVec3f& position)
+MarkerPlacement OnVertex(int mesh, int vertex, const twVec3f& position)
 {
-  MarkerSpec spec;
-  spec.position = position;
-  spec.point.kind = 1;
-  spec.point.meshId = mesh;
-  spec.point.element = vertex;
-  spec.hasPoint = true;
-  return spec;
+  MarkerPlacement placement;
+  placement.position = position;
+  placement.point.kind = 1;
+  placement.point.meshId = mesh;
+  placement.point.element = vertex;
+  placement.hasPoint = true;
+  return placement;
 }
 
 std::set<int> MeshIndices(twSurfaceMgr* meshes)
@@ -137,21 +137,21 @@ protected:
     reset();
   }
 
-  int Marker(const MarkerSpec& spec)
+  int Marker(const MarkerPlacement& placement)
   {
-    const ConstrainedPoint point = spec.hasPoint ? spec.point : ConstrainedPoint::Explicit(spec.position);
-    const float position[3] = {spec.position.x, spec.position.y, spec.position.z};
-    const float normal[3] = {spec.normal.x, spec.normal.y, spec.normal.z};
-    const int index = addMarker(&point, position, normal, spec.locked);
+    const ConstrainedPoint point = placement.hasPoint ? placement.point : ConstrainedPoint::Explicit(placement.position);
+    const float position[3] = {placement.position.x, placement.position.y, placement.position.z};
+    const float normal[3] = {placement.normal.x, placement.normal.y, placement.normal.z};
+    const int index = addMarker(&point, position, normal, placement.locked);
     EXPECT_GE(index, 0);
     return index;
   }
 
-  std::vector<int32_t> Markers(const std::vector<MarkerSpec>& specs)
+  std::vector<int32_t> Markers(const std::vector<MarkerPlacement>& placements)
   {
     std::vector<int32_t> out;
-    for (const MarkerSpec& spec : specs)
-      out.push_back(Marker(spec));
+    for (const MarkerPlacement& placement : placements)
+      out.push_back(Marker(placement));
     return out;
   }
 
@@ -329,10 +329,10 @@ TEST(ExtrudeMeshTaskWithoutMarkers, HostWithoutMarkerManagerRefusesEveryBuilder)
 TEST_F(ExtrudeMeshTaskTest, ClosedStripOfSixMarkersIsABandOfThreeQuads)
 {
   // Rungs across a triangle's corners: inner (radius 1) and outer (2).
-  std::vector<MarkerSpec> specs = {At(1, 0), At(2, 0), At(-0.5f, 0.866f), At(-1, 1.732f), At(-0.5f, -0.866f),
+  std::vector<MarkerPlacement> placements = {At(1, 0), At(2, 0), At(-0.5f, 0.866f), At(-1, 1.732f), At(-0.5f, -0.866f),
                                    At(-1, -1.732f)};
-  specs[3].locked = true;
-  const auto markers = Markers(specs);
+  placements[3].locked = true;
+  const auto markers = Markers(placements);
   const std::set<int> before = MeshIndices(host.Meshes());
   ConstrainedPoint ends[2];
   ASSERT_TRUE(Extrude(1, kConstrained, markers, ends));
@@ -355,8 +355,8 @@ TEST_F(ExtrudeMeshTaskTest, ClosedStripOfSixMarkersIsABandOfThreeQuads)
   for (int v = 0; v < 6; ++v) {
     const ConstrainedPoint* c = vertices->GetAttr32Value(v);
     EXPECT_EQ(c->kind, 0);
-    EXPECT_FLOAT_EQ(c->ExplicitPosition().x, specs[v].position.x);
-    EXPECT_FLOAT_EQ(vertices->GetPoint(v)->y, specs[v].position.y);
+    EXPECT_FLOAT_EQ(c->ExplicitPosition().x, placements[v].position.x);
+    EXPECT_FLOAT_EQ(vertices->GetPoint(v)->y, placements[v].position.y);
     EXPECT_EQ(vertices->IsElementLocked(v), v == 3);
   }
   // The ends are the last rung, on the new mesh.
@@ -369,23 +369,23 @@ TEST_F(ExtrudeMeshTaskTest, ClosedStripOfSixMarkersIsABandOfThreeQuads)
 
 // Strips zigzag along a ladder, or round a band when they close; fans
 // spread round their first marker.
-std::vector<MarkerSpec> Layout(int code, int n)
+std::vector<MarkerPlacement> Layout(int code, int n)
 {
   constexpr float kTurn = 6.2831853f;
-  std::vector<MarkerSpec> specs;
+  std::vector<MarkerPlacement> placements;
   if (code >= 2) {
-    specs.push_back(At(0, 0));
+    placements.push_back(At(0, 0));
     for (int k = 0; k + 1 < n; ++k)
-      specs.push_back(At(std::cos(kTurn * k / (n - 1)), std::sin(kTurn * k / (n - 1))));
+      placements.push_back(At(std::cos(kTurn * k / (n - 1)), std::sin(kTurn * k / (n - 1))));
   } else if (code == 1 && n % 2 == 0 && n > 4) {
     for (int k = 0; k < n / 2; ++k)
       for (float radius : {1.0f, 2.0f})
-        specs.push_back(At(radius * std::cos(kTurn * k / (n / 2)), radius * std::sin(kTurn * k / (n / 2))));
+        placements.push_back(At(radius * std::cos(kTurn * k / (n / 2)), radius * std::sin(kTurn * k / (n / 2))));
   } else {
     for (int k = 0; k < n; ++k)
-      specs.push_back(At(float(k / 2), float(k % 2)));
+      placements.push_back(At(float(k / 2), float(k % 2)));
   }
-  return specs;
+  return placements;
 }
 
 TEST_F(ExtrudeMeshTaskTest, StripAndFanFacesQuadsAndRims)
@@ -475,20 +475,20 @@ TEST_F(ExtrudeMeshTaskTest, WindingFollowsTheMarkersNormalsElseTheSurface)
     SCOPED_TRACE(row.name);
     // A ladder for the strip, a convex round for the fan.
     const float z = row.height;
-    std::vector<MarkerSpec> specs = {At(1, 1, z), At(2, 1, z), At(1, 2, z), At(2, 2, z)};
+    std::vector<MarkerPlacement> placements = {At(1, 1, z), At(2, 1, z), At(1, 2, z), At(2, 2, z)};
     if (row.code >= 2)
-      std::swap(specs[2], specs[3]);
+      std::swap(placements[2], placements[3]);
     for (int k = 0; k < 4; ++k) {
-      specs[k].normal = row.normals[std::min(k, 2)];
+      placements[k].normal = row.normals[std::min(k, 2)];
       if (row.surface) {
-        specs[k].point.kind = 3;
-        specs[k].point.meshId = row.surface;
-        specs[k].point.element = 0;
-        specs[k].point.face = {0.25f, 0.25f};
-        specs[k].hasPoint = true;
+        placements[k].point.kind = 3;
+        placements[k].point.meshId = row.surface;
+        placements[k].point.element = 0;
+        placements[k].point.face = {0.25f, 0.25f};
+        placements[k].hasPoint = true;
       }
     }
-    const auto markers = Markers(specs);
+    const auto markers = Markers(placements);
     const std::set<int> before = MeshIndices(host.Meshes());
     ASSERT_TRUE(Extrude(row.code, kConstrained, markers));
     twTriMesh* mesh = NewMesh(before);
@@ -561,7 +561,7 @@ TEST_F(ExtrudeMeshTaskTest, VertexMarkersOnDeadVerticesOrMissingMeshesBecomeNewV
 
   for (const bool missingMesh : {false, true}) {
     SCOPED_TRACE(missingMesh ? "missing mesh" : "dead vertex");
-    const MarkerSpec gone = missingMesh ? OnVertex(77, 0, {0, 0, 4}) : OnVertex(1, dead, {0, 0, 4});
+    const MarkerPlacement gone = missingMesh ? OnVertex(77, 0, {0, 0, 4}) : OnVertex(1, dead, {0, 0, 4});
     const auto markers = Markers({gone, At(1, 0, 4), At(0, 1, 4), At(1, 1, 4)});
     const std::set<int> before = MeshIndices(host.Meshes());
     ConstrainedPoint ends[2];
