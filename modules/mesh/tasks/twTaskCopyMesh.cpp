@@ -709,106 +709,50 @@ void twTaskCopyMesh::FinishTempVarFunc::Apply(int /*objectIndex*/)
     faceSet->DeleteAttribute(kIslandNumber);
 }
 
-void twTaskCopyMesh::SearchIslandFunc::BuildVertexFaces()
-{
-  const int vertexCount = vertexSet->GetNumElements();
-  const int faceCount = faceSet->GetNumElements();
-  vertexFaceStart_.assign(static_cast<size_t>(vertexCount) + 1, 0);
-  for (int f = 0; f < faceCount; ++f) {
-    if (!faceSet->IsElementUsed(f))
-      continue;
-    const int* v = faceSet->GetFaceVertices(f);
-    for (int k = 0; k < 3; ++k)
-      if (v[k] >= 0 && v[k] < vertexCount)
-        ++vertexFaceStart_[static_cast<size_t>(v[k]) + 1];
-  }
-  for (int i = 0; i < vertexCount; ++i)
-    vertexFaceStart_[static_cast<size_t>(i) + 1] += vertexFaceStart_[static_cast<size_t>(i)];
-  vertexFaces_.assign(static_cast<size_t>(vertexFaceStart_.back()), -1);
-  std::vector<int> fill(vertexFaceStart_.begin(), vertexFaceStart_.end() - 1);
-  for (int f = 0; f < faceCount; ++f) {
-    if (!faceSet->IsElementUsed(f))
-      continue;
-    const int* v = faceSet->GetFaceVertices(f);
-    for (int k = 0; k < 3; ++k)
-      if (v[k] >= 0 && v[k] < vertexCount)
-        vertexFaces_[static_cast<size_t>(fill[static_cast<size_t>(v[k])]++)] = f;
-  }
-}
-
 void twTaskCopyMesh::SearchIslandFunc::Begin()
 {
   islandCount = 0;
   islandSizes.clear();
+  numberOf_.clear();
   if (!faceSet || !vertexSet)
     return;
-  // Faces the walk does not visit (hidden ones) still belong to the island
-  // they touch.
   faceSet->CreateAttribute(kIslandNumber);
   faceSet->FillAttribute(kIslandNumber, 0xFF);
-  visited_.assign(static_cast<size_t>(vertexSet->GetNumElements()), 0);
-  BuildVertexFaces();
+  // The islands come from every face in use: faces the walk does not visit
+  // (hidden ones) still belong to the island they touch.
+  islands_ = twFaceIslands(*faceSet);
+  numberOf_.assign(static_cast<size_t>(islands_.NumIslands()), -1);
 }
 
 void twTaskCopyMesh::SearchIslandFunc::Apply(int face)
 {
-  if (face < 0 || !faceSet || static_cast<int32_t>(faceSet->GetAttr14Value(face)) >= 0)
+  const int island = islands_.Island(face);
+  if (island < 0 || island >= static_cast<int>(numberOf_.size()) || numberOf_[static_cast<size_t>(island)] >= 0)
     return;
-  const uint32_t island = static_cast<uint32_t>(islandCount);
-  int count = 1;
-  faceSet->SetAttr14Value(face, island);
-  frontier_.clear();
-  const int* corners = faceSet->GetFaceVertices(face);
-  for (int k = 0; k < 3; ++k) {
-    const int v = corners[k];
-    if (v >= 0 && v < static_cast<int>(visited_.size()) && !visited_[static_cast<size_t>(v)]) {
-      visited_[static_cast<size_t>(v)] = 1;
-      frontier_.push_back(v);
-    }
-  }
-  // Every face around a reached vertex joins, and its corners are reached.
-  while (!frontier_.empty()) {
-    const int v = frontier_.back();
-    frontier_.pop_back();
-    for (int i = vertexFaceStart_[static_cast<size_t>(v)]; i < vertexFaceStart_[static_cast<size_t>(v) + 1]; ++i) {
-      const int f = vertexFaces_[static_cast<size_t>(i)];
-      if (static_cast<int32_t>(faceSet->GetAttr14Value(f)) >= 0)
-        continue;
-      faceSet->SetAttr14Value(f, island);
-      ++count;
-      const int* c = faceSet->GetFaceVertices(f);
-      for (int k = 0; k < 3; ++k) {
-        const int w = c[k];
-        if (w >= 0 && w < static_cast<int>(visited_.size()) && !visited_[static_cast<size_t>(w)]) {
-          visited_[static_cast<size_t>(w)] = 1;
-          frontier_.push_back(w);
-        }
-      }
-    }
-  }
-  islandSizes.push_back(count);
-  ++islandCount;
+  // Pieces are numbered in the order the walk meets them.
+  numberOf_[static_cast<size_t>(island)] = islandCount++;
+  islandSizes.push_back(islands_.Size(island));
 }
 
 void twTaskCopyMesh::SearchIslandFunc::End()
 {
   if (!faceSet || !vertexSet || islandCount == 0)
     return;
-  // One pass puts every face in its island's bucket, in ascending order.
+  // One pass puts every face in its piece's bucket, in ascending order.
   std::vector<std::vector<int>> buckets(static_cast<size_t>(islandCount));
   for (int i = 0; i < islandCount; ++i)
     buckets[static_cast<size_t>(i)].reserve(static_cast<size_t>(islandSizes[static_cast<size_t>(i)]));
-  const int faceCount = faceSet->GetNumElements();
+  const int faceCount = std::min(faceSet->GetNumElements(), islands_.NumFaces());
   for (int f = 0; f < faceCount; ++f) {
-    if (!faceSet->IsElementUsed(f))
+    const int island = islands_.Island(f);
+    const int number = island >= 0 ? numberOf_[static_cast<size_t>(island)] : -1;
+    if (number < 0)
       continue;
-    const int32_t island = static_cast<int32_t>(faceSet->GetAttr14Value(f));
-    if (island >= 0 && island < islandCount)
-      buckets[static_cast<size_t>(island)].push_back(f);
+    faceSet->SetAttr14Value(f, static_cast<uint32_t>(number));
+    buckets[static_cast<size_t>(number)].push_back(f);
   }
-  vertexFaceStart_.clear();
-  vertexFaces_.clear();
-  visited_.clear();
+  islands_ = twFaceIslands();
+  numberOf_.clear();
   // The pieces share the source's copy maps (CopyIsland): they start from
   // fresh ones, whatever an earlier run left under the scratch id.
   constexpr int kCopyMap = 12;

@@ -5,6 +5,7 @@
 // mirrors, mirror-merges, caps and shells them at a plane.
 
 #include "twFaceFunc.h"
+#include "twFaceIslands.h"
 #include "twMeshFunc.h"
 #include "twPlane3f.h"
 #include "twPointFunc.h"
@@ -36,15 +37,11 @@ public:
     void End() override;
 
   private:
-    void BuildVertexFaces();
     void CopyIsland(const std::vector<int>& faces);
 
-    // Faces of each vertex (offsets into vertexFaces_), built once per mesh
-    // from the face triples so the search needs no topology.
-    std::vector<int> vertexFaceStart_;
-    std::vector<int> vertexFaces_;
-    std::vector<char> visited_;
-    std::vector<int> frontier_;
+    twFaceIslands islands_;
+    // The number each island got when the walk first met it, -1 before.
+    std::vector<int> numberOf_;
   };
 
   // Gives every walked face island number -1 (face attribute 14).

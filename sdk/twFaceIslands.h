@@ -11,6 +11,7 @@ class twVertexFaceTable;
 
 class twFaceIslands {
 public:
+  twFaceIslands() = default;
   explicit twFaceIslands(twTriSet& faces);
   explicit twFaceIslands(const twVertexFaceTable& table);
 
