@@ -3,6 +3,7 @@
 #include "twAlignmentField.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twFaceSelectionsAside.h"
 #include "twHeldTaskData.h"
 #include "twMsg.h"
 #include "twPointSet.h"
@@ -21,6 +22,7 @@
 #include <cwchar>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -516,12 +518,19 @@ void twZnvScanMesher::DeleteFloaters(int index)
   auto* deletion = erase.As<twTaskDataDeleteMesh>();
   if (!selection || !deletion)
     return;
+  twSurfaceMgr* meshes = s_.app->GetDataBaseMgr() ? s_.app->GetDataBaseMgr()->GetSurfaceMgr() : nullptr;
+  if (!meshes)
+    return;
+  // The deletion takes the selected faces of every mesh: only the islands
+  // may be selected while it runs, whatever the user has selected.
+  const twFaceSelectionsAside aside(*meshes, index);
   selection->selectionMode = kFloatingParts;
   selection->opCode = 2;
   selection->meshIndex = index;
   // Direct: the ordinary request path could wait on the very request that
   // is applying this frame.
-  tasks->RunTaskDirect(twTaskDataMeshFaceFeatureSelect::kTaskId, selection);
-  deletion->opCode = 2;
-  tasks->RunTaskDirect(twTaskDataDeleteMesh::kTaskId, deletion);
+  if (tasks->RunTaskDirect(twTaskDataMeshFaceFeatureSelect::kTaskId, selection)) {
+    deletion->opCode = 2;
+    tasks->RunTaskDirect(twTaskDataDeleteMesh::kTaskId, deletion);
+  }
 }

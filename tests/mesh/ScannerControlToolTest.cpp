@@ -1,6 +1,7 @@
 // The scanner control tool (0x3012) on the real kernel and twMesh with an
 // offscreen view, the scanner control task stood in by the test module's
-// spy (the real one needs the scanner plug-in's driver).  Growing scan
+// spy (the real one needs the scanner plug-in's driver); the floater
+// removal also on a host with the real twMeshSelection.  Growing scan
 // meshes are built here through the mesh manager as the plug-in builds
 // them: flag bit 0 clear, vertex attribute 39 = (line << 16) | column.
 // The tool manager's update is driven by twApi_OnTimer; the pause before
@@ -8,6 +9,7 @@
 
 #include "MeshToolHost.h"
 #include "MeshToolProbe.h"
+#include "MeshTopologyChecker.h"
 #include "twApi.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
@@ -25,8 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +65,11 @@ using Line = std::vector<twVec3f>;
 
 class ScannerControlToolTest : public ::testing::Test {
 protected:
+  explicit ScannerControlToolTest(const std::vector<std::pair<std::string, std::string>>& extraModules = {})
+      : host(true, extraModules)
+  {
+  }
+
   void SetUp() override
   {
     ASSERT_TRUE(host.Ready());
@@ -374,6 +385,92 @@ TEST_F(ScannerControlToolTest, FloaterRemovalWithoutTheIslandSelectionKeepsTheUs
   Tick();
   EXPECT_EQ(host.Oracle().SelectedFaces(grid).size(), 10u);
   EXPECT_EQ(usedFaces(), faces);
+}
+
+// The same host with the real face feature selection (twMeshSelection from
+// the build) beside twKernel's real mesh deletion.
+class ScannerControlToolWithIslandsTest : public ScannerControlToolTest {
+protected:
+  ScannerControlToolWithIslandsTest()
+      : ScannerControlToolTest({{TW_MESH_SELECTION_PLUGIN, "Plugins/twMeshSelection.so"}})
+  {
+  }
+};
+
+TEST_F(ScannerControlToolWithIslandsTest, FloaterRemovalTakesTheSmallPieceAndLeavesTheUsersSelection)
+{
+  // A finished scan: a body of 3,200 faces and, apart from it, a piece of
+  // 8 (the island limit is 1 % of the mesh's faces).
+  MeshFixtures::Soup frame = MeshFixtures::Grid({-1.0f, -1.0f, 0.5f}, 0.05f, 40, 40);
+  const MeshFixtures::Soup piece = MeshFixtures::Grid({1.5f, 0.0f, 0.5f}, 0.05f, 2, 2);
+  frame.insert(frame.end(), piece.begin(), piece.end());
+  constexpr int kBodyFaces = 3200, kPieceFaces = 8;
+
+  // The user's faces in another mesh, which holds a free face slot below
+  // them (a deletion not yet compacted): the run's compaction moves them.
+  const int grid = host.Oracle().MeshIndices().front();
+  twTriMesh* gridMesh = meshes->GetMesh(grid);
+  ASSERT_NE(gridMesh, nullptr);
+  gridMesh->DeleteFaces({0}, nullptr, nullptr, false);
+  ASSERT_TRUE(gridMesh->GetTriSet()->HasDeletedElements(0));
+  for (int f = 10; f < 20; ++f)
+    gridMesh->GetTriSet()->SelectElement(f, false);
+  // Selected faces by their corners' centre, which no renumbering changes.
+  const auto selectedCentres = [&] {
+    std::set<std::array<float, 3>> centres;
+    twPointSet* v = gridMesh->GetPointSetSlot(0);
+    for (const int f : *gridMesh->GetTriSet()->GetSelectedElements()) {
+      std::array<float, 3> c{};
+      for (int k = 0; k < 3; ++k) {
+        const twVec3f p = *v->GetPoint(gridMesh->GetTriSet()->GetFaceVertices(f)[k]);
+        c[0] += p.x / 3;
+        c[1] += p.y / 3;
+        c[2] += p.z / 3;
+      }
+      centres.insert(c);
+    }
+    return centres;
+  };
+  const std::set<std::array<float, 3>> chosen = selectedCentres();
+  ASSERT_EQ(chosen.size(), 10u);
+  const auto used = [](twTriMesh* mesh, bool pieceOnly) {
+    twTriSet* set = mesh->GetTriSet();
+    twPointSet* v = mesh->GetPointSetSlot(0);
+    int n = 0;
+    for (int f = 0; f < set->GetNumElements(); ++f)
+      if (set->IsElementUsed(f))
+        n += !pieceOnly || v->GetPoint(set->GetFaceVertices(f)[0])->x > 1.2f;
+    return n;
+  };
+  const int gridFaces = used(gridMesh, false);
+
+  struct Case {
+    const char* what;
+    int gridKind;
+    bool deleteFloater;
+  };
+  const Case cases[] = {{"planar", 0, true}, {"rotary", 2, true}, {"planarKept", 0, false}, {"rotaryKept", 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int index = host.Import(c.what, frame);
+    ASSERT_GE(index, 0);
+    twTriMesh* mesh = meshes->GetMesh(index);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(used(mesh, false), kBodyFaces + kPieceFaces);
+    mesh->GetPointSetSlot(0)->SetGridKind(c.gridKind);
+    scanner->deleteFloater = c.deleteFloater;
+    meshes->PushMeshQueue(index);
+    Tick();
+    mesh = meshes->GetMesh(index);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(used(mesh, true), c.deleteFloater ? 0 : kPieceFaces);
+    EXPECT_EQ(used(mesh, false), kBodyFaces + (c.deleteFloater ? 0 : kPieceFaces));
+    EXPECT_TRUE(host.Oracle().SelectedFaces(index).empty());
+    EXPECT_TRUE(CheckTopology(*mesh));
+    EXPECT_EQ(used(gridMesh, false), gridFaces) << "the user's selected faces were deleted";
+    EXPECT_EQ(selectedCentres(), chosen);
+    EXPECT_TRUE(CheckTopology(*gridMesh));
+  }
 }
 
 // --- Requests ------------------------------------------------------------------------------------

@@ -629,63 +629,82 @@ TEST(ReverseOrientationTask, UnknownOperationChangesNothing)
   EXPECT_TRUE(Capture(mesh) == before);
 }
 
-// Operation 2 with the test stand-in for the face feature selection.
+// Operation 2 on the real face feature selection, which grows the
+// selected faces to their whole pieces.
+
+TEST(ReverseOrientationTask, RegionTurnsOnlyThePieceOfASelectedFace)
+{
+  struct Case {
+    const char* name;
+    MeshShape first, second;
+    // Which piece the selected face is in.
+    bool inSecond;
+    // A face hidden before the run (counted from the piece's first face),
+    // -1 for none: the selection's flood passes it without selecting it,
+    // and it must turn with its piece all the same.
+    int hidden = -1;
+  };
+  const MeshShape box = MeshShapes::OpenBox();
+  const Case cases[] = {
+      {"two open boxes, the second", box, box, true},
+      {"two open boxes, the first", box, box, false},
+      {"two open boxes, the second with a hidden face", box, box, true, 4},
+      {"a grid with two holes beside a sphere, the grid", GridWithTwoHoles(), MeshTaskShapes::Sphere(1, 6, 12), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshTaskHost host({TW_MESH_SELECTION_PLUGIN});
+    ASSERT_TRUE(host.Started());
+    twTriMesh* mesh = host.AddMesh(1, TwoPieces(c.first, c.second, {8, 0, 0}));
+    AddFaceNormals(mesh);
+    AddBothUVSets(mesh);
+    const int split = static_cast<int>(c.first.faces.size());
+    const auto inTurned = [&](int f) { return (f >= split) == c.inSecond; };
+    if (c.hidden >= 0)
+      mesh->GetTriSet()->SetElementHidden((c.inSecond ? split : 0) + c.hidden, true);
+    const MeshState before = Capture(mesh);
+    const auto holes = Holes(mesh);
+    std::map<int, std::array<int, 3>> triples;
+    std::set<int> turnedVertices;
+    for (int f : LiveFaces(mesh)) {
+      triples[f] = Triple(mesh, f);
+      if (inTurned(f))
+        turnedVertices.insert(triples[f].begin(), triples[f].end());
+    }
+    const int seed = c.inSecond ? split + 2 : 2;
+    mesh->GetTriSet()->SelectElement(seed, false);
+
+    ASSERT_TRUE(RunReverse(host, 2));
+    for (int f : LiveFaces(mesh)) {
+      const auto& t = triples[f];
+      const std::array<int, 3> expected = inTurned(f) ? std::array<int, 3>{t[2], t[1], t[0]} : t;
+      EXPECT_EQ(Triple(mesh, f), expected) << "face " << f;
+    }
+    for (int v : MeshTaskHost::LiveVertices(mesh)) {
+      const twVec3f n = reinterpret_cast<const twVec3f*>(before.vertexNormals.data())[v];
+      EXPECT_EQ(VertexNormal(mesh, v), turnedVertices.count(v) ? -n : n) << "vertex " << v;
+    }
+    for (const auto& [id, lists] : Holes(mesh)) {
+      const bool turned = inTurned(lists.second.front());
+      EXPECT_EQ(lists.first == holes.at(id).first, !turned) << "hole " << id;
+    }
+    EXPECT_TRUE(CheckTopology(*mesh));
+    EXPECT_EQ(mesh->GetTriSet()->GetNumSelectedElements(), 0);
+    EXPECT_EQ(mesh->GetTriSet()->GetNumSelectedHoles(), 0);
+    if (c.hidden >= 0)
+      EXPECT_TRUE(mesh->GetTriSet()->IsElementHidden((c.inSecond ? split : 0) + c.hidden)) << "hidden again";
+
+    mesh->GetTriSet()->SelectElement(seed + 1, false);
+    ASSERT_TRUE(RunReverse(host, 2));
+    EXPECT_TRUE(Capture(mesh) == before) << "twice is the identity, byte for byte";
+    EXPECT_TRUE(CheckTopology(*mesh));
+  }
+}
+
 class ReverseRegionTest : public ::testing::Test {
 protected:
-  int LiveFeatureRecords()
-  {
-    void* symbol = host_.ModuleExport("twTestFaceFeature.so", "twTestFaceFeatureLiveRecords");
-    auto* count = reinterpret_cast<int (*)()>(symbol);
-    return count ? count() : -1;
-  }
-
-  MeshTaskHost host_{{TW_TEST_FACE_FEATURE_PLUGIN}};
+  MeshTaskHost host_{{TW_MESH_SELECTION_PLUGIN}};
 };
-
-TEST_F(ReverseRegionTest, OnlyThePieceOfASelectedFaceTurns)
-{
-  ASSERT_TRUE(host_.Started());
-  // Two open boxes in one mesh: faces 0-9 the first piece, 10-19 the second.
-  twTriMesh* mesh = host_.AddMesh(1, TwoPieces(MeshShapes::OpenBox(), MeshShapes::OpenBox(), {3, 0, 0}));
-  AddFaceNormals(mesh);
-  AddBothUVSets(mesh);
-  const MeshState before = Capture(mesh);
-  const auto holes = Holes(mesh);
-  ASSERT_EQ(holes.size(), 2u);
-  std::map<int, std::array<int, 3>> triples;
-  for (int f : LiveFaces(mesh))
-    triples[f] = Triple(mesh, f);
-  mesh->GetTriSet()->SelectElement(12, false);
-
-  ASSERT_TRUE(RunReverse(host_, 2));
-  std::set<int> firstPieceVertices;
-  for (int f : LiveFaces(mesh)) {
-    const auto& t = triples[f];
-    if (f < 10) {
-      EXPECT_EQ(Triple(mesh, f), t) << "face " << f;
-      firstPieceVertices.insert(t.begin(), t.end());
-    } else {
-      EXPECT_EQ(Triple(mesh, f), (std::array<int, 3>{t[2], t[1], t[0]})) << "face " << f;
-    }
-  }
-  for (int v : MeshTaskHost::LiveVertices(mesh)) {
-    const twVec3f n = reinterpret_cast<const twVec3f*>(before.vertexNormals.data())[v];
-    EXPECT_EQ(VertexNormal(mesh, v), firstPieceVertices.count(v) ? n : -n) << "vertex " << v;
-  }
-  for (const auto& [id, lists] : Holes(mesh)) {
-    const bool secondPiece = lists.second.front() >= 10;
-    EXPECT_EQ(lists.first == holes.at(id).first, !secondPiece) << "hole " << id;
-  }
-  EXPECT_TRUE(CheckTopology(*mesh));
-  EXPECT_EQ(mesh->GetTriSet()->GetNumSelectedElements(), 0);
-  EXPECT_EQ(mesh->GetTriSet()->GetNumSelectedHoles(), 0);
-  EXPECT_EQ(LiveFeatureRecords(), 0) << "the request records are given back";
-
-  mesh->GetTriSet()->SelectElement(15, false);
-  ASSERT_TRUE(RunReverse(host_, 2));
-  EXPECT_TRUE(Capture(mesh) == before) << "twice is the identity, byte for byte";
-  EXPECT_TRUE(CheckTopology(*mesh));
-}
 
 TEST_F(ReverseRegionTest, NoSelectedFaceChangesNothing)
 {
@@ -699,16 +718,6 @@ TEST_F(ReverseRegionTest, NoSelectedFaceChangesNothing)
   EXPECT_TRUE(RunReverse(host_, 2));
   EXPECT_TRUE(Capture(mesh) == before);
   EXPECT_EQ(mesh->GetTriSet()->GetNumSelectedHoles(), 0) << "the hole selection ends cleared";
-  EXPECT_EQ(LiveFeatureRecords(), 0);
-}
-
-TEST_F(ReverseRegionTest, OtherOperationsGiveTheRecordsBack)
-{
-  ASSERT_TRUE(host_.Started());
-  host_.AddMesh(1, MeshShapes::OpenBox());
-  EXPECT_TRUE(RunReverse(host_, 0));
-  EXPECT_FALSE(RunReverse(host_, 1, 9));
-  EXPECT_EQ(LiveFeatureRecords(), 0);
 }
 
 TEST(ReverseOrientationTask, RegionWithoutFaceFeatureSelectionChangesNothing)

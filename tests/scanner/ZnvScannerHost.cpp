@@ -16,11 +16,18 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr int kScannerTask = 0x8036;
+
+std::vector<std::string> WithScanner(std::vector<std::string> taskModules)
+{
+  taskModules.insert(taskModules.begin(), TW_OZNV_MODULE);
+  return taskModules;
 }
+}  // namespace
 
 ZnvScannerHost::ZnvScannerHost(const std::string& driver, const std::string& settings,
-                               const std::vector<std::string>& fileModules)
-    : host_(fileModules, {TW_OZNV_MODULE})
+                               const std::vector<std::string>& fileModules,
+                               const std::vector<std::string>& taskModules)
+    : host_(fileModules, WithScanner(taskModules))
 {
   if (driver.empty())
     return;

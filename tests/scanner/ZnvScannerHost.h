@@ -19,9 +19,11 @@ class ZnvScannerHost {
 public:
   // `driver`: path of a driver build to place, empty for none;
   // `fileModules`: file-format modules beside the scanner, as the desktop
-  // program has them for reading the dumps back.
+  // program has them for reading the dumps back; `taskModules`: task
+  // modules beside it (the mesh tasks a finished frame requests).
   explicit ZnvScannerHost(const std::string& driver, const std::string& settings = "",
-                          const std::vector<std::string>& fileModules = {});
+                          const std::vector<std::string>& fileModules = {},
+                          const std::vector<std::string>& taskModules = {});
   ~ZnvScannerHost();
 
   // Applies stand-in settings ("key=value;..."); false when the driver

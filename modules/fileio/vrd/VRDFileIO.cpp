@@ -16,6 +16,7 @@
 #include "twAlignmentField.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twFaceSelectionsAside.h"
 #include "twFileUtil.h"
 #include "twHeldTaskData.h"
 #include "twImportExportData.h"
@@ -35,6 +36,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -143,6 +145,16 @@ public:
   {
     indices_.push_back(index);
     fields_.push_back(field);
+  }
+  // An object that is gone already: the face deletion of the mesh options
+  // removes a mesh that lost every face.
+  void Forget(int index)
+  {
+    for (size_t k = indices_.size(); k-- > 0;)
+      if (indices_[k] == index) {
+        indices_.erase(indices_.begin() + static_cast<std::ptrdiff_t>(k));
+        fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(k));
+      }
   }
   void Commit() { committed_ = true; }
   const std::vector<int>& Indices() const { return indices_; }
@@ -353,6 +365,8 @@ bool VRDFileIO::ReadAsciiV6(const twVrdDocument& document, const twImportExportD
     mesh->ResetBoundingBox();
   }
   RunMeshOptions(index, request);
+  if (!meshes->GetMesh(index))
+    made.Forget(index);
   return true;
 }
 
@@ -365,8 +379,13 @@ bool VRDFileIO::ReadScanMeshes(const twVrdDocument& document, const twImportExpo
     twTriMesh* mesh = BuildScanMesh(scan, path, shrink, made);
     if (!mesh)
       return false;
+    const int index = mesh->GetIndex();
     TurnBack(*mesh, scan, request);
-    RunMeshOptions(mesh->GetIndex(), request);
+    RunMeshOptions(index, request);
+    // Its index may come round again for the next scan: it must not be
+    // linked, nor taken back on a failure, under the old entry.
+    if (!app_->GetDataBaseMgr()->GetSurfaceMgr()->GetMesh(index))
+      made.Forget(index);
   }
   LinkScans(made, request);
   return true;
@@ -464,11 +483,13 @@ void VRDFileIO::RunMeshOptions(int meshIndex, const twImportExportData& request)
   auto* deletion = remove.As<twTaskDataDeleteMesh>();
   if (!selection || !deletion)
     return;
+  twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
   const auto deleteBy = [&](int mode) {
     selection->opCode = kDeleteSelected;
     selection->selectionMode = mode;
     selection->threshold = request.badFaceAngle;
     selection->meshIndex = meshIndex;
+    const twFaceSelectionsAside aside(*meshes, meshIndex);
     tasks->RunTaskDirect(twTaskDataMeshFaceFeatureSelect::kTaskId, selection);
     deletion->opCode = kDeleteSelected;
     tasks->RunTaskDirect(kMeshDeleteTask, deletion);

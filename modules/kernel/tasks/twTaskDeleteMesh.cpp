@@ -82,7 +82,9 @@ constexpr int kSelectedMeshWalk = 1;
 constexpr int kMeshesWithSelectedFaces = 3;
 constexpr int kEveryHole = 0;
 
-// Face feature selection modes and the fill and smoothing codes used by 14.
+// Face feature selection scope of one mesh (meshIndex), its modes and the
+// fill and smoothing codes used by 14.
+constexpr int kOneMeshScope = 2;
 constexpr int kIslandSearch = 46;
 constexpr int kSeedFill = 4;
 constexpr int kClearSelection = 1;
@@ -362,10 +364,25 @@ bool twTaskDeleteMesh::ReplaceRegion(twTaskDataDeleteMeshImpl& record, twDataBas
   theTagFaceVertexTempBitsFunc mark(kMarkBit);
   meshes.ApplyFaceFunc(&mark, kSelectedFaceWalk, 0, kMeshes, nullptr, 1);
 
+  // The meshes the cut is about to edit, under the filter and kinds of the
+  // cut itself: once their selected faces are gone nothing tells them from
+  // the rest.
+  theCollectMeshIndexFunc cut;
+  meshes.SetTraversalFilter(true, true, false);
+  for (const int kind : twMeshWalkKinds(static_cast<uint32_t>(record.targetKind)))
+    meshes.ApplyMeshFunc(&cut, kMeshesWithSelectedFaces, kind, nullptr, 1);
+
   DeleteSelectedFaces(record, database, meshes);
-  // The islands the cut left behind go too.
+  // The small pieces the cut left behind go too, searched in the cut
+  // meshes alone: every other mesh keeps its own small pieces.
+  const int scope = select->opCode;
   select->selectionMode = kIslandSearch;
-  tasks->RunTaskDirect(kFaceFeatureSelectTask, select);
+  select->opCode = kOneMeshScope;
+  for (const int index : cut.Indices()) {
+    select->meshIndex = index;
+    tasks->RunTaskDirect(kFaceFeatureSelectTask, select);
+  }
+  select->opCode = scope;
   const bool result = DeleteSelectedFaces(record, database, meshes);
 
   theSelecteHoleWithPointMarkedFunc selectHoles(kMarkBit);

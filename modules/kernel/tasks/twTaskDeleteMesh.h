@@ -18,16 +18,19 @@
 //   14  the selected region replaced by a filled and smoothed patch, through
 //      the face feature selection (0x2003), smoothing (0x200C) and, when a
 //      module offers it, hole fill (0x201A) tasks; refused, with nothing
-//      changed, when either of the first two is missing.
+//      changed, when either of the first two is missing.  The small pieces
+//      the cut leaves go from the meshes it cut, never from the others.
 // Every run, whatever its code, ends by destroying the meshes left without
 // a live vertex; code 4 is that end alone.  Unknown codes answer false.
 
 #include "twFaceFunc.h"
+#include "twMeshFunc.h"
 #include "twPlane3f.h"
 #include "twTaskAdaptor.h"
 
 #include <map>
 #include <set>
+#include <vector>
 
 class twDataBaseMgr;
 class twSurfaceMgr;
@@ -52,6 +55,16 @@ public:
     twPlane3f plane_;
     int mode_;
     std::map<int, std::set<int>> outside_;
+  };
+
+  // Collects the index of every mesh the walk offers, in walk order.
+  class theCollectMeshIndexFunc : public twMeshFunc {
+  public:
+    void Apply(int objectIndex) override { indices_.push_back(objectIndex); }
+    const std::vector<int>& Indices() const { return indices_; }
+
+  private:
+    std::vector<int> indices_;
   };
 
   // A record made by its constructor, then filled from the default record.

@@ -7,6 +7,7 @@
 #include "theReverseMeshFacesFunc.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twFaceIslands.h"
 #include "twHeldTaskData.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
@@ -15,6 +16,7 @@
 #include "twTaskDataReverseOrientation.h"
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
+#include "twTriSet.h"
 
 namespace {
 
@@ -81,6 +83,56 @@ void ReverseMesh(twApp& app, twSurfaceMgr& meshes, twTriMesh& mesh)
   app.EndProgress();
 }
 
+// The flood of the feature selection never selects hidden faces (no face
+// set selects a hidden face), yet they belong to the pieces it reached:
+// they are shown and selected for the reversal, so that they turn with
+// their piece instead of facing against their neighbours, and hidden again
+// afterwards (HideAgain).
+struct HiddenFaces {
+  int mesh;
+  std::vector<int> faces;
+};
+
+std::vector<HiddenFaces> SelectHiddenFacesOfSelectedPieces(twSurfaceMgr& meshes)
+{
+  std::vector<HiddenFaces> shown;
+  int index = -1;
+  for (bool more = meshes.GetFirstObjectIndex(&index); more; more = meshes.GetNextObjectIndex(&index)) {
+    twTriMesh* mesh = meshes.FindMesh(index);
+    twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr;
+    if (!faces || faces->GetNumSelectedElements() == 0)
+      continue;
+    const twFaceIslands islands(*faces);
+    std::vector<char> reached(static_cast<size_t>(islands.NumIslands()), 0);
+    for (const int f : *faces->GetSelectedElements())
+      if (const int island = islands.Island(f); island >= 0)
+        reached[static_cast<size_t>(island)] = 1;
+    std::vector<int> hidden;
+    for (int f = 0; f < islands.NumFaces(); ++f) {
+      const int island = islands.Island(f);
+      if (island >= 0 && reached[static_cast<size_t>(island)] && faces->IsElementHidden(f))
+        hidden.push_back(f);
+    }
+    if (hidden.empty())
+      continue;
+    for (const int f : hidden)
+      faces->SetElementHidden(f, false);
+    faces->SelectElementList(hidden, false);
+    shown.push_back({index, std::move(hidden)});
+  }
+  return shown;
+}
+
+void HideAgain(twSurfaceMgr& meshes, const std::vector<HiddenFaces>& shown)
+{
+  for (const HiddenFaces& h : shown) {
+    twTriMesh* mesh = meshes.FindMesh(h.mesh);
+    if (twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr)
+      for (const int f : h.faces)
+        faces->SetElementHidden(f, true);
+  }
+}
+
 // The selected faces grown to whole pieces, their holes selected, and the
 // pieces reversed.  False, with no face reversed, when either helper task
 // is missing or the faces cannot be grown: reversing part of a piece would
@@ -102,6 +154,7 @@ bool ReverseSelectedRegion(twApp& app, twSurfaceMgr& meshes, twTaskMgr& tasks, c
     app.EndProgress();
     return false;
   }
+  const std::vector<HiddenFaces> shown = SelectHiddenFacesOfSelectedPieces(meshes);
   holeRecord->opCode = kSelectHoles;
   holeRecord->selectBy = kByBorderingFaces;
   tasks.RunTaskDirect(kHoleSelectionTask, holeRecord);
@@ -122,6 +175,7 @@ bool ReverseSelectedRegion(twApp& app, twSurfaceMgr& meshes, twTaskMgr& tasks, c
 
   theFastClearFaceSelectionFunc clear;
   meshes.ApplyMeshFunc(&clear, kEveryMesh, kMeshKind, nullptr, 1);
+  HideAgain(meshes, shown);
   holeRecord->opCode = kClearHoleSelection;
   tasks.RunTaskDirect(kHoleSelectionTask, holeRecord);
   app.EndProgress();

@@ -4,6 +4,7 @@
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
+#include "twFaceSelectionsAside.h"
 #include "twFrontBuffer.h"
 #include "twMsg.h"
 #include "twNewTaskRecord.h"
@@ -365,20 +366,20 @@ void twToolOstrelScannerControl::PostProcess(twTriMesh* mesh)
 void twToolOstrelScannerControl::RemoveFloaters(int meshIndex)
 {
   twTaskMgr* tasks = app_->GetTaskMgr();
+  twSurfaceMgr* meshes = DataBaseMgr() ? DataBaseMgr()->GetSurfaceMgr() : nullptr;
   auto* select = twNewTaskRecord<twTaskDataMeshFaceFeatureSelect>(tasks, kTaskFaceFeature);
   auto* remove = twNewTaskRecord<twTaskDataDeleteMesh>(tasks, kTaskDelete);
-  bool islandsSelected = false;
-  if (select) {
+  // The deletion takes the selected faces of every mesh: only the islands
+  // may be selected while it runs, whatever the user has selected.
+  if (select && remove && meshes) {
+    const twFaceSelectionsAside aside(*meshes, meshIndex);
     select->opCode = kFeatureOneMesh;
     select->selectionMode = kFeatureSmallIslands;
     select->meshIndex = meshIndex;
-    islandsSelected = tasks->RunTask(kTaskFaceFeature, select);
-  }
-  // Without the islands selected the delete would take whatever faces the
-  // user had selected.
-  if (remove && islandsSelected) {
-    remove->opCode = kDeleteSelectedFaces;
-    tasks->RunTask(kTaskDelete, remove);
+    if (tasks->RunTask(kTaskFaceFeature, select)) {
+      remove->opCode = kDeleteSelectedFaces;
+      tasks->RunTask(kTaskDelete, remove);
+    }
   }
   if (select)
     select->Release();

@@ -31,6 +31,8 @@ twTaskDataMeshFaceFeatureSelect g_defaults;
 
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kPositions = 27;  // the vertex set's positions
+constexpr int kTriples = 27;    // the face set's vertex triples
 
 // Selections are gathered per mesh and written in one batch; the face set
 // skips hidden faces itself.
@@ -171,21 +173,19 @@ bool SideLengths(twPointSet& vertices, twTriSet& faces, int face, double sides[3
   return true;
 }
 
-// The smallest and largest interior angles in radians.  A side shorter
-// than 1e-16 makes the face a sliver of angle 0 and 180 degrees, so that
-// no NaN lets a collapsed face escape a clean-up.
-bool InteriorAngles(twPointSet& vertices, twTriSet& faces, int face, double& smallest, double& largest)
+// The smallest and largest interior angles in radians from the squared
+// side lengths.  A side shorter than 1e-16 makes the face a sliver of
+// angle 0 and 180 degrees, so that no NaN lets a collapsed face escape a
+// clean-up.
+void AnglesOfSides(const double sq[3], double& smallest, double& largest)
 {
-  double sq[3];
-  if (!SideLengths(vertices, faces, face, sq))
-    return false;
   double len[3];
   for (int k = 0; k < 3; ++k) {
     len[k] = std::sqrt(sq[k]);
     if (!(len[k] >= 1e-16)) {
       smallest = 0.0;
       largest = kPi;
-      return true;
+      return;
     }
   }
   smallest = kPi;
@@ -197,8 +197,70 @@ bool InteriorAngles(twPointSet& vertices, twTriSet& faces, int face, double& sma
     smallest = std::min(smallest, angle);
     largest = std::max(largest, angle);
   }
+}
+
+bool InteriorAngles(twPointSet& vertices, twTriSet& faces, int face, double& smallest, double& largest)
+{
+  double sq[3];
+  if (!SideLengths(vertices, faces, face, sq))
+    return false;
+  AnglesOfSides(sq, smallest, largest);
   return true;
 }
+
+// Longest over shortest side; 1e20 when the shortest is at or below 1e-8.
+double AspectOfSides(const double sq[3])
+{
+  const double shortest = std::sqrt(std::min({sq[0], sq[1], sq[2]}));
+  const double longest = std::sqrt(std::max({sq[0], sq[1], sq[2]}));
+  return shortest <= 1e-8 ? 1e20 : longest / shortest;
+}
+
+// A face walk that selects the faces whose squared side lengths pass a
+// test, per mesh in one batch.  The positions and triples are the sets'
+// own arrays, fetched once per mesh: through the sets' interfaces every
+// face costs a dozen calls, several times the test itself.
+template <class Test>
+class ShapeTestFunc : public twFaceFunc {
+public:
+  explicit ShapeTestFunc(Test test) : test_(test) {}
+  void Begin() override
+  {
+    chosen_.clear();
+    positions_ = vertexSet ? static_cast<const twVec3f*>(vertexSet->GetAttributeData(kPositions)) : nullptr;
+    triples_ = faceSet ? static_cast<const int*>(faceSet->GetAttributeData(kTriples)) : nullptr;
+    numVertices_ = positions_ ? vertexSet->GetNumElements() : 0;
+    numFaces_ = triples_ ? faceSet->GetNumElements() : 0;
+  }
+  void Apply(int face) override
+  {
+    if (face < 0 || face >= numFaces_)
+      return;
+    const int* v = triples_ + 3 * static_cast<size_t>(face);
+    for (int k = 0; k < 3; ++k)
+      if (v[k] < 0 || v[k] >= numVertices_)
+        return;
+    const twVec3f& p0 = positions_[v[0]];
+    const twVec3f& p1 = positions_[v[1]];
+    const twVec3f& p2 = positions_[v[2]];
+    const double sq[3] = {SquaredDistance(p1, p2), SquaredDistance(p2, p0), SquaredDistance(p0, p1)};
+    if (test_(sq))
+      chosen_.push_back(face);
+  }
+  void End() override
+  {
+    SelectFaces(faceSet, chosen_);
+    chosen_.clear();
+  }
+
+private:
+  Test test_;
+  const twVec3f* positions_ = nullptr;
+  const int* triples_ = nullptr;
+  int numVertices_ = 0;
+  int numFaces_ = 0;
+  std::vector<int> chosen_;
+};
 
 double SmallestAngle(twPointSet& vertices, twTriSet& faces, int face)
 {
@@ -466,21 +528,18 @@ bool twTaskMeshFaceFeatureSelect::Execute(twTaskData* data)
     });
     break;
   }
-  case 8:
-    faces0([&](twTriMesh&, twPointSet& vertices, twTriSet& faces, int f) {
-      double sq[3];
-      if (!SideLengths(vertices, faces, f, sq))
-        return false;
-      const double shortest = std::sqrt(std::min({sq[0], sq[1], sq[2]}));
-      const double longest = std::sqrt(std::max({sq[0], sq[1], sq[2]}));
-      const double aspect = shortest <= 1e-8 ? 1e20 : longest / shortest;
-      return aspect > threshold;
-    });
+  case 8: {
+    const double ratio = threshold;
+    ShapeTestFunc func([ratio](const double sq[3]) { return AspectOfSides(sq) > ratio; });
+    surfaces->ApplyFaceFunc(&func, 0, 0, kind, nullptr, 1);
     break;
+  }
   case 11: {
     const double limit = threshold * kDegree;
-    FaceTestFunc func([&](twTriMesh&, twPointSet& vertices, twTriSet& faces, int f) {
-      return SmallestAngle(vertices, faces, f) < limit;
+    ShapeTestFunc func([limit](const double sq[3]) {
+      double smallest = 0.0, largest = 0.0;
+      AnglesOfSides(sq, smallest, largest);
+      return smallest < limit;
     });
     if (scope == 0)
       surfaces->ApplyFaceFunc(&func, 0, 0, kind, nullptr, 1);
@@ -490,10 +549,12 @@ bool twTaskMeshFaceFeatureSelect::Execute(twTaskData* data)
   }
   case 12: {
     const double limit = threshold * kDegree;
-    faces0([&](twTriMesh&, twPointSet& vertices, twTriSet& faces, int f) {
+    ShapeTestFunc func([limit](const double sq[3]) {
       double smallest = 0.0, largest = 0.0;
-      return InteriorAngles(vertices, faces, f, smallest, largest) && largest > limit;
+      AnglesOfSides(sq, smallest, largest);
+      return largest > limit;
     });
+    surfaces->ApplyFaceFunc(&func, 0, 0, kind, nullptr, 1);
     break;
   }
   case 15:

@@ -1,5 +1,5 @@
 #pragma once
-// What the stand-in tasks of the file-format tests saw.  The task module
+// What the stand-in task of the file-format tests saw.  The task module
 // (FileIOTaskPlugin.cpp) fills one log per loaded copy and hands it out
 // through its "TaskLog" export; module and test share this header, so they
 // agree on the layout.
@@ -14,14 +14,6 @@ struct FileIOTaskRequest {
   int targetKind = 0;
   // The record's reference count during the run.
   int references = 0;
-
-  // Face feature selection (0x2003).
-  int selectionMode = 0;
-  float angle = 0.0f;
-  int meshIndex = -1;
-  // Live faces of the mesh under meshIndex as the run began; -1 when the
-  // surface manager has no such mesh.
-  int meshFaces = -1;
 
   // Point-cloud scale (0x100A): the record's words and the point manager's
   // selection list.
@@ -40,9 +32,6 @@ public:
   int throwingTask = 0;
   // The run of this task id answers false and changes nothing.
   int decliningTask = 0;
-  // The face selection selects this many faces of its mesh, the first
-  // live ones, for the kernel's face deletion that follows it.
-  int facesToSelect = 0;
 
   std::vector<int> TaskIds() const
   {

@@ -1,13 +1,10 @@
-// A task module standing in for the tasks the file-format handlers request
-// and that no module of the system offers yet: face feature selection
-// (0x2003) and point-cloud scale (0x100A).  Each run is logged with its
-// record's fields; the scale also does its work, so that a test sees
-// whether the handler left it to the task or did it a second time.  The
-// selection selects as many faces as the log's script asks (the first live
-// ones of its mesh): what the mode would really select is the business of
-// its own module, but known faces let a test see the deletion after it.
-// Point deletion (0x1002) and mesh deletion (0x200B) are twKernel's own
-// tasks, which the tests' hosts load beside this module.
+// A task module standing in for the task the file-format handlers request
+// and that no module of the system offers: point-cloud scale (0x100A).
+// Each run is logged with its record's fields; the scale also does its
+// work, so that a test sees whether the handler left it to the task or did
+// it a second time.  Point deletion (0x1002) and mesh deletion (0x200B) are
+// twKernel's own tasks and face feature selection (0x2003) twMeshSelection's,
+// which the tests' hosts load beside this module.
 //
 // Records are made as subclasses of the shared sdk records, so a handler
 // that finds them by dynamic_cast shows that the cast works across modules.
@@ -19,12 +16,8 @@
 #include "twPluginMaps.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
-#include "twSurfaceMgr.h"
 #include "twTaskAdaptor.h"
-#include "twTaskDataMeshFaceFeatureSelect.h"
 #include "twTaskDataPointCloudScale.h"
-#include "twTriMesh.h"
-#include "twTriSet.h"
 #include "twVersion.h"
 
 #include <algorithm>
@@ -87,16 +80,6 @@ private:
   twDataBaseMgr* Database() { return app_ ? app_->GetDataBaseMgr() : nullptr; }
 
   void Look(twTaskData&, FileIOTaskRequest&) {}
-  void Look(twTaskDataMeshFaceFeatureSelect& record, FileIOTaskRequest& request)
-  {
-    request.selectionMode = record.selectionMode;
-    request.angle = record.threshold;
-    request.meshIndex = record.meshIndex;
-    twSurfaceMgr* meshes = Database() ? Database()->GetSurfaceMgr() : nullptr;
-    twTriMesh* mesh = meshes ? meshes->GetMesh(record.meshIndex) : nullptr;
-    if (mesh && mesh->GetTriSet())
-      request.meshFaces = mesh->GetTriSet()->GetNumLiveElements();
-  }
   void Look(twTaskDataPointCloudScale& record, FileIOTaskRequest& request)
   {
     std::copy_n(record.modeWords, 2, request.modeWords);
@@ -107,18 +90,6 @@ private:
   }
 
   void Act(twTaskData&) {}
-  void Act(twTaskDataMeshFaceFeatureSelect& record)
-  {
-    twSurfaceMgr* meshes = Database() ? Database()->GetSurfaceMgr() : nullptr;
-    twTriMesh* mesh = meshes ? meshes->GetMesh(record.meshIndex) : nullptr;
-    twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr;
-    int left = Log().facesToSelect;
-    for (int f = 0; faces && f < faces->GetNumElements() && left > 0; ++f)
-      if (faces->IsElementUsed(f)) {
-        faces->SelectElement(f, false);
-        --left;
-      }
-  }
   // Every point set on the selection list, about the origin.
   void Act(twTaskDataPointCloudScale& record)
   {
@@ -140,13 +111,12 @@ private:
 
 }  // namespace
 
-// Fresh tasks on every call, as a real module builds them; they log into
+// A fresh task on every call, as a real module builds them; it logs into
 // the module's one task log.
 TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap map;
-  map = {{twTaskDataMeshFaceFeatureSelect::kTaskId, new LoggedTask<twTaskDataMeshFaceFeatureSelect>},
-         {twTaskDataPointCloudScale::kTaskId, new LoggedTask<twTaskDataPointCloudScale>}};
+  map = {{twTaskDataPointCloudScale::kTaskId, new LoggedTask<twTaskDataPointCloudScale>}};
   return &map;
 }
 

@@ -186,17 +186,20 @@ TEST_F(VrdFileIOTest, InchSceneKeepsInchesAndWithoutTheScanAxisFramesStayAsStore
     EXPECT_TRUE(Links(Mesh(index)).empty());
 }
 
+// No face selection in the plug-in folder: the slivers and the small piece
+// stay, though twKernel offers the deletion.
 TEST_F(VrdFileIOTest, MeshOptionsWithoutTheirTasksAreSkipped)
 {
-  ASSERT_TRUE(Import(Write("dump.vrp", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)},
-                                                  {.firstLine = "Ostrel Tessaryn Works Dr.VELMO Project"})),
-                     [](twImportExportData& r) {
-                       r.asMesh = 1;
-                       r.deleteBadFaces = 1;
-                       r.deleteFloaters = 1;
-                     }));
+  const VrdCleanupScan scan = VrdCleanupScanFrame();
+  const VrdLayoutOptions project{.firstLine = "Ostrel Tessaryn Works Dr.VELMO Project"};
+  ASSERT_TRUE(Import(Write("dump.vrp", VrdBinary({scan.record}, project)), [](twImportExportData& r) {
+    r.asMesh = 1;
+    r.deleteBadFaces = 1;
+    r.deleteFloaters = 1;
+  }));
   ASSERT_EQ(host.MeshCount(), 1);
-  EXPECT_EQ(Mesh(1).GetTriSet()->GetNumLiveElements(), 2 * 2 * 2);
+  EXPECT_EQ(Mesh(1).GetTriSet()->GetNumLiveElements(),
+            int(scan.body.size() + scan.slivers.size() + scan.piece.size()));
 }
 
 TEST_F(VrdFileIOTest, TextGridBecomesOneMeshNamedAfterTheFile)

@@ -178,6 +178,76 @@ VrdRecord VrdScannerFrame(int lines, int columns, int32_t pitch, int32_t depth, 
   return record;
 }
 
+VrdCleanupScan VrdCleanupScanFrame()
+{
+  constexpr int kQuads = 16;
+  constexpr int32_t kStep = 100;
+  constexpr int32_t kDepth = 500;
+  VrdCleanupScan scan;
+  VrdRecord& record = scan.record;
+  std::vector<twVec3f> corners;
+  const auto vertex = [&](int32_t u, int32_t v) {
+    record.Valid(u, v, kDepth);
+    corners.emplace_back(u * 0.001f, v * 0.001f, kDepth * 0.001f);
+    return static_cast<int32_t>(corners.size() - 1);
+  };
+  const auto face = [&](std::vector<twVec3f>& part, int32_t p, int32_t q, int32_t r) {
+    record.Triangle(p, q, r);
+    part.push_back((corners[p] + corners[q] + corners[r]) * (1.0f / 3.0f));
+  };
+  // Quads (p, q, t, r) counter-clockwise from the lower left, split along
+  // p-t as the scanner's frames are.
+  const auto quad = [&](std::vector<twVec3f>& part, int32_t p, int32_t q, int32_t t, int32_t r) {
+    face(part, p, q, t);
+    face(part, p, t, r);
+  };
+
+  record.Line();
+  const auto grid = [](int column, int line) { return line * (kQuads + 1) + column; };
+  for (int line = 0; line <= kQuads; ++line)
+    for (int column = 0; column <= kQuads; ++column)
+      vertex(column * kStep, line * kStep);
+  scan.bodyVertices = (kQuads + 1) * (kQuads + 1);
+  constexpr int kInnerColumn = 8, kInnerLine = 8;
+  for (int line = 0; line < kQuads; ++line)
+    for (int column = 0; column < kQuads; ++column) {
+      const int32_t p = grid(column, line), q = grid(column + 1, line);
+      const int32_t r = grid(column, line + 1), t = grid(column + 1, line + 1);
+      if (column != kInnerColumn || line != kInnerLine) {
+        quad(scan.body, p, q, t, r);
+        continue;
+      }
+      // A vertex just above the quad's lower edge: the sliver under it
+      // and three sound faces fill the quad.
+      const int32_t m = vertex(column * kStep + kStep / 2, line * kStep + 2);
+      ++scan.bodyVertices;
+      face(scan.slivers, p, q, m);
+      face(scan.body, p, m, r);
+      face(scan.body, m, q, t);
+      face(scan.body, m, t, r);
+    }
+  // Below the rim, the lower edge of a bottom quad taken the other way
+  // round with an apex 2 steps out.
+  for (const int column : {1, 3, 5, 7}) {
+    const int32_t apex = vertex(column * kStep + kStep / 2, -2);
+    ++scan.sliverVertices;
+    face(scan.slivers, grid(column + 1, 0), grid(column, 0), apex);
+  }
+  const int32_t blunt = vertex(10 * kStep + kStep / 2, -8);
+  ++scan.bodyVertices;
+  face(scan.body, grid(11, 0), grid(10, 0), blunt);
+
+  // Two quads well apart from the body.
+  std::vector<int32_t> apart;
+  for (int line = 0; line < 2; ++line)
+    for (int column = 0; column < 3; ++column)
+      apart.push_back(vertex((kQuads + 4 + column) * kStep, line * kStep));
+  scan.pieceVertices = static_cast<int>(apart.size());
+  for (int column = 0; column < 2; ++column)
+    quad(scan.piece, apart[column], apart[column + 1], apart[column + 4], apart[column + 3]);
+  return scan;
+}
+
 std::vector<twVec3f> VrdPatch::FacedPoints(float unit)
 {
   std::vector<twVec3f> points;

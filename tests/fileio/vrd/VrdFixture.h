@@ -62,6 +62,25 @@ size_t VrdFirstRecordOffset(const VrdLayoutOptions& options);
 VrdRecord VrdScannerFrame(int lines, int columns, int32_t pitch, int32_t depth, int32_t stepsPerTurn,
                           int32_t position);
 
+// A flat scan to clean up, in steps of 1/1000 inch at a depth of 500: a
+// body of 16 x 16 grid quads (100 steps) with slivers (smallest angle near
+// 2.3 degrees) hanging off its lower rim and one inside it, where its
+// removal leaves a hole; a thin face beside them whose smallest angle
+// (about 9 degrees) is no sliver's; and, apart from the body, a piece of
+// 4 faces, under 1 % of the scan's faces.  The centroids of the faces
+// (in inches) are listed by the part they belong to.
+struct VrdCleanupScan {
+  VrdRecord record;
+  std::vector<twVec3f> body;
+  std::vector<twVec3f> slivers;
+  std::vector<twVec3f> piece;
+  // Vertices of each part that no other part uses.
+  int bodyVertices = 0;
+  int sliverVertices = 0;
+  int pieceVertices = 0;
+};
+VrdCleanupScan VrdCleanupScanFrame();
+
 class twPointSet;
 
 // The patch the module tests import: lines 0-3, columns 0-5, 100 steps

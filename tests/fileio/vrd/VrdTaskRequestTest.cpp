@@ -1,17 +1,19 @@
 // The tasks a VRD import requests, through a host whose plug-in folder holds
-// stand-ins for those no module offers yet (tests/fileio/plugins): the face
-// selection of the mesh options and the scale of a cloud into the scene's
-// unit.  The stand-ins log every request, the selection selects known
-// faces and the scale really scales, so the tests see both what was asked
-// and that nothing was done twice.  The face deletion after the selection
-// and the deletion of a cloud's faceless points are twKernel's own tasks,
-// run for real.
+// the real modules of the mesh options beside a stand-in for the one task
+// no module offers (tests/fileio/plugins).  The mesh options are twMesh-
+// Selection's face feature selection and twKernel's face deletion, so the
+// tests judge them by the faces that are left; the stand-in scales a cloud
+// into the scene's unit and logs every request, so the tests see both what
+// was asked and that nothing was done twice.  The deletion of a cloud's
+// faceless points is twKernel's own task, run for real.
 
 #include "FileIOHost.h"
 #include "FileIOTaskLog.h"
+#include "MeshTopologyChecker.h"
 #include "VrdFixture.h"
 
 #include "twAlignmentField.h"
+#include "twTaskDataMeshFaceFeatureSelect.h"
 #include "twTaskDataPointCloudDelete.h"
 #include "twTaskMgr.h"
 #include "twAppImpl.h"
@@ -66,6 +68,23 @@ std::vector<int> Indices(twObjectMgr& manager)
   return indices;
 }
 
+// The centroids of the mesh's live faces.
+std::vector<twVec3f> FaceCentroids(twTriMesh& mesh)
+{
+  twPointSet& vertices = *mesh.GetPointSetSlot(0);
+  twTriSet& faces = *mesh.GetTriSet();
+  std::vector<twVec3f> centroids;
+  for (int f = 0; f < faces.GetNumElements(); ++f) {
+    if (!faces.IsElementUsed(f))
+      continue;
+    const int* corners = faces.GetFaceVertices(f);
+    centroids.push_back((*vertices.GetPoint(corners[0]) + *vertices.GetPoint(corners[1]) +
+                         *vertices.GetPoint(corners[2])) *
+                        (1.0f / 3.0f));
+  }
+  return centroids;
+}
+
 using Options = std::function<void(twImportExportData&)>;
 
 class VrdTaskRequestTest : public ::testing::Test {
@@ -73,6 +92,11 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(host.Started());
+    // The mesh options' selection is the real one, not the stand-in's.
+    twTaskData* selection = host.App().GetTaskMgr()->CreateTaskData(kFaceSelect);
+    ASSERT_NE(dynamic_cast<twTaskDataMeshFaceFeatureSelect*>(selection), nullptr);
+    selection->AddRef();
+    selection->Release();
     log = reinterpret_cast<FileIOTaskLog* (*)()>(host.ModuleExport("twTestFileIOTasks.so", "TaskLog"))();
     ASSERT_NE(log, nullptr);
   }
@@ -93,10 +117,7 @@ protected:
     log->requests.clear();
   }
 
-  // The faces the selection stand-in selects in each run.
-  static constexpr int kSelected = 3;
-
-  FileIOHost host{{TW_VRD_MODULE}, {TW_FILEIO_TASKS_MODULE}};
+  FileIOHost host{{TW_VRD_MODULE}, {TW_FILEIO_TASKS_MODULE, TW_MESH_SELECTION_PLUGIN}};
   FileIOTaskLog* log = nullptr;
 };
 
@@ -104,77 +125,135 @@ const Options asPoints = [](twImportExportData& r) { r.asPointCloud = 1; };
 
 }  // namespace
 
-TEST_F(VrdTaskRequestTest, MeshOptionsSelectThenDeleteTheFacesOfEachScan)
+// Each option on the scans of a dump whose slivers and small piece are
+// known: the faces left are those of the parts the options keep, and the
+// vertices only those faces use went with them.
+TEST_F(VrdTaskRequestTest, MeshOptionsDeleteTheSliversAndTheSmallPieceOfEachScan)
 {
+  const VrdCleanupScan scan = VrdCleanupScanFrame();
+  const std::string dump = VrdBinary({scan.record, scan.record});
   struct Case {
     const char* name;
     bool badFaces, floaters;
-    std::vector<int> modes;
   };
   const Case cases[] = {
-      {"steep faces", true, false, {11}},
-      {"floating parts", false, true, {46}},
-      {"both, steep faces first", true, true, {11, 46}},
-      {"neither: no request", false, false, {}},
+      {"slivers", true, false},
+      {"floating parts", false, true},
+      {"both", true, true},
+      {"neither", false, false},
   };
-  log->facesToSelect = kSelected;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
-    ASSERT_TRUE(Import(TwoFrameDump(), [&](twImportExportData& r) {
+    ASSERT_TRUE(Import(dump, [&](twImportExportData& r) {
       r.asMesh = 1;
       r.deleteBadFaces = c.badFaces;
       r.deleteFloaters = c.floaters;
-      r.badFaceAngle = 12.5f;
     }));
+    std::vector<twVec3f> kept = scan.body;
+    int vertices = scan.bodyVertices;
+    if (!c.badFaces) {
+      kept.insert(kept.end(), scan.slivers.begin(), scan.slivers.end());
+      vertices += scan.sliverVertices;
+    }
+    if (!c.floaters) {
+      kept.insert(kept.end(), scan.piece.begin(), scan.piece.end());
+      vertices += scan.pieceVertices;
+    }
+    for (twVec3f& centroid : kept)
+      centroid *= 25.4f;
+
     const std::vector<int> meshes = Indices(*host.Meshes());
     ASSERT_EQ(meshes.size(), 2u);
-
-    ASSERT_EQ(log->TaskIds(), std::vector<int>(meshes.size() * c.modes.size(), kFaceSelect));
-    size_t next = 0;
-    for (const int mesh : meshes) {
-      int faces = kFacesPerFrame;
-      for (const int mode : c.modes) {
-        SCOPED_TRACE(mode);
-        const FileIOTaskRequest& select = log->requests[next++];
-        EXPECT_EQ(select.opCode, 2);
-        EXPECT_EQ(select.selectionMode, mode);
-        EXPECT_FLOAT_EQ(select.angle, 12.5f);
-        EXPECT_EQ(select.meshIndex, mesh);
-        EXPECT_EQ(select.meshFaces, faces) << "the mesh is finished, and the previous selection deleted, first";
-        EXPECT_EQ(select.references, 1);
-        faces -= kSelected;
-      }
-      // The kernel's deletion removed exactly what was selected.
-      twTriSet* set = host.Meshes()->GetMesh(mesh)->GetTriSet();
-      EXPECT_EQ(set->GetNumLiveElements(), faces);
-      EXPECT_EQ(set->GetNumSelectedElements(), 0);
-      EXPECT_FALSE(set->HasDeletedElements(0)) << "compacted";
+    for (const int index : meshes) {
+      SCOPED_TRACE(index);
+      twTriMesh& mesh = *host.Meshes()->GetMesh(index);
+      twTriSet& faces = *mesh.GetTriSet();
+      VrdExpectSamePoints(FaceCentroids(mesh), kept, 0.01f);
+      EXPECT_EQ(mesh.GetPointSetSlot(0)->GetNumLiveElements(), vertices);
+      EXPECT_EQ(faces.GetNumSelectedElements(), 0);
+      EXPECT_FALSE(faces.HasDeletedElements(0)) << "compacted";
+      EXPECT_TRUE(CheckTopology(mesh));
+      // Both scans are still linked to each other.
+      EXPECT_EQ(*dynamic_cast<twAlignmentField&>(mesh).GetIds(), std::set<int>{meshes[0] + meshes[1] - index});
     }
-    EXPECT_EQ(log->liveRecords, 0) << "every record given back";
+    EXPECT_TRUE(log->TaskIds().empty()) << "meshes ask the stand-in for nothing";
   }
-  log->facesToSelect = 0;
 }
 
 TEST_F(VrdTaskRequestTest, TextLayoutsRunTheMeshOptionsToo)
 {
+  // Two lines of three points, the first two 0.02 apart: the two faces
+  // between them are slivers, the other two are sound.
   std::string grid = "VERSION=6\r\nL\r\n2\r\nX\r\n0.5\r\nW\r\n0,0,1,0\r\n";
   for (int line = 0; line < 2; ++line)
-    grid += "S\r\n0," + std::to_string(line) + ",1\r\n0.5," + std::to_string(line) + ",1\r\n1," +
+    grid += "S\r\n0," + std::to_string(line) + ",1\r\n0.02," + std::to_string(line) + ",1\r\n1," +
             std::to_string(line) + ",1\r\n";
-  ASSERT_TRUE(Import(grid, [](twImportExportData& r) {
+  for (const bool badFaces : {false, true}) {
+    SCOPED_TRACE(badFaces);
+    Restart();
+    ASSERT_TRUE(Import(grid, [&](twImportExportData& r) {
+      r.deleteBadFaces = badFaces;
+      r.deleteFloaters = 1;
+    }));
+    const std::vector<int> meshes = Indices(*host.Meshes());
+    ASSERT_EQ(meshes.size(), 1u);
+    twTriMesh& mesh = *host.Meshes()->GetMesh(meshes[0]);
+    int slivers = 0, sound = 0;
+    for (const twVec3f& centroid : FaceCentroids(mesh))
+      ++(centroid.x < 0.02f * 25.4f ? slivers : sound);
+    EXPECT_EQ(slivers, badFaces ? 0 : 2);
+    EXPECT_EQ(sound, 2) << "the scan is one piece";
+    EXPECT_EQ(mesh.GetPointSetSlot(0)->GetNumLiveElements(), badFaces ? 4 : 6);
+    EXPECT_TRUE(CheckTopology(mesh));
+  }
+}
+
+// The face deletion takes the selected faces of every mesh: those a user
+// selected in a mesh already in the scene stay, and stay selected.
+TEST_F(VrdTaskRequestTest, MeshesAlreadyInTheSceneKeepTheirSelectedFaces)
+{
+  twTriMesh* earlier = host.AddCube(7);
+  ASSERT_NE(earlier, nullptr);
+  earlier->GetTriSet()->SelectElementSet({2, 5, 11}, false);
+  ASSERT_TRUE(Import(VrdBinary({VrdCleanupScanFrame().record}), [](twImportExportData& r) {
+    r.asMesh = 1;
     r.deleteBadFaces = 1;
     r.deleteFloaters = 1;
   }));
+  ASSERT_EQ(host.MeshCount(), 2);
+  EXPECT_EQ(earlier->GetTriSet()->GetNumLiveElements(), 12);
+  EXPECT_EQ(*earlier->GetTriSet()->GetSelectedElements(), (std::set<int>{2, 5, 11}));
+  EXPECT_TRUE(CheckTopology(*earlier));
+}
+
+// A scan made of slivers alone loses every face, and the deletion removes
+// the empty mesh: the import goes on with the scans that are left and
+// links only those.
+TEST_F(VrdTaskRequestTest, AScanOfSliversAloneIsGone)
+{
+  VrdRecord slivers;
+  slivers.Line();
+  for (int k = 0; k < 3; ++k) {
+    slivers.Valid(k * 300, 0, 500);
+    slivers.Valid(k * 300 + 100, 0, 500);
+    slivers.Valid(k * 300 + 50, 2, 500);
+    slivers.Triangle(3 * k, 3 * k + 1, 3 * k + 2);
+  }
+  const VrdRecord body = VrdCleanupScanFrame().record;
+  ASSERT_TRUE(Import(VrdBinary({body, slivers, body}), [](twImportExportData& r) {
+    r.asMesh = 1;
+    r.deleteBadFaces = 1;
+  }));
   const std::vector<int> meshes = Indices(*host.Meshes());
-  ASSERT_EQ(meshes.size(), 1u);
-  ASSERT_EQ(log->TaskIds(), (std::vector<int>{kFaceSelect, kFaceSelect}));
-  EXPECT_EQ(log->requests[0].selectionMode, 11);
-  EXPECT_EQ(log->requests[1].selectionMode, 46);
-  EXPECT_FLOAT_EQ(log->requests[0].angle, 5.0f) << "the request's default angle";
-  for (const size_t k : {0u, 1u})
-    EXPECT_EQ(log->requests[k].meshIndex, meshes[0]);
-  EXPECT_EQ(log->liveRecords, 0);
+  ASSERT_EQ(meshes.size(), 2u);
+  for (const int index : meshes) {
+    SCOPED_TRACE(index);
+    twTriMesh& mesh = *host.Meshes()->GetMesh(index);
+    EXPECT_GT(mesh.GetTriSet()->GetNumLiveElements(), 500);
+    EXPECT_TRUE(CheckTopology(mesh));
+    EXPECT_EQ(*dynamic_cast<twAlignmentField&>(mesh).GetIds(), std::set<int>{meshes[0] + meshes[1] - index});
+  }
 }
 
 TEST_F(VrdTaskRequestTest, PointSetsLoseTheirFacelessPointsAndHandTheirScaleToTheTask)
@@ -265,22 +344,13 @@ TEST_F(VrdTaskRequestTest, ATaskThatThrowsFailsTheImportAndLeavesTheScene)
   ASSERT_TRUE(Import(frame, asPoints));
   const std::vector<int> meshes = Indices(*host.Meshes()), clouds = Indices(*host.Points());
 
-  const auto withBadFaces = [](twImportExportData& r) {
-    r.asMesh = 1;
-    r.deleteBadFaces = 1;
-  };
-  const std::pair<int, Options> cases[] = {{kFaceSelect, withBadFaces}, {kPointScale, asPoints}};
-  for (const auto& [throwing, options] : cases) {
-    SCOPED_TRACE(throwing);
-    log->requests.clear();
-    log->throwingTask = throwing;
-    EXPECT_FALSE(Import(TwoFrameDump(), options));
-    EXPECT_EQ(log->TaskIds().back(), throwing);
-    EXPECT_EQ(Indices(*host.Meshes()), meshes);
-    EXPECT_EQ(Indices(*host.Points()), clouds);
-    EXPECT_EQ(host.Meshes()->GetMesh(meshes[0])->GetTriSet()->GetNumLiveElements(), kFacesPerFrame);
-    EXPECT_EQ(host.Points()->GetPointSet(clouds[0])->GetNumElements(), kLines * (kColumns - 2));
-    EXPECT_TRUE(host.Points()->GetSelectionList()->empty()) << "no removed scan left selected";
-    EXPECT_EQ(log->liveRecords, 0) << "records given back on the way out";
-  }
+  log->throwingTask = kPointScale;
+  EXPECT_FALSE(Import(TwoFrameDump(), asPoints));
+  EXPECT_EQ(log->TaskIds().back(), kPointScale);
+  EXPECT_EQ(Indices(*host.Meshes()), meshes);
+  EXPECT_EQ(Indices(*host.Points()), clouds);
+  EXPECT_EQ(host.Meshes()->GetMesh(meshes[0])->GetTriSet()->GetNumLiveElements(), kFacesPerFrame);
+  EXPECT_EQ(host.Points()->GetPointSet(clouds[0])->GetNumElements(), kLines * (kColumns - 2));
+  EXPECT_TRUE(host.Points()->GetSelectionList()->empty()) << "no removed scan left selected";
+  EXPECT_EQ(log->liveRecords, 0) << "records given back on the way out";
 }

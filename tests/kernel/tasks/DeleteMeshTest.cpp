@@ -1,8 +1,9 @@
 // The mesh deletion task through the real task manager on the plain
 // kernel host: whole meshes to the trash or destroyed, selected faces,
 // faces around vertices, quick delete of whole pieces, constrained meshes,
-// crops to a plane's region and the region replacement against stand-in
-// peers.  Every mesh a run leaves is held to the topology checker.
+// crops to a plane's region and the region replacement on the real face
+// feature selection, with the real smoothing or a stand-in that logs it.
+// Every mesh a run leaves is held to the topology checker.
 
 #include "DeletePeerLog.h"
 #include "TaskHost.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,37 +31,52 @@
 namespace {
 
 constexpr int kDeleteTask = 0x200B;
-constexpr int kFaceSelectTask = 0x2003;
 constexpr int kSmoothTask = 0x200C;
-constexpr int kHoleFillTask = 0x201A;
 constexpr int kMeshes = 0x12000000;
 constexpr int kConstrained = 0x1A000000;
 constexpr int kDestroyFlag = 0x10002;
 constexpr int kStrengthFlag = 0x44000;
 
-// An n x n grid of unit squares in the z = 0 plane, each split along its
-// rising diagonal, normals up; vertex (x, y) is y * (n + 1) + x.
-twTriMesh* AddGrid(TaskHost& host, int index, int n, int kind = kMeshes, float xOffset = 0.0f)
+// n x n grids of unit squares in the z = 0 plane, each square split along
+// its rising diagonal, normals up, as the pieces of one mesh; a piece's
+// vertex (x, y) is first + y * (n + 1) + x, its square (x, y) the faces
+// 2 (y * n + x) and one more, counted from the piece's first face.
+struct GridPiece {
+  int n;
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+twTriMesh* AddGrids(TaskHost& host, int index, const std::vector<GridPiece>& pieces, int kind = kMeshes)
 {
   twTriMesh* mesh = host.Meshes()->CreateMesh(index, kind, nullptr, nullptr);
   twPointSet* vertices = mesh->GetPointSetSlot(0);
   vertices->CreateAttribute(27);
-  for (int y = 0; y <= n; ++y)
-    for (int x = 0; x <= n; ++x)
-      vertices->SetPointXYZ(vertices->AddElement(), xOffset + float(x), float(y), 0.0f);
   twTriSet* faces = mesh->GetTriSet();
   faces->CreateAttribute(27);
-  const auto at = [n](int x, int y) { return y * (n + 1) + x; };
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const int lower[3] = {at(x, y), at(x + 1, y), at(x + 1, y + 1)};
-      const int upper[3] = {at(x, y), at(x + 1, y + 1), at(x, y + 1)};
-      faces->SetFaceVertices(faces->AddElement(), lower);
-      faces->SetFaceVertices(faces->AddElement(), upper);
-    }
+  for (const GridPiece& piece : pieces) {
+    const int n = piece.n;
+    const int first = vertices->GetNumElements();
+    for (int y = 0; y <= n; ++y)
+      for (int x = 0; x <= n; ++x)
+        vertices->SetPointXYZ(vertices->AddElement(), piece.x + float(x), piece.y + float(y), 0.0f);
+    const auto at = [n, first](int x, int y) { return first + y * (n + 1) + x; };
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const int lower[3] = {at(x, y), at(x + 1, y), at(x + 1, y + 1)};
+        const int upper[3] = {at(x, y), at(x + 1, y + 1), at(x, y + 1)};
+        faces->SetFaceVertices(faces->AddElement(), lower);
+        faces->SetFaceVertices(faces->AddElement(), upper);
+      }
+  }
   mesh->BuildTopology(1, 0, 100);
   mesh->ResetBoundingBox();
   return mesh;
+}
+
+twTriMesh* AddGrid(TaskHost& host, int index, int n, int kind = kMeshes, float xOffset = 0.0f)
+{
+  return AddGrids(host, index, {{n, xOffset}}, kind);
 }
 
 int LiveFaces(twTriMesh* mesh) { return mesh->GetTriSet()->GetNumLiveElements(); }
@@ -476,24 +493,168 @@ TEST_F(DeleteMeshTest, AFaceWithOneVertexInsideStays)
 
 // --- Region replacement --------------------------------------------------------------------------
 
-TEST_F(DeleteMeshTest, ReplacingARegionIsRefusedWithoutItsPeers)
+// Without the selection or the smoothing the region would be cut out and
+// left open.
+TEST(DeleteMeshPeerlessTest, ReplacingARegionIsRefusedWithoutItsPeers)
 {
-  ASSERT_EQ(host.Tasks()->GetDefaultTaskData(kFaceSelectTask), nullptr);
-  twTriMesh* grid = AddGrid(host, 1, 3);
-  grid->GetTriSet()->SelectElementSet({8, 9}, false);
-  const float strength = host.App().GetFloatFlag(kStrengthFlag);
-  EXPECT_FALSE(Run(14));
-  EXPECT_EQ(LiveFaces(grid), 18);
-  EXPECT_EQ(grid->GetTriSet()->GetNumSelectedElements(), 2);
-  EXPECT_EQ(grid->GetTriSet()->GetNumHoles(), 1);
-  EXPECT_EQ(host.App().GetFloatFlag(kStrengthFlag), strength);
+  struct Case {
+    const char* name;
+    std::vector<std::string> modules;
+  };
+  const Case cases[] = {
+      {"neither", {}},
+      {"the selection alone", {TW_MESH_SELECTION_PLUGIN}},
+      {"the smoothing alone", {TW_MESH_PLUGIN}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TaskHost host(64, 64, c.modules);
+    ASSERT_TRUE(host.Started());
+    twTriMesh* grid = AddGrid(host, 1, 3);
+    grid->GetTriSet()->SelectElementSet({8, 9}, false);
+    const float strength = host.App().GetFloatFlag(kStrengthFlag);
+    twTaskData* record = host.NewRecord(kDeleteTask);
+    ASSERT_NE(record, nullptr);
+    dynamic_cast<twTaskDataDeleteMesh&>(*record).opCode = 14;
+    EXPECT_FALSE(host.Run(kDeleteTask, record));
+    record->Release();
+    EXPECT_EQ(LiveFaces(grid), 18);
+    EXPECT_EQ(grid->GetTriSet()->GetNumSelectedElements(), 2);
+    EXPECT_EQ(grid->GetTriSet()->GetNumHoles(), 1);
+    EXPECT_EQ(host.App().GetFloatFlag(kStrengthFlag), strength);
+  }
 }
 
 namespace {
 
-class DeleteMeshPeersTest : public DeleteMeshTest {
+// The faces of the squares on the border of the square block [from, to]
+// of an n x n grid piece whose faces start at `first`.
+std::set<int> SquareRing(int n, int from, int to, int first = 0)
+{
+  std::set<int> faces;
+  for (int y = from; y <= to; ++y)
+    for (int x = from; x <= to; ++x)
+      if (x == from || x == to || y == from || y == to) {
+        faces.insert(first + 2 * (y * n + x));
+        faces.insert(first + 2 * (y * n + x) + 1);
+      }
+  return faces;
+}
+
+// The sizes, in faces, of the mesh's pieces (faces joined through shared
+// vertices), smallest first.
+std::vector<int> PieceSizes(twTriMesh* mesh)
+{
+  twTriSet* faces = mesh->GetTriSet();
+  std::vector<int> parent(static_cast<size_t>(mesh->GetPointSetSlot(0)->GetNumElements()));
+  for (size_t v = 0; v < parent.size(); ++v)
+    parent[v] = static_cast<int>(v);
+  const auto root = [&parent](int v) {
+    while (parent[v] != v)
+      v = parent[v] = parent[parent[v]];
+    return v;
+  };
+  for (int f = 0; f < faces->GetNumElements(); ++f)
+    if (faces->IsElementUsed(f)) {
+      const int* t = faces->GetFaceVertices(f);
+      parent[root(t[1])] = root(t[0]);
+      parent[root(t[2])] = root(t[0]);
+    }
+  std::map<int, int> sizes;
+  for (int f = 0; f < faces->GetNumElements(); ++f)
+    if (faces->IsElementUsed(f))
+      ++sizes[root(faces->GetFaceVertices(f)[0])];
+  std::vector<int> out;
+  for (const auto& [piece, count] : sizes)
+    out.push_back(count);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The signed areas, seen from +z, of the live faces: all positive and
+// summing to the plane area they cover when a flat mesh has no face
+// folded over another.
+std::vector<double> UpAreas(twTriMesh* mesh)
+{
+  std::vector<double> areas;
+  twTriSet* faces = mesh->GetTriSet();
+  twPointSet* vertices = mesh->GetPointSetSlot(0);
+  for (int f = 0; f < faces->GetNumElements(); ++f)
+    if (faces->IsElementUsed(f)) {
+      const int* t = faces->GetFaceVertices(f);
+      const twVec3f a = *vertices->GetPoint(t[0]), b = *vertices->GetPoint(t[1]), c = *vertices->GetPoint(t[2]);
+      areas.push_back(0.5 * ((double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y)));
+    }
+  return areas;
+}
+
+// The region replacement on the real feature selection and smoothing.
+class DeleteMeshRegionTest : public DeleteMeshTest {
 protected:
-  DeleteMeshPeersTest() : DeleteMeshTest({TW_DELETE_PEERS_PLUGIN}) {}
+  DeleteMeshRegionTest() : DeleteMeshTest({TW_MESH_SELECTION_PLUGIN, TW_MESH_PLUGIN}) {}
+};
+
+}  // namespace
+
+TEST_F(DeleteMeshRegionTest, TheCutIsFilledAndOnlyTheCutMeshesLoseTheirSmallPieces)
+{
+  // Two meshes each cut along a ring of squares: the block inside the ring
+  // is left as a small piece (8 of 1776 faces, 2 of 784: under one in a
+  // hundred).  A third mesh has a small piece of its own and no selection.
+  twTriMesh* wide = AddGrid(host, 1, 30);
+  twTriMesh* narrow = AddGrid(host, 2, 20, kMeshes, 40.0f);
+  twTriMesh* bystander = AddGrids(host, 3, {{20, -30.0f}, {1, -5.0f}});
+  wide->GetTriSet()->SelectElementSet(SquareRing(30, 12, 15), false);
+  narrow->GetTriSet()->SelectElementSet(SquareRing(20, 8, 10), false);
+  ASSERT_EQ(PieceSizes(bystander), (std::vector<int>{2, 800}));
+  const auto bystanderFaces = FaceCorners(bystander);
+  const float strength = 0.7f;
+  host.App().SetFloatFlag(kStrengthFlag, strength, false);
+
+  EXPECT_TRUE(Run(14));
+
+  struct Cut {
+    const char* name;
+    twTriMesh* mesh;
+    int n;
+  };
+  for (const Cut& cut : {Cut{"wide", wide, 30}, Cut{"narrow", narrow, 20}}) {
+    SCOPED_TRACE(cut.name);
+    EXPECT_EQ(PieceSizes(cut.mesh).size(), 1u) << "the block inside the ring went";
+    EXPECT_EQ(cut.mesh->GetTriSet()->GetNumHoles(), 1) << "only the outer rim is open";
+    const std::vector<double> areas = UpAreas(cut.mesh);
+    double total = 0.0;
+    for (const double a : areas)
+      total += a;
+    EXPECT_NEAR(total, double(cut.n) * cut.n, 1e-3) << "the patch covers the cut once";
+    EXPECT_GT(*std::min_element(areas.begin(), areas.end()), 0.0) << "no face folded over";
+    EXPECT_EQ(cut.mesh->GetTriSet()->GetNumSelectedElements(), 0);
+    EXPECT_TRUE(Sound(cut.mesh));
+  }
+  EXPECT_EQ(PieceSizes(bystander), (std::vector<int>{2, 800})) << "the other mesh keeps its small piece";
+  EXPECT_TRUE(FaceCorners(bystander) == bystanderFaces);
+  EXPECT_EQ(bystander->GetTriSet()->GetNumSelectedElements(), 0);
+  EXPECT_TRUE(Sound(bystander));
+  EXPECT_FLOAT_EQ(host.App().GetFloatFlag(kStrengthFlag), strength);
+}
+
+TEST_F(DeleteMeshRegionTest, ReplacingNothingChangesNoMesh)
+{
+  // Nothing is cut, so no mesh is searched for small pieces.
+  twTriMesh* grid = AddGrids(host, 1, {{20}, {1, 30.0f}});
+  const auto faces = FaceCorners(grid);
+  EXPECT_TRUE(Run(14));
+  EXPECT_TRUE(FaceCorners(grid) == faces) << "its small piece stays";
+  EXPECT_EQ(grid->GetTriSet()->GetNumSelectedElements(), 0);
+  EXPECT_TRUE(Sound(grid));
+}
+
+namespace {
+
+// The real selection beside a smoothing stand-in that logs each request.
+class DeleteMeshLoggedSmoothingTest : public DeleteMeshTest {
+protected:
+  DeleteMeshLoggedSmoothingTest() : DeleteMeshTest({TW_MESH_SELECTION_PLUGIN, TW_DELETE_PEERS_PLUGIN}) {}
 
   void SetUp() override
   {
@@ -501,6 +662,8 @@ protected:
     log = reinterpret_cast<DeletePeerLog* (*)()>(host.ModuleExport("twTestDeletePeers.so", "GetDeletePeerLog"))();
     ASSERT_NE(log, nullptr);
     log->requests.clear();
+    log->watchedMesh = 1;
+    log->throwingTask = 0;
   }
 
   DeletePeerLog* log = nullptr;
@@ -508,73 +671,55 @@ protected:
 
 }  // namespace
 
-TEST_F(DeleteMeshPeersTest, ReplacingARegionRunsItsStepsInOrder)
+TEST_F(DeleteMeshLoggedSmoothingTest, TheFilledPatchIsGrownAndSmoothedTwiceAtItsOwnStrengths)
 {
-  twTriMesh* grid = AddGrid(host, 1, 4);
-  // An inner square away from the first face, which the island search
-  // stand-in takes: the cut leaves two plain holes.
-  grid->GetTriSet()->SelectElementSet({20, 21}, false);
-  log->watchedMesh = 1;
-  log->islandFaces = 1;
+  twTriMesh* grid = AddGrid(host, 1, 8);
+  grid->GetTriSet()->SelectElementSet({72, 73}, false);  // square (4, 4)
   host.App().SetFloatFlag(kStrengthFlag, 0.7f, false);
 
   EXPECT_TRUE(Run(14));
 
-  const bool filled = host.Tasks()->GetDefaultTaskData(kHoleFillTask) != nullptr;
-  ASSERT_EQ(log->requests.size(), 5u);
-  const DeletePeerRequest& islands = log->requests[0];
-  EXPECT_EQ(islands.taskId, kFaceSelectTask);
-  EXPECT_EQ(islands.mode, 46);
-  EXPECT_EQ(islands.liveFaces, 30) << "the selected faces are gone first";
-  EXPECT_EQ(islands.selectedFaces, 0);
-
-  const DeletePeerRequest& seed = log->requests[1];
-  EXPECT_EQ(seed.taskId, kFaceSelectTask);
-  EXPECT_EQ(seed.mode, 4);
-  EXPECT_FLOAT_EQ(seed.threshold, 1.0f);
-  if (!filled) {
-    EXPECT_EQ(seed.liveFaces, 29) << "the islands found went too";
-    EXPECT_GE(seed.selectedHoles, 1) << "the opened hole is selected for the fill";
-  }
-
-  const DeletePeerRequest& coons = log->requests[2];
+  ASSERT_EQ(log->requests.size(), 2u);
+  const DeletePeerRequest& coons = log->requests[0];
   EXPECT_EQ(coons.taskId, kSmoothTask);
   EXPECT_EQ(coons.opCode, 3);
   EXPECT_EQ(coons.smoothedQuantity, 0);
-  EXPECT_EQ(coons.mode, 3);
+  EXPECT_EQ(coons.positionMethod, 3);
   EXPECT_EQ(coons.iterations, 3);
   EXPECT_FALSE(coons.weighted);
   EXPECT_FLOAT_EQ(coons.strength, 1.0f);
+  EXPECT_EQ(coons.liveFaces, 128) << "the square is filled again";
+  EXPECT_GT(coons.selectedFaces, 2) << "the patch grown by a ring";
+  EXPECT_LT(coons.selectedFaces, 128);
 
-  const DeletePeerRequest& laplacian = log->requests[3];
+  const DeletePeerRequest& laplacian = log->requests[1];
   EXPECT_EQ(laplacian.taskId, kSmoothTask);
   EXPECT_EQ(laplacian.opCode, 3);
-  EXPECT_EQ(laplacian.mode, 0);
+  EXPECT_EQ(laplacian.smoothedQuantity, 0);
+  EXPECT_EQ(laplacian.positionMethod, 0);
   EXPECT_EQ(laplacian.iterations, 1);
   EXPECT_FLOAT_EQ(laplacian.strength, 0.5f);
-
-  const DeletePeerRequest& clear = log->requests[4];
-  EXPECT_EQ(clear.taskId, kFaceSelectTask);
-  EXPECT_EQ(clear.mode, 1);
+  EXPECT_EQ(laplacian.selectedFaces, coons.selectedFaces);
 
   EXPECT_FLOAT_EQ(host.App().GetFloatFlag(kStrengthFlag), 0.7f) << "the user's strength comes back";
   EXPECT_EQ(grid->GetTriSet()->GetNumSelectedElements(), 0);
   EXPECT_TRUE(Sound(grid));
 }
 
-TEST_F(DeleteMeshPeersTest, ReplacingNothingStillRunsTheSelectionAndSmoothingSteps)
+TEST_F(DeleteMeshLoggedSmoothingTest, ReplacingNothingStillRunsTheSmoothingSteps)
 {
   twTriMesh* grid = AddGrid(host, 1, 2);
   EXPECT_TRUE(Run(14));
-  EXPECT_EQ(log->requests.size(), 5u);
+  ASSERT_EQ(log->requests.size(), 2u);
+  EXPECT_EQ(log->requests[0].selectedHoles, 0) << "no vertex was marked";
+  EXPECT_EQ(log->requests[0].selectedFaces, 0);
   EXPECT_EQ(LiveFaces(grid), 8);
-  EXPECT_EQ(log->requests[1].selectedHoles, 0) << "no vertex was marked";
   EXPECT_TRUE(Sound(grid));
 }
 
 // A peer that throws ends the run with false; the user's smoothing
 // strength comes back and the meshes left empty still go.
-TEST_F(DeleteMeshPeersTest, APeerThatThrowsEndsTheRunCleanly)
+TEST_F(DeleteMeshLoggedSmoothingTest, APeerThatThrowsEndsTheRunCleanly)
 {
   twTriMesh* grid = AddGrid(host, 1, 3);
   twTriMesh* emptied = host.AddCube(2);
@@ -586,12 +731,9 @@ TEST_F(DeleteMeshPeersTest, APeerThatThrowsEndsTheRunCleanly)
 
   EXPECT_FALSE(Run(14));
   log->throwingTask = 0;
-  ASSERT_EQ(log->requests.size(), 3u) << "the run stopped at the first smoothing";
+  ASSERT_EQ(log->requests.size(), 1u) << "the run stopped at the first smoothing";
   EXPECT_FLOAT_EQ(host.App().GetFloatFlag(kStrengthFlag), 0.7f);
   EXPECT_EQ(Indices(*host.Meshes()), std::vector<int>{1});
-  // The hole fill, when registered, has closed the square again before
-  // the smoothing threw.
-  const bool filled = host.Tasks()->GetDefaultTaskData(kHoleFillTask) != nullptr;
-  EXPECT_EQ(LiveFaces(grid), filled ? 18 : 16);
+  EXPECT_EQ(LiveFaces(grid), 18) << "the hole fill closed the square before the smoothing threw";
   EXPECT_TRUE(Sound(grid));
 }

@@ -1,10 +1,10 @@
-// Stand-ins for the two peers of the mesh deletion's region replacement,
-// which no module of the system offers: the face feature selection
-// (0x2003) and the smoothing (0x200C).  Each run is logged with its
-// record's fields and the scene as the run found it; the island search
-// selects a scripted number of faces so that the deletion after it shows.
-// Records are subclasses of the shared sdk records: the deletion task finds
-// them by dynamic_cast across modules.
+// A stand-in for the smoothing (0x200C) beside the real face feature
+// selection, for the region replacement of the mesh deletion: the real
+// smoothing leaves no trace of the passes, methods and strengths it was
+// asked for, and never fails on cue.  Each run is logged with its record's
+// fields and the scene as the run found it, and moves nothing.  Records
+// are the shared sdk record: the deletion task finds them by dynamic_cast
+// across modules.
 
 #include "DeletePeerLog.h"
 
@@ -13,7 +13,6 @@
 #include "twPluginMaps.h"
 #include "twSurfaceMgr.h"
 #include "twTaskAdaptor.h"
-#include "twTaskDataMeshFaceFeatureSelect.h"
 #include "twTaskDataSmoothMesh.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -24,8 +23,6 @@
 namespace {
 
 constexpr int kStrengthFlag = 0x44000;
-constexpr int kIslandSearch = 46;
-constexpr int kClearSelection = 1;
 
 DeletePeerLog& Log()
 {
@@ -33,15 +30,14 @@ DeletePeerLog& Log()
   return log;
 }
 
-template <class Record>
-class PeerTask : public twTaskAdaptor {
+class SmoothStandIn : public twTaskAdaptor {
 public:
-  twTaskData* CreateTaskData() override { return new Record; }
+  twTaskData* CreateTaskData() override { return new twTaskDataSmoothMesh; }
   twTaskData* GetDefaultTaskData() override { return &defaults_; }
   void CopyTaskData(const twTaskData* source, twTaskData* destination) override
   {
-    auto* from = dynamic_cast<const Record*>(source);
-    auto* to = dynamic_cast<Record*>(destination);
+    auto* from = dynamic_cast<const twTaskDataSmoothMesh*>(source);
+    auto* to = dynamic_cast<twTaskDataSmoothMesh*>(destination);
     if (from && to) {
       *to = *from;
       to->opCode = from->opCode;
@@ -50,63 +46,32 @@ public:
 
   bool Execute(twTaskData* data) override
   {
-    auto* record = dynamic_cast<Record*>(data);
+    auto* record = dynamic_cast<twTaskDataSmoothMesh*>(data);
     if (!record || !app_)
       return false;
     DeletePeerRequest request;
     request.taskId = task_id_;
     request.opCode = record->opCode;
+    request.positionMethod = record->positionMethod;
+    request.smoothedQuantity = record->smoothedQuantity;
+    request.iterations = record->iterationCount;
+    request.weighted = record->weighted;
     request.strength = app_->GetFloatFlag(kStrengthFlag);
     twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
     twTriMesh* mesh = meshes->GetMesh(Log().watchedMesh);
-    twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr;
-    if (faces) {
+    if (twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr) {
       request.liveFaces = faces->GetNumLiveElements();
       request.selectedFaces = faces->GetNumSelectedElements();
     }
     request.selectedHoles = meshes->CountSelectedHoles();
-    Look(*record, request);
     Log().requests.push_back(request);
     if (Log().throwingTask == task_id_)
       throw std::runtime_error("scripted failure");
-    Act(*record, faces);
     return true;
   }
 
 private:
-  static void Look(twTaskDataMeshFaceFeatureSelect& record, DeletePeerRequest& request)
-  {
-    request.mode = record.selectionMode;
-    request.threshold = record.threshold;
-  }
-  static void Look(twTaskDataSmoothMesh& record, DeletePeerRequest& request)
-  {
-    request.mode = record.positionMethod;
-    request.smoothedQuantity = record.smoothedQuantity;
-    request.iterations = record.iterationCount;
-    request.weighted = record.weighted;
-  }
-
-  static void Act(twTaskDataSmoothMesh&, twTriSet*) {}
-  static void Act(twTaskDataMeshFaceFeatureSelect& record, twTriSet* faces)
-  {
-    if (!faces)
-      return;
-    if (record.selectionMode == kClearSelection) {
-      faces->ClearElementSelection();
-      return;
-    }
-    if (record.selectionMode != kIslandSearch)
-      return;
-    int left = Log().islandFaces;
-    for (int f = 0; f < faces->GetNumElements() && left > 0; ++f)
-      if (faces->IsElementUsed(f)) {
-        faces->SelectElement(f, false);
-        --left;
-      }
-  }
-
-  Record defaults_;
+  twTaskDataSmoothMesh defaults_;
 };
 
 }  // namespace
@@ -114,8 +79,7 @@ private:
 TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap map;
-  map = {{twTaskDataMeshFaceFeatureSelect::kTaskId, new PeerTask<twTaskDataMeshFaceFeatureSelect>},
-         {twTaskDataSmoothMesh::kTaskId, new PeerTask<twTaskDataSmoothMesh>}};
+  map = {{twTaskDataSmoothMesh::kTaskId, new SmoothStandIn}};
   return &map;
 }
 
