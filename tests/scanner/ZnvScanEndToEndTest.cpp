@@ -171,14 +171,7 @@ protected:
   template <class Done>
   bool Until(Done done)
   {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < give_up) {
-      Collect();
-      if (done())
-        return true;
-      std::this_thread::yield();
-    }
-    return false;
+    return scanner->CollectUntil(messages, done);
   }
   bool UntilFinished()
   {

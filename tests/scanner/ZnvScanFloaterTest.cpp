@@ -136,15 +136,7 @@ protected:
   template <class Done>
   bool Until(Done done)
   {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < give_up) {
-      for (const twMsg& m : scanner.TakeMessages())
-        messages.push_back(m);
-      if (done())
-        return true;
-      std::this_thread::yield();
-    }
-    return false;
+    return scanner.CollectUntil(messages, done);
   }
 
   static void Common(Record& r, bool deleteFloater)

@@ -8,9 +8,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -105,6 +107,19 @@ std::vector<twMsg> ZnvScannerHost::TakeMessages()
   while (host_.App().GetMsg(&msg))
     messages.push_back(msg);
   return messages;
+}
+
+bool ZnvScannerHost::CollectUntil(std::vector<twMsg>& messages, const std::function<bool()>& done)
+{
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < give_up) {
+    for (const twMsg& m : TakeMessages())
+      messages.push_back(m);
+    if (done())
+      return true;
+    std::this_thread::yield();
+  }
+  return false;
 }
 
 std::vector<twMsg> MessagesOf(const std::vector<twMsg>& messages, int cls, int code)

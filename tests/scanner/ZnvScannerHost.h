@@ -47,6 +47,9 @@ public:
   const std::string& Printed() const { return printed_; }
   // Every message posted since the last call.
   std::vector<twMsg> TakeMessages();
+  // Appends the posted messages to `messages` until `done` answers true;
+  // bounded so that a lost finish fails instead of hanging.
+  bool CollectUntil(std::vector<twMsg>& messages, const std::function<bool()>& done);
   FileIOHost& Host() { return host_; }
 
 private:

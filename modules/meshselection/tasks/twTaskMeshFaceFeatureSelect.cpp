@@ -56,26 +56,34 @@ private:
   std::function<void(twTriMesh&)> routine_;
 };
 
-// A face walk that selects the faces passing a test, per mesh in one batch.
-class FaceTestFunc : public twFaceFunc {
+// A face walk that gathers the faces it chooses and selects them per mesh
+// in one batch.
+class ChosenFacesFunc : public twFaceFunc {
 public:
-  using Test = std::function<bool(twTriMesh&, twPointSet&, twTriSet&, int)>;
-  explicit FaceTestFunc(Test test) : test_(std::move(test)) {}
   void Begin() override { chosen_.clear(); }
-  void Apply(int face) override
-  {
-    if (face >= 0 && mesh && vertexSet && faceSet && test_(*mesh, *vertexSet, *faceSet, face))
-      chosen_.push_back(face);
-  }
   void End() override
   {
     SelectFaces(faceSet, chosen_);
     chosen_.clear();
   }
 
+protected:
+  std::vector<int> chosen_;
+};
+
+// Selects the faces passing a test.
+class FaceTestFunc : public ChosenFacesFunc {
+public:
+  using Test = std::function<bool(twTriMesh&, twPointSet&, twTriSet&, int)>;
+  explicit FaceTestFunc(Test test) : test_(std::move(test)) {}
+  void Apply(int face) override
+  {
+    if (face >= 0 && mesh && vertexSet && faceSet && test_(*mesh, *vertexSet, *faceSet, face))
+      chosen_.push_back(face);
+  }
+
 private:
   Test test_;
-  std::vector<int> chosen_;
 };
 
 // An edge walk that selects the faces on both sides of the edges passing a
@@ -221,12 +229,12 @@ double AspectOfSides(const double sq[3])
 // own arrays, fetched once per mesh: through the sets' interfaces every
 // face costs a dozen calls, several times the test itself.
 template <class Test>
-class ShapeTestFunc : public twFaceFunc {
+class ShapeTestFunc : public ChosenFacesFunc {
 public:
   explicit ShapeTestFunc(Test test) : test_(test) {}
   void Begin() override
   {
-    chosen_.clear();
+    ChosenFacesFunc::Begin();
     positions_ = vertexSet ? static_cast<const twVec3f*>(vertexSet->GetAttributeData(kPositions)) : nullptr;
     triples_ = faceSet ? static_cast<const int*>(faceSet->GetAttributeData(kTriples)) : nullptr;
     numVertices_ = positions_ ? vertexSet->GetNumElements() : 0;
@@ -247,11 +255,6 @@ public:
     if (test_(sq))
       chosen_.push_back(face);
   }
-  void End() override
-  {
-    SelectFaces(faceSet, chosen_);
-    chosen_.clear();
-  }
 
 private:
   Test test_;
@@ -259,7 +262,6 @@ private:
   const int* triples_ = nullptr;
   int numVertices_ = 0;
   int numFaces_ = 0;
-  std::vector<int> chosen_;
 };
 
 double SmallestAngle(twPointSet& vertices, twTriSet& faces, int face)
