@@ -5,24 +5,24 @@
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
+#include <cstdint>
 #include <set>
 
 twFaceSelectionsAside::twFaceSelectionsAside(twSurfaceMgr& meshes, int mesh) : meshes_(meshes)
 {
+  constexpr uint32_t kTriangleMeshes = 0x12000000;
   int index = -1;
   for (bool more = meshes.GetFirstObjectIndex(&index); more; more = meshes.GetNextObjectIndex(&index)) {
-    twTriMesh* other = meshes.FindMesh(index);
+    twTriMesh* other = index == mesh ? nullptr : meshes.FindMesh(index);
     twTriSet* faces = other ? other->GetTriSet() : nullptr;
     if (!faces || faces->GetNumSelectedElements() == 0)
       continue;
-    if (index != mesh) {
-      twPointSet* vertices = other->GetPointSetSlot(0);
-      if (other->GetFlag0() && other->IsVisible() &&
-          (faces->HasDeletedElements(0) || (vertices && vertices->HasDeletedElements(0))))
-        other->Compact(false);
-      const std::set<int>& selected = *faces->GetSelectedElements();
-      aside_.push_back({index, std::vector<int>(selected.begin(), selected.end())});
-    }
+    twPointSet* vertices = other->GetPointSetSlot(0);
+    if (other->GetTypeCode() == kTriangleMeshes &&
+        (faces->HasDeletedElements(0) || (vertices && vertices->HasDeletedElements(0))))
+      other->Compact(false);
+    const std::set<int>& selected = *faces->GetSelectedElements();
+    aside_.push_back({index, std::vector<int>(selected.begin(), selected.end())});
     faces->ClearElementSelection();
   }
 }

@@ -522,7 +522,11 @@ void twZnvScanMesher::DeleteFloaters(int index)
   if (!meshes)
     return;
   // The deletion takes the selected faces of every mesh: only the islands
-  // may be selected while it runs, whatever the user has selected.
+  // may be selected while it runs, whatever the user has selected.  The
+  // frame is the scan's own new mesh, so its selection simply goes.
+  twTriMesh* frame = meshes->FindMesh(index);
+  if (twTriSet* faces = frame ? frame->GetTriSet() : nullptr)
+    faces->ClearElementSelection();
   const twFaceSelectionsAside aside(*meshes, index);
   selection->selectionMode = kFloatingParts;
   selection->opCode = 2;

@@ -288,6 +288,9 @@ bool twTaskDeleteMesh::DeleteSelectedFaces(const twTaskDataDeleteMeshImpl& recor
   theSetPreMeshTopoChangeFunc prepare;
   for (const int kind : kinds)
     meshes.ApplyMeshFunc(&prepare, kMeshesWithSelectedFaces, kind, nullptr, 1);
+  // Preparing an edit sets a filter of its own (it detaches constrained
+  // meshes); hidden meshes must keep their selected faces all the same.
+  meshes.SetTraversalFilter(true, true, false);
   meshes.SetProgressRange(true, 11, 100);
   twDeleteFaceFunc remove(record.compactAfterDelete);
   for (const int kind : kinds)

@@ -127,9 +127,12 @@ void HideAgain(twSurfaceMgr& meshes, const std::vector<HiddenFaces>& shown)
 {
   for (const HiddenFaces& h : shown) {
     twTriMesh* mesh = meshes.FindMesh(h.mesh);
-    if (twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr)
+    if (twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr) {
+      // The clear walks only the meshes the reversal admits.
+      faces->DeselectElementList(h.faces);
       for (const int f : h.faces)
         faces->SetElementHidden(f, true);
+    }
   }
 }
 

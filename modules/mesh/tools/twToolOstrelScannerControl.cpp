@@ -19,6 +19,7 @@
 #include "twTaskDataPointCloudTriangulate.h"
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
+#include "twTriSet.h"
 
 #include <GL/gl.h>
 
@@ -370,13 +371,20 @@ void twToolOstrelScannerControl::RemoveFloaters(int meshIndex)
   auto* select = twNewTaskRecord<twTaskDataMeshFaceFeatureSelect>(tasks, kTaskFaceFeature);
   auto* remove = twNewTaskRecord<twTaskDataDeleteMesh>(tasks, kTaskDelete);
   // The deletion takes the selected faces of every mesh: only the islands
-  // may be selected while it runs, whatever the user has selected.
+  // may be selected while it runs, whatever the user has selected.  The
+  // scan is the mesh this tool has just finished, so its own selection
+  // simply goes.
   if (select && remove && meshes) {
-    const twFaceSelectionsAside aside(*meshes, meshIndex);
+    twTriMesh* scan = meshes->FindMesh(meshIndex);
+    if (twTriSet* faces = scan ? scan->GetTriSet() : nullptr)
+      faces->ClearElementSelection();
     select->opCode = kFeatureOneMesh;
     select->selectionMode = kFeatureSmallIslands;
     select->meshIndex = meshIndex;
+    // The other meshes are set aside only once the selection's run has
+    // waited for the kernel: a background run may work on them until then.
     if (tasks->RunTask(kTaskFaceFeature, select)) {
+      const twFaceSelectionsAside aside(*meshes, meshIndex);
       remove->opCode = kDeleteSelectedFaces;
       tasks->RunTask(kTaskDelete, remove);
     }

@@ -298,6 +298,31 @@ TEST_F(DeleteMeshTest, SelectedFacesGoAndTheMeshIsCompactedAsAsked)
   }
 }
 
+// Only shown meshes are walked: a hidden mesh keeps its selected faces,
+// also when a shown mesh has some too (preparing the shown mesh's edit must
+// not widen the walk).
+TEST_F(DeleteMeshTest, HiddenMeshesKeepTheirSelectedFaces)
+{
+  for (const bool shownSelected : {false, true}) {
+    SCOPED_TRACE(shownSelected ? "a shown mesh has selected faces" : "no shown mesh has selected faces");
+    host.Clear();
+    twTriMesh* shown = host.AddCube(1);
+    twTriMesh* hidden = host.AddCube(2);
+    shown->SetFlag0(true, true);
+    hidden->SetFlag0(true, true);
+    hidden->SetVisible(false, false);
+    if (shownSelected)
+      shown->GetTriSet()->SelectElement(3, false);
+    hidden->GetTriSet()->SelectElementSet({1, 2}, false);
+    EXPECT_TRUE(Run(2));
+    EXPECT_EQ(LiveFaces(shown), shownSelected ? 11 : 12);
+    EXPECT_EQ(LiveFaces(hidden), 12);
+    EXPECT_EQ(hidden->GetTriSet()->GetNumSelectedElements(), 2);
+    EXPECT_TRUE(Sound(shown));
+    EXPECT_TRUE(Sound(hidden));
+  }
+}
+
 // The camera and light tools pass requests on with the kind "any": it
 // stands for both kinds of mesh.
 TEST_F(DeleteMeshTest, SelectedFacesOfAnyKind)
