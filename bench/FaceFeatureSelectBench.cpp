@@ -281,7 +281,10 @@ inline void Angles(const double sq[3], double& smallest, double& largest)
   }
 }
 
-std::vector<int> SharpLoop(const Flat& flat, float degrees)
+// The faces whose smallest (sharp) or largest (blunt) interior angle is
+// past the limit.
+template <bool kSharp>
+std::vector<int> AngleLoop(const Flat& flat, float degrees)
 {
   const double limit = degrees * kDegree;
   std::vector<int> out;
@@ -292,24 +295,7 @@ std::vector<int> SharpLoop(const Flat& flat, float degrees)
     double sq[3], smallest, largest;
     Sides(flat, t, sq);
     Angles(sq, smallest, largest);
-    if (smallest < limit)
-      out.push_back(f);
-  }
-  return out;
-}
-
-std::vector<int> BluntLoop(const Flat& flat, float degrees)
-{
-  const double limit = degrees * kDegree;
-  std::vector<int> out;
-  for (int f = 0; f < int(flat.triples.size()); ++f) {
-    const Triple& t = flat.triples[f];
-    if (t[0] < 0)
-      continue;
-    double sq[3], smallest, largest;
-    Sides(flat, t, sq);
-    Angles(sq, smallest, largest);
-    if (largest > limit)
+    if (kSharp ? smallest < limit : largest > limit)
       out.push_back(f);
   }
   return out;
@@ -552,8 +538,8 @@ int main(int, char**)
   Bench bench(faces);
 
   const std::vector<Mode> modes = {
-      {"11 sharp < 5 deg", 11, 5.0f, SharpLoop},
-      {"12 blunt > 160 deg", 12, 160.0f, BluntLoop},
+      {"11 sharp < 5 deg", 11, 5.0f, AngleLoop<true>},
+      {"12 blunt > 160 deg", 12, 160.0f, AngleLoop<false>},
       {"8 aspect > 10", 8, 10.0f, AspectLoop},
       {"46 pieces < 1 %", 46, 0.0f, Islands},
   };
