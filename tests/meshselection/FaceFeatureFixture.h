@@ -120,16 +120,8 @@ public:
 
   twTriMesh* Add(int index, const MeshShape& shape, bool quads = false)
   {
-    twTriMesh* mesh = Meshes()->CreateMesh(index, 0x12000000, nullptr, nullptr);
-    if (!mesh)
-      return nullptr;
-    shape.WriteTo(*mesh->GetPointSetSlot(0), *mesh->GetTriSet());
-    mesh->BuildTopology(1, 0, 100);
-    mesh->UpdateNormals(false, false, false);
-    mesh->ResetBoundingBox();
-    mesh->SetFlag0(true, false);
-    mesh->SetVisible(true, false);
-    if (quads)
+    twTriMesh* mesh = shape.AddTo(*Meshes(), index);
+    if (mesh && quads)
       for (int f = 0; f + 1 < int(shape.faces.size()); f += 2)
         mesh->GetTriSet()->SetQuadPartners(f, f + 1);
     return mesh;

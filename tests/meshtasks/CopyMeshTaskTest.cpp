@@ -115,15 +115,6 @@ bool ClosedAndConsistent(twTriMesh* mesh)
   return !directed.empty();
 }
 
-std::set<int> MeshIndices(twSurfaceMgr* meshes)
-{
-  std::set<int> out;
-  int index = -1;
-  for (bool more = meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index))
-    out.insert(index);
-  return out;
-}
-
 // What a refused run must leave: each mesh's vertex slots and face triples.
 struct Snapshot {
   std::map<int, std::vector<Key>> positions;
@@ -131,7 +122,7 @@ struct Snapshot {
 
   explicit Snapshot(twSurfaceMgr* meshes)
   {
-    for (int index : MeshIndices(meshes)) {
+    for (int index : MeshTaskHost::MeshIndices(meshes)) {
       twTriMesh* mesh = meshes->GetMesh(index);
       twPointSet* vertices = mesh->GetPointSetSlot(0);
       for (int v = 0; v < vertices->GetNumElements(); ++v)
@@ -205,7 +196,7 @@ TEST_F(CopyMeshTaskTest, CopyOfSelectedMeshesMakesOneNewMeshWithAllTheirFaces)
   EXPECT_TRUE(copy->GetFlag0());
   EXPECT_TRUE(CheckTopology(*copy));
   // The sources stay; a plain copy makes no analytic plane.
-  EXPECT_EQ(MeshIndices(Meshes()), (std::set<int>{1, 2, 3, 4}));
+  EXPECT_EQ(MeshTaskHost::MeshIndices(Meshes()), (std::set<int>{1, 2, 3, 4}));
   EXPECT_EQ(host_.Database()->GetAnalyticSurfaceMgr()->GetNumObjects(), 0);
 }
 
@@ -430,7 +421,7 @@ TEST_F(CopyMeshTaskTest, CombineGathersIntoTheLockedMeshAndAppendsMappedLandmark
   int result = 0;
   ASSERT_TRUE(Run(record, &result));
   EXPECT_EQ(result, 2);
-  EXPECT_EQ(MeshIndices(Meshes()), (std::set<int>{2}));
+  EXPECT_EQ(MeshTaskHost::MeshIndices(Meshes()), (std::set<int>{2}));
   twTriMesh* all = Meshes()->GetMesh(2);
   EXPECT_EQ(LiveVertexCount(all), 24);
   EXPECT_EQ(LiveFaceCount(all), 36);
@@ -469,7 +460,7 @@ TEST_F(CopyMeshTaskTest, MergeOfOneMeshIntoAnother)
   record->sourceIndex = 2;
   record->removeSource = true;
   ASSERT_TRUE(Run(record));
-  EXPECT_EQ(MeshIndices(Meshes()), (std::set<int>{1}));
+  EXPECT_EQ(MeshTaskHost::MeshIndices(Meshes()), (std::set<int>{1}));
   EXPECT_EQ(LiveFaceCount(Meshes()->GetMesh(1)), 24);
   EXPECT_TRUE(CheckTopology(*Meshes()->GetMesh(1)));
 }
@@ -502,7 +493,7 @@ TEST_F(CopyMeshTaskTest, SeparateMakesOneMeshPerIslandAndKeepsTheSource)
   // The source stays as it was; the pieces come in the order of their
   // first faces.
   EXPECT_TRUE(Snapshot(Meshes()).positions.at(1) == before.positions.at(1));
-  EXPECT_EQ(MeshIndices(Meshes()), (std::set<int>{1, 2, 3, 4}));
+  EXPECT_EQ(MeshTaskHost::MeshIndices(Meshes()), (std::set<int>{1, 2, 3, 4}));
   EXPECT_EQ(FaceKeys(Meshes()->GetMesh(2)), FaceKeys(host_.AddMesh(10, Moved(MeshShapes::Cube(), {6, 0, 0}), false)));
   EXPECT_EQ(FaceKeys(Meshes()->GetMesh(3)), FaceKeys(host_.AddMesh(11, MeshShapes::Grid(2), false)));
   EXPECT_EQ(FaceKeys(Meshes()->GetMesh(4)), FaceKeys(host_.AddMesh(12, sphere, false)));
@@ -608,7 +599,7 @@ TEST_F(CopyMeshTaskTest, RemoveSourceDeletesWhatAPlaneOperationReplaced)
     const int made = record->resultIndex;
     record->Release();
     ASSERT_EQ(made, 4) << c.selection;
-    std::set<int> left = MeshIndices(host.Meshes());
+    std::set<int> left = MeshTaskHost::MeshIndices(host.Meshes());
     EXPECT_EQ(left.erase(made), 1u);
     EXPECT_EQ(left, c.meshesLeft) << c.selection;
     if (twTriMesh* first = host.Meshes()->GetMesh(1)) {
@@ -751,7 +742,7 @@ TEST(CopyMeshTaskWithoutAnalyticSurfaces, WidgetPlaneOperationsFail)
     record->offset = 0.1f;
     EXPECT_FALSE(host.Run(kCopyTask, record)) << op;
     record->Release();
-    EXPECT_EQ(MeshIndices(host.Meshes()), (std::set<int>{1})) << op;
+    EXPECT_EQ(MeshTaskHost::MeshIndices(host.Meshes()), (std::set<int>{1})) << op;
   }
 }
 
@@ -771,7 +762,7 @@ TEST_F(CopyMeshTaskTest, UnknownCodesAndSelectionModesFail)
     auto* record = Record(op, selection);
     record->offset = 0.1f;
     EXPECT_FALSE(Run(record)) << op << " " << selection;
-    EXPECT_EQ(MeshIndices(Meshes()), (std::set<int>{1, 2})) << op;
+    EXPECT_EQ(MeshTaskHost::MeshIndices(Meshes()), (std::set<int>{1, 2})) << op;
     EXPECT_EQ(grid->GetTriSet()->GetNumSelectedElements(), 0) << op;
     EXPECT_EQ(LiveFaceCount(grid), 17) << op;
     EXPECT_EQ(grid->GetTriSet()->GetNumElements(), 17) << op;  // compacted

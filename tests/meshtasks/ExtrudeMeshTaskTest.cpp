@@ -65,15 +65,6 @@ MarkerPlacement OnVertex(int mesh, int vertex, const twVec3f& position)
   return placement;
 }
 
-std::set<int> MeshIndices(twSurfaceMgr* meshes)
-{
-  std::set<int> out;
-  int index = -1;
-  for (bool more = meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index))
-    out.insert(index);
-  return out;
-}
-
 std::vector<std::array<int, 3>> LiveFaces(twTriMesh* mesh) { return MeshTaskHost::LiveFaceTriples(mesh); }
 
 twVec3f FaceNormal(twTriMesh* mesh, const std::array<int, 3>& face)
@@ -178,7 +169,7 @@ protected:
   twTriMesh* NewMesh(const std::set<int>& before)
   {
     std::vector<int> made;
-    for (int index : MeshIndices(host.Meshes()))
+    for (int index : MeshTaskHost::MeshIndices(host.Meshes()))
       if (!before.count(index))
         made.push_back(index);
     EXPECT_EQ(made.size(), 1u);
@@ -209,7 +200,7 @@ TEST_F(ExtrudeMeshTaskTest, PlainFanMakesOneMarkerMeshWithAFaceOverTheMarkers)
   for (int code : {2, 3}) {
     SCOPED_TRACE(code);
     const auto markers = Markers({At(0, 0, 5), At(1, 0, 5), At(0, 1, 5)});
-    const std::set<int> before = MeshIndices(host.Meshes());
+    const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
     ASSERT_TRUE(Extrude(code, kPlain, markers));
     twTriMesh* mesh = NewMesh(before);
     ASSERT_NE(mesh, nullptr);
@@ -233,7 +224,7 @@ TEST_F(ExtrudeMeshTaskTest, PlainFanMakesOneMarkerMeshWithAFaceOverTheMarkers)
 TEST_F(ExtrudeMeshTaskTest, PlainFanOverFiveMarkersFansFromTheFirst)
 {
   const auto markers = Markers({At(0, 0), At(2, 0), At(2, 1), At(1, 2), At(-1, 1)});
-  const std::set<int> before = MeshIndices(host.Meshes());
+  const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
   ASSERT_TRUE(Extrude(3, kPlain, markers));
   twTriMesh* mesh = NewMesh(before);
   ASSERT_NE(mesh, nullptr);
@@ -251,7 +242,7 @@ TEST_F(ExtrudeMeshTaskTest, PlainMarkerPointsMergeCoincidentPositionsAndMakeNoFa
   for (int code : {0, 1}) {
     SCOPED_TRACE(code);
     const auto markers = Markers({At(1, 2, 3), At(4, 5, 6), At(1, 2, 3)});
-    const std::set<int> before = MeshIndices(host.Meshes());
+    const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
     ASSERT_TRUE(Extrude(code, kPlain, markers));
     twTriMesh* mesh = NewMesh(before);
     ASSERT_NE(mesh, nullptr);
@@ -294,13 +285,13 @@ TEST_F(ExtrudeMeshTaskTest, RefusedRequestsMakeAndChangeNothing)
       {"a missing marker, strip", 1, kConstrained, oneMissing},
       {"a missing marker, fan", 3, kConstrained, oneMissing},
   };
-  const std::set<int> before = MeshIndices(host.Meshes());
+  const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
   const int vertices = existing->GetPointSetSlot(0)->GetNumElements();
   const int faces = existing->GetTriSet()->GetNumElements();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(Extrude(c.code, c.kind, c.markers));
-    EXPECT_EQ(MeshIndices(host.Meshes()), before);
+    EXPECT_EQ(MeshTaskHost::MeshIndices(host.Meshes()), before);
     EXPECT_EQ(existing->GetPointSetSlot(0)->GetNumElements(), vertices);
     EXPECT_EQ(existing->GetTriSet()->GetNumElements(), faces);
   }
@@ -310,7 +301,7 @@ TEST(ExtrudeMeshTaskWithoutMarkers, HostWithoutMarkerManagerRefusesEveryBuilder)
 {
   MeshTaskHost host;
   ASSERT_TRUE(host.Started());
-  const std::set<int> before = MeshIndices(host.Meshes());
+  const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
   for (int kind : {kPlain, kConstrained})
     for (int code = 0; code < 4; ++code) {
       auto* record = dynamic_cast<twTaskDataExtrudeMesh*>(host.NewRecord(kExtrudeTask));
@@ -321,7 +312,7 @@ TEST(ExtrudeMeshTaskWithoutMarkers, HostWithoutMarkerManagerRefusesEveryBuilder)
       EXPECT_FALSE(host.Run(kExtrudeTask, record)) << kind << " " << code;
       record->Release();
     }
-  EXPECT_EQ(MeshIndices(host.Meshes()), before);
+  EXPECT_EQ(MeshTaskHost::MeshIndices(host.Meshes()), before);
 }
 
 // --- Constrained strips and fans -------------------------------------------------------------------
@@ -333,7 +324,7 @@ TEST_F(ExtrudeMeshTaskTest, ClosedStripOfSixMarkersIsABandOfThreeQuads)
                                    At(-1, -1.732f)};
   placements[3].locked = true;
   const auto markers = Markers(placements);
-  const std::set<int> before = MeshIndices(host.Meshes());
+  const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
   ConstrainedPoint ends[2];
   ASSERT_TRUE(Extrude(1, kConstrained, markers, ends));
   twTriMesh* mesh = NewMesh(before);
@@ -418,7 +409,7 @@ TEST_F(ExtrudeMeshTaskTest, StripAndFanFacesQuadsAndRims)
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << ", " << c.markers << " markers");
     const auto markers = Markers(Layout(c.code, c.markers));
-    const std::set<int> before = MeshIndices(host.Meshes());
+    const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
     ASSERT_TRUE(Extrude(c.code, kConstrained, markers));
     twTriMesh* mesh = NewMesh(before);
     ASSERT_NE(mesh, nullptr);
@@ -489,7 +480,7 @@ TEST_F(ExtrudeMeshTaskTest, WindingFollowsTheMarkersNormalsElseTheSurface)
       }
     }
     const auto markers = Markers(placements);
-    const std::set<int> before = MeshIndices(host.Meshes());
+    const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
     ASSERT_TRUE(Extrude(row.code, kConstrained, markers));
     twTriMesh* mesh = NewMesh(before);
     ASSERT_NE(mesh, nullptr);
@@ -515,10 +506,10 @@ TEST_F(ExtrudeMeshTaskTest, VertexMarkersOfOneMeshExtendThatMeshAndKeepItsPlacem
 
   const auto markers = Markers({OnVertex(1, 2, {2, 0, 0}), At(3, 0), OnVertex(1, 5, {2, 1, 0}), At(3, 1),
                                 OnVertex(1, 8, {2, 2, 0}), At(3, 2)});
-  const std::set<int> before = MeshIndices(host.Meshes());
+  const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
   ConstrainedPoint ends[2];
   ASSERT_TRUE(Extrude(0, kConstrained, markers, ends));
-  EXPECT_EQ(MeshIndices(host.Meshes()), before) << "no new mesh";
+  EXPECT_EQ(MeshTaskHost::MeshIndices(host.Meshes()), before) << "no new mesh";
 
   EXPECT_EQ(vertices->GetNumLiveElements(), 9 + 3) << "the grid's vertices reused, three new";
   EXPECT_EQ(grid->GetTriSet()->GetNumLiveElements(), 8 + 4);
@@ -563,7 +554,7 @@ TEST_F(ExtrudeMeshTaskTest, VertexMarkersOnDeadVerticesOrMissingMeshesBecomeNewV
     SCOPED_TRACE(missingMesh ? "missing mesh" : "dead vertex");
     const MarkerPlacement gone = missingMesh ? OnVertex(77, 0, {0, 0, 4}) : OnVertex(1, dead, {0, 0, 4});
     const auto markers = Markers({gone, At(1, 0, 4), At(0, 1, 4), At(1, 1, 4)});
-    const std::set<int> before = MeshIndices(host.Meshes());
+    const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
     ConstrainedPoint ends[2];
     ASSERT_TRUE(Extrude(0, kConstrained, markers, ends));
     twTriMesh* mesh = NewMesh(before);
@@ -589,10 +580,10 @@ TEST_F(ExtrudeMeshTaskTest, StripWithoutVertexMarkersGoesIntoTheFirstConstrained
   constrained->SetTransform(0, placement);
 
   const auto markers = Markers({At(0, 0, 10), At(0, 1, 10), At(1, 0, 10), At(1, 1, 10)});
-  const std::set<int> before = MeshIndices(host.Meshes());
+  const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
   ConstrainedPoint ends[2];
   ASSERT_TRUE(Extrude(0, kConstrained, markers, ends));
-  EXPECT_EQ(MeshIndices(host.Meshes()), before);
+  EXPECT_EQ(MeshTaskHost::MeshIndices(host.Meshes()), before);
   EXPECT_EQ(plain->GetTriSet()->GetNumLiveElements(), 2);
   EXPECT_EQ(constrained->GetPointSetSlot(0)->GetNumLiveElements(), 4 + 4);
   EXPECT_EQ(constrained->GetTriSet()->GetNumLiveElements(), 2 + 2);

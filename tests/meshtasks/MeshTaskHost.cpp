@@ -21,16 +21,8 @@ MeshTaskHost::MeshTaskHost(const std::vector<std::string>& moreModules) : TaskHo
 
 twTriMesh* MeshTaskHost::AddMesh(int index, const MeshShape& shape, bool select, int kind)
 {
-  twTriMesh* mesh = Meshes()->CreateMesh(index, kind, nullptr, nullptr);
-  if (!mesh)
-    return nullptr;
-  shape.WriteTo(*mesh->GetPointSetSlot(0), *mesh->GetTriSet());
-  mesh->BuildTopology(1, 0, 100);
-  mesh->UpdateNormals(false, false, false);
-  mesh->ResetBoundingBox();
-  mesh->SetFlag0(true, false);
-  mesh->SetVisible(true, false);
-  if (select)
+  twTriMesh* mesh = shape.AddTo(*Meshes(), index, kind);
+  if (mesh && select)
     Meshes()->SelectObject(index, false);
   return mesh;
 }
@@ -86,4 +78,22 @@ std::set<int> MeshTaskHost::RimVertices(twTriMesh* mesh, float height)
     if (std::fabs(positions[i].z) < 1e-6f || std::fabs(positions[i].z - height) < 1e-6f)
       rims.insert(int(i));
   return rims;
+}
+
+std::set<int> MeshTaskHost::Moved(const std::vector<twVec3f>& before, const std::vector<twVec3f>& after)
+{
+  std::set<int> moved;
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+    if (!(before[i] == after[i]))
+      moved.insert(int(i));
+  return moved;
+}
+
+std::set<int> MeshTaskHost::MeshIndices(twSurfaceMgr* meshes)
+{
+  std::set<int> out;
+  int index = -1;
+  for (bool more = meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index))
+    out.insert(index);
+  return out;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class twSurfaceMgr;
 class twTriMesh;
 
 class MeshTaskHost : public TaskHost {
@@ -38,4 +39,8 @@ public:
   // The vertices on the two end rings of an open cylinder of this height
   // (MeshTaskShapes::OpenCylinder): its hole rims.
   static std::set<int> RimVertices(twTriMesh* mesh, float height);
+  // The vertex slots whose position differs between the two lists.
+  static std::set<int> Moved(const std::vector<twVec3f>& before, const std::vector<twVec3f>& after);
+  // The indices of every object of the manager.
+  static std::set<int> MeshIndices(twSurfaceMgr* meshes);
 };

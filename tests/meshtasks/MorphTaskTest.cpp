@@ -39,15 +39,6 @@ constexpr uint8_t kUnattached = 255;
 
 using Scene = MorphScene;
 
-std::set<int> Moved(const std::vector<twVec3f>& before, const std::vector<twVec3f>& after)
-{
-  std::set<int> moved;
-  for (size_t i = 0; i < before.size() && i < after.size(); ++i)
-    if (!(before[i] == after[i]))
-      moved.insert(int(i));
-  return moved;
-}
-
 // The vertices of the mesh's selected faces.
 std::set<int> SelectedFaceVertices(twTriMesh* mesh)
 {
@@ -156,7 +147,7 @@ TEST_P(MorphScopeTable, MovesWhatTheScopeNames)
     expected.erase(anchoredA);
     expected.erase(anchoredB);
   }
-  EXPECT_EQ(Moved(before, MeshTaskHost::Positions(scene.source)), expected);
+  EXPECT_EQ(MeshTaskHost::Moved(before, MeshTaskHost::Positions(scene.source)), expected);
   EXPECT_EQ(MeshTaskHost::Positions(scene.target), targetBefore);
 }
 

@@ -44,15 +44,6 @@ using Record = std::unique_ptr<twTaskDataSculptMesh, Release>;
 
 twPointSet* Vertices(twTriMesh* mesh) { return mesh->GetPointSetSlot(0); }
 
-std::set<int> Moved(const std::vector<twVec3f>& before, const std::vector<twVec3f>& after)
-{
-  std::set<int> moved;
-  for (size_t i = 0; i < before.size() && i < after.size(); ++i)
-    if (!(before[i] == after[i]))
-      moved.insert(int(i));
-  return moved;
-}
-
 std::vector<twVec3f> NormalsOf(twTriMesh* mesh)
 {
   twPointSet* vertices = Vertices(mesh);
@@ -170,8 +161,8 @@ TEST_F(SculptTask, ScopesChooseTheirVertices)
     }
     if (!c.lockedMoves)
       expected.erase(5);
-    EXPECT_EQ(Moved(before, MeshTaskHost::Positions(selected)), expected);
-    EXPECT_EQ(Moved(otherBefore, MeshTaskHost::Positions(other)).empty(), !c.otherMeshMoves);
+    EXPECT_EQ(MeshTaskHost::Moved(before, MeshTaskHost::Positions(selected)), expected);
+    EXPECT_EQ(MeshTaskHost::Moved(otherBefore, MeshTaskHost::Positions(other)).empty(), !c.otherMeshMoves);
   }
 }
 
@@ -237,22 +228,22 @@ TEST_F(SculptTask, WeightedStrokesAreMonotone)
   record->weighted = true;
   Flags(0.2f);
   EXPECT_TRUE(Run(record.get()));
-  EXPECT_EQ(Moved(start, MeshTaskHost::Positions(mesh)), (std::set<int>{full, half}));
+  EXPECT_EQ(MeshTaskHost::Moved(start, MeshTaskHost::Positions(mesh)), (std::set<int>{full, half}));
   EXPECT_NEAR(reach(full), 0.2f, 1e-6f);
   EXPECT_NEAR(reach(half), 0.1f, 1e-6f);
 
   const auto once = MeshTaskHost::Positions(mesh);
   EXPECT_TRUE(Run(record.get()));
-  EXPECT_TRUE(Moved(once, MeshTaskHost::Positions(mesh)).empty());
+  EXPECT_TRUE(MeshTaskHost::Moved(once, MeshTaskHost::Positions(mesh)).empty());
 
   vertices->SetValueFloat(kWeights, full, 0.5f);
   EXPECT_TRUE(Run(record.get()));
-  EXPECT_TRUE(Moved(once, MeshTaskHost::Positions(mesh)).empty());
+  EXPECT_TRUE(MeshTaskHost::Moved(once, MeshTaskHost::Positions(mesh)).empty());
 
   vertices->SetValueFloat(kWeights, full, 1.0f);
   Flags(0.4f);
   EXPECT_TRUE(Run(record.get()));
-  EXPECT_EQ(Moved(once, MeshTaskHost::Positions(mesh)), (std::set<int>{full, half}));
+  EXPECT_EQ(MeshTaskHost::Moved(once, MeshTaskHost::Positions(mesh)), (std::set<int>{full, half}));
   EXPECT_NEAR(reach(full), 0.4f, 1e-6f);
   EXPECT_NEAR(reach(half), 0.2f, 1e-6f);
   EXPECT_EQ(MeshTaskHost::Positions(mesh)[none], start[none]);
@@ -475,7 +466,7 @@ TEST_F(SculptTask, NormalsAndBoxFollowTheStroke)
     const auto before = MeshTaskHost::Positions(mesh);
     EXPECT_TRUE(host.Run(kTask, record));
     record->Release();
-    ASSERT_FALSE(Moved(before, MeshTaskHost::Positions(mesh)).empty());
+    ASSERT_FALSE(MeshTaskHost::Moved(before, MeshTaskHost::Positions(mesh)).empty());
 
     const auto vertexNormals = NormalsOf(mesh);
     const auto faceNormals = FaceNormalsOf(mesh);

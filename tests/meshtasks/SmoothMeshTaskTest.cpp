@@ -42,16 +42,6 @@ Record NewRecord(MeshTaskHost& host, int operation)
 
 twPointSet* Vertices(twTriMesh* mesh) { return mesh->GetPointSetSlot(0); }
 
-// The vertex slots whose position differs between the two lists.
-std::set<int> Moved(const std::vector<twVec3f>& before, const std::vector<twVec3f>& after)
-{
-  std::set<int> moved;
-  for (size_t i = 0; i < before.size() && i < after.size(); ++i)
-    if (!(before[i] == after[i]))
-      moved.insert(int(i));
-  return moved;
-}
-
 std::set<int> Without(std::set<int> s, int v)
 {
   s.erase(v);
@@ -110,10 +100,10 @@ TEST(SmoothMeshTask, EachOperationMovesItsOwnVertices)
       default: expected = MeshTaskHost::LiveVertices(meshes[0]); break;
     }
     expected.erase(5);
-    EXPECT_EQ(Moved(before[0], MeshTaskHost::Positions(meshes[0])), expected);
-    EXPECT_EQ(Moved(before[1], MeshTaskHost::Positions(meshes[1])), c.movesMesh2 ? expected : std::set<int>{});
-    EXPECT_TRUE(Moved(before[2], MeshTaskHost::Positions(meshes[2])).empty());
-    EXPECT_TRUE(Moved(before[3], MeshTaskHost::Positions(meshes[3])).empty());
+    EXPECT_EQ(MeshTaskHost::Moved(before[0], MeshTaskHost::Positions(meshes[0])), expected);
+    EXPECT_EQ(MeshTaskHost::Moved(before[1], MeshTaskHost::Positions(meshes[1])), c.movesMesh2 ? expected : std::set<int>{});
+    EXPECT_TRUE(MeshTaskHost::Moved(before[2], MeshTaskHost::Positions(meshes[2])).empty());
+    EXPECT_TRUE(MeshTaskHost::Moved(before[3], MeshTaskHost::Positions(meshes[3])).empty());
     EXPECT_EQ(MeshTaskHost::LockedVertices(meshes[0]), std::set<int>{5});
     EXPECT_EQ(MeshTaskHost::LockedVertices(meshes[1]), std::set<int>{5});
   }
@@ -139,9 +129,9 @@ TEST(SmoothMeshTask, OperationOneWithNothingSelectedTakesEveryVisibleMesh)
   EXPECT_TRUE(a->IsSelected());
   EXPECT_TRUE(b->IsSelected());
   EXPECT_FALSE(hidden->IsSelected());
-  EXPECT_EQ(Moved(before, MeshTaskHost::Positions(a)), MeshTaskHost::LiveVertices(a));
-  EXPECT_EQ(Moved(before, MeshTaskHost::Positions(b)), MeshTaskHost::LiveVertices(b));
-  EXPECT_TRUE(Moved(before, MeshTaskHost::Positions(hidden)).empty());
+  EXPECT_EQ(MeshTaskHost::Moved(before, MeshTaskHost::Positions(a)), MeshTaskHost::LiveVertices(a));
+  EXPECT_EQ(MeshTaskHost::Moved(before, MeshTaskHost::Positions(b)), MeshTaskHost::LiveVertices(b));
+  EXPECT_TRUE(MeshTaskHost::Moved(before, MeshTaskHost::Positions(hidden)).empty());
 }
 
 // Operation 4 makes one pass whatever the iteration count says, and an
@@ -258,7 +248,7 @@ TEST(SmoothMeshTask, HoleRimsStayUnlessFlagFreesThemAndUserLocksSurvive)
       record->meshIndex = 1;
       EXPECT_TRUE(host.Run(kTask, record.get()));
 
-      const std::set<int> moved = Moved(before, MeshTaskHost::Positions(mesh));
+      const std::set<int> moved = MeshTaskHost::Moved(before, MeshTaskHost::Positions(mesh));
       const std::set<int> expected =
           moveHoles ? Without(MeshTaskHost::LiveVertices(mesh), userLocked) : [&] {
             std::set<int> inner = MeshTaskHost::LiveVertices(mesh);

@@ -217,14 +217,23 @@ bool twExtrudeBuilder::StripFlip(int surface)
   return n.Dot(twVec3f(normal[0], normal[1], normal[2])) <= 0.0f;
 }
 
-bool twExtrudeBuilder::Fan(bool closed)
+twTriMesh* twExtrudeBuilder::BeginFaces(int& reference)
 {
-  const int reference = ReferenceMesh();
+  reference = ReferenceMesh();
   twTriMesh* mesh = StripMesh(reference);
   if (!mesh || !mesh->GetPointSetSlot(0) || !mesh->GetTriSet())
-    return false;
+    return nullptr;
   for (int k = 0; k < 3; ++k)
     corners_[k] = CornerPosition(markers_[k], reference);
+  return mesh;
+}
+
+bool twExtrudeBuilder::Fan(bool closed)
+{
+  int reference = -1;
+  twTriMesh* mesh = BeginFaces(reference);
+  if (!mesh)
+    return false;
   const bool flip = FanFlip();
   AddMarkerVertices(*mesh, reference, true);
 
@@ -254,12 +263,10 @@ bool twExtrudeBuilder::Fan(bool closed)
 
 bool twExtrudeBuilder::Strip(bool closed)
 {
-  const int reference = ReferenceMesh();
-  twTriMesh* mesh = StripMesh(reference);
-  if (!mesh || !mesh->GetPointSetSlot(0) || !mesh->GetTriSet())
+  int reference = -1;
+  twTriMesh* mesh = BeginFaces(reference);
+  if (!mesh)
     return false;
-  for (int k = 0; k < 3; ++k)
-    corners_[k] = CornerPosition(markers_[k], reference);
   // The reference mesh is searched before the strip's own vertices join it:
   // they have no faces to answer for the surface.
   bool flip = reference >= 0 && StripFlip(reference);

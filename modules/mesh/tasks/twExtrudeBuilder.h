@@ -60,6 +60,9 @@ private:
   // The reference mesh, else the first mesh of the record's kind, else a
   // new marker mesh (made_ tells).
   twTriMesh* StripMesh(int reference);
+  // The reference mesh and the mesh the faces go into, with the corners'
+  // positions read; null when there is no mesh to build in.
+  twTriMesh* BeginFaces(int& reference);
   // Each marker's vertex on the mesh: the vertex of a vertex marker on the
   // reference mesh, a new vertex at the marker for any other; `constrained`
   // gives new vertices the marker's surface point and locked state.

@@ -1,6 +1,7 @@
 #include "MeshFixture.h"
 
 #include "twPointSet.h"
+#include "twSurfaceMgr.h"
 #include "twTriSet.h"
 
 void MeshShape::WriteTo(twPointSet& vertices, twTriSet& faceSet) const
@@ -11,6 +12,20 @@ void MeshShape::WriteTo(twPointSet& vertices, twTriSet& faceSet) const
   faceSet.CreateAttribute(27);
   for (const auto& f : faces)
     faceSet.SetFaceVertices(faceSet.AddElement(), f.data());
+}
+
+twTriMesh* MeshShape::AddTo(twSurfaceMgr& meshes, int index, int kind) const
+{
+  twTriMesh* mesh = meshes.CreateMesh(index, kind, nullptr, nullptr);
+  if (!mesh)
+    return nullptr;
+  WriteTo(*mesh->GetPointSetSlot(0), *mesh->GetTriSet());
+  mesh->BuildTopology(1, 0, 100);
+  mesh->UpdateNormals(false, false, false);
+  mesh->ResetBoundingBox();
+  mesh->SetFlag0(true, false);
+  mesh->SetVisible(true, false);
+  return mesh;
 }
 
 MeshShape MeshShapes::Triangle() { return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}}; }

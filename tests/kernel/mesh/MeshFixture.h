@@ -16,6 +16,8 @@
 #include <vector>
 
 class twPointSet;
+class twSurfaceMgr;
+class twTriMesh;
 class twTriSet;
 
 struct MeshShape {
@@ -25,6 +27,11 @@ struct MeshShape {
   // Appends the points and faces to a mesh's empty sets, with positions
   // (attribute 27) and vertex triples.
   void WriteTo(twPointSet& vertices, twTriSet& faceSet) const;
+  // A mesh of the shape made by the manager under the index, as a finished
+  // scan stands: topology and normals built, visible, object flag 0 set
+  // (the task walks skip meshes without it).  Null when the manager makes
+  // none.
+  twTriMesh* AddTo(twSurfaceMgr& meshes, int index, int kind = 0x12000000) const;
 };
 
 // Small shapes every mesh test uses; faces counter-clockwise seen from
