@@ -41,7 +41,6 @@ constexpr int kAppAbout = 57664;
 constexpr int kDesktopApp = 999;
 constexpr int kFlagSaveType = 0x28003;
 constexpr int kFlagModelModified = 0x10A00;
-constexpr int kScannerTool = 12306;
 constexpr int kAllViews = -2;
 constexpr int kSaveQuestion = 15;
 
@@ -185,7 +184,7 @@ void CCorvaneApp::ActivateView()
 
 void CCorvaneApp::StopRunningScan()
 {
-  kernel_.SetTool(kScannerTool);
+  kernel_.SetTool(CKernelCalls::kScannerTool);
   CKernelWait::Until([this] { return kernel_.IsTaskComplete(); });
   kernel_.ZnvPlanarStopScan();
   CKernelWait::For(1000);

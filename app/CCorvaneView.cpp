@@ -51,7 +51,7 @@ constexpr int kTopView = 32784, kBottomView = 32785, kLeftView = 32786, kRightVi
               kBackView = 32791, kPerspectiveView = 32790, kOrthographicView = 32845;
 constexpr int kResetToCentre = 32801, kResetView = 32796, kRedrawDisplay = 32792, kSmooth = 32846, kWire = 32804,
               kMosaic = 32832, kScreenShot = 32853;
-constexpr int kScannerTool = 32855, kMeshSelection = 32852, kFaceBrush = 32848, kHoleFiller = 32802,
+constexpr int kScannerToolCommand = 32855, kMeshSelection = 32852, kFaceBrush = 32848, kHoleFiller = 32802,
               kPlaneDisplay = 32849;
 
 struct NavigationCommand {
@@ -75,7 +75,7 @@ struct ToolCommand {
   const char* failure;
 };
 constexpr ToolCommand kTools[] = {
-    {kScannerTool, 0x3012, "Set eToolOstrelScannerControl failed\n"},
+    {kScannerToolCommand, 0x3012, "Set eToolOstrelScannerControl failed\n"},
     {kMeshSelection, 0x3000, "Set eToolMeshSelection failed\n"},
     {kFaceBrush, 0x3023, "Set eToolMeshFaceBrush failed\n"},
     {kHoleFiller, 0x309A, "Set eToolMeshHoleSimpleFiller failed\n"},

@@ -40,6 +40,9 @@ public:
   virtual int GetCursor();
 
   // Tools and flags.
+  // The scanner control tool, which the application object and the scan
+  // page both put in place.
+  static constexpr int kScannerTool = 12306;
   virtual bool SetTool(int tool);
   virtual int GetCurrentToolID();
   virtual bool SetBooleanFlag(int id, bool value);

@@ -85,3 +85,39 @@ bool IndicatorOn(const char* name)
 }
 
 }  // namespace
+
+// Sources compiled after this one in the same unit know these names as Qt's
+// and ImageMagick's: Xlib's macros for them end with the code that needs
+// them.
+#undef Always
+#undef Below
+#undef Bool
+#undef CenterGravity
+#undef Complex
+#undef CursorShape
+#undef DefaultDepth
+#undef DefaultScreen
+#undef EastGravity
+#undef EvenOddRule
+#undef Expose
+#undef False
+#undef FocusIn
+#undef FocusOut
+#undef FontChange
+#undef ForgetGravity
+#undef KeyPress
+#undef KeyRelease
+#undef None
+#undef NorthEastGravity
+#undef NorthGravity
+#undef NorthWestGravity
+#undef Opposite
+#undef SouthEastGravity
+#undef SouthGravity
+#undef SouthWestGravity
+#undef StaticGravity
+#undef Status
+#undef Success
+#undef True
+#undef Unsorted
+#undef WestGravity

@@ -38,7 +38,6 @@ bool CMaskDlg::draining_ = false;
 
 namespace {
 
-constexpr int kScannerTool = 12306;
 constexpr int kAlignmentTool = 12299;
 constexpr int kVrdFileType = 8202;
 
@@ -279,7 +278,7 @@ void CMaskDlg::showEvent(QShowEvent* event)
   QWidget::showEvent(event);
   if (m_nTimerId < 0)
     m_nTimerId = startTimer(100);
-  kernel_.SetTool(kScannerTool);
+  kernel_.SetTool(CKernelCalls::kScannerTool);
   EnableReadyControls(theScanState == eScanReady);
   EnablePortList(comboPort_->count() > 1);
   EnablePreview(theScanState == eScanIdle);
@@ -521,7 +520,7 @@ void CMaskDlg::OnPreviewScan()
   if (app_ && !app_->PromptSaveAndClear())
     return;  // the user kept the model: no preview over it
   BeginBusy();
-  kernel_.SetTool(kScannerTool);
+  kernel_.SetTool(CKernelCalls::kScannerTool);
   if (kernel_.IsTaskComplete()) {
     EnableReadyControls(false);
     EnablePortList(false);
@@ -551,7 +550,7 @@ void CMaskDlg::OnPreviewScan()
 void CMaskDlg::OnScan()
 {
   BeginBusy();
-  kernel_.SetTool(kScannerTool);
+  kernel_.SetTool(CKernelCalls::kScannerTool);
   if (!kernel_.IsTaskComplete()) {
     Finish();
     return;
@@ -569,7 +568,7 @@ void CMaskDlg::OnStop()
 {
   if (theScanState != eScanScanning && theScanState != eScanPreviewing)
     return;
-  kernel_.SetTool(kScannerTool);
+  kernel_.SetTool(CKernelCalls::kScannerTool);
   if (!WaitForKernel())
     return;
   {
@@ -598,7 +597,7 @@ void CMaskDlg::OnStop()
 
 void CMaskDlg::OnUserOptions()
 {
-  kernel_.SetTool(kScannerTool);
+  kernel_.SetTool(CKernelCalls::kScannerTool);
   CUserOptions options(kernel_, this);
   if (options.exec() == QDialog::Accepted) {
     m_nScanTime = static_cast<int>(options.m_fTimeCurrent);

@@ -609,7 +609,6 @@ constexpr int kRightButtonNavigationFlag = 0x10003;
 constexpr int kCameraTaskId = 0;
 constexpr int kFitActiveView = 15;
 constexpr int kFitAllViews = 16;
-constexpr int kRedrawAllQueued = -2;
 
 // Modifier states: 0 held, 1 released, 2 unknown; index 4 is no modifier.
 constexpr int kHeld = 0;
@@ -963,7 +962,7 @@ bool twToolMgrImpl::FitViewCommand(int action)
       record->opCode = every_view ? kFitAllViews : kFitActiveView;
       tasks->RunTask(kCameraTaskId, record);
       if (twDisplayMgr* display = app_->GetDisplayMgr())
-        display->Redraw(every_view ? kRedrawAllQueued : display->GetActiveView());
+        display->Redraw(every_view ? twRedrawView::kAllQueued : display->GetActiveView());
     } catch (...) {
       if (every_view)
         std::printf("ToolMgr %d failes %s, line %d\n", IdOrNone(tool), kSource, __LINE__);
@@ -1082,7 +1081,7 @@ void twToolMgrImpl::UndoNow()
   if (tw2DImageMgr* images = database ? database->Get2DImageMgr() : nullptr)
     images->InvalidateMeshTextures(8);
   if (twDisplayMgr* display = app_->GetDisplayMgr())
-    display->Redraw(kRedrawAllQueued);
+    display->Redraw(twRedrawView::kAllQueued);
 }
 
 int twToolMgrImpl::GetMouseButtonState(int button)

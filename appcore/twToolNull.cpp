@@ -7,7 +7,6 @@ namespace {
 
 // The pass the display draws when no tool asks for another one.
 constexpr int kDefaultRedrawMode = 0x10000;
-constexpr int kRedrawAllQueued = -2;
 
 }  // namespace
 
@@ -22,5 +21,5 @@ void twToolNull::Resume() { ShowDefaultView(); }
 bool twToolNull::ShowDefaultView()
 {
   SetRedrawMode(kDefaultRedrawMode);
-  return Redraw(kRedrawAllQueued);
+  return Redraw(twRedrawView::kAllQueued);
 }

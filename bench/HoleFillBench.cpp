@@ -49,6 +49,7 @@
 #include "twTriMesh.h"
 #include "twTriMeshImpl.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #if TW_HAVE_CGAL
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -73,7 +74,7 @@ constexpr int kDefaultFaces = 1000000;
 constexpr int kHoleEdges[] = {50, 200, 1000};
 constexpr int kHoleFill = 0x201A;
 constexpr int kFillSelected = 5;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kDefaultRepeats = 3;
 // Runs are repeated only while a run is cheap.
 constexpr double kRepeatBelowMs = 2000;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-[[noreturn]] void Fail(const std::string& what)
+[[noreturn]] void FailSurface(const std::string& what)
 {
   std::fprintf(stderr, "HoledSurface: %s\n", what.c_str());
   std::exit(1);
@@ -228,7 +228,7 @@ void HoledSurface::CutHoles(const std::vector<twVec3d>& centres, const std::vect
       lo = hi;
       hi *= 1.5;
       if (hi > diagonal)
-        Fail("no radius reaches " + std::to_string(target) + " boundary edges");
+        FailSurface("no radius reaches " + std::to_string(target) + " boundary edges");
     }
     for (int i = 0; i < 30; ++i) {
       const double mid = 0.5 * (lo + hi);
@@ -237,7 +237,7 @@ void HoledSurface::CutHoles(const std::vector<twVec3d>& centres, const std::vect
     Cut cut;
     for (int tries = 0;; ++tries) {
       if (tries > 400)
-        Fail("no single loop near " + std::to_string(target) + " boundary edges");
+        FailSurface("no single loop near " + std::to_string(target) + " boundary edges");
       cut = cutter.Try(centre, seed, hi + 0.05 * step * tries);
       if (cut.loops == 1 && cut.edges >= target && !cutter.TooLarge(cut))
         break;
@@ -248,7 +248,7 @@ void HoledSurface::CutHoles(const std::vector<twVec3d>& centres, const std::vect
     for (int f : cut.list)
       for (int v : faces[f])
         if (vertexCut[v] == 1)
-          Fail("the holes of " + std::to_string(target) + " edges and an earlier one touch");
+          FailSurface("the holes of " + std::to_string(target) + " edges and an earlier one touch");
     Hole hole;
     hole.targetEdges = target;
     hole.edges = cut.edges;
@@ -300,7 +300,7 @@ void HoledSurface::CutHoles(const std::vector<twVec3d>& centres, const std::vect
   for (const auto& [a, b] : directed)
     if (!std::binary_search(directed.begin(), directed.end(), std::make_pair(b, a)))
       if (!next.emplace(b, a).second)
-        Fail("a boundary vertex with two loops through it");
+        FailSurface("a boundary vertex with two loops through it");
   std::map<int, int> loopOf;
   int loops = 0;
   for (const auto& [start, unused] : next) {
@@ -311,7 +311,7 @@ void HoledSurface::CutHoles(const std::vector<twVec3d>& centres, const std::vect
     ++loops;
   }
   if (loops != int(holes.size()) + borderLoops)
-    Fail("the holed surface has " + std::to_string(loops) + " boundary loops");
+    FailSurface("the holed surface has " + std::to_string(loops) + " boundary loops");
   for (const Hole& hole : holes) {
     int length = 0;
     for (int v = hole.boundaryVertex;;) {
@@ -321,7 +321,7 @@ void HoledSurface::CutHoles(const std::vector<twVec3d>& centres, const std::vect
         break;
     }
     if (length != hole.edges)
-      Fail("a hole's loop is not the loop that was cut");
+      FailSurface("a hole's loop is not the loop that was cut");
   }
 }
 

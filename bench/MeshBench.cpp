@@ -29,6 +29,7 @@
 #include "twFaceFunc.h"
 #include "twPointSet.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twVec3.h"
 
 #include <benchmark/benchmark.h>
@@ -55,7 +56,7 @@
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kPositions = 27;      // vertex and face sets alike: positions, vertex triples
 constexpr int kNeighbours = 28;     // face set
 constexpr int kFaceNormals = 29;    // face set

@@ -41,9 +41,6 @@
 // wrong mesh is worthless, so a difference ends the run with a failure.
 // Nothing here asserts anything about time.
 
-// Buffer objects are GL 1.5: their prototypes come with the extension
-// header, asked for before any header brings in gl.h.
-#define GL_GLEXT_PROTOTYPES 1
 #include "NoisySphere.h"
 #include "RenderBenchHost.h"
 #include "tw2DImageMgr.h"
@@ -66,6 +63,7 @@
 #include "twTriMesh.h"
 #include "twTriSet.h"
 #include "twVec3.h"
+#include "twTypeCodes.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -92,7 +90,7 @@ constexpr int kWidth = RenderBenchHost::kWidth, kHeight = RenderBenchHost::kHeig
 constexpr int kRings = 500, kSegments = 1000;  // MeshBench's 1M sphere
 constexpr uint32_t kSeed = 20240;
 constexpr int kView = RenderBenchHost::kView;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kPositions = 27;  // vertex positions, face vertex triples
 constexpr int kWalkEveryMesh = 5;
 constexpr int kColourModeFlag = 0x20071;
@@ -108,8 +106,6 @@ constexpr int kSelectedFaces = 10000;
 constexpr int kDefaultPass = 0x10000004, kMotionPass = 0x10000002;
 constexpr int kMeshPickChannel = 1;
 constexpr double kFullFrameGoal = 1.3, kIndexPictureGoal = 1.5;
-
-using Clock = std::chrono::steady_clock;
 
 // --- The kernel, one offscreen view, the frame passes ----------------------------------------------
 
@@ -426,7 +422,7 @@ double Import(const std::filesystem::path& path)
     Fail("the kernel did not import " + path.string());
   while (twApi_IsTaskComplete() != 1)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  return MillisecondsSince(start);
 }
 
 }  // namespace

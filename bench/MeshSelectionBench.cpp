@@ -49,6 +49,7 @@
 #include "twTaskDataMeshSelection.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,7 +71,7 @@ namespace {
 constexpr int kRings = 500, kSegments = 1000;  // MeshBench's 1M sphere
 constexpr uint32_t kSeed = 20240;
 constexpr int kWidth = 1024, kHeight = 1024;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kMeshIndex = 1;
 constexpr int kPickChannel = 1;
 constexpr int kSelectionTask = 0x2002;

@@ -41,9 +41,6 @@
 // is worthless, so a difference ends the run with a failure.  Nothing
 // here asserts anything about time.
 
-// Buffer objects are GL 1.5: their prototypes come with the extension
-// header, asked for before any header brings in gl.h.
-#define GL_GLEXT_PROTOTYPES 1
 #include "RenderBenchHost.h"
 #include "tw2DImageMgr.h"
 #include "twApi.h"

@@ -24,16 +24,10 @@
 #include <regex>
 #include <thread>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
 double MillisecondsSince(Clock::time_point start)
 {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-}  // namespace
 
 void Fail(const std::string& what)
 {

@@ -13,6 +13,7 @@
 // anything about time.  A picture that differs from its reference ends the
 // run with a failure: a fast picture of the wrong thing is worthless.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -98,6 +99,10 @@ private:
   twRenderCache* kernelCache_ = nullptr;
   int framePass_ = 0;
 };
+
+// The clock of every timed part, and the milliseconds since a reading.
+using Clock = std::chrono::steady_clock;
+double MillisecondsSince(Clock::time_point start);
 
 // Ends the run with the message, under the program's name.
 [[noreturn]] void Fail(const std::string& what);

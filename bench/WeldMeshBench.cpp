@@ -32,6 +32,7 @@
 #include "twTaskDataCopyMesh.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <algorithm>
 #include <array>
@@ -48,7 +49,7 @@ constexpr int kDefaultFaces = 1000000;
 constexpr uint32_t kSeed = 20240;  // the mesh benchmarks' sphere
 constexpr int kDefaultRepeats = 3;
 constexpr double kRepeatBelowMs = 2000;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kCopyTask = twTaskDataCopyMesh::kTaskId;
 constexpr int kWeld = 5;
 constexpr int kSelectedMeshes = 0;

@@ -18,7 +18,13 @@ struct ConstrainedPoint {
     float u;  // barycentric; the third weight is 1 - u - v
     float v;
   };
-  uint8_t kind = 255;  // 0 explicit, 1 vertex, 2 edge, 3 face; 255 none
+  static constexpr uint8_t kExplicit = 0;
+  static constexpr uint8_t kVertex = 1;
+  static constexpr uint8_t kEdge = 2;
+  static constexpr uint8_t kFace = 3;
+  static constexpr uint8_t kNone = 255;
+
+  uint8_t kind = kNone;
   int32_t meshId = 0;
   int32_t element = 0;  // vertex (kinds 1, 2) or face (kind 3)
   union {

@@ -60,8 +60,8 @@ public:
   // Every image lets go of what it holds for a view that closed.
   virtual void ReleaseViewTextures(int /*view*/) {}
 
-  // The channel's pictures (8: all) of every view made stale: the scene
-  // changed.
+  // The channel's pictures of every view made stale: the scene changed.
+  static constexpr int kAllChannels = 8;
   virtual void InvalidateMeshTextures(int channel) = 0;
   void InvalidateViewImages(int channel) { InvalidateMeshTextures(channel); }
   // The same for the active view only.

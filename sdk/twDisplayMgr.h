@@ -21,6 +21,14 @@ class twShaderDataContext;
 // A render pass; the list does not own its records.
 using twPassList = std::list<twShaderData*>;
 
+// The codes of twDisplayMgr::Redraw that stand for more than one view.
+namespace twRedrawView {
+
+inline constexpr int kAllNow = -1;     // the active view now, the others queued
+inline constexpr int kAllQueued = -2;  // every view queued
+
+}  // namespace twRedrawView
+
 class twDisplayMgr {
 public:
   // Builds the standard passes when no pass exists yet; the argument is not

@@ -8,11 +8,11 @@
 
 #include <initializer_list>
 
-#ifndef GL_TEXTURE_RECTANGLE
-#define GL_TEXTURE_RECTANGLE 0x84F5
-#endif
-
 namespace {
+
+// GL_TEXTURE_RECTANGLE by its number, which the GL 1.x headers need not
+// name; a constant rather than a macro so that it stays in this file.
+constexpr int kTextureRectangle = 0x84F5;
 
 twGLContext* ContextOf(const twShaderDataContext& view) { return static_cast<twGLContext*>(view.renderContext); }
 
@@ -85,7 +85,7 @@ void DrawCopy(const twShaderDataContext& view)
        {GL_LIGHTING, GL_DEPTH_TEST, GL_BLEND, GL_COLOR_LOGIC_OP, GL_ALPHA_TEST, GL_STENCIL_TEST, GL_SCISSOR_TEST,
         GL_FOG, GL_CULL_FACE, GL_DITHER, GL_POLYGON_STIPPLE, GL_CLIP_PLANE0, GL_CLIP_PLANE1, GL_CLIP_PLANE2,
         GL_CLIP_PLANE3, GL_CLIP_PLANE4, GL_CLIP_PLANE5, GL_TEXTURE_1D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP,
-        GL_TEXTURE_RECTANGLE, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
+        kTextureRectangle, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
     glDisable(capability);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

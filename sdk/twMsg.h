@@ -14,6 +14,10 @@
 #pragma pack(push, 4)
 struct twMsg {
   static constexpr int kWords = 32;
+  // Classes of a message.
+  static constexpr uint16_t kStatus = 0;
+  static constexpr uint16_t kNotice = 1;
+  static constexpr uint16_t kError = 2;
 
   uint16_t msgClass = 0;
   uint16_t code = 0;

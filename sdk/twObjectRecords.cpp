@@ -7,14 +7,13 @@
 #include "twComplexObject.h"
 #include "twComplexObjectAdaptor.h"
 #include "twDataBaseMgr.h"
+#include "twTypeCodes.h"
 
 #include <cstring>
 #include <cwchar>
 #include <string_view>
 
 namespace {
-
-constexpr uint32_t kPointSetTypeCode = 0x11000000;
 
 // The getters and setters of the eight material colours, in file order.
 struct ColourSlot {
@@ -48,12 +47,14 @@ bool ReadFloats(twChunkReader& in, float* values, int count)
   return true;
 }
 
-twObjectMgr* PointManager(twBasicObject& object)
+// The point manager when the object is a point set, else null.
+twObjectMgr* PointManagerOfPointSet(twBasicObject& object)
 {
   twApp* app = object.GetApp();
   twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
-  return database && object.GetTypeCode() == kPointSetTypeCode ? database->GetObjectMgr(kPointSetTypeCode)
-                                                                 : nullptr;
+  return database && object.GetTypeCode() == static_cast<uint32_t>(twTypeCode::kPointSets)
+             ? database->GetObjectMgr(twTypeCode::kPointSets)
+             : nullptr;
 }
 
 bool ReadText(twChunkReader& in, uint32_t tag, twBasicObject& object)
@@ -64,7 +65,7 @@ bool ReadText(twChunkReader& in, uint32_t tag, twBasicObject& object)
     return false;
   const uint32_t kind = wide ? tag - twObjectRecords::kTagName : tag - twObjectRecords::kTagName8;
   // The point manager repeats the change so that its messages go out.
-  twObjectMgr* points = PointManager(object);
+  twObjectMgr* points = PointManagerOfPointSet(object);
   if (kind == 0) {
     object.SetName(text.c_str());
     if (points)

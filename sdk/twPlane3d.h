@@ -93,13 +93,19 @@ public:
   // numbers.
   double GetHandleAngle(int handle) const;
 
-  // The editable extents by handle: 8 umax, 9 umin, 10 vmax, 11 vmin.
-  // Setting one mirrors it onto the opposite extent while that axis is
-  // symmetric; other numbers are ignored (read as 0).
+  // The editable extents by handle.  Setting one mirrors it onto the
+  // opposite extent while that axis is symmetric; other numbers are ignored
+  // (read as 0).
+  static constexpr int kHandleUMax = 8;
+  static constexpr int kHandleUMin = 9;
+  static constexpr int kHandleVMax = 10;
+  static constexpr int kHandleVMin = 11;
   void SetHandleValue(int handle, float value);
   double GetHandleValue(int handle) const;
-  // The symmetry flags by handle: 12 u, 13 v.  Switching one on makes the
-  // minimum the mirror of the maximum.
+  // The symmetry flags by handle.  Switching one on makes the minimum the
+  // mirror of the maximum.
+  static constexpr int kHandleSymmetricU = 12;
+  static constexpr int kHandleSymmetricV = 13;
   void SetSymmetric(int handle, bool on);
 
   // umax = |h|, umin = -|h| (likewise for v).

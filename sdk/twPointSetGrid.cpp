@@ -11,6 +11,7 @@
 
 #include "twPointSetImpl.h"
 
+#include "twAttributeIds.h"
 #include "twPackedNormal.h"
 #include "twStringConv.h"
 #include "twTriangle3f.h"
@@ -19,13 +20,14 @@
 #include <cmath>
 #include <cstdio>
 
+using twVertexAttr::kNormals;
+using twVertexAttr::kPackedNormals;
+using twVertexAttr::kPositions;
+
 namespace {
 
-constexpr int kPositions = 27;
 constexpr int kGridRowColumn = 39;
 constexpr int kGridColumnRow = 40;
-constexpr int kPackedNormals = 35;
-constexpr int kNormals = 58;
 
 // Bends below 18 degrees count as a straight line.
 constexpr double kStraightAngle = 0.3141592653589793;

@@ -10,6 +10,7 @@
 
 #include "twApp.h"
 #include "twAttributeFactory.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twChunkReader.h"
 #include "twChunkWriter.h"
@@ -28,13 +29,14 @@
 #include <type_traits>
 #include <vector>
 
+using twVertexAttr::kColours;
+using twVertexAttr::kNormals;
+using twVertexAttr::kPackedNormals;
+using twVertexAttr::kPositions;
+
 namespace {
 
-constexpr int kPositions = 27;
-constexpr int kColours = 33;
-constexpr int kPackedNormals = 35;
 constexpr int kSecondNormals = 36;
-constexpr int kNormals = 58;
 constexpr int kLists = 72;
 constexpr int kTempPathUnits = 1024;
 

@@ -5,6 +5,7 @@
 #include "twMat4.h"
 #include "twObjectMgr.h"
 #include "twPointSet.h"
+#include "twTypeCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,12 +14,10 @@
 
 namespace {
 
-constexpr int kPointSetTypeCode = 0x11000000;
-
 twObjectMgr* PointManager(twApp* app)
 {
   twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
-  return database ? database->GetObjectMgr(kPointSetTypeCode) : nullptr;
+  return database ? database->GetObjectMgr(twTypeCode::kPointSets) : nullptr;
 }
 
 }  // namespace

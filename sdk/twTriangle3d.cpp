@@ -7,11 +7,6 @@
 
 namespace {
 
-bool AllInUnitRange(const twVec3d& w)
-{
-  return w.x >= 0 && w.x <= 1 && w.y >= 0 && w.y <= 1 && w.z >= 0 && w.z <= 1;
-}
-
 // Hit of the line with the triangle's plane and the inside test; shared by
 // the line and the ray form.
 bool HitLine(const twTriangle3d& tri, const twLine3d& line, double& t, bool ray)
@@ -76,7 +71,7 @@ bool twTriangle3d::ProjectPoint(const twVec3d& p, twVec3d& projection, twVec3d& 
   const twVec3d d = p - p0;
   projection = p0 + u * d.Dot(u) + v * d.Dot(v);
   weights = GetBarycentric(projection, false);
-  return AllInUnitRange(weights) && GetAspectRatio() < twAspectUsable;
+  return tw_detail::AllInUnitRange(weights) && GetAspectRatio() < twAspectUsable;
 }
 
 bool twTriangle3d::ProjectPoint(const twVec3d& p, twVec3d& projection) const

@@ -4,15 +4,6 @@
 #include "twPlaneFrame.h"
 #include "twTriangleMath.h"
 
-namespace {
-
-bool AllInUnitRange(const twVec3f& w)
-{
-  return w.x >= 0 && w.x <= 1 && w.y >= 0 && w.y <= 1 && w.z >= 0 && w.z <= 1;
-}
-
-}  // namespace
-
 twVec3f twTriangle3f::GetNormal() const { return (p1 - p0).Cross(p2 - p0).Normalized(); }
 
 float twTriangle3f::GetArea() const { return 0.5f * (p1 - p0).Cross(p2 - p0).Length(); }
@@ -51,7 +42,7 @@ twVec3f twTriangle3f::GetBarycentric(const twVec3f& p, bool clamp) const
 bool twTriangle3f::Contains(const twVec3f& p) const
 {
   const twVec3f w = GetBarycentric(p, false);
-  return GetAspectRatio() < twAspectDegenerate && AllInUnitRange(w);
+  return GetAspectRatio() < twAspectDegenerate && tw_detail::AllInUnitRange(w);
 }
 
 bool twTriangle3f::ProjectPoint(const twVec3f& p, twVec3f& projection, twVec3f& weights) const
@@ -63,5 +54,5 @@ bool twTriangle3f::ProjectPoint(const twVec3f& p, twVec3f& projection, twVec3f& 
   const twVec3f d = p - p0;
   projection = p0 + u * d.Dot(u) + v * d.Dot(v);
   weights = GetBarycentric(projection, false);
-  return AllInUnitRange(weights) && GetAspectRatio() < twAspectDegenerate;
+  return tw_detail::AllInUnitRange(weights) && GetAspectRatio() < twAspectDegenerate;
 }

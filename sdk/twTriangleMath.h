@@ -91,6 +91,13 @@ double AspectRatio(const V& p0, const V& p1, const V& p2, double* lengths = null
   return std::max({l01, l12, l02}) / shortest;
 }
 
+// All three barycentric weights within [0, 1]: the point lies on the triangle.
+template <class V>
+bool AllInUnitRange(const V& w)
+{
+  return w.x >= 0 && w.x <= 1 && w.y >= 0 && w.y <= 1 && w.z >= 0 && w.z <= 1;
+}
+
 template <class V>
 double AngleBetween(const V& a, const V& b)
 {

@@ -144,4 +144,8 @@ constexpr int kSliceView = 0x11000;               // bool: only the points near 
 constexpr int kSlicePlane = 0x130000;             // analytic plane id of the slice plane
 constexpr int kResultView = 0x2007A;              // long: result view of the point alignment layout (= kAlignViewB)
 
+// Brushes, painting, smoothing and sculpting.
+constexpr int kWeightScale = 0x41000;   // float: scales the weighted brushes, the paint and the smoothing step
+constexpr int kBrushStrength = 0x44000; // float: strength of the brushes, a factor on the smoothing step
+
 }  // namespace twViewFlag

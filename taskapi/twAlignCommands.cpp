@@ -16,6 +16,7 @@
 #include "twTaskDataMergeMesh.h"
 #include "twTaskDataOstrelZnvControl.h"
 #include "twTaskFrame.h"
+#include "twTaskIds.h"
 
 #include <cmath>
 #include <cstdint>
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kAlignTask = 0x201C;
 constexpr int kMergeTask = 0x201D;
-constexpr int kScannerTask = 0x8036;
+using twTaskIds::kScannerTask;
 
 // Long flag: a mode the alignment task reads.
 constexpr int kAlignModeFlag = 0x2100A;

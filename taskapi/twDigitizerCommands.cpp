@@ -61,7 +61,7 @@ bool DoubleScan(int taskId, bool firstScanNew, int laserStrength, int ccdGain)
 
 // The getters read the default record; nothing runs.
 template <class Result, class Read>
-Result Get(int taskId, Read&& read)
+Result GetHalvik(int taskId, Read&& read)
 {
   return twTaskFrame::Guard(Result{}, [&] {
     return twTaskFrame::Query<Result, Halvik>(
@@ -69,11 +69,11 @@ Result Get(int taskId, Read&& read)
   });
 }
 
-using TextField = std::span<char16_t> (*)(Halvik&);
+using HalvikTextField = std::span<char16_t> (*)(Halvik&);
 
 // A text that does not fit its array with its terminating zero, or no text
 // at all, is refused and the stored one stays.
-bool SetText(int taskId, TextField field, const wchar_t* text)
+bool SetHalvikText(int taskId, HalvikTextField field, const wchar_t* text)
 {
   return twTaskFrame::Guard(false, [&] {
     const twTaskRecord<Halvik> record = Defaults(taskId);
@@ -98,32 +98,32 @@ TW_TASKAPI bool doHalvikDoubleRescanTriangulate(int taskId, int laserStrength, i
 
 TW_TASKAPI int doGetHalvikZoomValue(int taskId)
 {
-  return Get<int>(taskId, [](const Halvik& r) { return r.zoomValue; });
+  return GetHalvik<int>(taskId, [](const Halvik& r) { return r.zoomValue; });
 }
 
 TW_TASKAPI float doGetHalvikRefDistance(int taskId)
 {
-  return Get<float>(taskId, [](const Halvik& r) { return static_cast<float>(r.refDistance); });
+  return GetHalvik<float>(taskId, [](const Halvik& r) { return static_cast<float>(r.refDistance); });
 }
 
 TW_TASKAPI int doGetHalvikLaserStrength(int taskId)
 {
-  return Get<int>(taskId, [](const Halvik& r) { return r.laserStrength; });
+  return GetHalvik<int>(taskId, [](const Halvik& r) { return r.laserStrength; });
 }
 
 TW_TASKAPI int doGetHalvikCCDGain(int taskId)
 {
-  return Get<int>(taskId, [](const Halvik& r) { return r.ccdGain; });
+  return GetHalvik<int>(taskId, [](const Halvik& r) { return r.ccdGain; });
 }
 
 TW_TASKAPI bool isHalvikContinuousMonitor(int taskId)
 {
-  return Get<bool>(taskId, [](const Halvik& r) { return r.continuousMonitor; });
+  return GetHalvik<bool>(taskId, [](const Halvik& r) { return r.continuousMonitor; });
 }
 
 TW_TASKAPI bool isHalvikTurnTableEnabled(int taskId)
 {
-  return Get<bool>(taskId, [](const Halvik& r) { return r.turnTableEnabled; });
+  return GetHalvik<bool>(taskId, [](const Halvik& r) { return r.turnTableEnabled; });
 }
 
 // The digitizer has no automatic exposure: hosts that offer the switch are
@@ -132,12 +132,12 @@ TW_TASKAPI bool doSetHalvikColorAE(int /*taskId*/, bool /*on*/) { return false; 
 
 TW_TASKAPI bool doSetHalvikBaseDirectory(int taskId, const wchar_t* folder)
 {
-  return SetText(taskId, [](Halvik& r) { return std::span<char16_t>(r.baseDirectory); }, folder);
+  return SetHalvikText(taskId, [](Halvik& r) { return std::span<char16_t>(r.baseDirectory); }, folder);
 }
 
 TW_TASKAPI bool doSetHalvikBaseFileName(int taskId, const wchar_t* name)
 {
-  return SetText(taskId, [](Halvik& r) { return std::span<char16_t>(r.baseFileName); }, name);
+  return SetHalvikText(taskId, [](Halvik& r) { return std::span<char16_t>(r.baseFileName); }, name);
 }
 
 TW_TASKAPI bool doResetHalvikFocusStart(int taskId)

@@ -15,11 +15,11 @@ namespace {
 constexpr int kPatchEditorTask = twTaskDataPatchEditor::kTaskId;
 constexpr int kPatchMapTask = twTaskDataPatchMapCreator::kTaskId;
 
-using TextField = std::span<char16_t> (*)(twTaskDataPatchMapCreator&);
+using PatchMapTextField = std::span<char16_t> (*)(twTaskDataPatchMapCreator&);
 
 // Both text options: a text that does not fit its array with its
 // terminating zero, or no text at all, is refused and the stored one stays.
-bool SetMapText(TextField field, const wchar_t* text)
+bool SetPatchMapText(PatchMapTextField field, const wchar_t* text)
 {
   return twTaskFrame::Guard(false, [&] {
     const twTaskRecord<twTaskDataPatchMapCreator> record =
@@ -35,12 +35,12 @@ bool SetMapText(TextField field, const wchar_t* text)
 
 TW_TASKAPI bool doSetPatchMapPath(const wchar_t* folder)
 {
-  return SetMapText([](twTaskDataPatchMapCreator& r) { return std::span<char16_t>(r.outputFolder); }, folder);
+  return SetPatchMapText([](twTaskDataPatchMapCreator& r) { return std::span<char16_t>(r.outputFolder); }, folder);
 }
 
 TW_TASKAPI bool doSetPatchMapName(const wchar_t* baseName)
 {
-  return SetMapText([](twTaskDataPatchMapCreator& r) { return std::span<char16_t>(r.baseName); }, baseName);
+  return SetPatchMapText([](twTaskDataPatchMapCreator& r) { return std::span<char16_t>(r.baseName); }, baseName);
 }
 
 TW_TASKAPI bool doSetNURBSPatchUVR(float u, float v, float /*unread*/, float r, int uCount, int vCount)

@@ -16,6 +16,7 @@
 #include "twTaskApi.h"
 #include "twTaskDataOstrelZnvControl.h"
 #include "twTaskFrame.h"
+#include "twTaskIds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,14 +26,14 @@
 
 namespace {
 
-constexpr int kScannerTask = 0x8036;
+using twTaskIds::kScannerTask;
 using Scanner = twTaskDataOstrelZnvControl;
 
 using twTaskFrame::kNoOp;
 using twTaskFrame::kNoRedraw;
 using twTaskFrame::kNoRequest;
 using twTaskFrame::Request;
-constexpr auto kDefault = twTaskFrame::Source::kDefault;
+using twTaskFrame::Source::kDefault;
 
 // The scanner task's operation codes used here.
 namespace op {
@@ -84,7 +85,7 @@ Result Ask(Result missing, int32_t opCode, Request request, Fill&& fill, Read&& 
 
 // A field as it stands; nothing is requested.
 template <class T>
-T Get(T missing, T Scanner::*field)
+T GetScannerField(T missing, T Scanner::*field)
 {
   return Ask(missing, kNoOp, kNoRequest, [](Scanner&) {}, [field](const Scanner& r) { return r.*field; });
 }
@@ -106,7 +107,7 @@ using Text = char16_t[Scanner::kTextUnits];
 
 // A text option: a text that does not fit with its terminator, or none, is
 // refused and the stored one stays.
-bool SetText(Text Scanner::*field, const wchar_t* text)
+bool SetScannerText(Text Scanner::*field, const wchar_t* text)
 {
   return twTaskFrame::Guard(false, [&] {
     const twTaskRecord<Scanner> record = twTaskRecord<Scanner>::Default(kScannerTask);
@@ -175,16 +176,16 @@ TW_TASKAPI int doSetZnvPortID(int port, int* foundPort)
   });
 }
 
-TW_TASKAPI int doGetZnvPortID(void) { return Get<int32_t>(-1, &Scanner::port); }
-TW_TASKAPI bool isZnvUnitInch(void) { return Get(false, &Scanner::unitInch); }
-TW_TASKAPI bool doGetZnvDeleteFloater(void) { return Get(false, &Scanner::deleteFloater); }
-TW_TASKAPI bool doGetZnvDeleteBadFace(void) { return Get(false, &Scanner::deleteBadFace); }
-TW_TASKAPI float doGetZnvFaceAngle(void) { return Get(-1.0f, &Scanner::faceAngle); }
-TW_TASKAPI float doGetZnvAspectRatio(void) { return Get(0.0f, &Scanner::aspectRatio); }
+TW_TASKAPI int doGetZnvPortID(void) { return GetScannerField<int32_t>(-1, &Scanner::port); }
+TW_TASKAPI bool isZnvUnitInch(void) { return GetScannerField(false, &Scanner::unitInch); }
+TW_TASKAPI bool doGetZnvDeleteFloater(void) { return GetScannerField(false, &Scanner::deleteFloater); }
+TW_TASKAPI bool doGetZnvDeleteBadFace(void) { return GetScannerField(false, &Scanner::deleteBadFace); }
+TW_TASKAPI float doGetZnvFaceAngle(void) { return GetScannerField(-1.0f, &Scanner::faceAngle); }
+TW_TASKAPI float doGetZnvAspectRatio(void) { return GetScannerField(0.0f, &Scanner::aspectRatio); }
 
 // Planes and rotary settings -------------------------------------------------
 
-TW_TASKAPI int doGetZnvNumOfPlane(void) { return Get<int32_t>(-1, &Scanner::numOfPlane); }
+TW_TASKAPI int doGetZnvNumOfPlane(void) { return GetScannerField<int32_t>(-1, &Scanner::numOfPlane); }
 
 // The task converts angles with the rotary resolution, so these set rotary
 // mode first.
@@ -244,9 +245,9 @@ TW_TASKAPI float doSetZnvHeightPitchAdjust(int steps)
   });
 }
 
-TW_TASKAPI float doGetZnvHeightMin(void) { return Get(-1.0f, &Scanner::heightMin); }
-TW_TASKAPI float doGetZnvHeightMax(void) { return Get(-1.0f, &Scanner::heightMax); }
-TW_TASKAPI float doGetZnvHeightPitch(void) { return Get(0.0f, &Scanner::heightPitch); }
+TW_TASKAPI float doGetZnvHeightMin(void) { return GetScannerField(-1.0f, &Scanner::heightMin); }
+TW_TASKAPI float doGetZnvHeightMax(void) { return GetScannerField(-1.0f, &Scanner::heightMax); }
+TW_TASKAPI float doGetZnvHeightPitch(void) { return GetScannerField(0.0f, &Scanner::heightPitch); }
 
 // The updates change no field: the task clamps the step and recomputes the
 // length in the record's current unit.
@@ -301,9 +302,9 @@ TW_TASKAPI float doSetZnvWidthPitchAdjust(int steps, bool inMultiples)
   });
 }
 
-TW_TASKAPI float doGetZnvWidthMin(void) { return Get(-100000.0f, &Scanner::widthMin); }
-TW_TASKAPI float doGetZnvWidthMax(void) { return Get(100000.0f, &Scanner::widthMax); }
-TW_TASKAPI float doGetZnvWidthPitch(void) { return Get(0.0f, &Scanner::widthPitch); }
+TW_TASKAPI float doGetZnvWidthMin(void) { return GetScannerField(-100000.0f, &Scanner::widthMin); }
+TW_TASKAPI float doGetZnvWidthMax(void) { return GetScannerField(100000.0f, &Scanner::widthMax); }
+TW_TASKAPI float doGetZnvWidthPitch(void) { return GetScannerField(0.0f, &Scanner::widthPitch); }
 
 TW_TASKAPI float doUpdateZnvWidthMin(void) { return Update(-1.0f, op::kWidthMinSteps, &Scanner::widthMin); }
 TW_TASKAPI float doUpdateZnvWidthMax(void) { return Update(-1.0f, op::kWidthMaxSteps, &Scanner::widthMax); }
@@ -337,14 +338,17 @@ TW_TASKAPI int doZnvPlanarEstimateTime(bool quiet)
 
 TW_TASKAPI bool doGetZNVAutoSaveInOriginalFileFormat(void)
 {
-  return Get(false, &Scanner::autoSaveInOriginalFileFormat);
+  return GetScannerField(false, &Scanner::autoSaveInOriginalFileFormat);
 }
-TW_TASKAPI bool isZnvSmartWidthSetting(void) { return Get(false, &Scanner::smartWidthSetting); }
-TW_TASKAPI bool isZnvDeleteDumppedModel(void) { return Get(false, &Scanner::deleteDumppedModel); }
+TW_TASKAPI bool isZnvSmartWidthSetting(void) { return GetScannerField(false, &Scanner::smartWidthSetting); }
+TW_TASKAPI bool isZnvDeleteDumppedModel(void) { return GetScannerField(false, &Scanner::deleteDumppedModel); }
 
-TW_TASKAPI bool doSetZnvDumpFileName(const wchar_t* name) { return SetText(&Scanner::dumpFileName, name); }
-TW_TASKAPI bool doSetZnvFilePath(const wchar_t* folder) { return SetText(&Scanner::filePath, folder); }
-TW_TASKAPI bool doSetZnvFileBaseFileName(const wchar_t* name) { return SetText(&Scanner::fileBaseFileName, name); }
+TW_TASKAPI bool doSetZnvDumpFileName(const wchar_t* name) { return SetScannerText(&Scanner::dumpFileName, name); }
+TW_TASKAPI bool doSetZnvFilePath(const wchar_t* folder) { return SetScannerText(&Scanner::filePath, folder); }
+TW_TASKAPI bool doSetZnvFileBaseFileName(const wchar_t* name)
+{
+  return SetScannerText(&Scanner::fileBaseFileName, name);
+}
 
 TW_TASKAPI const wchar_t* doGetZNVDumpFileName(void)
 {

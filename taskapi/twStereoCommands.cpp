@@ -14,13 +14,13 @@ namespace {
 using Stereo = twTaskDataStereoMatch;
 constexpr int kStereoTask = twTaskDataStereoMatch::kTaskId;
 
-using TextField = std::span<char16_t> (*)(Stereo&);
+using StereoTextField = std::span<char16_t> (*)(Stereo&);
 
 // A text that does not fit its array with its terminating zero (a camera
 // name of 8 units or more, a path of 1024 or more), or no text at all, is
 // refused and the stored one stays: a cut camera name would name another
 // camera.
-bool SetText(TextField field, const wchar_t* text)
+bool SetStereoText(StereoTextField field, const wchar_t* text)
 {
   return twTaskFrame::Guard(false, [&] {
     const twTaskRecord<Stereo> record = twTaskRecord<Stereo>::Default(kStereoTask);
@@ -48,22 +48,22 @@ bool SetSmoothLevel(int level, Set&& set)
 
 TW_TASKAPI bool doStereoMatchImageSetCalibration(const wchar_t* calibration)
 {
-  return SetText([](Stereo& r) { return std::span<char16_t>(r.calibration); }, calibration);
+  return SetStereoText([](Stereo& r) { return std::span<char16_t>(r.calibration); }, calibration);
 }
 
 TW_TASKAPI bool doStereoMatchImageSetWorkingFolder(const wchar_t* folder)
 {
-  return SetText([](Stereo& r) { return std::span<char16_t>(r.workingFolder); }, folder);
+  return SetStereoText([](Stereo& r) { return std::span<char16_t>(r.workingFolder); }, folder);
 }
 
 TW_TASKAPI bool doStereoMatchImageSetLeftCamera(const wchar_t* name)
 {
-  return SetText([](Stereo& r) { return std::span<char16_t>(r.leftCamera); }, name);
+  return SetStereoText([](Stereo& r) { return std::span<char16_t>(r.leftCamera); }, name);
 }
 
 TW_TASKAPI bool doStereoMatchImageSetRightrCamera(const wchar_t* name)
 {
-  return SetText([](Stereo& r) { return std::span<char16_t>(r.rightCamera); }, name);
+  return SetStereoText([](Stereo& r) { return std::span<char16_t>(r.rightCamera); }, name);
 }
 
 TW_TASKAPI int doStereoMatchImageDetImageSet(void)

@@ -93,8 +93,8 @@ using twTaskFrame::kNoRedraw;
 using twTaskFrame::kNoRequest;
 using twTaskFrame::kRedraw;
 using twTaskFrame::WhenIdle;
-constexpr auto kNew = twTaskFrame::Source::kNew;
-constexpr auto kDefault = twTaskFrame::Source::kDefault;
+using twTaskFrame::Source::kDefault;
+using twTaskFrame::Source::kNew;
 
 }  // namespace
 
@@ -135,3 +135,8 @@ constexpr auto kDefault = twTaskFrame::Source::kDefault;
 #define TW_ALIAS(second, name, parameters) TW_TASKAPI bool second parameters __attribute__((alias(#name)));
 
 #include "twTaskCommands.def"
+
+// Sources compiled after this one in the same unit must not see the row
+// helpers.
+#undef TW_RUN
+#undef TW_FIELDS

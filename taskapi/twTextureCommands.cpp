@@ -16,7 +16,7 @@ using MapText = char16_t (Maps::*)[Maps::kTextUnits];
 
 // A text that does not fit its array with its terminating zero, or no text
 // at all, is refused and the stored one stays.
-bool SetMapText(MapText field, const wchar_t* text)
+bool SetTextureMapText(MapText field, const wchar_t* text)
 {
   return twTaskFrame::Guard(false, [&] {
     const twTaskRecord<Maps> record = twTaskRecord<Maps>::Default(Maps::kTaskId);
@@ -41,10 +41,10 @@ TW_TASKAPI bool doSetTextureProjectionAxis(int axis)
 
 TW_TASKAPI bool setTextureMapImageBasePath(const wchar_t* path)
 {
-  return SetMapText(&Maps::imageBasePath, path);
+  return SetTextureMapText(&Maps::imageBasePath, path);
 }
 
 TW_TASKAPI bool setTextureMapImageBaseName(const wchar_t* name)
 {
-  return SetMapText(&Maps::imageBaseName, name);
+  return SetTextureMapText(&Maps::imageBaseName, name);
 }

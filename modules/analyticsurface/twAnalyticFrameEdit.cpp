@@ -1,13 +1,11 @@
 #include "twAnalyticFrameEdit.h"
 
+#include "twPlane3d.h"
 #include "twQuat4.h"
 
 #include <numbers>
 
 namespace {
-
-constexpr int kHandleUMax = 8;
-constexpr int kHandleVMax = 10;
 
 const twVec3d& AxisOf(const twPlane3d& frame, twAnalyticFrameEdit::Axis axis)
 {
@@ -37,8 +35,8 @@ void twAnalyticFrameEdit::Turn(twPlane3d& frame, Axis axis, double degrees)
 
 bool twAnalyticFrameEdit::StepExtent(twPlane3d& frame, bool alongU, float step, float ratio)
 {
-  const int primary = alongU ? kHandleUMax : kHandleVMax;
-  const int secondary = alongU ? kHandleVMax : kHandleUMax;
+  const int primary = alongU ? twPlane3d::kHandleUMax : twPlane3d::kHandleVMax;
+  const int secondary = alongU ? twPlane3d::kHandleVMax : twPlane3d::kHandleUMax;
   const float next = static_cast<float>(frame.GetHandleValue(primary) + step);
   if (!(next > 0.0f))
     return false;

@@ -9,16 +9,9 @@
 #include "twChunkWriter.h"
 #include "twCylinder3d.h"
 #include "twPlane3d.h"
+#include "twTypeCodes.h"
 
 namespace {
-
-constexpr uint32_t kTypeCode = 0x1B000000;
-constexpr int kHandleUMax = 8;
-constexpr int kHandleUMin = 9;
-constexpr int kHandleVMax = 10;
-constexpr int kHandleVMin = 11;
-constexpr int kSymmetricU = 12;
-constexpr int kSymmetricV = 13;
 
 bool WriteVec(twChunkWriter& out, const twVec3d& v) { return out.F64(v.x) && out.F64(v.y) && out.F64(v.z); }
 
@@ -76,25 +69,25 @@ bool ReadLegacyFrame(twChunkReader& in, twPlane3d& frame)
   frame.SetAxes(u, v);
   // The flags go first: set after the extents, a symmetric flag would
   // mirror umin over the umax just read.
-  frame.SetSymmetric(kSymmetricU, symmetric[0] != 0);
-  frame.SetSymmetric(kSymmetricV, symmetric[1] != 0);
-  frame.SetHandleValue(kHandleUMax, extents[1]);
-  frame.SetHandleValue(kHandleUMin, extents[0]);
-  frame.SetHandleValue(kHandleVMax, extents[3]);
-  frame.SetHandleValue(kHandleVMin, extents[2]);
+  frame.SetSymmetric(twPlane3d::kHandleSymmetricU, symmetric[0] != 0);
+  frame.SetSymmetric(twPlane3d::kHandleSymmetricV, symmetric[1] != 0);
+  frame.SetHandleValue(twPlane3d::kHandleUMax, extents[1]);
+  frame.SetHandleValue(twPlane3d::kHandleUMin, extents[0]);
+  frame.SetHandleValue(twPlane3d::kHandleVMax, extents[3]);
+  frame.SetHandleValue(twPlane3d::kHandleVMin, extents[2]);
   return true;
 }
 
 void AddPlane(twApp* app, twAnalyticSurfaceMgr& manager, int index, const twPlane3d& frame)
 {
-  auto* plane = new twAnalyticPlaneImpl(app, kTypeCode, kTypeCode);
+  auto* plane = new twAnalyticPlaneImpl(app, twTypeCode::kAnalyticSurfaces, twTypeCode::kAnalyticSurfaces);
   plane->SetPlane3d(frame);
   manager.SetObject(index, static_cast<twAnalyticObject*>(plane));
 }
 
 void AddCylinder(twApp* app, twAnalyticSurfaceMgr& manager, int index, const twPlane3d& frame)
 {
-  auto* cylinder = new twAnalyticCylinderImpl(app, kTypeCode, kTypeCode);
+  auto* cylinder = new twAnalyticCylinderImpl(app, twTypeCode::kAnalyticSurfaces, twTypeCode::kAnalyticSurfaces);
   cylinder->SetCylinder3d(twCylinder3d(frame));
   manager.SetObject(index, static_cast<twAnalyticCylinder*>(cylinder));
 }

@@ -12,6 +12,7 @@
 #include "twCylinder3d.h"
 #include "twDataBaseMgr.h"
 #include "twImage.h"
+#include "twPlane3d.h"
 #include "twSphere3d.h"
 #include "twToolMgr.h"
 #include "twVirtualKeys.h"
@@ -35,11 +36,6 @@ constexpr int kFlagSelectionBox = 0x19007;
 constexpr int kFlagKeepImageAspect = 0x19004;
 constexpr int kFlagDiskInfo = 0x10159;
 constexpr int kFlagDiskName = 0x51000;
-
-constexpr int kHandleUMax = 8;
-constexpr int kHandleUMin = 9;
-constexpr int kHandleVMax = 10;
-constexpr int kHandleVMin = 11;
 
 }  // namespace
 
@@ -252,10 +248,10 @@ twBox3f twAnalyticSurfaceMgrImpl::GetBoundingBox(int mode, int)
       continue;
     twPlane3d frame;
     plane->GetPlane3d(frame);
-    const double umax = static_cast<float>(frame.GetHandleValue(kHandleUMax));
-    const double umin = static_cast<float>(frame.GetHandleValue(kHandleUMin));
-    const double vmax = static_cast<float>(frame.GetHandleValue(kHandleVMax));
-    const double vmin = static_cast<float>(frame.GetHandleValue(kHandleVMin));
+    const double umax = static_cast<float>(frame.GetHandleValue(twPlane3d::kHandleUMax));
+    const double umin = static_cast<float>(frame.GetHandleValue(twPlane3d::kHandleUMin));
+    const double vmax = static_cast<float>(frame.GetHandleValue(twPlane3d::kHandleVMax));
+    const double vmin = static_cast<float>(frame.GetHandleValue(twPlane3d::kHandleVMin));
     for (const twVec3d& corner : {frame.Evaluate(umax, vmax), frame.Evaluate(umax, vmin), frame.Evaluate(umin, vmax),
                                   frame.Evaluate(umin, vmin)})
       box.AddPoint(twVec3f(corner));

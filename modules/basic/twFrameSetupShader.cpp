@@ -9,6 +9,7 @@
 #include "twPlane3d.h"
 #include "twQuat4.h"
 #include "twShaderDataFrameSetup.h"
+#include "twTypeCodes.h"
 #include "twViewFlags.h"
 
 #include <GL/gl.h>
@@ -16,13 +17,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-constexpr int kPoints = 0x11000000, kMeshes = 0x12000000, kCurves = 0x13000000, kComposites = 0x14000000,
-              kMarkers = 0x16000000, kAnalytics = 0x1B000000;
+using twTypeCode::kAnalyticSurfaces;
+using twTypeCode::kCompositeSurfaces;
+using twTypeCode::kCurves;
+using twTypeCode::kMarkers;
+using twTypeCode::kMeshes;
+using twTypeCode::kPointSets;
 
 // Flat axes of a box (extent at most `flat`) get half its diagonal on
 // either side of the centre, or `fallback` when the box is a point, so a
@@ -168,11 +172,11 @@ twBox3f twFrameSetupShader::CollectSceneBox(Frame& f, bool everything)
     if (meshes)
       box.AddBox(f.database->GetBoundingBoxEx(0, kMeshes, selection, meshArgument));
     if (points)
-      box.AddBox(f.database->GetBoundingBoxEx(0, kPoints, selection, pointArgument));
-    for (const int kind : {kMarkers, kCurves, kComposites})
+      box.AddBox(f.database->GetBoundingBoxEx(0, kPointSets, selection, pointArgument));
+    for (const int kind : {kMarkers, kCurves, kCompositeSurfaces})
       box.AddBox(f.database->GetBoundingBoxEx(0, kind, selection, 0));
     if (box.IsEmpty())
-      box.AddBox(f.database->GetBoundingBoxEx(0, kAnalytics, selection, 0));
+      box.AddBox(f.database->GetBoundingBoxEx(0, kAnalyticSurfaces, selection, 0));
     if (!box.IsEmpty())
       break;
   }
@@ -199,7 +203,7 @@ twFrameSetupShader::Framing twFrameSetupShader::FrameBox(Frame& f, const twBox3f
     outline.Extend(plane.GetPlaneCoords(corners.Corner(i)));
   const twVec3d p = plane.Evaluate(outline.min.x, outline.min.y);
   const twVec3d q = plane.Evaluate(outline.max.x, outline.max.y);
-  framing.distance = 0.4 * (q - p).Length() / std::tan(fov * kPi / 360.0);
+  framing.distance = 0.4 * (q - p).Length() / std::tan(fov * std::numbers::pi / 360.0);
   framing.middle = (p + q) * 0.5;
   framing.eye = framing.middle - framing.direction * framing.distance;
   return framing;
@@ -354,7 +358,7 @@ void twFrameSetupShader::SetupPlainView(Frame& f)
     twBox3f box;
     if (f.database) {
       box = f.database->GetBoundingBoxEx(1, kMeshes, 0, 0);
-      const twBox3f points = f.database->GetBoundingBoxEx(1, kPoints, 0, 0);
+      const twBox3f points = f.database->GetBoundingBoxEx(1, kPointSets, 0, 0);
       if (!points.IsEmpty())
         box.AddBox(points);
     }
@@ -442,7 +446,7 @@ void twFrameSetupShader::SetupProjection(Frame& f)
     camera.SetFar(static_cast<float>(farPlane));
     const double n = camera.GetNear(), fa = camera.GetFar();
     if (type == 0) {
-      const double top = n * std::tan(UsableFieldOfView(f.app, camera.GetFieldOfView()) * kPi / 360.0);
+      const double top = n * std::tan(UsableFieldOfView(f.app, camera.GetFieldOfView()) * std::numbers::pi / 360.0);
       glFrustum(-top * f.aspect, top * f.aspect, -top, top, n, fa);
     } else if (type >= 1 && type <= 7) {
       glOrtho(-halfW, halfW, -halfH, halfH, n, fa);

@@ -30,7 +30,7 @@ constexpr int kLegendMinFlag = 0x4B00A, kLegendMaxFlag = 0x4B00B;
 constexpr int kLegendMeanFlag = 0x4B00C, kLegendStdFlag = 0x4B00D;
 constexpr int kLegendTexture = 6;
 
-struct Frame {
+struct SwapFrame {
   twApp* app;
   twDisplayMgr* display;
   tw2DImageMgr* images;  // null without the image module
@@ -41,7 +41,7 @@ void White() { glColor4f(1.0f, 1.0f, 1.0f, 1.0f); }
 
 // Lines are placed by their flag's index, so an unset flag leaves a gap;
 // the box is sized by the number of lines that are set.
-void DrawPanel(const Frame& f, twOverlay2D& overlay, int firstFlag, float textX, float boxLeft, float boxRight,
+void DrawPanel(const SwapFrame& f, twOverlay2D& overlay, int firstFlag, float textX, float boxLeft, float boxRight,
                float outlineLeft, float outlineRight)
 {
   int count = 0;
@@ -63,7 +63,7 @@ void DrawPanel(const Frame& f, twOverlay2D& overlay, int firstFlag, float textX,
   twOverlay2D::OutlineRect2D(outlineLeft, bottom - 5.0f, outlineRight, top - 10.0f);
 }
 
-void DrawTextPanels(const Frame& f, twOverlay2D& overlay)
+void DrawTextPanels(const SwapFrame& f, twOverlay2D& overlay)
 {
   const float w = f.width;
   if (f.app->GetBooleanFlag(kRightPanelFlag))
@@ -84,7 +84,7 @@ bool DrawPixels(twImage& image)
   return true;
 }
 
-void DrawImageThumbnail(const Frame& f, twOverlay2D& overlay)
+void DrawImageThumbnail(const SwapFrame& f, twOverlay2D& overlay)
 {
   const int id = f.app->GetLongFlag(kThumbnailFlag);
   if (id == -1 || !f.images)
@@ -100,7 +100,7 @@ void DrawImageThumbnail(const Frame& f, twOverlay2D& overlay)
   DrawPixels(*image);
 }
 
-void DrawMonitorImage(const Frame& f, twOverlay2D& overlay, int k)
+void DrawMonitorImage(const SwapFrame& f, twOverlay2D& overlay, int k)
 {
   if (!f.app->GetBooleanFlag(kMonitorShownFlag + k) || f.display->GetActiveView() != f.app->GetLongFlag(kMonitorViewFlag + k))
     return;
@@ -130,7 +130,7 @@ std::string Scientific(const char* label, float value)
   return std::string(label) + std::string(digits, result.ptr);
 }
 
-void DrawColorLegend(const Frame& f, twOverlay2D& overlay)
+void DrawColorLegend(const SwapFrame& f, twOverlay2D& overlay)
 {
   if (!f.app->GetBooleanFlag(kLegendFlag))
     return;
@@ -184,7 +184,7 @@ void twFrameSwapShader::Draw(twShaderData* data, int)
     return;
   auto* record = dynamic_cast<twShaderDataFrameSwap*>(data);
   twDataBaseMgr* database = app_->GetDataBaseMgr();
-  const Frame frame{app_, display, database ? database->Get2DImageMgr() : nullptr,
+  const SwapFrame frame{app_, display, database ? database->Get2DImageMgr() : nullptr,
                     static_cast<float>(display->GetActiveViewWidth()),
                     static_cast<float>(display->GetActiveViewHeight())};
 

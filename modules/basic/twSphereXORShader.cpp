@@ -13,14 +13,14 @@ namespace {
 
 // Degrees per radian as the tools have always turned the sphere: 180 / 3.1415.
 // Both the showing and the erasing draw use it, so the shape still cancels.
-constexpr double kDegreesPerRadian = 57.297469361769856;
+constexpr double kSphereDegreesPerRadian = 57.297469361769856;
 
 void DrawSphere(const float center[3], bool rotated, float angle, const float axis[3], float radius)
 {
   glPushMatrix();
   glTranslatef(center[0], center[1], center[2]);
   if (rotated)
-    glRotatef(static_cast<float>(angle * kDegreesPerRadian), axis[0], axis[1], axis[2]);
+    glRotatef(static_cast<float>(angle * kSphereDegreesPerRadian), axis[0], axis[1], axis[2]);
   glScalef(radius, radius, radius);
   twOverlayShapes::DrawCircleXY(0.0f, 1.0f);
   twOverlayShapes::DrawCircleYZ(0.0f, 1.0f);

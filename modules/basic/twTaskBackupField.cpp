@@ -13,6 +13,7 @@
 
 #include "tw2DImageMgr.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twMeshFunc.h"
 #include "twPointMgr.h"
@@ -22,26 +23,26 @@
 #include "twTaskDataBackupField.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <span>
 #include <type_traits>
 
 namespace {
 
-constexpr int kPointSets = 0x11000000;
-constexpr int kMeshes = 0x12000000;
-constexpr int kAllTextureLayers = 8;
+using twTypeCode::kMeshes;
+using twTypeCode::kPointSets;
 
 // Vertex attributes of the field groups; -1 is the element count and the
 // free list of a set.
 constexpr int kCountAndFreeList = -1;
-constexpr int kPositions = 27;
-constexpr int kColours = 33;
-constexpr int kPackedNormals = 35;
-constexpr int kNormals = 58;
+using twVertexAttr::kColours;
+using twVertexAttr::kNormals;
+using twVertexAttr::kPackedNormals;
+using twVertexAttr::kPositions;
 
 // Built when the module is loaded; commands edit it in place.
-twTaskDataBackupField g_defaults;
+twTaskDataBackupField g_backupFieldDefaults;
 
 // Paging states 0 and 1 mean that data lives only in the paging file.
 bool IsPagedOut(int memoryState) { return memoryState == 0 || memoryState == 1; }
@@ -285,7 +286,7 @@ private:
   void InvalidateTextures()
   {
     if (images_)
-      images_->InvalidateMeshTextures(kAllTextureLayers);
+      images_->InvalidateMeshTextures(tw2DImageMgr::kAllChannels);
   }
 
   // A scope outside the walk's table touches nothing: walking every mesh
@@ -353,11 +354,11 @@ private:
 twTaskData* twTaskBackupField::CreateTaskData()
 {
   auto* record = new twTaskDataBackupField;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_backupFieldDefaults, record);
   return record;
 }
 
-twTaskData* twTaskBackupField::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskBackupField::GetDefaultTaskData() { return &g_backupFieldDefaults; }
 
 void twTaskBackupField::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

@@ -30,26 +30,20 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
-using namespace twCameraOp;
-
-// Anchor modes: the camera turns about the centre (0, 2) or the eye (1);
-// 1 and 2 pin a point, so panning is off there.
-constexpr int kAnchorScene = 0;
-constexpr int kAnchorEye = 1;
-constexpr int kAnchorCenter = 2;
+using twCameraAnchor::kAnchorCenter;
+using twCameraAnchor::kAnchorEye;
+using twCameraAnchor::kAnchorScene;
 
 constexpr int kPerspective = 0;
 constexpr int kOrthographic = 1;
 constexpr int kLastViewType = 7;
 
 constexpr int kRedrawAfterRelease = 0x10000;
-constexpr int kRedrawAllViews = -2;
-constexpr int kAllTextureLayers = 8;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
@@ -64,7 +58,7 @@ constexpr double kMinDollyWidth = 0.001f;
 constexpr double kMinRectangleWidth = 0.0001;
 
 // Built when the module is loaded; the tools and commands edit it in place.
-twTaskDataCameraOp g_defaults;
+twTaskDataCameraOp g_cameraOpDefaults;
 
 // The closest the exponential dolly lets the eye come to the centre.  It is
 // shared by every camera and only ever shrinks (to a tenth of the smallest
@@ -112,7 +106,7 @@ void WriteFieldOfView(twCamera* cam, double value, double low, double high)
   cam->SetFieldOfView(static_cast<float>(std::clamp(value, low, high)));
 }
 
-bool SetRotation(twCameraImpl& cam, const twQuat4d& q)
+bool SetCameraRotation(twCameraImpl& cam, const twQuat4d& q)
 {
   if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
     return false;
@@ -227,7 +221,7 @@ void RotateAboutAxis(const Request& r)
     default: axis = d; break;
   }
   const double angle = r.record.angleDegrees * kRadiansPerDegree;
-  if (SetRotation(*r.own, QuaternionFromAxisAngle(axis, angle)))
+  if (SetCameraRotation(*r.own, QuaternionFromAxisAngle(axis, angle)))
     FoldRotation(*r.own, r.anchor);
 }
 
@@ -264,13 +258,13 @@ void RotateByMouse(const Request& r)
       const double dx = (rec.endX - rec.startX) / m, dy = (rec.endY - rec.startY) / m;
       // The axis lies in the screen, across the motion.
       const twVec2d across = twVec2d(-dy, dx).Normalized();
-      q = QuaternionFromAxisAngle(s * across.x + up * across.y, kPi * std::sqrt(dx * dx + dy * dy));
+      q = QuaternionFromAxisAngle(s * across.x + up * across.y, std::numbers::pi * std::sqrt(dx * dx + dy * dy));
       break;
     }
     case 1: {
       const twVec3d vertical = r.Flag(twViewFlag::kYUp) ? twVec3d(0, 1, 0) : twVec3d(0, 0, 1);
-      const twQuat4d turn = QuaternionFromAxisAngle(vertical, kPi * (rec.endX - rec.startX) / r.width);
-      const twQuat4d tilt = QuaternionFromAxisAngle(s, kPi * (rec.endY - rec.startY) / r.height);
+      const twQuat4d turn = QuaternionFromAxisAngle(vertical, std::numbers::pi * (rec.endX - rec.startX) / r.width);
+      const twQuat4d tilt = QuaternionFromAxisAngle(s, std::numbers::pi * (rec.endY - rec.startY) / r.height);
       q = MultiplyQuaternions(turn, tilt);
       break;
     }
@@ -285,13 +279,14 @@ void RotateByMouse(const Request& r)
     default:
       return;
   }
-  SetRotation(*r.own, q);
+  SetCameraRotation(*r.own, q);
 }
 
 // Roll (6), yaw (7) and pitch (8) by the angle the pointer swept about the
 // middle of the view.
 void RotateAboutViewMiddle(const Request& r, int op)
 {
+  using namespace twCameraOp;
   if (!r.own)
     return;
   LeaveAxisView(r.cam, false);
@@ -302,7 +297,7 @@ void RotateAboutViewMiddle(const Request& r, int op)
   const twVec3d d = (Center(r.cam) - Eye(r.cam)).Normalized();
   const twVec3d up = Up(r.cam);
   const twVec3d axis = op == kRoll ? d : (op == kYaw ? up : d.Cross(up));
-  SetRotation(*r.own, QuaternionFromAxisAngle(axis, theta));
+  SetCameraRotation(*r.own, QuaternionFromAxisAngle(axis, theta));
 }
 
 // Where the view ray through a window point meets the plane through the
@@ -456,6 +451,7 @@ void ZoomOutToRectangle(const Request& r)
 // position that is not a number places nothing, flags included.
 void Place(const Request& r, int op, const twBox3f& scene)
 {
+  using namespace twCameraOp;
   const twVec3d eye = Eye(r.cam), center = Center(r.cam);
   const twVec3d v = center - eye;
   const twVec3d p(r.record.x, r.record.y, r.record.z);
@@ -498,14 +494,15 @@ void FullRedraw(twApp* app, twDisplayMgr* display)
 {
   twDataBaseMgr* database = app->GetDataBaseMgr();
   if (tw2DImageMgr* images = database ? database->Get2DImageMgr() : nullptr)
-    images->InvalidateViewTextures(kAllTextureLayers);
+    images->InvalidateViewTextures(tw2DImageMgr::kAllChannels);
   display->SetRedrawMode(kRedrawAfterRelease);
-  display->Redraw(kRedrawAllViews);
+  display->Redraw(twRedrawView::kAllQueued);
 }
 
 // The operations that work on the active camera.
 bool NeedsActiveCamera(int op)
 {
+  using namespace twCameraOp;
   return op != kResetAllViews && op != kFrameAllViews && op != kFullRedraw;
 }
 
@@ -514,11 +511,11 @@ bool NeedsActiveCamera(int op)
 twTaskData* twTaskCameraOp::CreateTaskData()
 {
   auto* record = new twTaskDataCameraOp;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_cameraOpDefaults, record);
   return record;
 }
 
-twTaskData* twTaskCameraOp::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskCameraOp::GetDefaultTaskData() { return &g_cameraOpDefaults; }
 
 void twTaskCameraOp::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -535,6 +532,7 @@ void twTaskCameraOp::CopyTaskData(const twTaskData* source, twTaskData* destinat
 
 bool twTaskCameraOp::Execute(twTaskData* data)
 {
+  using namespace twCameraOp;
   const auto* record = dynamic_cast<const twTaskDataCameraOp*>(data);
   twApp* app = GetApp();
   twDisplayMgr* display = app ? app->GetDisplayMgr() : nullptr;

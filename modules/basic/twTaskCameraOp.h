@@ -20,6 +20,15 @@
 
 #include "twTaskAdaptor.h"
 
+// Values of the anchor-mode flag (twViewFlag::kAnchorMode): the camera
+// turns about the centre (0, 2) or the eye (1); 1 and 2 pin a point, so
+// panning is off there.
+namespace twCameraAnchor {
+inline constexpr int kAnchorScene = 0;
+inline constexpr int kAnchorEye = 1;
+inline constexpr int kAnchorCenter = 2;
+}  // namespace twCameraAnchor
+
 class twTaskCameraOp : public twTaskAdaptor {
 public:
   static constexpr int kTaskId = 0;

@@ -16,8 +16,9 @@
 
 namespace {
 
-constexpr int kPress = 0;
-constexpr int kRelease = 1;
+using twMouseAction::kPress;
+using twMouseAction::kRelease;
+
 constexpr int kXorShader = 12;
 
 // States of the rubber-band record: what the XOR shader's next draw does.

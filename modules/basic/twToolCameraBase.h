@@ -43,6 +43,12 @@ inline constexpr int ZoomRectangle = 13;
 inline constexpr int Dolly = 14;
 }  // namespace twCursorKind
 
+// The actions of a mouse-button event.
+namespace twMouseAction {
+inline constexpr int kPress = 0;
+inline constexpr int kRelease = 1;
+}  // namespace twMouseAction
+
 class twToolCameraBase : public twToolAdaptor {
 public:
   twToolCameraBase();

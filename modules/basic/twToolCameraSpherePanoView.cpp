@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kAnchorScene = 0;
-constexpr int kAnchorEye = 1;
+using twCameraAnchor::kAnchorEye;
+using twCameraAnchor::kAnchorScene;
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr int kPress = 0;
-constexpr int kRelease = 1;
+using twMouseAction::kPress;
+using twMouseAction::kRelease;
 
 }  // namespace
 

@@ -38,16 +38,12 @@
 
 namespace {
 
-constexpr int kRedrawAllNow = -1;
-constexpr int kRedrawAllQueued = -2;
-
 // Mesh records: meshes, constrained meshes, meshes of kind 0x18000000.
-constexpr int kMeshes = 0, kConstrainedMeshes = 1, kKind18Meshes = 3;
+constexpr int kTargetMeshes = 0, kTargetConstrainedMeshes = 1, kTargetKind18Meshes = 3;
 constexpr int kClearColour = 1, kClearToWhite = 4;
 constexpr int kBackBuffer = 0;
 
 // Tells the host that the meshes now show their vertex colours.
-constexpr uint16_t kMsgNotice = 1;
 constexpr uint16_t kMsgVertexColours = 72;
 
 bool Finite(const twVec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -85,11 +81,11 @@ void twToolLight::BuildPassList()
 
   twPassList list;
   AddRecord<twShaderDataFrameSetup>(list);
-  AddRecord<twShaderDataTriMeshIndex>(list)->targetKind = kConstrainedMeshes;
+  AddRecord<twShaderDataTriMeshIndex>(list)->targetKind = kTargetConstrainedMeshes;
   AddRecord<twShaderDataClearColor>(list)->enabled = false;
-  AddRecord<twShaderDataTriMeshIndex>(list)->targetKind = kKind18Meshes;
+  AddRecord<twShaderDataTriMeshIndex>(list)->targetKind = kTargetKind18Meshes;
   AddRecord<twShaderDataClearColor>(list)->enabled = false;
-  AddRecord<twShaderDataTriMeshIndex>(list)->targetKind = kMeshes;
+  AddRecord<twShaderDataTriMeshIndex>(list)->targetKind = kTargetMeshes;
   AddRecord<twShaderDataDefaultLight>(list);
   auto* white = AddRecord<twShaderDataClearColor>(list);
   white->clearMode = kClearToWhite;
@@ -98,9 +94,9 @@ void twToolLight::BuildPassList()
   colour_clear_ = AddRecord<twShaderDataClearColor>(list);
   colour_clear_->clearMode = kClearColour;
   AddRecord<twShaderDataBasicGrid>(list)->gridStyle = 0;
-  AddRecord<twShaderDataTriMeshVisible>(list)->targetKind = kMeshes;
-  AddRecord<twShaderDataTriMeshVisible>(list)->targetKind = kConstrainedMeshes;
-  AddRecord<twShaderDataTriMeshVisible>(list)->targetKind = kKind18Meshes;
+  AddRecord<twShaderDataTriMeshVisible>(list)->targetKind = kTargetMeshes;
+  AddRecord<twShaderDataTriMeshVisible>(list)->targetKind = kTargetConstrainedMeshes;
+  AddRecord<twShaderDataTriMeshVisible>(list)->targetKind = kTargetKind18Meshes;
   AddRecord<twShaderDataCurveDefault>(list);
   AddRecord<twShaderDataMarker>(list)->enabled = false;
   AddRecord<twShaderDataScreenAxis>(list)->flagA = false;  // no axis line
@@ -124,11 +120,11 @@ bool twToolLight::Enter(bool sameGroup)
   colour_clear_->clearMode = kClearColour;
 
   if (light_variant_ == kColourVariant) {
-    const twMsg msg = twMsg::Ints(kMsgNotice, kMsgVertexColours, 1);
+    const twMsg msg = twMsg::Ints(twMsg::kNotice, kMsgVertexColours, 1);
     app_->SendMsg(&msg);
   }
   SetRedrawMode(pass_list_id_);
-  Redraw(kRedrawAllQueued);
+  Redraw(twRedrawView::kAllQueued);
   return true;
 }
 
@@ -148,7 +144,7 @@ void twToolLight::Exit(bool sameGroup)
 void twToolLight::Resume()
 {
   ShowOwnPass();
-  Redraw(kRedrawAllNow);
+  Redraw(twRedrawView::kAllNow);
 }
 
 // Before the first Enter there is no pass of the tool's to show, and the
@@ -166,14 +162,14 @@ int twToolLight::ButtonDownLeft(twVec2f pos)
   app_->SetBooleanFlag(twViewFlag::kHeadLight + light_, true, true);
   ShowOwnPass();
   Trackball(pos);
-  Redraw(kRedrawAllNow);
+  Redraw(twRedrawView::kAllNow);
   return 1;
 }
 
 int twToolLight::DragLeft(twVec2f pos)
 {
   Trackball(pos);
-  Redraw(kRedrawAllNow);
+  Redraw(twRedrawView::kAllNow);
   return 1;
 }
 

@@ -17,6 +17,7 @@
 #include "twStringConv.h"
 #include "twSurfaceMgr.h"
 #include "twVrdDumpWriter.h"
+#include "twZnvCodes.h"
 #include "twZnvDriver.h"
 #include "twZnvLineQueue.h"
 #include "twZnvScanMesher.h"
@@ -33,24 +34,24 @@
 
 namespace {
 
+using twZnvCode::kMsgDumpFailed;
+using twZnvCode::kMsgScanBegin;
+using twZnvCode::kMsgScanEnd;
+using twZnvCode::kMsgWidthMax;
+using twZnvCode::kMsgWidthMin;
+using twZnvCode::kUnitInch;
+using twZnvCode::kUnitMillimetre;
+
 // Messages (class, code).
 constexpr int kMsgDriverMissing = 119;
 constexpr int kMsgDeviceFault = 120;
 constexpr int kMsgNoPort = 121;
-constexpr int kMsgDumpFailed = 122;
 constexpr int kMsgManyScanners = 123;
 constexpr int kMsgScannerFound = 125;
-constexpr int kMsgWidthMin = 129;
-constexpr int kMsgWidthMax = 130;
 constexpr int kMsgEstimate = 131;
-constexpr int kMsgScanBegin = 0xA004;
-constexpr int kMsgScanEnd = 0xA005;
 
 constexpr int kFlagSceneUnit = 0x26000;
 constexpr int kFlagModelModified = 0x10A00;
-
-constexpr int kUnitInch = 9;
-constexpr int kUnitMillimetre = 3;
 
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
 

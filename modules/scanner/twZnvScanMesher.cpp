@@ -2,6 +2,7 @@
 
 #include "twAlignmentField.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twFaceSelectionsAside.h"
 #include "twHeldTaskData.h"
@@ -13,7 +14,9 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twVrdDumpWriter.h"
+#include "twZnvCodes.h"
 #include "twZnvScanState.h"
 
 #include <algorithm>
@@ -26,24 +29,25 @@
 
 namespace {
 
-constexpr int kMeshKind = 0x12000000;
-constexpr int kPositions = 27;
+using twTypeCode::kMeshes;
+using twVertexAttr::kPositions;
+using twZnvCode::kMsgDumpFailed;
+using twZnvCode::kMsgScanBegin;
+using twZnvCode::kMsgScanEnd;
+using twZnvCode::kMsgWidthMax;
+using twZnvCode::kMsgWidthMin;
+using twZnvCode::kUnitInch;
+using twZnvCode::kUnitMillimetre;
+
 constexpr int kGridPlace = 39;
 constexpr int kDumpNumber = 12;
 constexpr int kOpenGrid = 0;
 constexpr int kWrappedGrid = 2;
-constexpr int kUnitInch = 9;
-constexpr int kUnitMillimetre = 3;
 
-constexpr int kMsgDumpFailed = 122;
 constexpr int kMsgProgress = 124;
 constexpr int kMsgScanStarted = 126;
 constexpr int kMsgScanFinished = 127;
 constexpr int kMsgTop = 128;
-constexpr int kMsgWidthMin = 129;
-constexpr int kMsgWidthMax = 130;
-constexpr int kMsgScanBegin = 0xA004;
-constexpr int kMsgScanEnd = 0xA005;
 
 constexpr int kFlagScanAutoStop = 106501;
 constexpr int kFlagScanFrameStop = 106502;
@@ -171,7 +175,7 @@ int twZnvScanMesher::CreatePreviewOrRotaryMesh(bool preview, int32_t lineLength)
   const int index = meshes->GetNewObjectIndex();
   const std::wstring name = MeshName(s_.baseName, index);
   twTriMesh* mesh =
-      meshes->CreateMesh(index, kMeshKind, name.c_str(), preview ? L"Ostrel Preview Scan" : L"Ostrel Rotary Scan");
+      meshes->CreateMesh(index, kMeshes, name.c_str(), preview ? L"Ostrel Preview Scan" : L"Ostrel Rotary Scan");
   if (!mesh)
     return -1;
   mesh->SetFlag0(false, true);
@@ -293,7 +297,7 @@ int twZnvScanMesher::CreatePlanarMesh(int32_t lineLength)
   const int index = meshes->GetNewObjectIndex();
   const int degrees = int(std::floor(double(s_.frameAngle) * kRadiansToDegrees + 0.5));
   const std::wstring name = MeshName(s_.baseName, degrees);
-  twTriMesh* mesh = meshes->CreateMesh(index, kMeshKind, name.c_str(), L"Ostrel Planar Scan");
+  twTriMesh* mesh = meshes->CreateMesh(index, kMeshes, name.c_str(), L"Ostrel Planar Scan");
   if (!mesh)
     return -1;
   // The direction the sensor looked along, in the object's own frame.

@@ -52,10 +52,6 @@ constexpr int kCommitMeshGeometry = 56;
 constexpr int kRestoreMeshGeometry = 57;
 constexpr int kRestoreMeshesFromFile = 61;
 
-constexpr int kRedrawAllNow = -1;
-constexpr int kRedrawAllQueued = -2;
-
-constexpr uint16_t kMsgNotice = 1;
 constexpr uint16_t kMsgKeyBinding = 71;
 
 bool IsGrowKey(int command) { return command == twToolCommand::Up || command == twToolCommand::NumpadAdd; }
@@ -166,27 +162,27 @@ int twToolAdaptor::OnCommand(int command, int action)
       return 0;
     if (ctrl) {
       ToggleBooleanFlag(kFlagMeshesShown);
-      return Redraw(kRedrawAllNow);
+      return Redraw(twRedrawView::kAllNow);
     }
     ToggleBooleanFlag(kFlagTextureSwitch);
     if (variant_ == Variant::Common)
       InvalidateMeshTextures(1);
-    return Redraw(kRedrawAllNow);
+    return Redraw(twRedrawView::kAllNow);
   case twToolCommand::F3:
     if (shift)
       app_->SetLongFlag(kFlagColourMode, app_->GetLongFlag(kFlagColourMode) == 0 ? 1 : 0, true);
     else
       ToggleBooleanFlag(ctrl ? kFlagBackFaces : kFlagSmoothShading);
-    return Redraw(kRedrawAllNow);
+    return Redraw(twRedrawView::kAllNow);
   case twToolCommand::F4:
     ToggleBooleanFlag(shift ? kFlagHoleOutlines : ctrl ? kFlagMeshSurface : kFlagWireFrame);
-    return Redraw(kRedrawAllNow);
+    return Redraw(twRedrawView::kAllNow);
   case twToolCommand::F6:
     if (shift)
       ToggleBooleanFlag(kFlagShiftF6);
     else if (!ctrl)
       ToggleBooleanFlag(kFlagF6);
-    return Redraw(kRedrawAllNow);
+    return Redraw(twRedrawView::kAllNow);
   case twToolCommand::F9:
     // A pick option: nothing on screen changes until the next pick.
     ToggleBooleanFlag(kFlagPickCheck);
@@ -205,7 +201,7 @@ void twToolAdaptor::OnKey(int key, int)
   const auto it = key_bindings_.find(static_cast<char>(key));
   if (it == key_bindings_.end())
     return;
-  const twMsg msg = twMsg::Ints(kMsgNotice, kMsgKeyBinding, it->second);
+  const twMsg msg = twMsg::Ints(twMsg::kNotice, kMsgKeyBinding, it->second);
   app_->SendMsg(&msg);
 }
 
@@ -227,7 +223,7 @@ bool twToolAdaptor::OnTaskRequest(int taskId, twTaskData* data, bool redraw)
     return false;
   const bool ok = app_->GetTaskMgr()->RunTask(taskId, data);
   if (ok && redraw)
-    Redraw(kRedrawAllQueued);
+    Redraw(twRedrawView::kAllQueued);
   return ok;
 }
 
@@ -264,7 +260,7 @@ bool twToolAdaptor::RunBackupTask(twTaskData* request, bool redraw)
     break;
   }
   if (redraw)
-    Redraw(kRedrawAllQueued);
+    Redraw(twRedrawView::kAllQueued);
   return true;
 }
 
@@ -301,7 +297,7 @@ bool twToolAdaptor::RunInBackground(int taskId, const twTaskData* request)
 bool twToolAdaptor::OnTaskDone(int, twTaskData* data, int)
 {
   InvalidateMeshTextures(kAllTextureLayers);
-  Redraw(kRedrawAllQueued);
+  Redraw(twRedrawView::kAllQueued);
   data->Release();
   return true;
 }

@@ -22,6 +22,7 @@
 // The virtual operations below are in their shared slot order: derived
 // tools of other modules override them by position.
 
+#include "tw2DImageMgr.h"
 #include "twTool.h"
 #include "twVec2.h"
 
@@ -201,7 +202,7 @@ protected:
   // The object-kind filter of a tool that works on no objects of its own.
   static constexpr int kAllObjectKinds = static_cast<int>(0xFF000000u);
   // The layer argument of the image manager that means every layer.
-  static constexpr int kAllTextureLayers = 8;
+  static constexpr int kAllTextureLayers = tw2DImageMgr::kAllChannels;
 
   // The handler for the modifier state: Shift, else Ctrl, else plain.
   int ByModifier(twVec2f pos, Handler shift, Handler ctrl, Handler plain);

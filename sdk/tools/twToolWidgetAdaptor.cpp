@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr int kRedrawAllNow = -1;
-constexpr int kRedrawAllQueued = -2;
-
 // Slots of the records kept for later switching, in pass order.
 constexpr int kSecondMeshIndex = 5;
 
@@ -67,14 +64,14 @@ void twToolWidgetAdaptor::Resume()
 {
   if (passListId_ != -1)
     SetRedrawMode(passListId_);
-  Redraw(kRedrawAllNow);
+  Redraw(twRedrawView::kAllNow);
 }
 
 void twToolWidgetAdaptor::Activate(int)
 {
   if (passListId_ != -1)
     SetRedrawMode(passListId_);
-  Redraw(kRedrawAllQueued);
+  Redraw(twRedrawView::kAllQueued);
 }
 
 void twToolWidgetAdaptor::BuildPassList()
@@ -245,12 +242,12 @@ void twToolWidgetAdaptor::RedrawTool(bool allViews)
   if (index)
     index->enabled = false;
   twDisplayMgr* display = app_->GetDisplayMgr();
-  display->Redraw(allViews ? kRedrawAllNow : display->GetActiveView());
+  display->Redraw(allViews ? twRedrawView::kAllNow : display->GetActiveView());
   if (index)
     index->enabled = true;
 }
 
-void twToolWidgetAdaptor::RedrawAll() { Redraw(kRedrawAllNow); }
+void twToolWidgetAdaptor::RedrawAll() { Redraw(twRedrawView::kAllNow); }
 
 bool twToolWidgetAdaptor::WidgetShown()
 {

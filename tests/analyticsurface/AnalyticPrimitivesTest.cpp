@@ -38,12 +38,12 @@ twPlane3d OddFrame()
   return p;
 }
 
-struct Kind {
+struct KindMaker {
   const char* name;
   std::function<twAnalyticObjectAdaptor*(twApp*)> make;
 };
 
-const Kind kKinds[] = {
+const KindMaker kKinds[] = {
     {"plane", [](twApp* a) { return new twAnalyticPlaneImpl(a, kType, kType); }},
     {"disk", [](twApp* a) { return new twAnalyticDiskImpl(a, kType, kType); }},
     {"trapezoid", [](twApp* a) { return new twAnalyticTrapezoidImpl(a, kType, kType); }},
@@ -54,7 +54,7 @@ const Kind kKinds[] = {
 TEST(AnalyticPrimitivesTest, ANewPrimitiveOfEveryKindStartsFromTheSameDefaults)
 {
   FakeKernel kernel;
-  for (const Kind& kind : kKinds) {
+  for (const KindMaker& kind : kKinds) {
     SCOPED_TRACE(kind.name);
     std::unique_ptr<twAnalyticObjectAdaptor> object(kind.make(&kernel.app));
     int u = 0, v = 0;

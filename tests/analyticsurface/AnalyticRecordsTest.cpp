@@ -66,7 +66,7 @@ Bytes GoldenSection()
   return golden.bytes;
 }
 
-Bytes Save(twAnalyticSurfaceMgrImpl& manager)
+Bytes SaveSection(twAnalyticSurfaceMgrImpl& manager)
 {
   twChunkWriter out;
   EXPECT_TRUE(manager.Save(L"/models/a.twf", &out, 0x12000000, 1, nullptr, nullptr, nullptr, 0, 1, true));
@@ -118,7 +118,7 @@ protected:
 TEST_F(AnalyticRecordsTest, OurSaveIsTheGoldenSectionAndReadsBackToTheSameFrames)
 {
   FillGoldenScene(api);
-  const Bytes saved = Save(kernel.manager);
+  const Bytes saved = SaveSection(kernel.manager);
   ASSERT_EQ(saved.size(), 516u);
   EXPECT_EQ(saved, GoldenSection());
 
@@ -133,18 +133,18 @@ TEST_F(AnalyticRecordsTest, OurSaveIsTheGoldenSectionAndReadsBackToTheSameFrames
   twCylinder3d cylinder;
   other.manager.GetCylinder(kCylinderIndex)->GetCylinder3d(cylinder);
   EXPECT_TRUE(static_cast<twPlane3d&>(cylinder) == Cylinder());
-  EXPECT_EQ(Save(other.manager), GoldenSection());
+  EXPECT_EQ(SaveSection(other.manager), GoldenSection());
 }
 
 TEST_F(AnalyticRecordsTest, ManagersWithoutSavedKindsWriteLittleOrNothing)
 {
-  EXPECT_TRUE(Save(kernel.manager).empty()) << "no objects, no section";
+  EXPECT_TRUE(SaveSection(kernel.manager).empty()) << "no objects, no section";
   api.GetSphere(0x300000);
   api.GetDisk(2);
   api.GetTrapezoid(4);
   AnalyticBytes headOnly;
   headOnly.Section(12);
-  EXPECT_EQ(Save(kernel.manager), headOnly.bytes);
+  EXPECT_EQ(SaveSection(kernel.manager), headOnly.bytes);
 }
 
 TEST_F(AnalyticRecordsTest, ReadObjectsTakeTheirKeyAsIndexAndReplaceWhatItHeld)
@@ -203,7 +203,7 @@ TEST_F(AnalyticRecordsTest, OlderPlaneRecordsRebuildTheNormalAndHonourTheirFlags
   EXPECT_EQ(p.wmax, 1.0);
 
   // Saved again, it is a plane record of today.
-  const Bytes saved = Save(kernel.manager);
+  const Bytes saved = SaveSection(kernel.manager);
   ASSERT_EQ(saved.size(), 12u + 168u);
   AnalyticBytes expected;
   expected.Section(180).Record(0xA0101, 4, p);

@@ -21,6 +21,7 @@
 #include "twSurfaceMgrImpl.h"
 #include "twTriMeshImpl.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,8 @@
 
 namespace {
 
-constexpr int kPointSets = 0x11000000;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
+using twTypeCode::kPointSets;
 
 class MeshingDataBaseMgr : public tool_fakes::FakeToolDataBaseMgr {
 public:

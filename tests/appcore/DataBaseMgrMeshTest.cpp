@@ -19,6 +19,7 @@
 #include "twTaskTreeUpdate.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twXformf.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrained = 0x1A000000;
+using twTypeCode::kMeshes;
+using twTypeCode::kConstrainedMeshes;
 
 class DataBaseMgrMeshTest : public ::testing::Test {
 protected:
@@ -74,7 +75,7 @@ TEST_F(DataBaseMgrMeshTest, TheKernelModuleOffersTheMeshManager)
 {
   EXPECT_EQ(meshes_, dynamic_cast<twSurfaceMgr*>(db_->GetObjectMgr(kMeshes)));
   EXPECT_STREQ(db_->GetObjectMgrName(kMeshes), L"Mesh");
-  EXPECT_EQ(db_->GetObjectMgr(kConstrained), nullptr) << "registered once, under the plain code";
+  EXPECT_EQ(db_->GetObjectMgr(kConstrainedMeshes), nullptr) << "registered once, under the plain code";
 }
 
 TEST_F(DataBaseMgrMeshTest, WorldBoxOfMeshesTakesTheVisibleOnesWhereTheyAreShown)
@@ -107,7 +108,7 @@ TEST_F(DataBaseMgrMeshTest, PackingCompactsHiddenAndUnselectableMeshesButNotCons
   hidden->SetVisible(false, false);
   twTriMesh* locked = Cube(2);
   locked->SetSelectable(false, false);
-  twTriMesh* constrained = Cube(3, kConstrained);
+  twTriMesh* constrained = Cube(3, kConstrainedMeshes);
   for (twTriMesh* mesh : {hidden, locked, constrained})
     mesh->GetTriSet()->DeleteElement(4);
   meshes_->SetTraversalFilter(true, true, true);
@@ -131,8 +132,8 @@ TEST_F(DataBaseMgrMeshTest, TopologyPreparationDetachesTheConstrainedMeshesOnThe
 {
   Cube(4);
   Cube(5);
-  twTriMesh* onFive = Cube(6, kConstrained);
-  twTriMesh* onFour = Cube(7, kConstrained);
+  twTriMesh* onFive = Cube(6, kConstrainedMeshes);
+  twTriMesh* onFour = Cube(7, kConstrainedMeshes);
   for (auto [mesh, on] : {std::pair{onFive, 5}, std::pair{onFour, 4}}) {
     twPointSet* vertices = mesh->GetPointSetSlot(0);
     vertices->CreateAttribute(32);
@@ -145,12 +146,12 @@ TEST_F(DataBaseMgrMeshTest, TopologyPreparationDetachesTheConstrainedMeshesOnThe
   Drain();
 
   db_->PrepareTopologyChange(5);
-  EXPECT_EQ(Drain(), (std::vector<std::pair<int, int>>{{0xA001, kConstrained | 6}, {0xA000, kMeshes | 6}}));
+  EXPECT_EQ(Drain(), (std::vector<std::pair<int, int>>{{0xA001, kConstrainedMeshes | 6}, {0xA000, kMeshes | 6}}));
   EXPECT_EQ(onFive->GetTypeCode(), static_cast<uint32_t>(kMeshes));
-  EXPECT_EQ(onFour->GetTypeCode(), static_cast<uint32_t>(kConstrained));
+  EXPECT_EQ(onFour->GetTypeCode(), static_cast<uint32_t>(kConstrainedMeshes));
 
   db_->PrepareTopologyChange(-1);
-  EXPECT_EQ(Drain(), (std::vector<std::pair<int, int>>{{0xA001, kConstrained | 7}, {0xA000, kMeshes | 7}}));
+  EXPECT_EQ(Drain(), (std::vector<std::pair<int, int>>{{0xA001, kConstrainedMeshes | 7}, {0xA000, kMeshes | 7}}));
   EXPECT_EQ(onFour->GetTypeCode(), static_cast<uint32_t>(kMeshes));
 }
 
@@ -171,7 +172,7 @@ TEST_F(DataBaseMgrMeshTest, ElementNumbersReachVerticesAndFaces)
 TEST_F(DataBaseMgrMeshTest, ClearingTheSceneTakesTheMeshesBeforeTheirVertexSets)
 {
   Cube(1);
-  Cube(2, kConstrained);
+  Cube(2, kConstrainedMeshes);
   meshes_->DeleteObject(2, true);
   Drain();
   db_->Clear();
@@ -184,7 +185,7 @@ TEST_F(DataBaseMgrMeshTest, AMeshSceneComesBackFromItsModelFile)
 {
   twTriMesh* cube = Cube(2);
   cube->GetTriSet()->DeleteElement(3);
-  Cube(3, kConstrained);
+  Cube(3, kConstrainedMeshes);
   const std::wstring path = (host_.Folder() / "scene.twf").wstring();
   const auto& managers = static_cast<twDataBaseMgrImpl*>(db_)->ObjectMgrs();
   ASSERT_EQ(twModelFile::Write(app_, db_, managers, path, twModelFile::kTypeTWF, false),
@@ -199,7 +200,7 @@ TEST_F(DataBaseMgrMeshTest, AMeshSceneComesBackFromItsModelFile)
   ASSERT_NE(constrained, nullptr);
   EXPECT_EQ(plain->GetTriSet()->GetNumLiveElements(), 11);
   EXPECT_EQ(plain->GetPointSetSlot(0)->GetNumLiveElements(), 8);
-  EXPECT_EQ(constrained->GetTypeCode(), static_cast<uint32_t>(kConstrained));
+  EXPECT_EQ(constrained->GetTypeCode(), static_cast<uint32_t>(kConstrainedMeshes));
   EXPECT_EQ(points_->GetNumObjects(), 2) << "the vertex sets, no point cloud";
 }
 
@@ -244,7 +245,7 @@ TEST_F(DataBaseMgrMeshTest, TreeEditsShowAndHideTheMeshesWithFlag0)
   twTriMesh* plain = Cube(1);
   twTriMesh* unflagged = Cube(2);
   unflagged->SetFlag0(false, false);
-  twTriMesh* constrained = Cube(3, kConstrained);
+  twTriMesh* constrained = Cube(3, kConstrainedMeshes);
   twTaskDataTreeUpdate record;
   record.operation = 19;  // hide all meshes
   EXPECT_TRUE(twTaskTreeUpdate::ApplyEdit(app_, &record));

@@ -95,8 +95,6 @@ TEST_F(KernelPluginTest, EveryRequestOfTheMapCreatesAFreshManager)
     delete manager;
 }
 
-}  // namespace
-
 TEST_F(KernelPluginTest, AlignmentViewBoxTakesTheObjectsTaggedForTheActiveView)
 {
   testing::internal::CaptureStdout();
@@ -140,3 +138,5 @@ TEST_F(KernelPluginTest, AlignmentViewBoxTakesTheObjectsTaggedForTheActiveView)
   EXPECT_EQ(database->GetBoundingBoxEx(3, 0x11000000, 0, 0), twBox3f());
   points->Clear();
 }
+
+}  // namespace

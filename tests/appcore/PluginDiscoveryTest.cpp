@@ -6,6 +6,7 @@
 // discovery are the very objects the manager saw (and now owns).
 
 #include "TestFakes.h"
+#include "TestPluginDir.h"
 #include "twAppImpl.h"
 #include "twDataBaseMgrImpl.h"
 #include "twDisplayMgrImpl.h"
@@ -28,8 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kBuilt = TW_TEST_PLUGIN_DIR;
 
 // During discovery the managers only hand the application on, so a distinct
 // address is enough to see that they hand on the right one.

@@ -1,3 +1,4 @@
+#include "TestPluginDir.h"
 #include "twPluginLoader.h"
 #include "twPluginMaps.h"
 #include "twTask.h"
@@ -11,8 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kBuilt = TW_TEST_PLUGIN_DIR;
 
 std::wstring Wide(const std::string& s) { return fs::path(s).wstring(); }
 

@@ -19,6 +19,7 @@
 #include "twSurfacePointServices.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twXformf.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,8 @@
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrained = 0x1A000000;
+using twTypeCode::kMeshes;
+using twTypeCode::kConstrainedMeshes;
 
 ConstrainedPoint Point(uint8_t kind, int object, int element)
 {
@@ -361,7 +362,7 @@ TEST_F(SurfacePointServicesTest, ConstrainedMeshTakesItsNormalsFromTheMeshItStan
   turn(1, 2) = -1.0f;
   turn(2, 1) = 1.0f;
   grid_->SetTransform(0, turn.m);
-  twTriMesh* constrained = meshes_->CreateMesh(2, kConstrained, nullptr, nullptr);
+  twTriMesh* constrained = meshes_->CreateMesh(2, kConstrainedMeshes, nullptr, nullptr);
   twPointSet* vertices = constrained->GetPointSetSlot(0);
   vertices->CreateAttribute(27);
   vertices->CreateAttribute(32);

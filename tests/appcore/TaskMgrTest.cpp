@@ -10,6 +10,7 @@
 // waits for a signal the test raises, and "the run has ended" is waiting for
 // the busy lock, which the worker holds until its very end.
 
+#include "TestPluginDir.h"
 #include "TestTasks.h"
 #include "twAppImpl.h"
 #include "twPluginLoader.h"
@@ -40,13 +41,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBuilt = TW_TEST_PLUGIN_DIR;
-
-// Ids of the test module's tasks; 6 is offered too, and lost to the kernel.
-constexpr int kWorker = 0x700, kHelper = 0x701, kPeriodic = 0x702;
+// The test module offers task 6 too, which the kernel's own keeps.
 constexpr int kTreeUpdate = 6;
 constexpr int kUnknown = 0x999;
-constexpr int kAbortFlag = 0x10001;
 constexpr int kTool = 42;
 
 struct Posted {

@@ -42,11 +42,9 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
-constexpr int kA = 0x3000, kAltCamera = 0x1001, kRightCamera = 0x100f, kHostCamera = 0x1003;
-constexpr int kWorker = 0x700;
+constexpr int kAltCamera = 0x1001, kRightCamera = 0x100f, kHostCamera = 0x1003;
 constexpr int kDesktop = 999, kCadHost = 100;
 constexpr int kRightButtonNavigationFlag = 0x10003;
-constexpr int kAbortFlag = 0x10001;
 constexpr int kPress = 0, kRelease = 1, kDoubleClick = 2;
 
 // The display manager of the kernel under test, writing its redraws into

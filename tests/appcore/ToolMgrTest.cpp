@@ -42,7 +42,7 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
-constexpr int kA = 0x3000, kB = 0x3001, kC = 0x3002, kTwiceLow = 0x3004, kEditor = 0x3005, kTwiceHigh = 0x3006;
+constexpr int kB = 0x3001, kC = 0x3002, kTwiceLow = 0x3004, kEditor = 0x3005, kTwiceHigh = 0x3006;
 constexpr int kUnregistered = 0x9999;
 
 const std::string kFailedPrefix = "ToolMgr failes twToolMgrImpl.cpp, line ";

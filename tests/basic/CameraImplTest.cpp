@@ -5,7 +5,9 @@
 // generates around the scene box.  The stand-in kernel keeps the view flags
 // at their defaults; a case changes a flag where it needs another value.
 
+#include "CameraExpect.h"
 #include "CameraTaskKernel.h"
+#include "OffscreenContext.h"
 
 #include "twGLContext.h"
 #include "twMat4.h"
@@ -25,9 +27,11 @@
 
 namespace {
 
+using camera_expect::ExpectNear;
+using camera_expect::IsFinite;
+using camera_expect::kDegree;
 using camera_fakes::CameraKernel;
 
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 // Half way between the reset near (0.1) and far (1000) planes: where the
 // axis views start.
 constexpr double kAxisDistance = 500.05;
@@ -36,21 +40,6 @@ constexpr double kAxisDistance = 500.05;
 double HomeDistance(double fieldOfView) { return 12.990381 * std::cos(fieldOfView / 2 * kDegree); }
 
 twVec3d At(const double* p) { return {p[0], p[1], p[2]}; }
-
-void ExpectNear(const twVec3d& actual, const twVec3d& expected, double tolerance = 1e-9)
-{
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void ExpectNear(const twMat4d& actual, const twMat4d& expected, double tolerance)
-{
-  for (int i = 0; i < 16; ++i)
-    EXPECT_NEAR(actual.m[i], expected.m[i], tolerance) << "element " << i;
-}
-
-bool IsFinite(const twVec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A camera of the stand-in application with home-view mode `mode` and the
 // y axis up or not; the remaining view flags keep their defaults.
@@ -656,19 +645,6 @@ TEST(CameraImplViewport, RectanglesAreCutToTheActiveView)
 }
 
 // --- Live GL matrices --------------------------------------------------------------------------
-
-struct ContextDeleter {
-  void operator()(twGLContext* context) const { twGLDeleteContext(context); }
-};
-using ContextPtr = std::unique_ptr<twGLContext, ContextDeleter>;
-
-ContextPtr MakeCurrentOffscreen()
-{
-  ContextPtr context(twGLCreateContext(nullptr, 0, twGLChooseFormat(nullptr, 0, 24), 16, 16));
-  if (context && !twGLMakeCurrent(context.get()))
-    context.reset();
-  return context;
-}
 
 // GL keeps its matrices column by column.
 void LoadGLMatrix(GLenum mode, const twMat4d& rowMajor)

@@ -1,3 +1,4 @@
+#include "OffscreenContext.h"
 #include "twGLCapabilities.h"
 #include "twGLContext.h"
 
@@ -11,19 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct ContextDeleter {
-  void operator()(twGLContext* context) const { twGLDeleteContext(context); }
-};
-using ContextPtr = std::unique_ptr<twGLContext, ContextDeleter>;
-
-ContextPtr MakeCurrentOffscreen()
-{
-  ContextPtr context(twGLCreateContext(nullptr, 0, twGLChooseFormat(nullptr, 0, 24), 16, 16));
-  if (context && !twGLMakeCurrent(context.get()))
-    context.reset();
-  return context;
-}
 
 TEST(GLExtensions, WholeWordSearch)
 {

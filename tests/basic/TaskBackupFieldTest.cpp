@@ -6,6 +6,7 @@
 #include "FakeKernel.h"
 #include "FakeSurfaceMgr.h"
 #include "tw2DImageMgr.h"
+#include "twAttributeIds.h"
 #include "twNeutralObjectMgr.h"
 #include "twPluginMaps.h"
 #include "twPointMgrImpl.h"
@@ -17,6 +18,7 @@
 #include "twTaskDataBackupField.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #if __has_include("twSurfaceMgrImpl.h")
 #include "twSurfaceMgrImpl.h"
@@ -39,10 +41,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPointSets = 0x11000000;
-constexpr int kMeshes = 0x12000000;
-constexpr int kPositions = 27;
-constexpr int kColours = 33;
+using twTypeCode::kMeshes;
+using twTypeCode::kPointSets;
+using twVertexAttr::kColours;
+using twVertexAttr::kPositions;
 
 std::unique_ptr<twSurfaceMgr> MakeMeshManager()
 {
@@ -171,7 +173,7 @@ protected:
     for (const twVec3f& p : kSquare)
       vertices->SetPointXYZ(vertices->AddElement(), p.x, p.y, p.z);
     twTriSet* faces = mesh->GetTriSet();
-    faces->CreateAttribute(kPositions);
+    faces->CreateAttribute(twFaceAttr::kTriples);
     const int triples[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (const auto& f : triples)
       faces->SetFaceVertices(faces->AddElement(), f);
@@ -619,3 +621,6 @@ TEST_F(BackupFieldTest, MeshFileUndoTwiceWithoutCommitReadsTheSameData)
 }
 
 }  // namespace
+
+// Later sources of a unity batch must not see this file's probe.
+#undef TW_HAVE_MESH_MANAGER

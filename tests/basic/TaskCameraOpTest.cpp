@@ -6,6 +6,7 @@
 // reads the camera's stored matrices, the test stores the perspective frame
 // that the frame set-up pass would have stored for the camera.
 
+#include "CameraExpect.h"
 #include "CameraTaskKernel.h"
 
 #include "twMat4.h"
@@ -24,10 +25,11 @@
 
 namespace {
 
+using camera_expect::ExpectNear;
+using camera_expect::IsFinite;
+using camera_expect::kDegree;
+using camera_expect::kPi;
 using camera_fakes::CameraKernel;
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
 
 // A copied task record leaves its operation code behind (the task's
 // CopyTaskData carries it); the tables here copy records, so theirs keeps it.
@@ -107,29 +109,12 @@ Snapshot Take(twCameraImpl& cam)
           cam.GetBaseViewType(), cam.Rotation(), cam.IsFitRequested(), cam.GetBoundingBox()};
 }
 
-bool IsFinite(const twVec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 bool IsFinite(twCameraImpl& cam)
 {
   const twQuat4d& q = cam.Rotation();
   return IsFinite(cam.Eye()) && IsFinite(cam.Center()) && IsFinite(cam.Up()) &&
          std::isfinite(cam.GetFieldOfView()) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
          std::isfinite(q.w);
-}
-
-void ExpectNear(const twVec3d& actual, const twVec3d& expected, double tolerance = 1e-9)
-{
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void ExpectNear(const twQuat4d& actual, const twQuat4d& expected, double tolerance = 1e-12)
-{
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-  EXPECT_NEAR(actual.w, expected.w, tolerance);
 }
 
 bool HasFlagSet(const CameraKernel& kernel, int id, bool withMessage)

@@ -64,6 +64,13 @@ constexpr double kBlockTop = 3.0;
 
 QString Scratch(const QString& name) { return QDir(qEnvironmentVariable("CORVANE_TEST_SCRATCH")).filePath(name); }
 
+}  // namespace
+
+// Named rather than file-local: the test object holds one, and a member of
+// a file-local type is a warning wherever this file is compiled as part of
+// a batch.
+namespace scan_page_test {
+
 // The stand-in as the plug-in loaded it: one path, one loaded copy.
 struct StandIn {
   void* handle = dlopen(TW_TEST_BIN_DIR "/ZNVDrv.so", RTLD_NOW);
@@ -83,6 +90,10 @@ struct StandIn {
       dlclose(handle);
   }
 };
+
+}  // namespace scan_page_test
+
+namespace {
 
 twSurfaceMgr* Surfaces() { return twApi_GetApp(kDesktopApp)->GetDataBaseMgr()->GetSurfaceMgr(); }
 
@@ -234,7 +245,7 @@ private:
   void DisconnectMidScan(bool deleteDumped);
 
   ScriptedDialogs* dialogs_ = nullptr;
-  StandIn* standIn_ = nullptr;
+  scan_page_test::StandIn* standIn_ = nullptr;
   CCorvaneApp* app_ = nullptr;
   CMaskDlg* page_ = nullptr;
 };
@@ -242,7 +253,7 @@ private:
 void ScanPageTest::init()
 {
   dialogs_ = new ScriptedDialogs;
-  standIn_ = new StandIn;
+  standIn_ = new scan_page_test::StandIn;
 }
 
 void ScanPageTest::cleanup()

@@ -6,6 +6,7 @@
 // which pixels the primitives cover and in which colour, and the GL state.
 
 #include "DisplayHost.h"
+#include "TestView.h"
 #include "twAnalyticCylinder.h"
 #include "twAnalyticDisk.h"
 #include "twAnalyticPlane.h"
@@ -34,17 +35,17 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
+using test_view::kBackground;
+using test_view::kBlack;
+using test_view::kGreen;
+using test_view::kHeight;
+using test_view::kPi;
+using test_view::kRed;
+using test_view::kWhite;
+using test_view::kWidth;
+
 constexpr int kMovingPass = 0x10000002;
 constexpr int kAnalyticShader = 0x10009;
-constexpr double kPi = 3.141592653589793;
-
-using Pixel = std::array<int, 3>;
-const Pixel kBackground = {51, 102, 153};
-const Pixel kWhite = {255, 255, 255};
-const Pixel kRed = {255, 0, 0};
-const Pixel kGreen = {0, 255, 0};
-const Pixel kBlack = {0, 0, 0};
 
 // The frame's RGB bytes, rows from the bottom.
 class Frame {

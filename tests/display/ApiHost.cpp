@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kAppType = 999;
 constexpr int kGridShown = 0x1014B, kBackgroundMode = 0x20073, kFlatBackground = 0x60000;
 
 }  // namespace

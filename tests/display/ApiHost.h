@@ -16,6 +16,8 @@
 
 class ApiHost {
 public:
+  static constexpr int kAppType = 999;
+
   // `modules`: each built module with its place in the root, as
   // {TW_BASIC_PLUGIN, "Plugins/twBasic.so"}.
   explicit ApiHost(const std::vector<std::pair<std::string, std::string>>& modules);

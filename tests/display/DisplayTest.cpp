@@ -4,6 +4,7 @@
 // in a process of its own.
 
 #include "DisplayHost.h"
+#include "TestView.h"
 #include "twAppImpl.h"
 #include "twCamera.h"
 #include "twDisplayMgrImpl.h"
@@ -28,18 +29,17 @@
 
 namespace {
 
-using Pixel = std::array<int, 3>;
+using test_view::kBackground;
+using test_view::kGreen;
 
-Pixel ReadPixel(int x, int y)
+// The back buffer, where a frame lands before its swap.
+Pixel ReadBackPixel(int x, int y)
 {
   unsigned char rgba[4] = {0, 0, 0, 0};
   glReadBuffer(GL_BACK);
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   return {rgba[0], rgba[1], rgba[2]};
 }
-
-const Pixel kBackground = {51, 102, 153};
-const Pixel kGreen = {0, 255, 0};
 
 class TestImage : public twImage {
 public:
@@ -102,8 +102,8 @@ TEST_F(DisplayTest, AnOffscreenViewDrawsTheBackgroundAndTheTriangle)
   EXPECT_TRUE(display_->Redraw(0));
   // Only the registered shaders of the pass draw, in the pass's order.
   EXPECT_EQ(Journal(), "9:51,102,153 mesh swap ");
-  EXPECT_EQ(ReadPixel(2, 2), kBackground);
-  EXPECT_EQ(ReadPixel(320, 240), kGreen);
+  EXPECT_EQ(ReadBackPixel(2, 2), kBackground);
+  EXPECT_EQ(ReadBackPixel(320, 240), kGreen);
 
   // The host's size reaches the offscreen surface.
   // The resize suspends and resumes the idle tool, which takes its own pass
@@ -113,8 +113,8 @@ TEST_F(DisplayTest, AnOffscreenViewDrawsTheBackgroundAndTheTriangle)
   EXPECT_EQ(display_->GetRedrawMode(), 0x10000);
   EXPECT_TRUE(display_->Redraw(0));
   EXPECT_EQ(Journal(), "9:51,102,153 mesh mesh mesh swap ");
-  EXPECT_EQ(ReadPixel(199, 99), kBackground);
-  EXPECT_EQ(ReadPixel(100, 50), kGreen);
+  EXPECT_EQ(ReadBackPixel(199, 99), kBackground);
+  EXPECT_EQ(ReadBackPixel(100, 50), kGreen);
 }
 
 TEST_F(DisplayTest, DisabledRecordsUnknownShadersAndLightDrawingAreSkipped)
@@ -130,7 +130,7 @@ TEST_F(DisplayTest, DisabledRecordsUnknownShadersAndLightDrawingAreSkipped)
   mesh->enabled = false;
   display_->Redraw(0);
   EXPECT_EQ(Journal(), "9:51,102,153 swap ");
-  EXPECT_EQ(ReadPixel(320, 240), kBackground);
+  EXPECT_EQ(ReadBackPixel(320, 240), kBackground);
   mesh->enabled = true;
 
   // Light drawing in view 1 leaves out what is not needed for it; the
@@ -249,7 +249,7 @@ TEST_F(DisplayTest, ClosingOneViewLeavesTheOtherDrawing)
   Journal();
   EXPECT_TRUE(display_->Redraw(0));
   EXPECT_EQ(Journal(), "9:51,102,153 mesh swap ");
-  EXPECT_EQ(ReadPixel(320, 240), kGreen);
+  EXPECT_EQ(ReadBackPixel(320, 240), kGreen);
 }
 
 TEST_F(DisplayTest, PrintingRestoresTheBackgroundFlagsAndTheViewSize)

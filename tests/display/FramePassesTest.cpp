@@ -6,6 +6,7 @@
 // read back, the camera, and the pixels.
 
 #include "DisplayHost.h"
+#include "TestView.h"
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
 #include "twMat4.h"
@@ -35,32 +36,25 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kWidth = 640, kHeight = 480;
-constexpr int kEmptyScenePass = 0x10000001;
+using test_view::GLMatrix;
+using test_view::kBackgroundModeFlag;
+using test_view::kBlack;
+using test_view::kEmptyScenePass;
+using test_view::kFlatColourFlag;
+using test_view::kHeadLightFlag;
+using test_view::kHeight;
+using test_view::kPi;
+using test_view::kWhite;
+using test_view::kWidth;
 
 constexpr int kEyeAnchorFlag = 0x60013, kCenterAnchorFlag = 0x60014;
 constexpr int kMeshesShownFlag = 0x10105, kPointsShownFlag = 0x10100;
 constexpr int kFitFieldOfViewSwitch = 0x10B04, kFitFieldOfViewFlag = 0x40029;
-constexpr int kBackgroundModeFlag = 0x20073;
-constexpr int kFlatColourFlag = 0x60000, kGradientBottomFlag = 0x60001, kGradientTopFlag = 0x60002;
-constexpr int kHeadLightFlag = 0x10200;
+constexpr int kGradientBottomFlag = 0x60001, kGradientTopFlag = 0x60002;
 constexpr int kLeftPanelFlag = 0x10158, kRightPanelFlag = 0x10159;
 constexpr int kLeftLines = 0x50000, kRightLines = 0x51000;
 constexpr int kLegendFlag = 0x19009;
 constexpr int kLegendMin = 0x4B00A, kLegendMax = 0x4B00B, kLegendMean = 0x4B00C, kLegendStd = 0x4B00D;
-
-using Pixel = std::array<int, 3>;
-const Pixel kWhite = {255, 255, 255};
-const Pixel kBlack = {0, 0, 0};
-
-// OpenGL keeps its matrices column by column; ours are row-major.
-twMat4d GLMatrix(GLenum which)
-{
-  twMat4d m;
-  glGetDoublev(which, m.m);
-  return m.Transposed();
-}
 
 // The depth row of a projection with these planes.  The GL keeps its
 // matrices in single precision: compared to a millionth of their size.
@@ -73,7 +67,7 @@ void ExpectDepthRow(const twMat4d& p, bool perspective, double nearPlane, double
   EXPECT_NEAR(p(2, 3), b, 1e-6 * std::max(1.0, std::fabs(b))) << "near " << nearPlane << ", far " << farPlane;
 }
 
-bool Finite(const twMat4d& m)
+bool FiniteMatrix(const twMat4d& m)
 {
   return std::all_of(std::begin(m.m), std::end(m.m), [](double v) { return std::isfinite(v); });
 }
@@ -106,7 +100,7 @@ twVec3d FrameForward()
 // The rotation part of the model-view is orthonormal (single precision).
 void ExpectRigid(const twMat4d& m)
 {
-  ASSERT_TRUE(Finite(m));
+  ASSERT_TRUE(FiniteMatrix(m));
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) {
       const double dot = m(r, 0) * m(c, 0) + m(r, 1) * m(c, 1) + m(r, 2) * m(c, 2);
@@ -279,8 +273,8 @@ TEST_F(FramePassesTest, AViewWithoutAreaTakesAspectTwo)
 
       frameSetup->Draw(nullptr, 0);
       const twMat4d projection = GLMatrix(GL_PROJECTION_MATRIX);
-      ASSERT_TRUE(Finite(projection));
-      EXPECT_TRUE(Finite(GLMatrix(GL_MODELVIEW_MATRIX)));
+      ASSERT_TRUE(FiniteMatrix(projection));
+      EXPECT_TRUE(FiniteMatrix(GLMatrix(GL_MODELVIEW_MATRIX)));
       if (view.viewType == 0) {
         EXPECT_NEAR(projection(1, 1) / projection(0, 0), 2.0, 1e-6);
       } else {
@@ -370,7 +364,7 @@ TEST_F(FramePassesTest, NearAndFarFollowTheSceneDepth)
     EXPECT_NEAR(camera_->GetNear(), c.expectedNear, c.expectedNear * 1e-5);
     EXPECT_NEAR(camera_->GetFar(), c.expectedFar, c.expectedFar * 1e-5);
     const twMat4d projection = GLMatrix(GL_PROJECTION_MATRIX);
-    ASSERT_TRUE(Finite(projection));
+    ASSERT_TRUE(FiniteMatrix(projection));
     ExpectDepthRow(projection, c.viewType == 0, camera_->GetNear(), camera_->GetFar());
     if (c.viewType == 0) {
       // The opening angle is the camera's, the aspect the view's.
@@ -431,8 +425,8 @@ TEST_F(FramePassesTest, FitsWidenOnlyTheFlatAxesOfTheScene)
       Frame();
       EXPECT_FALSE(camera_->IsFitRequested());
       ExpectBox(c.expected, 1e-6);
-      ASSERT_TRUE(Finite(GLMatrix(GL_MODELVIEW_MATRIX)));
-      ASSERT_TRUE(Finite(GLMatrix(GL_PROJECTION_MATRIX)));
+      ASSERT_TRUE(FiniteMatrix(GLMatrix(GL_MODELVIEW_MATRIX)));
+      ASSERT_TRUE(FiniteMatrix(GLMatrix(GL_PROJECTION_MATRIX)));
       // The view keeps its direction and frames the box about its middle,
       // with every corner between the near and the far plane.
       ExpectNear(FrameForward(), direction, 1e-6, "direction");
@@ -508,8 +502,8 @@ TEST_F(FramePassesTest, APerspectiveAngleThatCannotFrameFallsBackToTheHomeAngle)
       Frame();
       ExpectNear(Eye(), {1, 1, 1 + distance}, 1e-5, "eye");
       EXPECT_LT(EyeSpace({1, 1, 1}).z, 0.0) << "the box lies in front of the eye";
-      EXPECT_TRUE(Finite(GLMatrix(GL_PROJECTION_MATRIX)));
-      EXPECT_TRUE(Finite(GLMatrix(GL_MODELVIEW_MATRIX)));
+      EXPECT_TRUE(FiniteMatrix(GLMatrix(GL_PROJECTION_MATRIX)));
+      EXPECT_TRUE(FiniteMatrix(GLMatrix(GL_MODELVIEW_MATRIX)));
     }
   }
 }
@@ -543,8 +537,8 @@ TEST_F(FramePassesTest, ATinyBoxKeepsTheViewDirection)
     const twVec3d view = Centre() - Eye();
     EXPECT_NEAR(view.Length(), 1e-5, 1e-9);
     ExpectNear(view.Normalized(), direction, 1e-6, "camera direction");
-    ASSERT_TRUE(Finite(GLMatrix(GL_MODELVIEW_MATRIX)));
-    ASSERT_TRUE(Finite(GLMatrix(GL_PROJECTION_MATRIX)));
+    ASSERT_TRUE(FiniteMatrix(GLMatrix(GL_MODELVIEW_MATRIX)));
+    ASSERT_TRUE(FiniteMatrix(GLMatrix(GL_PROJECTION_MATRIX)));
     ExpectNear(FrameForward(), direction, 1e-6, "frame direction");
   }
 }
@@ -773,7 +767,7 @@ TEST_F(FramePassesTest, TheLookAtAlwaysHasATargetAndAnUpAcrossTheView)
       ExpectRigid(modelView);
       ExpectNear(FrameForward(), c.direction, 1e-6, "direction");
       ExpectNear(FrameEye(), c.eye, 1e-6, "eye");
-      ASSERT_TRUE(Finite(GLMatrix(GL_PROJECTION_MATRIX)));
+      ASSERT_TRUE(FiniteMatrix(GLMatrix(GL_PROJECTION_MATRIX)));
       // A parallel up is replaced for the look-at only.
       ExpectNear(Up(), c.up, 0, "camera up");
     }

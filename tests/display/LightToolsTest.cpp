@@ -7,6 +7,7 @@
 // messages the host reads, and the pass the view is drawn with.
 
 #include "DisplayHost.h"
+#include "TestView.h"
 #include "twCamera.h"
 #include "twMsg.h"
 #include "twShaderData.h"
@@ -28,18 +29,21 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
+using test_view::kHeadLightFlag;
+using test_view::kHeight;
+using test_view::kWidth;
+
 constexpr int kLightTool = 0x101D, kColourLightTool = 0x1022, kIdleTool = 0;
 constexpr int kFirstFreePass = 0x10000012;
 
 constexpr int kCrystalBoxFlag = 0x1014A;
-constexpr int kHeadLightFlag = 0x10200, kLightOneFlag = 0x10201, kShininessFlag = 0x10210;
+constexpr int kLightOneFlag = 0x10201, kShininessFlag = 0x10210;
 constexpr int kColourModeFlag = 0x20071;
 constexpr int kLightOnePosition = 0x70021;
 
-constexpr int kLeft = 0, kPress = 0, kRelease = 1;
+constexpr int kLeftButton = 0, kPress = 0, kRelease = 1;
 
-bool Finite(const twVec4f& v)
+bool FiniteVector(const twVec4f& v)
 {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
@@ -163,8 +167,8 @@ protected:
   }
 
   bool Select(int toolId) { return tools_->SetTool(toolId, false, 0); }
-  void Press(twVec2f at) { ASSERT_TRUE(tools_->OnMouseButton(kLeft, kPress, at)); }
-  void Release(twVec2f at) { ASSERT_TRUE(tools_->OnMouseButton(kLeft, kRelease, at)); }
+  void Press(twVec2f at) { ASSERT_TRUE(tools_->OnMouseButton(kLeftButton, kPress, at)); }
+  void Release(twVec2f at) { ASSERT_TRUE(tools_->OnMouseButton(kLeftButton, kRelease, at)); }
   void Drag(twVec2f to) { ASSERT_TRUE(tools_->OnMouseDrag(to)); }
   void Click(twVec2f at)
   {
@@ -384,7 +388,7 @@ TEST_F(LightToolsTest, APressAimsLightOneFromThatSideOfTheScreenWhateverTheCamer
       Click(aim.press);
 
       const twVec4f flag = LightOne();
-      ASSERT_TRUE(Finite(flag));
+      ASSERT_TRUE(FiniteVector(flag));
       ExpectDirection(Xyz(flag), camera.toScene(aim.light), "light 1 flag");
       EXPECT_EQ(flag.w, 0.0f);
 
@@ -461,7 +465,7 @@ TEST_F(LightToolsTest, AViewWithoutAreaLeavesTheLightAlone)
       Press(at);
       Drag({at.x + 10, at.y + 10});
       Release({at.x + 10, at.y + 10});
-      EXPECT_TRUE(Finite(LightOne()));
+      EXPECT_TRUE(FiniteVector(LightOne()));
       EXPECT_EQ(LightOne(), before) << at.x << ", " << at.y;
     }
     EXPECT_FALSE(app_->GetBooleanFlag(kHeadLightFlag));

@@ -7,6 +7,7 @@
 
 #include "DisplayHost.h"
 #include "Picture.h"
+#include "TestView.h"
 #include "twCamera.h"
 #include "twFrontBuffer.h"
 #include "twMat4.h"
@@ -40,15 +41,22 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
-constexpr int kEmptyScenePass = 0x10000001;
+using test_view::GLMatrix;
+using test_view::kBackground;
+using test_view::kBackgroundModeFlag;
+using test_view::kBlack;
+using test_view::kEmptyScenePass;
+using test_view::kFlatColourFlag;
+using test_view::kGreen;
+using test_view::kHeight;
+using test_view::kRed;
+using test_view::kWhite;
+using test_view::kWidth;
+
 constexpr int kPrintPass = 0x10000011;
 constexpr int kStatusShownFlag = 0x1014C;  // the kernel's text mode: the status bar is drawn
-constexpr int kBackgroundModeFlag = 0x20073, kFlatColourFlag = 0x60000;
 
-const Pixel kBackground = {51, 102, 153};  // (0.2, 0.4, 0.6)
-const Pixel kWhite = {255, 255, 255}, kBlack = {0, 0, 0};
-const Pixel kRed = {255, 0, 0}, kGreen = {0, 255, 0}, kBlue = {0, 0, 255};
+const Pixel kBlue = {0, 0, 255};
 // 0.7 in an 8-bit channel: 0.7f lies a little below 178.5 / 255.
 const Pixel kStatusGrey = {178, 178, 178};
 
@@ -80,14 +88,6 @@ Change Inverted(const Picture& before, const Picture& after)
       change.x1 = std::max(change.x1, x), change.y1 = std::max(change.y1, y);
     }
   return change;
-}
-
-// OpenGL keeps its matrices column by column; ours are row-major.
-twMat4d GLMatrix(GLenum which)
-{
-  twMat4d m;
-  glGetDoublev(which, m.m);
-  return m.Transposed();
 }
 
 // Window pixel of a world point through the frame's matrices.

@@ -24,6 +24,10 @@ class twTriMesh;
 
 class FileIOHost {
 public:
+  // The application's long flag of the scene's unit, which the importers
+  // scale to.
+  static constexpr int kSceneUnitFlag = 0x26000;
+
   // modules: paths of built file-format modules, copied into FileIO/;
   // taskModules: paths of built task modules, copied into Plugins/.
   explicit FileIOHost(const std::vector<std::string>& modules = {}, const std::vector<std::string>& taskModules = {});

@@ -6,7 +6,6 @@
 // dropped.  A picture is checked word by word against the pattern that was
 // painted (scissored clears, so every pixel is exact).
 
-#define GL_GLEXT_PROTOTYPES 1
 #include "DisplayHost.h"
 #include "tw2DImageMgr.h"
 #include "twAnalyticPlane.h"

@@ -326,9 +326,11 @@ struct CornerCase {
   int modifiers;
   int faceChange;  // sign of the change of the face count
   int sidesA;      // sides of the hole that was A afterwards
-};
 
-void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
+  // Found by gtest through argument-dependent lookup only, so that it
+  // never joins another file's PrintTo overloads.
+  friend void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
+};
 
 class HoleCornerEdit : public HoleTools, public ::testing::WithParamInterface<CornerCase> {};
 
@@ -369,9 +371,9 @@ struct BridgeCase {
   // The sides of the grid's loops afterwards, ascending; none when nothing
   // ran.
   std::vector<int> sides;
-};
 
-void PrintTo(const BridgeCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const BridgeCase& c, std::ostream* os) { *os << c.name; }
+};
 
 class HoleBridge : public HoleTools, public ::testing::WithParamInterface<BridgeCase> {};
 
@@ -508,9 +510,9 @@ struct SelectionRequestCase {
   bool answer;
   std::pair<int, int> count;
   bool picksA;        // the pick's results came back into the request
-};
 
-void PrintTo(const SelectionRequestCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const SelectionRequestCase& c, std::ostream* os) { *os << c.name; }
+};
 
 class HoleToolsSelectionRequest : public HoleTools, public ::testing::WithParamInterface<SelectionRequestCase> {};
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kMeasurementTool = 0x8002;
-constexpr int kFrontView = 4;
 constexpr int kAltKey = 0x12;
 // Positions are floats in the messages; the grid spans a few units.
 constexpr double kTolerance = 1e-4;
@@ -29,8 +27,8 @@ protected:
   {
     ASSERT_TRUE(host.Ready());
     ASSERT_GE(host.Import("grid", MeshFixtures::Grid({-2.0f, -2.0f, 0.0f}, 0.25f, 16, 16)), 0);
-    ASSERT_TRUE(host.SetTool(kMeasurementTool));
-    ASSERT_TRUE(host.SetViewType(kFrontView));
+    ASSERT_TRUE(host.SetTool(MeshToolHost::kMeasurementTool));
+    ASSERT_TRUE(host.SetViewType(MeshToolHost::kFrontView));
     const MeshOracle oracle = host.Oracle();
     centre = oracle.Window({0, 0, 0});
     a = centre + twVec2d(-60, 40);

@@ -129,3 +129,28 @@ private:
   int width_ = 0, height_ = 0;
   mutable std::map<int, MeshData> meshes_;
 };
+
+// What a selection certainly holds after an added one of `b`, and after
+// the elements of `b` were taken away from it: certain only where both
+// parts are.
+inline MeshOracle::Expected Added(const MeshOracle::Expected& a, const MeshOracle::Expected& b)
+{
+  MeshOracle::Expected e;
+  e.in = a.in;
+  e.in.insert(b.in.begin(), b.in.end());
+  for (const int x : a.out)
+    if (b.out.count(x))
+      e.out.insert(x);
+  return e;
+}
+
+inline MeshOracle::Expected Removed(const MeshOracle::Expected& a, const MeshOracle::Expected& b)
+{
+  MeshOracle::Expected e;
+  for (const int x : a.in)
+    if (b.out.count(x))
+      e.in.insert(x);
+  e.out = a.out;
+  e.out.insert(b.in.begin(), b.in.end());
+  return e;
+}

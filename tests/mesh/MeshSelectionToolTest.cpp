@@ -20,6 +20,7 @@
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,10 @@
 
 namespace {
 
-constexpr int kSelectionTool = 0x3000;
 constexpr int kConstrainedSelectionTool = 0xC0000;
 constexpr int kMergeSelectionTool = 0x300A;
-constexpr int kMeasurementTool = 0x8002;
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrainedMeshes = 0x1A000000;
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
 
 constexpr float kRadius = 1.0f;
 const twVec3f kLeftCentre{-1.5f, 0.0f, 0.0f};
@@ -71,7 +70,7 @@ protected:
     right = host.Import("right", rightSoup);
     ASSERT_GE(left, 0);
     ASSERT_GE(right, 0);
-    ASSERT_TRUE(host.SetTool(kSelectionTool));
+    ASSERT_TRUE(host.SetTool(MeshToolHost::kSelectionTool));
     ASSERT_TRUE(host.Frame());
     host.Drain();
   }
@@ -102,18 +101,20 @@ protected:
 
 // --- Boxes -------------------------------------------------------------------------------------
 
-enum class Box { OverLeft, OverBoth, Background, PartlyOutsideOverRight };
+enum class BoxPlace { OverLeft, OverBoth, Background, PartlyOutsideOverRight };
 
 struct BoxCase {
   const char* name;
-  Box box;
+  BoxPlace box;
   int modifiers;
   // Selected before the gesture: 0 none, 1 the left mesh, 2 both, 3 the
   // right mesh.
   int before;
-};
 
-void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+  // Found by gtest through argument-dependent lookup only, so that it
+  // never joins another file's PrintTo overloads.
+  friend void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+};
 
 class SelectionToolBoxTest : public SelectionToolTest, public ::testing::WithParamInterface<BoxCase> {};
 
@@ -130,12 +131,14 @@ TEST_P(SelectionToolBoxTest, TheBoxSelectsTheMeshesItCoversByItsModifiers)
   const twVec2d r = oracle.Window({kRightCentre.x, kRightCentre.y, kRightCentre.z});
   twVec2d a, b;
   switch (c.box) {
-    case Box::OverLeft: a = l - twVec2d(30, 30), b = l + twVec2d(30, 30); break;
-    case Box::OverBoth: a = l - twVec2d(30, 30), b = r + twVec2d(30, 30); break;
+    case BoxPlace::OverLeft: a = l - twVec2d(30, 30), b = l + twVec2d(30, 30); break;
+    case BoxPlace::OverBoth: a = l - twVec2d(30, 30), b = r + twVec2d(30, 30); break;
     // Above both spheres, well inside the view.
-    case Box::Background: a = {10, 10}, b = {MeshToolHost::kWidth - 10.0, 40}; break;
+    case BoxPlace::Background: a = {10, 10}, b = {MeshToolHost::kWidth - 10.0, 40}; break;
     // From the right sphere's centre to beyond the view's lower right corner.
-    case Box::PartlyOutsideOverRight: a = r, b = {MeshToolHost::kWidth + 200.0, MeshToolHost::kHeight + 200.0}; break;
+    case BoxPlace::PartlyOutsideOverRight:
+      a = r, b = {MeshToolHost::kWidth + 200.0, MeshToolHost::kHeight + 200.0};
+      break;
   }
   const MeshOracle::Shape shape = MeshOracle::Shape::Rectangle(a, b);
   const MeshOracle::Expected covered = oracle.Meshes(shape);
@@ -184,14 +187,14 @@ TEST_P(SelectionToolBoxTest, TheBoxSelectsTheMeshesItCoversByItsModifiers)
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, SelectionToolBoxTest,
-    ::testing::Values(BoxCase{"PlainOverOneMesh", Box::OverLeft, MeshToolHost::kNone, 2},
-                      BoxCase{"PlainOverBoth", Box::OverBoth, MeshToolHost::kNone, 0},
-                      BoxCase{"PlainOverBackgroundClears", Box::Background, MeshToolHost::kNone, 2},
-                      BoxCase{"ShiftOverBackgroundKeeps", Box::Background, MeshToolHost::kShift, 1},
-                      BoxCase{"ShiftAdds", Box::OverLeft, MeshToolHost::kShift, 3},
-                      BoxCase{"CtrlRemoves", Box::OverLeft, MeshToolHost::kCtrl, 2},
-                      BoxCase{"CtrlOverUnselectedChangesNothing", Box::OverLeft, MeshToolHost::kCtrl, 0},
-                      BoxCase{"PartlyOutsideTheView", Box::PartlyOutsideOverRight, MeshToolHost::kNone, 1}),
+    ::testing::Values(BoxCase{"PlainOverOneMesh", BoxPlace::OverLeft, MeshToolHost::kNone, 2},
+                      BoxCase{"PlainOverBoth", BoxPlace::OverBoth, MeshToolHost::kNone, 0},
+                      BoxCase{"PlainOverBackgroundClears", BoxPlace::Background, MeshToolHost::kNone, 2},
+                      BoxCase{"ShiftOverBackgroundKeeps", BoxPlace::Background, MeshToolHost::kShift, 1},
+                      BoxCase{"ShiftAdds", BoxPlace::OverLeft, MeshToolHost::kShift, 3},
+                      BoxCase{"CtrlRemoves", BoxPlace::OverLeft, MeshToolHost::kCtrl, 2},
+                      BoxCase{"CtrlOverUnselectedChangesNothing", BoxPlace::OverLeft, MeshToolHost::kCtrl, 0},
+                      BoxCase{"PartlyOutsideTheView", BoxPlace::PartlyOutsideOverRight, MeshToolHost::kNone, 1}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionToolTest, AClickWithoutMovingSelectsTheMeshUnderThatPixel)
@@ -458,7 +461,7 @@ TEST_F(SelectionToolTest, DeleteRemovesTheSelectedMeshInTheBackground)
 TEST_F(SelectionToolTest, LeavingTheToolClearsTheObjectSelection)
 {
   Select({left, right});
-  ASSERT_TRUE(host.SetTool(kMeasurementTool));
+  ASSERT_TRUE(host.SetTool(MeshToolHost::kMeasurementTool));
   EXPECT_TRUE(Selected().empty());
 }
 
@@ -484,11 +487,11 @@ TEST_F(SelectionToolTest, TheMainListIsBuiltOnceAndShownWhileTheToolIsCurrent)
 
   // Once both tools have been entered, entering them again registers no
   // new list.
-  ASSERT_TRUE(host.SetTool(kMeasurementTool));
-  ASSERT_TRUE(host.SetTool(kSelectionTool));
+  ASSERT_TRUE(host.SetTool(MeshToolHost::kMeasurementTool));
+  ASSERT_TRUE(host.SetTool(MeshToolHost::kSelectionTool));
   const int next = display->NewPassId();
-  ASSERT_TRUE(host.SetTool(kMeasurementTool));
-  ASSERT_TRUE(host.SetTool(kSelectionTool));
+  ASSERT_TRUE(host.SetTool(MeshToolHost::kMeasurementTool));
+  ASSERT_TRUE(host.SetTool(MeshToolHost::kSelectionTool));
   EXPECT_EQ(display->NewPassId(), next);
   EXPECT_EQ(display->GetRedrawMode(), main);
 }
@@ -581,7 +584,7 @@ TEST_F(SelectionToolTest, TheMergeVariantSetsTheToleranceFromTheMeanEdgeLength)
 
   // Leaving the merge variant clears the object selection as well.
   Select({left, right});
-  ASSERT_TRUE(host.SetTool(kSelectionTool));
+  ASSERT_TRUE(host.SetTool(MeshToolHost::kSelectionTool));
   EXPECT_TRUE(Selected().empty());
 }
 

@@ -76,6 +76,12 @@ public:
   // Windows virtual keys.
   static constexpr int kShiftKey = 0x10, kCtrlKey = 0x11, kEscapeKey = 0x1B, kDeleteKey = 0x2E;
   static constexpr int kUpKey = 0x26, kDownKey = 0x28;
+  // The mesh module's tools the tests set, and the camera's view types
+  // (SetViewType).
+  static constexpr int kSelectionTool = 0x3000, kMeasurementTool = 0x8002;
+  static constexpr int kFrontView = 4, kTopView = 2;
+  // The brushes' circle radius, a float flag.
+  static constexpr int kCircleRadiusFlag = 0x44003;
 
   // `withTestModule` false leaves the test module out of the root;
   // `extraModules` adds built modules ({path, place in the root}).

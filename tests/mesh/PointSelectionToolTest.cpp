@@ -23,6 +23,7 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -43,32 +44,10 @@ constexpr int kPointSelection19 = 0xB000A;
 constexpr int kPointSelectionConstrained = 0xC0002;
 constexpr int kTaskTrianglePick = 0x2000;
 constexpr int kTaskSurfacePick = 0x2001;
-constexpr int kMeshes = 0x12000000;
-constexpr int kMeshSelection = 0x3000;
+using twTypeCode::kMeshes;
 
 using Expected = MeshOracle::Expected;
 using Shape = MeshOracle::Shape;
-
-std::set<int> Union(const std::set<int>& a, const std::set<int>& b)
-{
-  std::set<int> out = a;
-  out.insert(b.begin(), b.end());
-  return out;
-}
-
-std::set<int> Intersection(const std::set<int>& a, const std::set<int>& b)
-{
-  std::set<int> out;
-  for (int x : a)
-    if (b.count(x))
-      out.insert(x);
-  return out;
-}
-
-// What a selection holds after adding `b` to `a`, and after removing `b`
-// from `a`: certain only where both parts are.
-Expected Added(const Expected& a, const Expected& b) { return {Union(a.in, b.in), Intersection(a.out, b.out)}; }
-Expected Removed(const Expected& a, const Expected& b) { return {Intersection(a.in, b.out), Union(a.out, b.in)}; }
 
 // A rectangle given by fractions of the sphere's screen radius around its
 // centre.
@@ -78,7 +57,7 @@ struct Box {
   twVec2d B(const twVec2d& c, double r) const { return {c.x + x1 * r, c.y + y1 * r}; }
 };
 
-std::vector<twVec2f> Path(const twVec2d& a, const twVec2d& b)
+std::vector<twVec2f> StraightPath(const twVec2d& a, const twVec2d& b)
 {
   const twVec2d m{(a.x + b.x) / 2, (a.y + b.y) / 2};
   return {twVec2f(a), twVec2f(m), twVec2f(b)};
@@ -135,7 +114,7 @@ protected:
   // Press plain, drag, release with the modifiers held at the release.
   void Band(const Box& box, int releaseModifiers)
   {
-    const std::vector<twVec2f> path = Path(box.A(centre, radius), box.B(centre, radius));
+    const std::vector<twVec2f> path = StraightPath(box.A(centre, radius), box.B(centre, radius));
     host.Press(MeshToolHost::kLeft, path[0].x, path[0].y);
     host.Drag(path[1].x, path[1].y);
     host.Drag(path[2].x, path[2].y);
@@ -169,7 +148,7 @@ TEST_F(PointSelectionTool, TheModifiersAtTheReleaseReplaceAddOrRemoveTheVertices
   Band(c, MeshToolHost::kNone);
   EXPECT_TRUE(MeshOracle::Matches(Vertices(c), Selected())) << "plain replaces the whole selection";
 
-  ASSERT_TRUE(host.SetTool(kMeshSelection));
+  ASSERT_TRUE(host.SetTool(MeshToolHost::kSelectionTool));
   EXPECT_TRUE(Selected().empty()) << "leaving the tool clears the vertex selection";
 }
 
@@ -184,7 +163,7 @@ TEST_F(PointSelectionTool, APressWithShiftOrCtrlStartsNoRectangle)
   for (const int modifiers : {MeshToolHost::kShift, MeshToolHost::kCtrl, MeshToolHost::kShift | MeshToolHost::kCtrl}) {
     SCOPED_TRACE(modifiers);
     const std::vector<unsigned char> picture = host.Pixels();
-    const std::vector<twVec2f> path = Path(centre, {centre.x + radius * 0.8, centre.y + radius * 0.8});
+    const std::vector<twVec2f> path = StraightPath(centre, {centre.x + radius * 0.8, centre.y + radius * 0.8});
     MeshToolHost::Held held(modifiers);
     host.Press(MeshToolHost::kLeft, path[0].x, path[0].y);
     host.Drag(path[1].x, path[1].y);
@@ -291,9 +270,11 @@ struct TieCase {
   MeshFixtures::Soup soup;
   twVec3d weights;  // what the pick must report, exactly
   int corner;       // the corner the cross marks
-};
 
-void PrintTo(const TieCase& c, std::ostream* os) { *os << c.name; }
+  // Found by gtest through argument-dependent lookup only, so that it
+  // never joins another file's PrintTo overloads.
+  friend void PrintTo(const TieCase& c, std::ostream* os) { *os << c.name; }
+};
 
 MeshFixtures::Soup Diamond(int rotation)
 {

@@ -38,7 +38,6 @@
 namespace {
 
 constexpr int kScannerTool = twToolOstrelScannerControl::kToolId;
-constexpr int kSelectionTool = 0x3000;
 constexpr int kScannerTask = 0x8036;
 constexpr int kScanFileTask = 0x802E;
 constexpr int kTriangulateTask = 0x1F03;
@@ -54,9 +53,6 @@ constexpr int kFlagAreaPicking = 0x10170;
 constexpr int kFlagAreaPicked = 0x10190;
 constexpr int kFlagAreaMin = 0x65002;
 constexpr int kFlagAreaMax = 0x65003;
-
-constexpr int kFrontView = 4;
-constexpr int kTopView = 2;
 
 std::chrono::steady_clock::time_point testNow{};
 std::chrono::steady_clock::time_point TestClock() { return testNow; }
@@ -77,7 +73,7 @@ protected:
     meshes = app->GetDataBaseMgr()->GetSurfaceMgr();
     ASSERT_GE(host.Import("grid", MeshFixtures::Grid({-2.0f, -2.0f, 0.0f}, 0.25f, 16, 16)), 0);
     ASSERT_TRUE(host.SetTool(kScannerTool));
-    ASSERT_TRUE(host.SetViewType(kFrontView));
+    ASSERT_TRUE(host.SetViewType(MeshToolHost::kFrontView));
     twTool* current = app->GetToolMgr()->GetCurrentTool();
     ASSERT_NE(current, nullptr);
     // The tool's class information lives in twMesh alone: the object is
@@ -527,7 +523,7 @@ TEST_F(ScannerControlToolTest, LeavingStopsOnlyWhatTheToolLastStarted)
 {
   // Before any scanner request: nothing is stopped.
   app->SetBooleanFlag(kFlagNextFrame, true, false);
-  ASSERT_TRUE(host.SetTool(kSelectionTool));
+  ASSERT_TRUE(host.SetTool(MeshToolHost::kSelectionTool));
   EXPECT_TRUE(host.Probe()->Runs().empty());
   EXPECT_FALSE(app->GetBooleanFlag(kFlagNextFrame));
 
@@ -538,7 +534,7 @@ TEST_F(ScannerControlToolTest, LeavingStopsOnlyWhatTheToolLastStarted)
   ASSERT_TRUE(app->GetToolMgr()->GetCurrentTool()->OnTaskRequest(kScannerTask, record, false));
   record->Release();
   host.Probe()->Clear();
-  ASSERT_TRUE(host.SetTool(kSelectionTool));
+  ASSERT_TRUE(host.SetTool(MeshToolHost::kSelectionTool));
   std::vector<MeshToolProbe::Run> runs = ScannerRuns();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].opCode, 1);
@@ -551,7 +547,7 @@ TEST_F(ScannerControlToolTest, LeavingStopsOnlyWhatTheToolLastStarted)
   ASSERT_TRUE(app->GetToolMgr()->GetCurrentTool()->OnTaskRequest(kScanFileTask, file, false));
   file->Release();
   host.Probe()->Clear();
-  ASSERT_TRUE(host.SetTool(kSelectionTool));
+  ASSERT_TRUE(host.SetTool(MeshToolHost::kSelectionTool));
   EXPECT_TRUE(ScannerRuns().empty());
   runs = host.Probe()->RunsOf(kScanFileTask);
   ASSERT_EQ(runs.size(), 2u);
@@ -600,7 +596,7 @@ TEST_F(ScannerControlToolTest, ABoxInTheFrontViewPicksTheScanArea)
 
 TEST_F(ScannerControlToolTest, ABoxInTheTopViewPicksNothing)
 {
-  ASSERT_TRUE(host.SetViewType(kTopView));
+  ASSERT_TRUE(host.SetViewType(MeshToolHost::kTopView));
   const MeshOracle oracle = host.Oracle();
   const twVec2d c = oracle.Window({0.0, 0.0, 0.0});
   app->SetBooleanFlag(kFlagPickArea, true, false);

@@ -16,6 +16,7 @@
 #include "twTaskDataMeshSelection.h"
 #include "twTaskDataSyncMesh.h"
 #include "twTaskMgr.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,7 @@
 
 namespace {
 
-constexpr int kTool = MeshTestTool::kFirstToolId + 1;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kNone = -1;
 
 enum class Where { None, Here, Worker };
@@ -104,9 +104,9 @@ protected:
     ASSERT_TRUE(host_.Ready());
     probe_ = host_.Probe();
     ASSERT_NE(probe_, nullptr);
-    ASSERT_TRUE(host_.SetTool(kTool));
+    ASSERT_TRUE(host_.SetTool(kModeOneTool));
     ASSERT_TRUE(host_.Redraw());
-    tool_ = host_.Tool(kTool);
+    tool_ = host_.Tool(kModeOneTool);
     ASSERT_NE(tool_, nullptr);
     app_ = host_.App();
     tasks_ = app_->GetTaskMgr();
@@ -118,7 +118,8 @@ protected:
     twTaskData* record = tasks_->CreateTaskData(MeshToolProbe::kBlockerTask);
     ASSERT_NE(record, nullptr);
     record->AddRef();
-    ASSERT_EQ(tasks_->RunTaskInBackground(kTool, MeshToolProbe::kBlockerTask, record), MeshToolProbe::kBlockerTask);
+    ASSERT_EQ(tasks_->RunTaskInBackground(kModeOneTool, MeshToolProbe::kBlockerTask, record),
+              MeshToolProbe::kBlockerTask);
     ASSERT_TRUE(app_->IsBusy());
   }
   void Unblock()
@@ -203,7 +204,7 @@ TEST_F(SelectionBaseFilterTest, ASelectionRequestRunsHereOnACopyAndReportsTheSel
   request->AddRef();
   request->opCode = 22;  // clear the face selection
   EXPECT_TRUE(tool_->OnTaskRequest(0x2002, request, false));
-  const auto reports = probe_->CallsOf(kTool, "ReportSelection");
+  const auto reports = probe_->CallsOf(kModeOneTool, "ReportSelection");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].x, -1.0f);
   EXPECT_EQ(reports[0].y, -1.0f);
@@ -223,7 +224,7 @@ TEST_F(SelectionBaseFilterTest, AQuadMeshRunClearsTheFaceSelectionAndReportsIt)
   EXPECT_TRUE(tool_->OnTaskRequest(0x201B, request, false));
   EXPECT_EQ(tool_->selectionData2->opCode, 22);
   EXPECT_EQ(tool_->selectionData2->targetKind, kMeshes);
-  EXPECT_EQ(probe_->CallsOf(kTool, "ReportSelection").size(), 1u);
+  EXPECT_EQ(probe_->CallsOf(kModeOneTool, "ReportSelection").size(), 1u);
   request->Release();
 }
 
@@ -273,7 +274,7 @@ TEST_F(SelectionBaseFilterTest, TheEndOfEachBackgroundRunIsHandledAndItsRecordRe
     record->AddRef();
     EXPECT_TRUE(tool_->OnTaskDone(row.taskId, record, 0));
     EXPECT_EQ(record->refCount, 1) << "the delivered record is released once";
-    EXPECT_EQ(probe_->CallsOf(kTool, "ReportCounts").size(), row.reportsCounts ? 1u : 0u);
+    EXPECT_EQ(probe_->CallsOf(kModeOneTool, "ReportCounts").size(), row.reportsCounts ? 1u : 0u);
     EXPECT_EQ(tool_->RefreshPending(), !row.clearsRefresh);
     if (row.taskId == 0x2012) {
       // The finishing pass of the decimation, here, on the delivered record.

@@ -35,9 +35,6 @@
 
 namespace {
 
-constexpr int kTool = MeshTestTool::kFirstToolId + 1;
-
-
 class SelectionBaseListsTest : public ::testing::Test {
 protected:
   void SetUp() override
@@ -52,10 +49,10 @@ protected:
 
 TEST_F(SelectionBaseListsTest, TheSevenListsAreBuiltOnTheFirstEnterOnly)
 {
-  MeshTestTool* tool = host_.Tool(kTool);
+  MeshTestTool* tool = host_.Tool(kModeOneTool);
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->lists.mainList, -1) << "nothing before the first Enter";
-  ASSERT_TRUE(host_.SetTool(kTool));
+  ASSERT_TRUE(host_.SetTool(kModeOneTool));
   const auto ids = [&] {
     const auto& l = tool->lists;
     return std::vector<int>{l.mainList, l.selectionList, l.pickList, l.backgroundList,
@@ -67,25 +64,25 @@ TEST_F(SelectionBaseListsTest, TheSevenListsAreBuiltOnTheFirstEnterOnly)
     EXPECT_TRUE(display_->HasPass(id)) << id;
   }
   EXPECT_EQ(display_->GetRedrawMode(), tool->lists.mainList) << "the tool shows its main list";
-  EXPECT_EQ(host_.Probe()->CallsOf(kTool, "AfterBuildLists").size(), 1u);
-  EXPECT_EQ(host_.Probe()->CallsOf(kTool, "BeforeBuildMainList").size(), 1u);
+  EXPECT_EQ(host_.Probe()->CallsOf(kModeOneTool, "AfterBuildLists").size(), 1u);
+  EXPECT_EQ(host_.Probe()->CallsOf(kModeOneTool, "BeforeBuildMainList").size(), 1u);
   const twPassList* main = display_->GetPassList(first[0]);
   ASSERT_NE(main, nullptr);
   const twShaderData* firstRecord = main->front();
 
   ASSERT_TRUE(host_.SetTool(0));
-  ASSERT_TRUE(host_.SetTool(kTool));
+  ASSERT_TRUE(host_.SetTool(kModeOneTool));
   EXPECT_EQ(ids(), first) << "a second Enter builds no list";
   EXPECT_EQ(display_->GetPassList(first[0])->front(), firstRecord) << "nor new records";
-  EXPECT_EQ(host_.Probe()->CallsOf(kTool, "BeforeBuildMainList").size(), 1u);
+  EXPECT_EQ(host_.Probe()->CallsOf(kModeOneTool, "BeforeBuildMainList").size(), 1u);
   EXPECT_EQ(display_->GetRedrawMode(), tool->lists.mainList);
 }
 
 // The main list in its order, with the records a mesh tool leaves off.
 TEST_F(SelectionBaseListsTest, TheMainListOfAMeshToolHoldsItsRecordsInOrder)
 {
-  ASSERT_TRUE(host_.SetTool(kTool));
-  MeshTestTool* tool = host_.Tool(kTool);
+  ASSERT_TRUE(host_.SetTool(kModeOneTool));
+  MeshTestTool* tool = host_.Tool(kModeOneTool);
   const std::vector<std::pair<int, bool>> expected = {
       {1, true},        {0x30003, false}, {9, false},       {0x30003, false}, {9, false},
       {0x30003, true},  {9, false},       {0x40000, false}, {9, true},        {10, true},
@@ -217,8 +214,8 @@ TEST_F(SelectionBaseListsTest, EnterSetsUpTheFlagsAndRecordsOfEachObjectKind)
 // tool's kind; a task no module registers leaves its record null.
 TEST_F(SelectionBaseListsTest, TheToolKeepsARecordForEachRegisteredTaskItRequests)
 {
-  MeshTestTool* tool = host_.Tool(kTool);
-  ASSERT_TRUE(host_.SetTool(kTool));
+  MeshTestTool* tool = host_.Tool(kModeOneTool);
+  ASSERT_TRUE(host_.SetTool(kModeOneTool));
   const auto check = [&](const char* name, twTaskData* record) {
     SCOPED_TRACE(name);
     ASSERT_NE(record, nullptr);
@@ -239,7 +236,7 @@ TEST_F(SelectionBaseListsTest, TheToolKeepsARecordForEachRegisteredTaskItRequest
   EXPECT_EQ(tool->pvlData, nullptr) << "no module registers 0x2033";
   const twTaskData* selection = tool->selectionData;
   ASSERT_TRUE(host_.SetTool(0));
-  ASSERT_TRUE(host_.SetTool(kTool));
+  ASSERT_TRUE(host_.SetTool(kModeOneTool));
   EXPECT_EQ(static_cast<const twTaskData*>(tool->selectionData), selection) << "made once";
 }
 
@@ -249,8 +246,8 @@ TEST_F(SelectionBaseListsTest, ExitRunsTheDeleteTasksFinalStep)
 {
   const int mesh = host_.Import("sphere", MeshFixtures::Sphere({0, 0, 0}, 1.0f));
   ASSERT_GE(mesh, 0);
-  MeshTestTool* tool = host_.Tool(kTool);
-  ASSERT_TRUE(host_.SetTool(kTool));
+  MeshTestTool* tool = host_.Tool(kModeOneTool);
+  ASSERT_TRUE(host_.SetTool(kModeOneTool));
   ASSERT_NE(tool->deleteData, nullptr);
   static_cast<twTaskData*>(tool->deleteData)->opCode = 0;
   ASSERT_TRUE(host_.SetTool(0));
@@ -282,8 +279,8 @@ TEST_F(SelectionBaseListsTest, AConstrainedMeshToolFollowsItsDisplayFlags)
     EXPECT_EQ(l.layerClearDepth->enabled, on);
   }
   // A mesh tool leaves its records as they are.
-  ASSERT_TRUE(host_.SetTool(kTool));
-  const twMeshToolRenderLists& m = host_.Tool(kTool)->lists;
+  ASSERT_TRUE(host_.SetTool(kModeOneTool));
+  const twMeshToolRenderLists& m = host_.Tool(kModeOneTool)->lists;
   const bool index = m.meshIndex->enabled, constrained = m.meshIndexConstrained->enabled;
   twApi_SetBooleanFlag(0x10105, 0);
   twApi_SetBooleanFlag(0x10105, 1);
@@ -299,8 +296,8 @@ namespace {
 // forget a drawn overlay (the other tool's frames have covered it).
 TEST_F(SelectionBaseListsTest, ResumeAndActivateRestoreTheMainList)
 {
-  ASSERT_TRUE(host_.SetTool(kTool));
-  MeshTestTool* tool = host_.Tool(kTool);
+  ASSERT_TRUE(host_.SetTool(kModeOneTool));
+  MeshTestTool* tool = host_.Tool(kModeOneTool);
   const int main = tool->lists.mainList;
   for (const char* how : {"resume", "activate"}) {
     SCOPED_TRACE(how);
@@ -344,7 +341,7 @@ namespace {
 TEST_F(SelectionBaseListsTest, EnterAnnouncesTheViewModeFlag)
 {
   host_.Drain();
-  ASSERT_TRUE(host_.SetTool(kTool));
+  ASSERT_TRUE(host_.SetTool(kModeOneTool));
   bool heard = false;
   for (const twMsg& m : MeshToolHost::Of(host_.Drain(), 1, 3))
     heard = heard || (m.GetInt(0) == 0x20071 && m.GetInt(1) == twApi_GetLongFlag(0x20071));

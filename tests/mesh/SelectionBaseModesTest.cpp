@@ -24,8 +24,7 @@
 
 namespace {
 
-constexpr int kModeTool = MeshTestTool::kFirstToolId;
-constexpr int kCircleRadius = 0x44003, kSphereRadius = 0x44002, kMarkersShown = 0x10143;
+constexpr int kSphereRadius = 0x44002, kMarkersShown = 0x10143;
 constexpr int kSizeSphereToMesh = 0x10D00;
 constexpr float kSphereRadiusStart = 0.3f;
 
@@ -114,7 +113,7 @@ protected:
     if (preselect)
       for (int f = 0; f < faces->GetNumElements(); ++f)
         faces->SelectElement(f, true);
-    twApi_SetFloatFlag(kCircleRadius, 0.0f);
+    twApi_SetFloatFlag(MeshToolHost::kCircleRadiusFlag, 0.0f);
     twApi_SetFloatFlag(kSphereRadius, kSphereRadiusStart);
     twApi_SetBooleanFlag(kMarkersShown, 0);
     // The sphere brush's first move over a mesh sizes the sphere to it.
@@ -159,7 +158,7 @@ protected:
     Mesh()->GetSelectedEdges(edges);
     if (!edges.empty())
       seen |= E;
-    if (twApi_GetFloatFlag(kCircleRadius) != 0.0f)
+    if (twApi_GetFloatFlag(MeshToolHost::kCircleRadiusFlag) != 0.0f)
       seen |= W;
     if (twApi_GetFloatFlag(kSphereRadius) != kSphereRadiusStart)
       seen |= X;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kModeTool = MeshTestTool::kFirstToolId;
 constexpr int kW = MeshToolHost::kWidth, kH = MeshToolHost::kHeight;
 
 // Whether any pixel within 2 of the window pixel (y downwards) differs.

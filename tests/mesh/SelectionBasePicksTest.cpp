@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kModeTool = MeshTestTool::kFirstToolId;
 constexpr int kCursorKind = 0x22002;
 constexpr int kBrushCtrlFlag = 0x17000, kBrushCtrlMode = 0x22000;
 

@@ -14,51 +14,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kModeTool = MeshTestTool::kFirstToolId;
-constexpr double kPi = 3.14159265358979323846;
-
 // Flags.
 constexpr int kVisibleOnly = 0x10D02;
-constexpr int kCircleRadius = 0x44003;
 
 using Shape = MeshOracle::Shape;
 using Expected = MeshOracle::Expected;
-
-// After a selection of `a` then an added one of `b`.
-Expected Union(const Expected& a, const Expected& b)
-{
-  Expected e;
-  e.in = a.in;
-  e.in.insert(b.in.begin(), b.in.end());
-  for (const int x : a.out)
-    if (b.out.count(x))
-      e.out.insert(x);
-  return e;
-}
-
-// After `a` with the elements of `c` taken away.
-Expected Minus(const Expected& a, const Expected& c)
-{
-  Expected e;
-  for (const int x : a.in)
-    if (c.out.count(x))
-      e.in.insert(x);
-  e.out = a.out;
-  e.out.insert(c.in.begin(), c.in.end());
-  return e;
-}
 
 std::vector<twVec2d> Star(twVec2d centre, double radius, int corners, double inner)
 {
   std::vector<twVec2d> points;
   for (int i = 0; i < 2 * corners; ++i) {
     const double r = (i % 2) ? radius * inner : radius;
-    const double a = kPi * i / corners + 0.1;
+    const double a = std::numbers::pi * i / corners + 0.1;
     points.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
   }
   return points;
@@ -254,25 +227,25 @@ TEST_F(SelectionBaseTest, ModifiersChooseReplaceAddOrRemoveForBoxesAndBrushes)
   drag(right, MeshToolHost::kNone);
   EXPECT_TRUE(MeshOracle::Matches(r, oracle.SelectedFaces(mesh_))) << "plain again replaces";
   drag(left, MeshToolHost::kShift);
-  EXPECT_TRUE(MeshOracle::Matches(Union(r, l), oracle.SelectedFaces(mesh_))) << "Shift adds";
+  EXPECT_TRUE(MeshOracle::Matches(Added(r, l), oracle.SelectedFaces(mesh_))) << "Shift adds";
   drag(centre_, MeshToolHost::kCtrl);
-  EXPECT_TRUE(MeshOracle::Matches(Minus(Union(r, l), mid), oracle.SelectedFaces(mesh_))) << "Ctrl removes";
+  EXPECT_TRUE(MeshOracle::Matches(Removed(Added(r, l), mid), oracle.SelectedFaces(mesh_))) << "Ctrl removes";
   drag(centre_, MeshToolHost::kCtrl | MeshToolHost::kShift);
-  EXPECT_TRUE(MeshOracle::Matches(Union(Minus(Union(r, l), mid), mid), oracle.SelectedFaces(mesh_)))
+  EXPECT_TRUE(MeshOracle::Matches(Added(Removed(Added(r, l), mid), mid), oracle.SelectedFaces(mesh_)))
       << "Shift wins over Ctrl";
 
   // The circle brush: plain adds, Ctrl removes.
   ClearFaces();
   ASSERT_TRUE(host_.SetTool(kModeTool + 2));
-  twApi_SetFloatFlag(kCircleRadius, 30.0f);
+  twApi_SetFloatFlag(MeshToolHost::kCircleRadiusFlag, 30.0f);
   ASSERT_TRUE(host_.Redraw());
   const Expected dl = oracle.Faces(mesh_, Shape::Disc(left, 30.0), true);
   const Expected dr = oracle.Faces(mesh_, Shape::Disc(right, 30.0), true);
   host_.Click(MeshToolHost::kLeft, static_cast<float>(left.x), static_cast<float>(left.y));
   host_.Click(MeshToolHost::kLeft, static_cast<float>(right.x), static_cast<float>(right.y));
-  EXPECT_TRUE(MeshOracle::Matches(Union(dl, dr), oracle.SelectedFaces(mesh_))) << "the brush adds";
+  EXPECT_TRUE(MeshOracle::Matches(Added(dl, dr), oracle.SelectedFaces(mesh_))) << "the brush adds";
   host_.Click(MeshToolHost::kLeft, static_cast<float>(left.x), static_cast<float>(left.y), MeshToolHost::kCtrl);
-  EXPECT_TRUE(MeshOracle::Matches(Minus(Union(dl, dr), dl), oracle.SelectedFaces(mesh_))) << "Ctrl removes";
+  EXPECT_TRUE(MeshOracle::Matches(Removed(Added(dl, dr), dl), oracle.SelectedFaces(mesh_))) << "Ctrl removes";
 }
 
 // --- Circle brush -------------------------------------------------------------------------------
@@ -283,7 +256,7 @@ TEST_F(SelectionBaseTest, TheCircleBrushSelectsTheFacesWithinItsRadiusFlag)
   for (const float radius : {12.0f, 40.0f}) {
     SCOPED_TRACE(radius);
     ClearFaces();
-    twApi_SetFloatFlag(kCircleRadius, radius);
+    twApi_SetFloatFlag(MeshToolHost::kCircleRadiusFlag, radius);
     const MeshOracle oracle = host_.Oracle();
     const twVec2d at{centre_.x + outline_ * 0.3, centre_.y - outline_ * 0.2};
     host_.Drain();
@@ -296,7 +269,7 @@ TEST_F(SelectionBaseTest, TheCircleBrushSelectsTheFacesWithinItsRadiusFlag)
   }
   // A stroke paints along its path.
   ClearFaces();
-  twApi_SetFloatFlag(kCircleRadius, 15.0f);
+  twApi_SetFloatFlag(MeshToolHost::kCircleRadiusFlag, 15.0f);
   const MeshOracle oracle = host_.Oracle();
   const twVec2d a{centre_.x - outline_ * 0.5, centre_.y}, b{centre_.x + outline_ * 0.5, centre_.y};
   host_.Probe()->Clear();
@@ -307,7 +280,7 @@ TEST_F(SelectionBaseTest, TheCircleBrushSelectsTheFacesWithinItsRadiusFlag)
   EXPECT_EQ(host_.Probe()->CallsOf(tool, "OnDragStrokeApplied").size(), 1u);
   EXPECT_EQ(host_.Probe()->CallsOf(tool, "OnStrokeFinished").size(), 1u);
   EXPECT_TRUE(
-      MeshOracle::Matches(Union(oracle.Faces(mesh_, Shape::Disc(a, 15.0), true),
+      MeshOracle::Matches(Added(oracle.Faces(mesh_, Shape::Disc(a, 15.0), true),
                                 oracle.Faces(mesh_, Shape::Disc(b, 15.0), true)),
                           oracle.SelectedFaces(mesh_)));
 }
@@ -329,9 +302,9 @@ TEST_F(SelectionBaseTest, TheWheelStepsTheCircleRadiusFromTwenty)
   host_.Move(static_cast<float>(centre_.x), static_cast<float>(centre_.y));
   for (const Step& s : steps) {
     SCOPED_TRACE(::testing::Message() << s.delta << " modifiers " << s.modifiers);
-    twApi_SetFloatFlag(kCircleRadius, 0.0f);
+    twApi_SetFloatFlag(MeshToolHost::kCircleRadiusFlag, 0.0f);
     host_.Wheel(s.delta, s.modifiers);
-    EXPECT_FLOAT_EQ(twApi_GetFloatFlag(kCircleRadius), s.radius);
+    EXPECT_FLOAT_EQ(twApi_GetFloatFlag(MeshToolHost::kCircleRadiusFlag), s.radius);
     EXPECT_FLOAT_EQ(host_.Tool(kModeTool + 2)->overlay.radius, s.radius);
   }
 }

@@ -13,7 +13,7 @@ constexpr int kGrid = 6;
 int G(int i, int j) { return j * (kGrid + 1) + i; }
 
 // Every edge of row j between columns i and i + 1, for i in [from, to).
-EdgeFeatureEdges Row(int j, int from = 0, int to = kGrid)
+EdgeFeatureEdges RowEdges(int j, int from = 0, int to = kGrid)
 {
   EdgeFeatureEdges out;
   for (int i = from; i < to; ++i)
@@ -54,16 +54,16 @@ TEST(EdgeFeatureSelect, GridRingsAndLoopsStopAtTheBoundary)
       {"ring 2 from an interior edge", 0, 2, {G(2, 3), G(3, 3)}, kDefault, Column(2)},
       {"ring 4 from the edge given backwards", 0, 4, {G(3, 3), G(2, 3)}, kDefault, Column(2)},
       {"ring 2 from a boundary edge", 0, 2, {G(4, 0), G(5, 0)}, kDefault, Column(4)},
-      {"loop 3 through an interior row", 0, 3, {G(2, 3), G(3, 3)}, kDefault, Row(3)},
-      {"loop 3 from a boundary edge stays put", 0, 3, {G(2, 0), G(3, 0)}, kDefault, Row(0, 2, 3)},
-      {"loop 5 with the default limit walks nothing", 0, 5, {G(2, 3), G(3, 3)}, kDefault, Row(3, 2, 3)},
-      {"loop 5 with limit 0 takes one pass", 0, 5, {G(2, 3), G(3, 3)}, 0, Row(3, 1, 4)},
-      {"loop 5 with a large limit is loop 3", 0, 5, {G(2, 3), G(3, 3)}, 100, Row(3)},
+      {"loop 3 through an interior row", 0, 3, {G(2, 3), G(3, 3)}, kDefault, RowEdges(3)},
+      {"loop 3 from a boundary edge stays put", 0, 3, {G(2, 0), G(3, 0)}, kDefault, RowEdges(0, 2, 3)},
+      {"loop 5 with the default limit walks nothing", 0, 5, {G(2, 3), G(3, 3)}, kDefault, RowEdges(3, 2, 3)},
+      {"loop 5 with limit 0 takes one pass", 0, 5, {G(2, 3), G(3, 3)}, 0, RowEdges(3, 1, 4)},
+      {"loop 5 with a large limit is loop 3", 0, 5, {G(2, 3), G(3, 3)}, 100, RowEdges(3)},
       {"ring 6 from the start edge", 0, 6, {G(2, 3), G(3, 3)}, kDefault, Column(2)},
       {"ring 6 from a boundary start edge", 1, 6, {G(5, 6), G(4, 6)}, kDefault, Column(4)},
-      {"loop 7 from the start edge", 1, 7, {G(2, 3), G(3, 3)}, kDefault, Row(3)},
-      {"loop 7 from a boundary start edge", 0, 7, {G(2, 6), G(3, 6)}, kDefault, Row(6, 2, 3)},
-      {"path 8 runs to the boundary", 0, 8, {G(2, 3), G(1, 3)}, 100, Row(3, 1, 6)},
+      {"loop 7 from the start edge", 1, 7, {G(2, 3), G(3, 3)}, kDefault, RowEdges(3)},
+      {"loop 7 from a boundary start edge", 0, 7, {G(2, 6), G(3, 6)}, kDefault, RowEdges(6, 2, 3)},
+      {"path 8 runs to the boundary", 0, 8, {G(2, 3), G(1, 3)}, 100, RowEdges(3, 1, 6)},
   };
   for (const GridCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,7 +157,7 @@ TEST(EdgeFeatureSelect, UnpairedTrianglesGiveNothingNew)
     ASSERT_NE(mesh, nullptr);
     mesh->AddSelectedEdge(G(2, 3), G(3, 3));
     EXPECT_TRUE(host.Select(0, method, 0, G(2, 3), G(3, 3)));
-    EXPECT_EQ(EdgeFeatureUndirected(mesh), Row(3, 2, 3));
+    EXPECT_EQ(EdgeFeatureUndirected(mesh), RowEdges(3, 2, 3));
   }
 }
 
@@ -169,7 +169,7 @@ TEST(EdgeFeatureSelect, PathWithThreeStepsRecordsFourVertices)
   std::vector<int32_t> path{42};
   EXPECT_TRUE(host.Select(0, 8, 0, G(2, 3), G(1, 3), 3, &path));
   EXPECT_EQ(path, (std::vector<int32_t>{G(2, 3), G(3, 3), G(4, 3), G(5, 3)}));
-  EXPECT_EQ(EdgeFeatureUndirected(mesh), Row(3, 1, 5));
+  EXPECT_EQ(EdgeFeatureUndirected(mesh), RowEdges(3, 1, 5));
 
   // A limit that is not positive still takes one step.
   mesh->ClearSelectedEdges();
@@ -220,7 +220,7 @@ TEST(EdgeFeatureSelect, ClearingTouchesOnlyEdgeSelections)
   // Action 1 clears even when its method has no rule; action 3 does nothing.
   first->AddSelectedEdge(G(0, 0), G(1, 0));
   EXPECT_TRUE(host.Select(3, 2));
-  EXPECT_EQ(EdgeFeatureUndirected(first), Row(0, 0, 1));
+  EXPECT_EQ(EdgeFeatureUndirected(first), RowEdges(0, 0, 1));
   for (int method : {0, 1, 9, -1}) {
     first->AddSelectedEdge(G(0, 0), G(1, 0));
     second->AddSelectedEdge(1, 7);
@@ -280,5 +280,5 @@ TEST(EdgeFeatureSelect, ARecordOfAnotherTaskIsRefused)
   foreign->opCode = 4;  // would clear, read as an edge request
   EXPECT_FALSE(host.Run(0x2004, foreign));
   foreign->Release();
-  EXPECT_EQ(EdgeFeatureUndirected(mesh), Row(0, 0, 1));
+  EXPECT_EQ(EdgeFeatureUndirected(mesh), RowEdges(0, 0, 1));
 }

@@ -13,7 +13,9 @@
 #include <limits>
 #include <string>
 
-using namespace FaceFeature;
+// Inside the fixture's namespace, so that its short names stay out of the
+// files compiled beside this one.
+namespace FaceFeature {
 
 namespace {
 
@@ -503,3 +505,5 @@ TEST(FaceFeatureSelect, BadInputChangesNothing)
     other->Release();
   }
 }
+
+}  // namespace FaceFeature

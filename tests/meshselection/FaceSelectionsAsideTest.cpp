@@ -12,6 +12,7 @@
 #include "twTaskDataMeshFaceFeatureSelect.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 
 twTriMesh* Grid(TaskHost& host, int index, int n, float x0)
 {

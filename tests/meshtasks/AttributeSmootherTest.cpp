@@ -16,12 +16,14 @@
 #include "theWeightLaplacianSmoothLockZeroFunc.h"
 #include "theWeightLaplacianSmoothPointNormalFunc.h"
 #include "twAppImpl.h"
+#include "twAttributeIds.h"
 #include "twAttributeSmootherFactory.h"
 #include "twPointSet.h"
 #include "twTaskDataSmoothMesh.h"
 #include "twTaskDataSmoothMeshAttribute.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +39,11 @@
 
 namespace {
 
-constexpr int kWeights = 31;
-constexpr int kColours = 33;
+using twVertexAttr::kColours;
+using twVertexAttr::kWeights;
 constexpr int kUV = 352;
 constexpr int kUVB = 474;
 constexpr int kLayerWeights = 413;
-constexpr int kNormals = 58;
-constexpr int kMeshKind = 0x12000000;
 
 using Colour = std::array<uint8_t, 4>;
 
@@ -61,7 +61,7 @@ protected:
   bool Walk(theSmoother& smoother, int passes = 1)
   {
     smoother.app = &host_.App();
-    return mesh_->ForEachPoint(&smoother, 1, 0, kMeshKind, nullptr, passes);
+    return mesh_->ForEachPoint(&smoother, 1, 0, twTypeCode::kMeshes, nullptr, passes);
   }
 
   // Every vertex but `vertex` locked, so that one vertex is smoothed
@@ -544,8 +544,9 @@ TEST_F(AttributeSmoother, AVertexWithoutFacesStaysAndTheRestOfThePassIsSmoothed)
     std::function<theSmoother*()> make;
     int watched;  // attribute whose values are compared
   } cases[] = {
-      {"normals", [] { return new theLaplacianSmoothPointNormalFunc(1.0f); }, kNormals},
-      {"weighted normals", [] { return new theWeightLaplacianSmoothPointNormalFunc(kWeights, 1.0f); }, kNormals},
+      {"normals", [] { return new theLaplacianSmoothPointNormalFunc(1.0f); }, twVertexAttr::kNormals},
+      {"weighted normals", [] { return new theWeightLaplacianSmoothPointNormalFunc(kWeights, 1.0f); },
+       twVertexAttr::kNormals},
       {"float", [] { return new theLaplacianSmoothFunc<float, float>(kWeights, 1.0f); }, kWeights},
       {"weighted float", [] { return new theWeightLaplacianSmoothFunc<float, float>(kWeights, kWeights, 1.0f); },
        kWeights},
@@ -566,7 +567,8 @@ TEST_F(AttributeSmoother, AVertexWithoutFacesStaysAndTheRestOfThePassIsSmoothed)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const size_t size = c.watched == kNormals ? 12 : c.watched == kUV ? 8 : c.watched == kLayerWeights ? 1 : 4;
+    const size_t size =
+        c.watched == twVertexAttr::kNormals ? 12 : c.watched == kUV ? 8 : c.watched == kLayerWeights ? 1 : 4;
     const auto* data = static_cast<const uint8_t*>(vertices_->GetAttributeData(c.watched));
     ASSERT_NE(data, nullptr);
     const std::vector<uint8_t> before(data, data + size * n);
@@ -586,7 +588,7 @@ std::function<bool(theSmoother*)> Is()
   return [](theSmoother* s) { return dynamic_cast<T*>(s) != nullptr; };
 }
 
-struct Row {
+struct FactoryRow {
   int code;
   bool weighted;
   std::function<bool(theSmoother*)> check;
@@ -606,9 +608,9 @@ using WUV = theWeightLaplacianSmoothFunc<twVec2f, twVec2f>;
 using Intensity = theWeightLaplacianSmoothColorIntensityFunc;
 using Zero = theLaplacianSmoothLockZeroFunc<unsigned char, float>;
 using WZero = theWeightLaplacianSmoothLockZeroFunc<unsigned char, float>;
-using All = theLaplacianSmoothLockZeroAllLayerFunc<unsigned char, float>;
-using Spread = theLaplacianLayerSpreadSmoothUVFunc;
-using WSpread = theWeightLaplacianLayerSpreadSmoothUVFunc;
+using AllLayersZero = theLaplacianSmoothLockZeroAllLayerFunc<unsigned char, float>;
+using SpreadUV = theLaplacianLayerSpreadSmoothUVFunc;
+using WSpreadUV = theWeightLaplacianLayerSpreadSmoothUVFunc;
 
 std::function<bool(theSmoother*)> WeightedNormals(int weightAttribute)
 {
@@ -670,14 +672,14 @@ bool WeightedLayerA(theSmoother* s)
 
 bool AllLayers(theSmoother* s)
 {
-  auto* f = dynamic_cast<All*>(s);
+  auto* f = dynamic_cast<AllLayersZero*>(s);
   return f && f->firstLayerAttribute == 413;
 }
 
 std::function<bool(theSmoother*)> SpreadUVs(int firstUVAttribute, long layer)
 {
   return [firstUVAttribute, layer](theSmoother* s) {
-    auto* f = dynamic_cast<Spread*>(s);
+    auto* f = dynamic_cast<SpreadUV*>(s);
     return f && f->firstUVAttribute == firstUVAttribute && f->layer == layer;
   };
 }
@@ -685,14 +687,14 @@ std::function<bool(theSmoother*)> SpreadUVs(int firstUVAttribute, long layer)
 std::function<bool(theSmoother*)> WeightedSpreadUVs(int firstUVAttribute, long layer)
 {
   return [firstUVAttribute, layer](theSmoother* s) {
-    auto* f = dynamic_cast<WSpread*>(s);
+    auto* f = dynamic_cast<WSpreadUV*>(s);
     return f && f->firstUVAttribute == firstUVAttribute && f->layer == layer && f->weightAttribute == 31;
   };
 }
 
 TEST(AttributeSmootherFactory, SmoothedQuantitiesChooseTheirClassesAndLeaveTheNormalsAlone)
 {
-  const std::vector<Row> rows = {
+  const std::vector<FactoryRow> rows = {
       {1, false, Is<Normal>()},
       {1, true, WeightedNormals(31)},
       {2, false, Weights},
@@ -712,7 +714,7 @@ TEST(AttributeSmootherFactory, SmoothedQuantitiesChooseTheirClassesAndLeaveTheNo
       {16, false, SpreadUVs(474, kLayerB)},
       {16, true, WeightedSpreadUVs(474, kLayerB)},
   };
-  for (const Row& row : rows) {
+  for (const FactoryRow& row : rows) {
     SCOPED_TRACE(testing::Message() << "quantity " << row.code << (row.weighted ? " weighted" : ""));
     twTaskDataSmoothMesh record;
     record.smoothedQuantity = row.code;
@@ -750,7 +752,7 @@ TEST(AttributeSmootherFactory, AttributeKindsChooseTheirClassesWithTheirOwnWeigh
   // `weighted` is the record's switch of the row's kind: colourWeighted for
   // kinds 3 and 6, weighted for the others.  Each row is also checked with
   // the other switch set, which must change nothing.
-  const std::vector<Row> rows = {
+  const std::vector<FactoryRow> rows = {
       {0, false, WeightedNormals(-1)},
       {0, true, WeightedNormals(31)},
       {1, false, Weights},
@@ -770,7 +772,7 @@ TEST(AttributeSmootherFactory, AttributeKindsChooseTheirClassesWithTheirOwnWeigh
       {14, false, SpreadUVs(474, kLayerB)},
       {14, true, WeightedSpreadUVs(474, kLayerB)},
   };
-  for (const Row& row : rows)
+  for (const FactoryRow& row : rows)
     for (const bool otherSwitch : {false, true}) {
       SCOPED_TRACE(testing::Message() << "kind " << row.code << (row.weighted ? " weighted" : "")
                                       << (otherSwitch ? ", other switch set" : ""));

@@ -4,6 +4,7 @@
 // requests, and what it leaves alone when a piece is missing.
 
 #include "MeshTaskHost.h"
+#include "twAttributeIds.h"
 #include "twCurveMgr.h"
 #include "twDataBaseMgr.h"
 #include "twEdgeFunc.h"
@@ -12,6 +13,7 @@
 #include "twTaskData.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +25,12 @@
 namespace {
 
 constexpr int kPatchTask = 0x7001;
-constexpr int kConstrainedKind = 0x1A000000;
+using twTypeCode::kConstrainedMeshes;
+using twVertexAttr::kConstrainedPoints;
 constexpr int kSurface = 1;
 constexpr int kControl = 2;
 // The control grid's vertex that stands nowhere on the surface.
 constexpr int kFreeVertex = 2;
-constexpr int kConstrained = 32;
 constexpr int kNodeIds = 12;
 
 using CurveNodeFn = bool (*)(twCurveMgr*, int, ConstrainedPoint*);
@@ -74,12 +76,12 @@ public:
   void Build()
   {
     surface = AddMesh(kSurface, MeshShapes::Grid(2), true);
-    control = AddMesh(kControl, MeshShapes::Grid(2), true, kConstrainedKind);
+    control = AddMesh(kControl, MeshShapes::Grid(2), true, kConstrainedMeshes);
     ASSERT_NE(surface, nullptr);
     ASSERT_NE(control, nullptr);
     for (twTriMesh* mesh : {surface, control}) {
       twPointSet* vertices = mesh->GetPointSetSlot(0);
-      ASSERT_TRUE(vertices->CreateAttribute(kConstrained));
+      ASSERT_TRUE(vertices->CreateAttribute(kConstrainedPoints));
       for (int v = 0; v < vertices->GetNumElements(); ++v) {
         const ConstrainedPoint p = PointOf(v);
         vertices->SetAttr32Value(v, &p);
@@ -100,7 +102,7 @@ public:
   {
     EdgeRecorder recorder;
     Meshes()->SetTraversalFilter(true, false, false);
-    Meshes()->ApplyEdgeFunc(&recorder, 5, 0, kConstrainedKind, nullptr, 1);
+    Meshes()->ApplyEdgeFunc(&recorder, 5, 0, kConstrainedMeshes, nullptr, 1);
     return recorder.edges;
   }
 
@@ -147,15 +149,15 @@ std::vector<ConstrainedPoint> Nodes(PatchHost& host)
   return nodes;
 }
 
-struct Snapshot {
+struct ControlSnapshot {
   std::vector<twVec3f> positions;
   std::vector<bool> scratch;
-  bool operator==(const Snapshot&) const = default;
+  bool operator==(const ControlSnapshot&) const = default;
 };
 
-Snapshot Take(twTriMesh* mesh)
+ControlSnapshot Take(twTriMesh* mesh)
 {
-  Snapshot s{MeshTaskHost::Positions(mesh), {}};
+  ControlSnapshot s{MeshTaskHost::Positions(mesh), {}};
   for (int id = 12; id <= 23; ++id) {
     s.scratch.push_back(mesh->GetPointSetSlot(0)->HasAttribute(id));
     s.scratch.push_back(mesh->GetTriSet()->HasAttribute(id));
@@ -238,7 +240,7 @@ TEST(CMesh2PatchTaskTest, OtherOperationCodesConvertNothing)
   ASSERT_TRUE(host.Started());
   ResetPeers(host);
   host.Build();
-  const Snapshot before = Take(host.control);
+  const ControlSnapshot before = Take(host.control);
 
   EXPECT_TRUE(host.RunPatch(1));
   EXPECT_EQ(PeerRuns(host), "");
@@ -257,7 +259,7 @@ TEST(CMesh2PatchTaskTest, AMissingOutsideTaskStopsTheRunBeforeAnyChange)
     ASSERT_TRUE(host.Started());
     ResetPeers(host);
     host.Build();
-    const Snapshot before = Take(host.control);
+    const ControlSnapshot before = Take(host.control);
     auto offer = reinterpret_cast<OfferFn>(host.ModuleExport("twTestMorphPeers.so", "TestOfferPeerTask"));
     ASSERT_NE(offer, nullptr);
     offer(missing, false);
@@ -272,7 +274,7 @@ TEST(CMesh2PatchTaskTest, AMissingOutsideTaskStopsTheRunBeforeAnyChange)
   PatchHost bare({TW_TEST_CURVES_PLUGIN});
   ASSERT_TRUE(bare.Started());
   bare.Build();
-  const Snapshot before = Take(bare.control);
+  const ControlSnapshot before = Take(bare.control);
   EXPECT_FALSE(bare.RunPatch(0));
   EXPECT_TRUE(Nodes(bare).empty());
   EXPECT_TRUE(Take(bare.control) == before);
@@ -287,9 +289,9 @@ TEST(CMesh2PatchTaskTest, AConstrainedMeshWithoutSurfacePointsGetsNoNodes)
   ASSERT_TRUE(host.Started());
   ResetPeers(host);
   host.Build();
-  twTriMesh* bare = host.AddMesh(3, MeshShapes::Grid(1), true, kConstrainedKind);
+  twTriMesh* bare = host.AddMesh(3, MeshShapes::Grid(1), true, kConstrainedMeshes);
   ASSERT_NE(bare, nullptr);
-  ASSERT_FALSE(bare->GetPointSetSlot(0)->HasAttribute(kConstrained));
+  ASSERT_FALSE(bare->GetPointSetSlot(0)->HasAttribute(kConstrainedPoints));
   const std::vector<twVec3f> positions = MeshTaskHost::Positions(bare);
 
   ASSERT_TRUE(host.RunPatch(0));

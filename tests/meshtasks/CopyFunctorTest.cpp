@@ -1,6 +1,7 @@
 // The copy functors applied straight to meshes of the real mesh module, one
 // vertex walk and one face walk at a time as the copy task walks them.
 
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
 #include "MeshTaskShapes.h"
 #include "MeshTopologyChecker.h"
@@ -10,11 +11,13 @@
 #include "thePointCopyFunc.h"
 #include "twAppImpl.h"
 #include "twAppearance.h"
+#include "twAttributeIds.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +31,15 @@
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kEveryVertex = 0;
 constexpr int kEveryFace = 1;
 constexpr int kVisibleFaces = 15;
 constexpr int kUVPointsA = 0x100;
-constexpr int kFaceVertices = 27;
+using twFaceAttr::kTriples;
 constexpr int kUVs = 352;
-constexpr int kCornerUVsA = 40;
-constexpr int kQuadLinks = 36;
-
-twPointSet* Vertices(twTriMesh* mesh) { return mesh->GetPointSetSlot(0); }
+using twFaceAttr::kCornerUVs;
+using twFaceAttr::kQuadLinks;
 
 int Map(twPointSet* set, int attribute, int v)
 {
@@ -49,7 +50,7 @@ int Map(twPointSet* set, int attribute, int v)
 twTriMesh* NewMesh(MeshTaskHost& host, int index)
 {
   twTriMesh* mesh = host.Meshes()->CreateMesh(index, kMeshes, nullptr, nullptr);
-  mesh->GetTriSet()->CreateAttribute(kFaceVertices);
+  mesh->GetTriSet()->CreateAttribute(kTriples);
   return mesh;
 }
 
@@ -76,14 +77,7 @@ void CopyFaces(MeshTaskHost& host, twTriMesh* source, theFaceCopyFunc& copy)
 
 std::vector<std::array<int, 3>> Faces(twTriMesh* mesh) { return MeshTaskHost::LiveFaceTriples(mesh); }
 
-void ExpectNear(const twVec3f& a, const twVec3f& b, float tolerance = 1e-5f)
-{
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-twPlane3f PlaneAt(float z)
+twPlane3f PlaneAtZ(float z)
 {
   twPlane3f plane;
   plane.origin = twVec3f(0, 0, z);
@@ -149,7 +143,7 @@ TEST(PointCopyFunc, EveryModePlacesAndMapsTheCopiesOfACube)
     twTriMesh* source = host.AddMesh(1, MeshShapes::Cube());
     twTriMesh* copy = NewMesh(host, 2);
     thePointCopyFunc f(copy, Vertices(copy), c.mode, c.maps);
-    f.plane = PlaneAt(c.planeZ);
+    f.plane = PlaneAtZ(c.planeZ);
     f.tolerance = c.mode == 8 ? 0.25f : (c.mode == 5 ? 0.1f : 1e-4f);
     f.secondFactor = 0.01f;
     f.translation = twVec3f(1, -2, 3);
@@ -194,14 +188,14 @@ TEST(PointCopyFunc, ShellMarchesDownToOneThicknessAboveTheSurface)
     const char* name;
     twPlane3f plane;
   };
-  twPlane3f askew = PlaneAt(0.0f);
+  twPlane3f askew = PlaneAtZ(0.0f);
   // A frame that does not match the normal must not lead the march past the
   // surface.
   askew.uAxis = twVec3f(0.6f, 0.0f, 0.8f);
   askew.vAxis = twVec3f(0.0f, 0.6f, 0.8f);
-  twPlane3f longNormal = PlaneAt(0.0f);
+  twPlane3f longNormal = PlaneAtZ(0.0f);
   longNormal.normal = twVec3f(0, 0, 4);
-  const std::vector<Case> cases = {{"plain", PlaneAt(0.0f)}, {"frame askew", askew}, {"normal not unit", longNormal}};
+  const std::vector<Case> cases = {{"plain", PlaneAtZ(0.0f)}, {"frame askew", askew}, {"normal not unit", longNormal}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MeshTaskHost host;
@@ -244,7 +238,7 @@ TEST(PointCopyFunc, ShellWithoutAStepStaysOnThePlane)
     twTriMesh* source = host.AddMesh(1, grid);
     twTriMesh* copy = NewMesh(host, 2);
     thePointCopyFunc f(copy, Vertices(copy), thePointCopyFunc::kShell, 2);
-    f.plane = PlaneAt(0.0f);
+    f.plane = PlaneAtZ(0.0f);
     f.tolerance = t;
     f.secondFactor = 0.01f;
     CopyPoints(host, source, f);
@@ -359,7 +353,7 @@ TEST(FaceCopyFunc, MirrorMergeOfTheLowerHalfClosesTheCube)
   twTriMesh* source = host.AddMesh(1, MeshShapes::Cube());
   twTriMesh* copy = NewMesh(host, 2);
   thePointCopyFunc points(copy, Vertices(copy), thePointCopyFunc::kMirrorMerge, 2);
-  points.plane = PlaneAt(0.5f);
+  points.plane = PlaneAtZ(0.5f);
   CopyPoints(host, source, points);
   theFaceCopyFunc faces(copy, copy->GetTriSet(), 2);
   CopyFaces(host, source, faces);
@@ -393,7 +387,7 @@ TEST(FaceCopyFunc, FacesWithAnUncopiedCornerAreSkipped)
     twTriMesh* source = host.AddMesh(1, MeshShapes::Cube());
     twTriMesh* copy = NewMesh(host, 2);
     thePointCopyFunc points(copy, Vertices(copy), c.pointMode);
-    points.plane = PlaneAt(0.0f);
+    points.plane = PlaneAtZ(0.0f);
     CopyPoints(host, source, points);
     theFaceCopyFunc faces(copy, copy->GetTriSet(), c.faceMode);
     CopyFaces(host, source, faces);
@@ -435,7 +429,7 @@ TEST(FaceCopyFunc, CornerTextureCoordinatesOfTwoMeshesAreRenumbered)
     uv->CreateAttribute(kUVs);
     uv->SetCapacityScaled(100, 1.0f);
     mesh->SetExtraPointSetA(index);
-    mesh->GetTriSet()->CreateAttribute(kCornerUVsA);
+    mesh->GetTriSet()->CreateAttribute(kCornerUVs);
     return uv;
   };
   MeshShape square = MeshShapes::Grid(1);
@@ -456,7 +450,7 @@ TEST(FaceCopyFunc, CornerTextureCoordinatesOfTwoMeshesAreRenumbered)
         uv->SetValueVec2f(kUVs, point, twVec2f(base + 0.1f * f, 0.01f * k));
         corners[k] = point;
       }
-      faces->SetValueLong3(kCornerUVsA, f, corners);
+      faces->SetValueLong3(kCornerUVs, f, corners);
     }
   }
 
@@ -465,7 +459,7 @@ TEST(FaceCopyFunc, CornerTextureCoordinatesOfTwoMeshesAreRenumbered)
   twPointSet* copyUV = pointSets->CreatePointSet({uvIndex, kMeshes, nullptr, nullptr});
   copyUV->CreateAttribute(kUVs);
   copy->SetExtraPointSetA(uvIndex);
-  copy->GetTriSet()->CreateAttribute(kCornerUVsA);
+  copy->GetTriSet()->CreateAttribute(kCornerUVs);
 
   for (twTriMesh* source : {a, b}) {
     thePointCopyFunc points(copy, Vertices(copy), 0);
@@ -482,7 +476,7 @@ TEST(FaceCopyFunc, CornerTextureCoordinatesOfTwoMeshesAreRenumbered)
   EXPECT_EQ(copyUV->GetNumLiveElements(), 12);
   std::set<int> used;
   for (int f = 0; f < 4; ++f) {
-    const twLong3* corners = made->GetValueLong3(kCornerUVsA, f);
+    const twLong3* corners = made->GetValueLong3(kCornerUVs, f);
     for (int k = 0; k < 3; ++k) {
       used.insert(corners->v[k]);
       const twVec2f uv = *copyUV->GetValueVec2f(kUVs, corners->v[k]);
@@ -554,7 +548,7 @@ TEST(PointCopyFunc, SeamsFollowTheCopyAndLoseEdgesWithAnUncopiedEnd)
 
   twTriMesh* copy = NewMesh(host, 2);
   thePointCopyFunc points(copy, Vertices(copy), thePointCopyFunc::kNegativeSide);
-  points.plane = PlaneAt(0.5f);
+  points.plane = PlaneAtZ(0.5f);
   points.destinationIsNew = true;
   CopyPoints(host, source, points);
   const std::map<int, int> mapped = copy->GetTextureSeamEdges();
@@ -617,9 +611,9 @@ TEST(MeshFunctors, FastClearAndAttributeCheckWalkEveryMesh)
   twTriMesh* b = host.AddMesh(2, MeshShapes::Cube());
   a->GetTriSet()->SelectElementList({0, 1, 2}, false);
   b->GetTriSet()->SelectElementList({5}, false);
-  b->GetTriSet()->CreateAttribute(kCornerUVsA);
+  b->GetTriSet()->CreateAttribute(kCornerUVs);
 
-  theCheckFaceAttributeAvailableFunc check(kCornerUVsA);
+  theCheckFaceAttributeAvailableFunc check(kCornerUVs);
   host.Meshes()->SetTraversalFilter(true, true, false);
   ASSERT_TRUE(host.Meshes()->ApplyMeshFunc(&check, 0, kMeshes, nullptr, 1));
   EXPECT_TRUE(check.found);

@@ -3,6 +3,7 @@
 // separate, the merges, the plane operations and the refusals.
 
 #include "CopyMeshTaskHost.h"
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
 #include "MeshTaskShapes.h"
 #include "MeshTopologyChecker.h"
@@ -43,13 +44,6 @@ MeshShape Shape(std::vector<twVec3f> points, std::vector<Triangle> faces)
   return shape;
 }
 
-MeshShape Moved(MeshShape shape, const twVec3f& by)
-{
-  for (auto& p : shape.points)
-    p = p + by;
-  return shape;
-}
-
 // Several shapes as one mesh of disconnected pieces.
 MeshShape Joined(const std::vector<MeshShape>& parts)
 {
@@ -60,16 +54,6 @@ MeshShape Joined(const std::vector<MeshShape>& parts)
     for (const auto& f : part.faces)
       out.faces.push_back({f[0] + base, f[1] + base, f[2] + base});
   }
-  return out;
-}
-
-std::vector<int> LiveFaces(twTriMesh* mesh)
-{
-  std::vector<int> out;
-  twTriSet* faces = mesh->GetTriSet();
-  for (int f = 0; f < faces->GetNumElements(); ++f)
-    if (faces->IsElementUsed(f))
-      out.push_back(f);
   return out;
 }
 
@@ -116,11 +100,11 @@ bool ClosedAndConsistent(twTriMesh* mesh)
 }
 
 // What a refused run must leave: each mesh's vertex slots and face triples.
-struct Snapshot {
+struct ManagerSnapshot {
   std::map<int, std::vector<Key>> positions;
   std::map<int, std::vector<Triangle>> faces;
 
-  explicit Snapshot(twSurfaceMgr* meshes)
+  explicit ManagerSnapshot(twSurfaceMgr* meshes)
   {
     for (int index : MeshTaskHost::MeshIndices(meshes)) {
       twTriMesh* mesh = meshes->GetMesh(index);
@@ -134,7 +118,7 @@ struct Snapshot {
       }
     }
   }
-  bool operator==(const Snapshot& o) const { return positions == o.positions && faces == o.faces; }
+  bool operator==(const ManagerSnapshot& o) const { return positions == o.positions && faces == o.faces; }
 };
 
 twVec3f Mirrored(const twVec3f& p, const twPlane3f& plane)
@@ -169,8 +153,6 @@ protected:
 };
 
 MeshShape TriangleAt(const twVec3f& a, const twVec3f& b, const twVec3f& c) { return Shape({a, b, c}, {{0, 1, 2}}); }
-
-}  // namespace
 
 // --- Copies into a new mesh ------------------------------------------------------------------
 
@@ -238,14 +220,14 @@ TEST_F(CopyMeshTaskTest, TranslationAndOffsetMoveTheCopy)
 TEST_F(CopyMeshTaskTest, NothingToCopyMakesNoMeshAndSucceeds)
 {
   host_.AddMesh(1, MeshShapes::Cube());
-  const Snapshot before(Meshes());
+  const ManagerSnapshot before(Meshes());
   for (int selection : {1, 2}) {
     auto* record = Record(0, selection);
     record->sourceIndex = 7;  // no such mesh
     int result = 0;
     EXPECT_TRUE(Run(record, &result)) << selection;
     EXPECT_EQ(result, -1) << selection;
-    EXPECT_TRUE(Snapshot(Meshes()) == before) << selection;
+    EXPECT_TRUE(ManagerSnapshot(Meshes()) == before) << selection;
   }
 }
 
@@ -468,14 +450,14 @@ TEST_F(CopyMeshTaskTest, MergeOfOneMeshIntoAnother)
 TEST_F(CopyMeshTaskTest, MergeIntoItselfOrAMissingMeshChangesNothing)
 {
   host_.AddMesh(1, MeshShapes::Cube(), false);
-  const Snapshot before(Meshes());
+  const ManagerSnapshot before(Meshes());
   for (auto [destination, source] : {std::pair{1, 1}, std::pair{1, 5}, std::pair{5, 1}}) {
     auto* record = Record(4, 2);
     record->resultIndex = static_cast<int16_t>(destination);
     record->sourceIndex = static_cast<int16_t>(source);
     record->removeSource = true;
     EXPECT_FALSE(Run(record)) << destination << " " << source;
-    EXPECT_TRUE(Snapshot(Meshes()) == before) << destination << " " << source;
+    EXPECT_TRUE(ManagerSnapshot(Meshes()) == before) << destination << " " << source;
   }
 }
 
@@ -486,13 +468,13 @@ TEST_F(CopyMeshTaskTest, SeparateMakesOneMeshPerIslandAndKeepsTheSource)
   const MeshShape sphere = Moved(MeshTaskShapes::Sphere(1.0f, 6, 8), {0, 0, -5});
   const MeshShape pieces = Joined({Moved(MeshShapes::Cube(), {6, 0, 0}), MeshShapes::Grid(2), sphere});
   host_.AddMesh(1, Moved(pieces, {0, 0, 0}));
-  const Snapshot before(Meshes());
+  const ManagerSnapshot before(Meshes());
   auto* record = Record(6, 0);
   record->removeSource = true;  // separate keeps its source all the same
   ASSERT_TRUE(Run(record));
   // The source stays as it was; the pieces come in the order of their
   // first faces.
-  EXPECT_TRUE(Snapshot(Meshes()).positions.at(1) == before.positions.at(1));
+  EXPECT_TRUE(ManagerSnapshot(Meshes()).positions.at(1) == before.positions.at(1));
   EXPECT_EQ(MeshTaskHost::MeshIndices(Meshes()), (std::set<int>{1, 2, 3, 4}));
   EXPECT_EQ(FaceKeys(Meshes()->GetMesh(2)), FaceKeys(host_.AddMesh(10, Moved(MeshShapes::Cube(), {6, 0, 0}), false)));
   EXPECT_EQ(FaceKeys(Meshes()->GetMesh(3)), FaceKeys(host_.AddMesh(11, MeshShapes::Grid(2), false)));
@@ -541,9 +523,9 @@ TEST_F(CopyMeshTaskTest, MergeOfScansCutsTheInnerRectangleOutOfTheOuterScan)
 TEST_F(CopyMeshTaskTest, MergeOfScansNeedsExactlyTwoMeshes)
 {
   host_.AddMesh(1, MeshShapes::Grid(2));
-  const Snapshot before(Meshes());
+  const ManagerSnapshot before(Meshes());
   EXPECT_FALSE(Run(Record(7, 0)));
-  EXPECT_TRUE(Snapshot(Meshes()) == before);
+  EXPECT_TRUE(ManagerSnapshot(Meshes()) == before);
 }
 
 // --- Plane operations ------------------------------------------------------------------------------
@@ -682,7 +664,7 @@ TEST_F(CopyMeshTaskTest, ShellNeedsAPositiveFiniteThickness)
   plane.origin = {0, 0, 0.1f};
   plane.normal = {0, 0, 1};
   for (float t : {0.0f, -0.1f, std::nanf(""), INFINITY}) {
-    const Snapshot before(Meshes());
+    const ManagerSnapshot before(Meshes());
     auto* record = Record(25, 2);
     record->sourceIndex = 1;
     record->plane = plane;
@@ -690,7 +672,7 @@ TEST_F(CopyMeshTaskTest, ShellNeedsAPositiveFiniteThickness)
     int result = 0;
     EXPECT_FALSE(Run(record, &result)) << t;
     EXPECT_EQ(result, -1);
-    EXPECT_TRUE(Snapshot(Meshes()) == before) << t;
+    EXPECT_TRUE(ManagerSnapshot(Meshes()) == before) << t;
   }
   auto* record = Record(25, 2);
   record->sourceIndex = 1;
@@ -773,10 +755,12 @@ TEST_F(CopyMeshTaskTest, AForeignRecordChangesNothing)
 {
   twTriMesh* grid = host_.AddMesh(1, MeshShapes::Grid(3));
   grid->GetTriSet()->SelectElementSet({0, 1}, false);
-  const Snapshot before(Meshes());
+  const ManagerSnapshot before(Meshes());
   twTaskDataDeleteMesh foreign;
   foreign.AddRef();
   EXPECT_FALSE(host_.Run(kCopyTask, &foreign));
-  EXPECT_TRUE(Snapshot(Meshes()) == before);
+  EXPECT_TRUE(ManagerSnapshot(Meshes()) == before);
   EXPECT_EQ(grid->GetTriSet()->GetNumSelectedElements(), 2);
 }
+
+}  // namespace

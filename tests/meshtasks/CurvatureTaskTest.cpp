@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kTask = 0x2030;
 constexpr int kCornerAreas = 34;
 constexpr int kVertexArea = 51;
 constexpr int kK1 = 52;
@@ -37,11 +36,11 @@ constexpr int kHiddenBit = 2;
 
 bool RunCurvature(MeshTaskHost& host, int opCode = 0)
 {
-  twTaskData* record = host.NewRecord(kTask);
+  twTaskData* record = host.NewRecord(twTaskDataMeshCurvature::kTaskId);
   if (!record)
     return false;
   record->opCode = opCode;
-  const bool ok = host.Run(kTask, record);
+  const bool ok = host.Run(twTaskDataMeshCurvature::kTaskId, record);
   record->Release();
   return ok;
 }
@@ -412,7 +411,7 @@ TEST(CurvatureTask, RefusedRecordsChangeNothing)
   twTaskData* foreign = host.NewRecord(0x4001);
   ASSERT_NE(foreign, nullptr);
   foreign->opCode = 0;
-  EXPECT_FALSE(host.Run(kTask, foreign));
+  EXPECT_FALSE(host.Run(twTaskDataMeshCurvature::kTaskId, foreign));
   foreign->Release();
 
   for (int id : {kVertexArea, kK1, kMean, kFirstDirection})

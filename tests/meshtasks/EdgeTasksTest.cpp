@@ -3,6 +3,7 @@
 // P(second), the mesh stays sound, and every refusal or bad record leaves
 // the mesh exactly as it was.
 
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
 #include "MeshTopologyChecker.h"
 #include "TaskMeshChecks.h"
@@ -23,18 +24,17 @@ namespace {
 
 constexpr int kBreakTask = 0x4001;
 constexpr int kCollapseTask = 0x4002;
-constexpr int kMesh = 1;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr int kGridMesh = 1;
 
 // Everything a refusal must leave alone: every vertex slot's position and
 // life, every face slot's triple and life.
-struct Snapshot {
+struct MeshSlots {
   std::vector<twVec3f> positions;
   std::vector<bool> liveVertices;
   std::vector<std::array<int, 3>> triples;
   std::vector<bool> liveFaces;
 
-  explicit Snapshot(twTriMesh* mesh)
+  explicit MeshSlots(twTriMesh* mesh)
   {
     twPointSet* vertices = mesh->GetPointSetSlot(0);
     twTriSet* faces = mesh->GetTriSet();
@@ -47,7 +47,7 @@ struct Snapshot {
       liveFaces.push_back(faces->IsElementUsed(f));
     }
   }
-  bool operator==(const Snapshot& o) const
+  bool operator==(const MeshSlots& o) const
   {
     if (positions.size() != o.positions.size())
       return false;
@@ -65,13 +65,6 @@ twVec3f Blend(const twVec3f& first, const twVec3f& second, float t)
           t * first.z + (1.0f - t) * second.z};
 }
 
-void ExpectNear(const twVec3f& got, const twVec3f& want)
-{
-  EXPECT_NEAR(got.x, want.x, 1e-6f);
-  EXPECT_NEAR(got.y, want.y, 1e-6f);
-  EXPECT_NEAR(got.z, want.z, 1e-6f);
-}
-
 // A 4 x 4 grid of squares in z = 0: vertex (x, y) is 5y + x, interior
 // vertices 6-8, 11-13 and 16-18; cell (x, y) holds the faces
 // (a, a + 1, a + 6) and (a, a + 6, a + 5) with a = 5y + x.
@@ -79,13 +72,13 @@ class EdgeTasks : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    mesh = host.AddMesh(kMesh, MeshShapes::Grid(4));
+    mesh = host.AddMesh(kGridMesh, MeshShapes::Grid(4));
     ASSERT_NE(mesh, nullptr);
     vertices = mesh->GetPointSetSlot(0);
   }
 
   // Runs a break; newVertex receives the record's answer.
-  bool Break(int first, int second, float t, int* newVertex = nullptr, int meshIndex = kMesh)
+  bool Break(int first, int second, float t, int* newVertex = nullptr, int meshIndex = kGridMesh)
   {
     twTaskData* record = host.NewRecord(kBreakTask);
     if (!record)
@@ -103,7 +96,7 @@ protected:
     return ok;
   }
 
-  bool Collapse(int first, int second, float t, int meshIndex = kMesh)
+  bool Collapse(int first, int second, float t, int meshIndex = kGridMesh)
   {
     twTaskData* record = host.NewRecord(kCollapseTask);
     if (!record)
@@ -134,7 +127,7 @@ TEST_F(EdgeTasks, BreakPutsTheNewVertexAtTheParameter)
   // on a grid of its own.
   const Case cases[] = {{6, 12, 0.0f, 2}, {6, 12, 0.5f, 2}, {6, 12, 1.0f, 2}, {6, 12, 0.25f, 2},
                         {1, 2, 0.5f, 1},  {1, 2, 0.0f, 1},  {1, 2, 1.0f, 1}};
-  int index = kMesh + 1;
+  int index = kGridMesh + 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.first << "-" << c.second << " t " << c.t);
     twTriMesh* grid = host.AddMesh(index, MeshShapes::Grid(4));
@@ -146,7 +139,7 @@ TEST_F(EdgeTasks, BreakPutsTheNewVertexAtTheParameter)
     int added = -1;
     ASSERT_TRUE(Break(c.first, c.second, c.t, &added, index++));
     ASSERT_GE(added, 0);
-    ExpectNear(*points->GetPoint(added), want);
+    ExpectNear(*points->GetPoint(added), want, 1e-6f);
     EXPECT_EQ(points->GetNumLiveElements(), vertexCount + 1);
     EXPECT_EQ(grid->GetTriSet()->GetNumLiveElements(), faceCount + c.newFaces);
     // The edge is gone; both halves are there.
@@ -160,20 +153,20 @@ TEST_F(EdgeTasks, BreakPutsTheNewVertexAtTheParameter)
 
 TEST_F(EdgeTasks, BreakOfAMissingEdgeFailsAndChangesNothing)
 {
-  const Snapshot before(mesh);
+  const MeshSlots before(mesh);
   int added = 0;
   // 0 and 24 are opposite corners; 6 and 8 share a row but no edge.
   EXPECT_FALSE(Break(0, 24, 0.5f, &added));
   EXPECT_EQ(added, -1);
   EXPECT_FALSE(Break(6, 8, 0.5f, &added));
   EXPECT_EQ(added, -1);
-  EXPECT_TRUE(Snapshot(mesh) == before);
+  EXPECT_TRUE(MeshSlots(mesh) == before);
   EXPECT_TRUE(CheckTopology(*mesh));
 }
 
 TEST_F(EdgeTasks, CollapseMovesTheKeptVertexToTheParameter)
 {
-  int index = kMesh + 1;
+  int index = kGridMesh + 1;
   for (const float t : {0.0f, 1.0f, 0.5f}) {
     SCOPED_TRACE(t);
     twTriMesh* grid = host.AddMesh(index, MeshShapes::Grid(4));
@@ -185,7 +178,7 @@ TEST_F(EdgeTasks, CollapseMovesTheKeptVertexToTheParameter)
     // The second vertex stays, the first goes.
     EXPECT_FALSE(points->IsElementUsed(6));
     ASSERT_TRUE(points->IsElementUsed(12));
-    ExpectNear(*points->GetPoint(12), want);
+    ExpectNear(*points->GetPoint(12), want, 1e-6f);
     EXPECT_EQ(grid->GetTriSet()->GetNumLiveElements(), faceCount - 2);
     EXPECT_TRUE(CheckTopology(*grid));
   }
@@ -193,13 +186,13 @@ TEST_F(EdgeTasks, CollapseMovesTheKeptVertexToTheParameter)
 
 TEST_F(EdgeTasks, RefusedCollapseFailsAndChangesNothing)
 {
-  const Snapshot before(mesh);
+  const MeshSlots before(mesh);
   // A boundary edge; an inner edge whose ends both lie on the boundary
   // (3 and 9 at the corner 4); an edge the mesh does not have.
   for (const auto& [first, second] : {std::pair{1, 2}, std::pair{3, 9}, std::pair{6, 8}}) {
     SCOPED_TRACE(::testing::Message() << first << "-" << second);
     EXPECT_FALSE(Collapse(first, second, 0.5f));
-    EXPECT_TRUE(Snapshot(mesh) == before);
+    EXPECT_TRUE(MeshSlots(mesh) == before);
   }
   EXPECT_TRUE(CheckTopology(*mesh));
 }
@@ -210,7 +203,7 @@ TEST_F(EdgeTasks, BadRecordsFailBeforeTouchingTheMesh)
   ASSERT_TRUE(Collapse(6, 12, 0.5f));
   ASSERT_FALSE(vertices->IsElementUsed(6));
   ASSERT_TRUE(CheckTopology(*mesh));
-  const Snapshot before(mesh);
+  const MeshSlots before(mesh);
 
   struct Case {
     const char* name;
@@ -220,14 +213,14 @@ TEST_F(EdgeTasks, BadRecordsFailBeforeTouchingTheMesh)
   };
   // 7-12 and 12-13 are edges of the collapsed grid.
   const Case cases[] = {
-      {"t NaN", 7, 12, kNaN, kMesh},
-      {"t infinite", 7, 12, std::numeric_limits<float>::infinity(), kMesh},
-      {"t 1.5", 7, 12, 1.5f, kMesh},
-      {"t -1", 7, 12, -1.0f, kMesh},
-      {"dead vertex", 6, 7, 0.5f, kMesh},
-      {"negative vertex", -1, 12, 0.5f, kMesh},
-      {"vertex past the end", 12, 1000, 0.5f, kMesh},
-      {"equal vertices", 12, 12, 0.5f, kMesh},
+      {"t NaN", 7, 12, kNaN, kGridMesh},
+      {"t infinite", 7, 12, std::numeric_limits<float>::infinity(), kGridMesh},
+      {"t 1.5", 7, 12, 1.5f, kGridMesh},
+      {"t -1", 7, 12, -1.0f, kGridMesh},
+      {"dead vertex", 6, 7, 0.5f, kGridMesh},
+      {"negative vertex", -1, 12, 0.5f, kGridMesh},
+      {"vertex past the end", 12, 1000, 0.5f, kGridMesh},
+      {"equal vertices", 12, 12, 0.5f, kGridMesh},
       {"unknown mesh", 12, 13, 0.5f, 7},
       {"negative mesh index", 12, 13, 0.5f, -1},
   };
@@ -237,7 +230,7 @@ TEST_F(EdgeTasks, BadRecordsFailBeforeTouchingTheMesh)
     EXPECT_FALSE(Break(c.first, c.second, c.t, &added, c.meshIndex));
     EXPECT_EQ(added, -1);
     EXPECT_FALSE(Collapse(c.first, c.second, c.t, c.meshIndex));
-    EXPECT_TRUE(Snapshot(mesh) == before);
+    EXPECT_TRUE(MeshSlots(mesh) == before);
   }
   // The same edges with sound records do work.
   EXPECT_TRUE(Break(7, 12, 0.5f));

@@ -2,6 +2,7 @@
 // manager: each scope with positions and offsets, the command, and the
 // requests it refuses without moving a marker.
 
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
 #include "twDataBaseMgr.h"
 #include "twMarkerMgr.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int kEditMarkerTask = 0x2027;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 using AddMarkerFn = int (*)(const ConstrainedPoint*, const float*, const float*, bool);

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kExtendTask = 0x2015;
-constexpr int kMesh = 1;
+constexpr int kExtendedMesh = 1;
 // The grid's square is a disc with 4n rim vertices.
 constexpr int kCells = 4;
 constexpr int kRim = 4 * kCells;
@@ -41,7 +41,7 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(host.Started());
-    mesh = host.AddMesh(kMesh, MeshShapes::Grid(kCells));
+    mesh = host.AddMesh(kExtendedMesh, MeshShapes::Grid(kCells));
     ASSERT_NE(mesh, nullptr);
     before = CountsOf(mesh);
     ASSERT_EQ(before.holes, 1);
@@ -145,17 +145,17 @@ TEST_F(ExtendMeshTaskTest, OperationCodes)
     bool extended;
   };
   const Row rows[] = {
-      {1, 1, 0, true, false},      // nothing
-      {3, 1, 0, false, false},     // unknown: refused
-      {-1, 0, 0, false, false},    // unknown: refused
-      {0, 2, 0, true, false},      // closing value that extends nothing
-      {2, 1, 7, true, false},      // no mesh under the index
-      {2, 1, kMesh, true, true},   // the mesh by index
+      {1, 1, 0, true, false},             // nothing
+      {3, 1, 0, false, false},            // unknown: refused
+      {-1, 0, 0, false, false},           // unknown: refused
+      {0, 2, 0, true, false},             // closing value that extends nothing
+      {2, 1, 7, true, false},             // no mesh under the index
+      {2, 1, kExtendedMesh, true, true},  // the mesh by index
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "op " << row.op << " closing " << row.closing << " mesh " << row.meshIndex);
-    host.Meshes()->DeleteObject(kMesh, false);
-    mesh = host.AddMesh(kMesh, MeshShapes::Grid(kCells), false);
+    host.Meshes()->DeleteObject(kExtendedMesh, false);
+    mesh = host.AddMesh(kExtendedMesh, MeshShapes::Grid(kCells), false);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(Extend(row.op, row.closing, 0.25f, row.meshIndex), row.result);
     const Counts after = CountsOf(mesh);

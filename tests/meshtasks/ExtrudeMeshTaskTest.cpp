@@ -12,6 +12,7 @@
 #include "twTaskDataExtrudeMesh.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,8 @@
 namespace {
 
 constexpr int kExtrudeTask = 0x2031;
-constexpr int kPlain = 0x12000000;
-constexpr int kConstrained = 0x1A000000;
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
 constexpr uint32_t kSecondHalf = 0x80000000u;
 
 const twVec3f kUp{0, 0, 1};
@@ -65,9 +66,7 @@ MarkerPlacement OnVertex(int mesh, int vertex, const twVec3f& position)
   return placement;
 }
 
-std::vector<std::array<int, 3>> LiveFaces(twTriMesh* mesh) { return MeshTaskHost::LiveFaceTriples(mesh); }
-
-twVec3f FaceNormal(twTriMesh* mesh, const std::array<int, 3>& face)
+twVec3f WindingNormal(twTriMesh* mesh, const std::array<int, 3>& face)
 {
   twPointSet* vertices = mesh->GetPointSetSlot(0);
   const twVec3f a = *vertices->GetPoint(face[0]), b = *vertices->GetPoint(face[1]), c = *vertices->GetPoint(face[2]);
@@ -180,8 +179,8 @@ protected:
   static int Facing(twTriMesh* mesh)
   {
     int facing = 0;
-    for (const auto& face : LiveFaces(mesh)) {
-      const int side = FaceNormal(mesh, face).z > 0 ? 1 : -1;
+    for (const auto& face : MeshTaskHost::LiveFaceTriples(mesh)) {
+      const int side = WindingNormal(mesh, face).z > 0 ? 1 : -1;
       if (facing != 0 && side != facing)
         return 0;
       facing = side;
@@ -201,15 +200,15 @@ TEST_F(ExtrudeMeshTaskTest, PlainFanMakesOneMarkerMeshWithAFaceOverTheMarkers)
     SCOPED_TRACE(code);
     const auto markers = Markers({At(0, 0, 5), At(1, 0, 5), At(0, 1, 5)});
     const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
-    ASSERT_TRUE(Extrude(code, kPlain, markers));
+    ASSERT_TRUE(Extrude(code, kMeshes, markers));
     twTriMesh* mesh = NewMesh(before);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(std::wstring(mesh->GetName()), L"MarkerMesh");
     EXPECT_EQ(std::wstring(mesh->GetDescription()), L"MarkerMesh");
-    EXPECT_EQ(mesh->GetTypeCode(), static_cast<uint32_t>(kPlain));
+    EXPECT_EQ(mesh->GetTypeCode(), static_cast<uint32_t>(kMeshes));
     EXPECT_TRUE(mesh->GetFlag0());
     ASSERT_EQ(MeshTaskHost::LiveVertices(mesh).size(), 3u);
-    const auto faces = LiveFaces(mesh);
+    const auto faces = MeshTaskHost::LiveFaceTriples(mesh);
     ASSERT_EQ(faces.size(), 1u);
     const auto positions = MeshTaskHost::Positions(mesh);
     for (int k = 0; k < 3; ++k) {
@@ -225,10 +224,10 @@ TEST_F(ExtrudeMeshTaskTest, PlainFanOverFiveMarkersFansFromTheFirst)
 {
   const auto markers = Markers({At(0, 0), At(2, 0), At(2, 1), At(1, 2), At(-1, 1)});
   const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
-  ASSERT_TRUE(Extrude(3, kPlain, markers));
+  ASSERT_TRUE(Extrude(3, kMeshes, markers));
   twTriMesh* mesh = NewMesh(before);
   ASSERT_NE(mesh, nullptr);
-  const auto faces = LiveFaces(mesh);
+  const auto faces = MeshTaskHost::LiveFaceTriples(mesh);
   EXPECT_EQ(faces.size(), 3u) << "codes 2 and 3 alike: no closing face on plain meshes";
   const twVec3f first = MeshTaskHost::Positions(mesh)[faces[0][0]];
   for (const auto& face : faces)
@@ -243,7 +242,7 @@ TEST_F(ExtrudeMeshTaskTest, PlainMarkerPointsMergeCoincidentPositionsAndMakeNoFa
     SCOPED_TRACE(code);
     const auto markers = Markers({At(1, 2, 3), At(4, 5, 6), At(1, 2, 3)});
     const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
-    ASSERT_TRUE(Extrude(code, kPlain, markers));
+    ASSERT_TRUE(Extrude(code, kMeshes, markers));
     twTriMesh* mesh = NewMesh(before);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(std::wstring(mesh->GetName()), L"MarkerMesh");
@@ -261,7 +260,7 @@ TEST_F(ExtrudeMeshTaskTest, PlainMarkerPointsMergeCoincidentPositionsAndMakeNoFa
 
 TEST_F(ExtrudeMeshTaskTest, RefusedRequestsMakeAndChangeNothing)
 {
-  twTriMesh* existing = host.AddMesh(1, MeshShapes::Grid(2), false, kConstrained);
+  twTriMesh* existing = host.AddMesh(1, MeshShapes::Grid(2), false, kConstrainedMeshes);
   ASSERT_NE(existing, nullptr);
   const auto three = Markers({At(5, 0), At(6, 0), At(5, 1)});
   const auto two = Markers({At(7, 0), At(8, 0)});
@@ -273,17 +272,17 @@ TEST_F(ExtrudeMeshTaskTest, RefusedRequestsMakeAndChangeNothing)
     std::vector<int32_t> markers;
   };
   const Case cases[] = {
-      {"two markers, plain", 2, kPlain, two},
-      {"two markers, constrained", 0, kConstrained, two},
-      {"no markers", 1, kConstrained, {}},
-      {"code 4", 4, kPlain, three},
-      {"code 4, constrained", 4, kConstrained, three},
-      {"negative code", -1, kConstrained, three},
+      {"two markers, plain", 2, kMeshes, two},
+      {"two markers, constrained", 0, kConstrainedMeshes, two},
+      {"no markers", 1, kConstrainedMeshes, {}},
+      {"code 4", 4, kMeshes, three},
+      {"code 4, constrained", 4, kConstrainedMeshes, three},
+      {"negative code", -1, kConstrainedMeshes, three},
       {"point-set kind", 2, 0x11000000, three},
-      {"a missing marker, plain fan", 2, kPlain, oneMissing},
-      {"a missing marker, plain points", 0, kPlain, oneMissing},
-      {"a missing marker, strip", 1, kConstrained, oneMissing},
-      {"a missing marker, fan", 3, kConstrained, oneMissing},
+      {"a missing marker, plain fan", 2, kMeshes, oneMissing},
+      {"a missing marker, plain points", 0, kMeshes, oneMissing},
+      {"a missing marker, strip", 1, kConstrainedMeshes, oneMissing},
+      {"a missing marker, fan", 3, kConstrainedMeshes, oneMissing},
   };
   const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
   const int vertices = existing->GetPointSetSlot(0)->GetNumElements();
@@ -302,7 +301,7 @@ TEST(ExtrudeMeshTaskWithoutMarkers, HostWithoutMarkerManagerRefusesEveryBuilder)
   MeshTaskHost host;
   ASSERT_TRUE(host.Started());
   const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
-  for (int kind : {kPlain, kConstrained})
+  for (int kind : {kMeshes, kConstrainedMeshes})
     for (int code = 0; code < 4; ++code) {
       auto* record = dynamic_cast<twTaskDataExtrudeMesh*>(host.NewRecord(kExtrudeTask));
       ASSERT_NE(record, nullptr);
@@ -326,12 +325,12 @@ TEST_F(ExtrudeMeshTaskTest, ClosedStripOfSixMarkersIsABandOfThreeQuads)
   const auto markers = Markers(placements);
   const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
   ConstrainedPoint ends[2];
-  ASSERT_TRUE(Extrude(1, kConstrained, markers, ends));
+  ASSERT_TRUE(Extrude(1, kConstrainedMeshes, markers, ends));
   twTriMesh* mesh = NewMesh(before);
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(std::wstring(mesh->GetName()), L"MarkerMesh");
-  EXPECT_EQ(mesh->GetTypeCode(), static_cast<uint32_t>(kConstrained));
-  EXPECT_EQ(LiveFaces(mesh).size(), 6u);
+  EXPECT_EQ(mesh->GetTypeCode(), static_cast<uint32_t>(kConstrainedMeshes));
+  EXPECT_EQ(MeshTaskHost::LiveFaceTriples(mesh).size(), 6u);
   const Quads quads = QuadsOf(mesh);
   EXPECT_EQ(quads.pairs, 3);
   EXPECT_EQ(quads.unlinked, 0);
@@ -410,11 +409,11 @@ TEST_F(ExtrudeMeshTaskTest, StripAndFanFacesQuadsAndRims)
     SCOPED_TRACE(testing::Message() << "code " << c.code << ", " << c.markers << " markers");
     const auto markers = Markers(Layout(c.code, c.markers));
     const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
-    ASSERT_TRUE(Extrude(c.code, kConstrained, markers));
+    ASSERT_TRUE(Extrude(c.code, kConstrainedMeshes, markers));
     twTriMesh* mesh = NewMesh(before);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->GetPointSetSlot(0)->GetNumLiveElements(), c.markers);
-    EXPECT_EQ(LiveFaces(mesh).size(), c.faces);
+    EXPECT_EQ(MeshTaskHost::LiveFaceTriples(mesh).size(), c.faces);
     const Quads quads = QuadsOf(mesh);
     EXPECT_EQ(quads.pairs, c.pairs);
     EXPECT_EQ(quads.unlinked, c.unlinked);
@@ -481,7 +480,7 @@ TEST_F(ExtrudeMeshTaskTest, WindingFollowsTheMarkersNormalsElseTheSurface)
     }
     const auto markers = Markers(placements);
     const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
-    ASSERT_TRUE(Extrude(row.code, kConstrained, markers));
+    ASSERT_TRUE(Extrude(row.code, kConstrainedMeshes, markers));
     twTriMesh* mesh = NewMesh(before);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(Facing(mesh), row.facing);
@@ -508,7 +507,7 @@ TEST_F(ExtrudeMeshTaskTest, VertexMarkersOfOneMeshExtendThatMeshAndKeepItsPlacem
                                 OnVertex(1, 8, {2, 2, 0}), At(3, 2)});
   const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
   ConstrainedPoint ends[2];
-  ASSERT_TRUE(Extrude(0, kConstrained, markers, ends));
+  ASSERT_TRUE(Extrude(0, kConstrainedMeshes, markers, ends));
   EXPECT_EQ(MeshTaskHost::MeshIndices(host.Meshes()), before) << "no new mesh";
 
   EXPECT_EQ(vertices->GetNumLiveElements(), 9 + 3) << "the grid's vertices reused, three new";
@@ -556,12 +555,12 @@ TEST_F(ExtrudeMeshTaskTest, VertexMarkersOnDeadVerticesOrMissingMeshesBecomeNewV
     const auto markers = Markers({gone, At(1, 0, 4), At(0, 1, 4), At(1, 1, 4)});
     const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
     ConstrainedPoint ends[2];
-    ASSERT_TRUE(Extrude(0, kConstrained, markers, ends));
+    ASSERT_TRUE(Extrude(0, kConstrainedMeshes, markers, ends));
     twTriMesh* mesh = NewMesh(before);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(std::wstring(mesh->GetName()), L"MarkerMesh");
     EXPECT_EQ(mesh->GetPointSetSlot(0)->GetNumLiveElements(), 4);
-    EXPECT_EQ(LiveFaces(mesh).size(), 2u);
+    EXPECT_EQ(MeshTaskHost::LiveFaceTriples(mesh).size(), 2u);
     EXPECT_TRUE(CheckTopology(*mesh));
     EXPECT_EQ(ends[1].meshId, mesh->GetIndex());
     EXPECT_EQ(MeshTaskHost::Positions(grid), gridBefore);
@@ -573,7 +572,7 @@ TEST_F(ExtrudeMeshTaskTest, VertexMarkersOnDeadVerticesOrMissingMeshesBecomeNewV
 TEST_F(ExtrudeMeshTaskTest, StripWithoutVertexMarkersGoesIntoTheFirstConstrainedMesh)
 {
   twTriMesh* plain = host.AddMesh(1, MeshShapes::Grid(1), false);
-  twTriMesh* constrained = host.AddMesh(2, MeshShapes::Grid(1), false, kConstrained);
+  twTriMesh* constrained = host.AddMesh(2, MeshShapes::Grid(1), false, kConstrainedMeshes);
   ASSERT_NE(plain, nullptr);
   ASSERT_NE(constrained, nullptr);
   float placement[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 1, 1, 1};
@@ -582,7 +581,7 @@ TEST_F(ExtrudeMeshTaskTest, StripWithoutVertexMarkersGoesIntoTheFirstConstrained
   const auto markers = Markers({At(0, 0, 10), At(0, 1, 10), At(1, 0, 10), At(1, 1, 10)});
   const std::set<int> before = MeshTaskHost::MeshIndices(host.Meshes());
   ConstrainedPoint ends[2];
-  ASSERT_TRUE(Extrude(0, kConstrained, markers, ends));
+  ASSERT_TRUE(Extrude(0, kConstrainedMeshes, markers, ends));
   EXPECT_EQ(MeshTaskHost::MeshIndices(host.Meshes()), before);
   EXPECT_EQ(plain->GetTriSet()->GetNumLiveElements(), 2);
   EXPECT_EQ(constrained->GetPointSetSlot(0)->GetNumLiveElements(), 4 + 4);

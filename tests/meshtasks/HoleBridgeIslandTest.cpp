@@ -50,7 +50,7 @@ void SelectHoleAt(twTriMesh* mesh, float x, float y)
         faces->SelectHole(hole);
 }
 
-int LiveFaces(twTriMesh* mesh)
+int UsedFaceCount(twTriMesh* mesh)
 {
   int live = 0;
   twTriSet* faces = mesh->GetTriSet();
@@ -69,7 +69,7 @@ TEST(HoleBridgeIsland, AnIslandMeshIsMergedIntoTheMeshAroundItAndTheGapZipped)
   twTriMesh* island = host.AddMesh(2, Cells([](int x, int y) { return Inside(x, y, 3, 3, 7, 7); }), false);
   ASSERT_NE(outer, nullptr);
   ASSERT_NE(island, nullptr);
-  const int faces = LiveFaces(outer) + LiveFaces(island);
+  const int faces = UsedFaceCount(outer) + UsedFaceCount(island);
   SelectHoleAt(outer, 2, 2);
   SelectHoleAt(island, 3, 3);
 
@@ -88,7 +88,7 @@ TEST(HoleBridgeIsland, AnIslandMeshIsMergedIntoTheMeshAroundItAndTheGapZipped)
   EXPECT_TRUE(Sound(merged));
   // The band between the island's 16 sides and the frame's 24 inner sides
   // is zipped: 40 new faces, and the frame's outer rim is the only hole left.
-  EXPECT_EQ(LiveFaces(merged), faces + 40);
+  EXPECT_EQ(UsedFaceCount(merged), faces + 40);
   EXPECT_EQ(merged->GetTriSet()->GetNumHoles(), 1);
 }
 

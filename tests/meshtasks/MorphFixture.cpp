@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kTentacles = 47;
+using MorphAttr::kTentacles;
 
 std::vector<std::string> Peers() { return {TW_TEST_MORPH_PEERS_PLUGIN}; }
 

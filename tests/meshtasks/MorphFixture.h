@@ -16,6 +16,16 @@ class twPointSet;
 class twSurfaceMgr;
 class twTriSet;
 
+// Attributes of the source mesh's vertices that the morphing task and its
+// functors keep.
+namespace MorphAttr {
+
+inline constexpr int kAnchors = 3;     // int32, -1 for a vertex without one
+inline constexpr int kTentacles = 47;  // ConstrainedPointEx
+inline constexpr int kDistances = 50;  // float
+
+}  // namespace MorphAttr
+
 class MorphScene {
 public:
   static constexpr int kTask = 0x202C;

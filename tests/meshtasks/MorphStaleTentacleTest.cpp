@@ -24,7 +24,7 @@ namespace {
 
 using Scene = MorphScene;
 
-constexpr int kTentacles = 47;
+using MorphAttr::kTentacles;
 
 // Half of the target's faces deleted and the target compacted: the ids
 // the tentacles hold now name other faces or none.

@@ -16,6 +16,7 @@
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,11 @@
 
 namespace {
 
-constexpr int kTentacles = 47;
-constexpr int kAnchors = 3;
-constexpr int kDistances = 50;
-constexpr int kConstrainedKind = 0x1A000000;
-constexpr int kMeshKind = 0x12000000;
+using MorphAttr::kAnchors;
+using MorphAttr::kDistances;
+using MorphAttr::kTentacles;
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
 constexpr uint8_t kUnattached = 255;
 
 using Scene = MorphScene;
@@ -206,7 +207,7 @@ TEST(MorphTask, ScopeAboveFourFailsAndLeavesTheFilterSet)
   // Flag 0 required, visibility not: the source, the target and the hidden
   // mesh, not the unfinished one.
   CollectMeshes walked;
-  scene.Meshes()->ApplyMeshFunc(&walked, 0, kMeshKind, nullptr, 1);
+  scene.Meshes()->ApplyMeshFunc(&walked, 0, kMeshes, nullptr, 1);
   EXPECT_EQ(walked.indices, (std::set<int>{Scene::kSource, Scene::kTarget, 5}));
 }
 
@@ -406,7 +407,7 @@ UVSource GiveSourceUVs(Scene& scene, bool setB)
   UVSource out;
   twPointMgr* points = scene.host.Database()->GetPointMgr();
   const int index = points->GetNewObjectIndex();
-  twPointSet* set = points->CreatePointSet(twPointSetRequest{index, kMeshKind, nullptr, nullptr});
+  twPointSet* set = points->CreatePointSet(twPointSetRequest{index, kMeshes, nullptr, nullptr});
   const int attribute = setB ? 474 : 352;
   const int corners = setB ? 41 : 40;
   set->CreateAttribute(attribute);
@@ -476,7 +477,7 @@ TEST(MorphTask, BuildsTheConstrainedMeshOnTheTarget)
   std::swprintf(name, 64, L"%ls%04d", scene.source->GetName(), index);
   EXPECT_EQ(std::wstring(made->GetName()), std::wstring(name));
   EXPECT_EQ(std::wstring(made->GetDescription()), L"CMesh");
-  EXPECT_EQ(made->GetKind(), uint32_t(kConstrainedKind));
+  EXPECT_EQ(made->GetKind(), uint32_t(kConstrainedMeshes));
   EXPECT_TRUE(made->GetFlag0());
 
   twPointSet* vertices = Scene::Vertices(made);
@@ -607,11 +608,11 @@ TEST(MorphTask, DetachTurnsSelectedConstrainedMeshesIntoPlainOnes)
   scene.Meshes()->SelectObject(Scene::kSource, false);
 
   ASSERT_TRUE(scene.Run(1, 16));
-  EXPECT_EQ(made->GetKind(), uint32_t(kMeshKind));
+  EXPECT_EQ(made->GetKind(), uint32_t(kMeshes));
   for (int id : {28, 36, 32})
     EXPECT_FALSE(Scene::Vertices(made)->HasAttribute(id)) << id;
   EXPECT_TRUE(Scene::Vertices(made)->HasAttribute(27));
-  EXPECT_EQ(scene.source->GetKind(), uint32_t(kMeshKind));
+  EXPECT_EQ(scene.source->GetKind(), uint32_t(kMeshes));
   EXPECT_TRUE(Scene::Vertices(scene.source)->HasAttribute(28));
 }
 

@@ -21,9 +21,7 @@
 
 namespace {
 
-constexpr int kNonLinear = 0x2005;
-constexpr int kPlaneSculpt = 0x200E;
-constexpr float kTolerance = 1e-4f;
+constexpr float kPositionTolerance = 1e-4f;
 
 // Positions along the axis the rows read.
 const std::vector<float> kRungs{-1.0f, 2.5f, 4.0f, 5.0f, 7.5f, 15.0f, 20.0f};
@@ -57,7 +55,7 @@ struct Rung {
   float crossScale2;
 };
 
-struct Row {
+struct DeformCase {
   const char* name;
   std::function<void(twTaskDataMeshNonLinearXform&)> set;
   std::vector<Rung> rungs;
@@ -71,9 +69,9 @@ void Taper(twTaskDataMeshNonLinearXform& r, int profile)
   r.zoneLength = 10.0f;
 }
 
-const std::vector<Row>& Rows()
+const std::vector<DeformCase>& Rows()
 {
-  static const std::vector<Row> rows{
+  static const std::vector<DeformCase> rows{
       {"taper, linear", [](auto& r) { Taper(r, 0); },
        {{5, 5, 1.5f, 1.5f}, {20, 20, 2, 2}, {-1, -1, 1, 1}}},
       {"taper, linear profile", [](auto& r) { Taper(r, 0); },
@@ -119,12 +117,12 @@ protected:
   // A record from the task, filled by `set`, run and released.
   bool Deform(const std::function<void(twTaskDataMeshNonLinearXform&)>& set)
   {
-    auto* record = dynamic_cast<twTaskDataMeshNonLinearXform*>(host.NewRecord(kNonLinear));
+    auto* record = dynamic_cast<twTaskDataMeshNonLinearXform*>(host.NewRecord(twTaskDataMeshNonLinearXform::kTaskId));
     EXPECT_NE(record, nullptr);
     if (!record)
       return false;
     set(*record);
-    const bool ok = host.Run(kNonLinear, record);
+    const bool ok = host.Run(twTaskDataMeshNonLinearXform::kTaskId, record);
     record->Release();
     return ok;
   }
@@ -134,7 +132,7 @@ protected:
 
 TEST_F(NonLinearXformTest, RungsMoveAndScaleAsTheModeAndProfileSay)
 {
-  for (const Row& row : Rows()) {
+  for (const DeformCase& row : Rows()) {
     SCOPED_TRACE(row.name);
     host.Clear();
     twTriMesh* mesh = host.AddMesh(1, Ladder(kRungs));
@@ -150,12 +148,12 @@ TEST_F(NonLinearXformTest, RungsMoveAndScaleAsTheModeAndProfileSay)
         ++i;
       ASSERT_LT(i, static_cast<int>(kRungs.size()));
       const twVec3f expected(rung.to, kW * rung.crossScale1, kV * rung.crossScale2);
-      EXPECT_NEAR(after[2 * i].x, expected.x, kTolerance);
-      EXPECT_NEAR(after[2 * i].y, expected.y, kTolerance);
-      EXPECT_NEAR(after[2 * i].z, expected.z, kTolerance);
-      EXPECT_NEAR(after[2 * i + 1].x, expected.x, kTolerance);
-      EXPECT_NEAR(after[2 * i + 1].y, -expected.y, kTolerance);
-      EXPECT_NEAR(after[2 * i + 1].z, -expected.z, kTolerance);
+      EXPECT_NEAR(after[2 * i].x, expected.x, kPositionTolerance);
+      EXPECT_NEAR(after[2 * i].y, expected.y, kPositionTolerance);
+      EXPECT_NEAR(after[2 * i].z, expected.z, kPositionTolerance);
+      EXPECT_NEAR(after[2 * i + 1].x, expected.x, kPositionTolerance);
+      EXPECT_NEAR(after[2 * i + 1].y, -expected.y, kPositionTolerance);
+      EXPECT_NEAR(after[2 * i + 1].z, -expected.z, kPositionTolerance);
       // A rung the map leaves alone keeps its bits.
       if (rung.to == rung.x && rung.crossScale1 == 1.0f && rung.crossScale2 == 1.0f) {
         EXPECT_EQ(after[2 * i], before[2 * i]);
@@ -186,9 +184,9 @@ TEST_F(NonLinearXformTest, TheFrameChoosesTheAxis)
   // u = 5 of L = 10: each cross coordinate gains half of what its scale
   // would give (2 -> 1.5, 3 -> 2).
   const twVec3f moved = *vertices->GetPoint(4);
-  EXPECT_NEAR(moved.x, 0.5f * 2.0f, kTolerance);
-  EXPECT_NEAR(moved.y, 5.0f, kTolerance);
-  EXPECT_NEAR(moved.z, 1.0f * 1.5f, kTolerance);
+  EXPECT_NEAR(moved.x, 0.5f * 2.0f, kPositionTolerance);
+  EXPECT_NEAR(moved.y, 5.0f, kPositionTolerance);
+  EXPECT_NEAR(moved.z, 1.0f * 1.5f, kPositionTolerance);
 }
 
 TEST_F(NonLinearXformTest, EveryMeshIsDeformedAndItsNormalsAndBoxFollow)
@@ -223,10 +221,11 @@ TEST_F(NonLinearXformTest, DefaultsLeaveEveryVertexAlone)
   EXPECT_TRUE(MeshImage::Of(mesh) == before);
 
   // A new record has the defaults, whatever the default record holds now.
-  auto* defaults = dynamic_cast<twTaskDataMeshNonLinearXform*>(host.Tasks()->GetDefaultTaskData(kNonLinear));
+  auto* defaults = dynamic_cast<twTaskDataMeshNonLinearXform*>(
+      host.Tasks()->GetDefaultTaskData(twTaskDataMeshNonLinearXform::kTaskId));
   ASSERT_NE(defaults, nullptr);
   defaults->axialScale = 3.0f;
-  auto* fresh = dynamic_cast<twTaskDataMeshNonLinearXform*>(host.NewRecord(kNonLinear));
+  auto* fresh = dynamic_cast<twTaskDataMeshNonLinearXform*>(host.NewRecord(twTaskDataMeshNonLinearXform::kTaskId));
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->axialScale, 1.0f);
   fresh->Release();
@@ -270,9 +269,9 @@ TEST_F(NonLinearXformTest, SingularFramesNonFiniteValuesAndForeignRecordsAreRefu
     EXPECT_FALSE(Deform(refused[k])) << k;
     EXPECT_TRUE(MeshImage::Of(mesh) == before) << k;
   }
-  twTaskData* foreign = host.NewRecord(kPlaneSculpt);
+  twTaskData* foreign = host.NewRecord(twTaskDataPlaneSculptMesh::kTaskId);
   ASSERT_NE(foreign, nullptr);
-  EXPECT_FALSE(host.Run(kNonLinear, foreign));
+  EXPECT_FALSE(host.Run(twTaskDataMeshNonLinearXform::kTaskId, foreign));
   foreign->Release();
   EXPECT_TRUE(MeshImage::Of(mesh) == before);
 }

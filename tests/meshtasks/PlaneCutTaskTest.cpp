@@ -4,10 +4,12 @@
 // two copies each side of the selected meshes into a new mesh, and records
 // the task cannot run change nothing.
 
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
 #include "MeshTaskShapes.h"
 #include "MeshTopologyChecker.h"
 #include "TaskMeshChecks.h"
+#include "twAttributeIds.h"
 #include "twAttributeTypes.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
@@ -27,7 +29,7 @@
 namespace {
 
 constexpr int kPlaneCut = 0x2017;
-constexpr int kCornerUVs = 40;
+using twFaceAttr::kCornerUVs;
 constexpr int kUVCoordinates = 352;
 constexpr int kUVSetIndex = 500;
 constexpr float kOnPlane = 1e-5f;
@@ -42,22 +44,6 @@ twPlane3f TiltedPlane(float halfSize)
   return plane;
 }
 
-std::vector<int> LiveFaces(twTriMesh* mesh)
-{
-  std::vector<int> out;
-  twTriSet* faces = mesh->GetTriSet();
-  for (int f = 0; f < faces->GetNumElements(); ++f)
-    if (faces->IsElementUsed(f))
-      out.push_back(f);
-  return out;
-}
-
-std::array<int, 3> Corners(twTriMesh* mesh, int face)
-{
-  const int* t = mesh->GetTriSet()->GetFaceVertices(face);
-  return {t[0], t[1], t[2]};
-}
-
 // Per-corner texture coordinates (x, y) of each corner, three new texture
 // points per face, as a scanner's texture layer would hold them.
 void AddPlanarUVs(MeshTaskHost& host, twTriMesh* mesh)
@@ -70,7 +56,7 @@ void AddPlanarUVs(MeshTaskHost& host, twTriMesh* mesh)
   faces->CreateAttribute(kCornerUVs);
   for (int f : LiveFaces(mesh)) {
     twLong3 indices;
-    const auto corners = Corners(mesh, f);
+    const auto corners = Triple(mesh, f);
     for (int k = 0; k < 3; ++k) {
       const twVec3f p = *vertices->GetPoint(corners[k]);
       indices[k] = uvs->AddElement();
@@ -87,7 +73,7 @@ std::vector<std::vector<int>> Islands(twTriMesh* mesh)
   std::map<int, std::vector<int>> facesOfVertex;
   const std::vector<int> faces = LiveFaces(mesh);
   for (int f : faces)
-    for (int v : Corners(mesh, f))
+    for (int v : Triple(mesh, f))
       facesOfVertex[v].push_back(f);
   std::set<int> seen;
   std::vector<std::vector<int>> islands;
@@ -96,7 +82,7 @@ std::vector<std::vector<int>> Islands(twTriMesh* mesh)
       continue;
     std::vector<int> island{start};
     for (size_t next = 0; next < island.size(); ++next)
-      for (int v : Corners(mesh, island[next]))
+      for (int v : Triple(mesh, island[next]))
         for (int g : facesOfVertex[v])
           if (seen.insert(g).second)
             island.push_back(g);
@@ -109,7 +95,7 @@ std::set<int> VerticesOf(twTriMesh* mesh, const std::vector<int>& faces)
 {
   std::set<int> out;
   for (int f : faces)
-    for (int v : Corners(mesh, f))
+    for (int v : Triple(mesh, f))
       out.insert(v);
   return out;
 }
@@ -119,7 +105,7 @@ std::set<int> BoundaryVertices(twTriMesh* mesh)
 {
   std::map<std::pair<int, int>, int> uses;
   for (int f : LiveFaces(mesh)) {
-    const auto c = Corners(mesh, f);
+    const auto c = Triple(mesh, f);
     for (int k = 0; k < 3; ++k)
       ++uses[std::minmax(c[k], c[(k + 1) % 3])];
   }
@@ -137,7 +123,7 @@ double Area(twTriMesh* mesh, const std::vector<int>& faces)
   twPointSet* vertices = mesh->GetPointSetSlot(0);
   double area = 0;
   for (int f : faces) {
-    const auto c = Corners(mesh, f);
+    const auto c = Triple(mesh, f);
     const twVec3f p0 = *vertices->GetPoint(c[0]);
     area += 0.5 * static_cast<double>((*vertices->GetPoint(c[1]) - p0).Cross(*vertices->GetPoint(c[2]) - p0).Length());
   }
@@ -156,7 +142,7 @@ void ExpectPlanarUVs(twTriMesh* mesh)
   int wrong = 0;
   for (int f : LiveFaces(mesh)) {
     const twLong3 indices = *faces->GetValueLong3(kCornerUVs, f);
-    const auto corners = Corners(mesh, f);
+    const auto corners = Triple(mesh, f);
     for (int k = 0; k < 3; ++k) {
       const twVec3f p = *vertices->GetPoint(corners[k]);
       const twVec2f uv = *uvs->GetValueVec2f(kUVCoordinates, indices[k]);
@@ -172,7 +158,7 @@ void ExpectPlanarUVs(twTriMesh* mesh)
 int SideOf(twTriMesh* mesh, const twPlane3f& plane, int face)
 {
   bool above = false, below = false;
-  for (int v : Corners(mesh, face)) {
+  for (int v : Triple(mesh, face)) {
     const float d = plane.SignedDistance(*mesh->GetPointSetSlot(0)->GetPoint(v));
     above |= d > kOnPlane;
     below |= d < -kOnPlane;
@@ -302,7 +288,7 @@ TEST(PlaneCutTask, OnlyFacesWithACornerInsideTheRectangleAreCut)
       ++crossingBefore;
       bool inside = false;
       std::array<twVec3f, 3> at;
-      const auto corners = Corners(mesh, f);
+      const auto corners = Triple(mesh, f);
       for (int k = 0; k < 3; ++k) {
         at[k] = *mesh->GetPointSetSlot(0)->GetPoint(corners[k]);
         inside |= plane.InsideRect(at[k]);
@@ -327,7 +313,7 @@ TEST(PlaneCutTask, OnlyFacesWithACornerInsideTheRectangleAreCut)
     for (int f : LiveFaces(mesh))
       if (SideOf(mesh, plane, f) == 0) {
         std::array<twVec3f, 3> at;
-        const auto corners = Corners(mesh, f);
+        const auto corners = Triple(mesh, f);
         for (int k = 0; k < 3; ++k)
           at[k] = *mesh->GetPointSetSlot(0)->GetPoint(corners[k]);
         crossingAfter.push_back(at);
@@ -473,7 +459,7 @@ TEST(PlaneCutTask, RecordsTheTaskDoesNotRunChangeNothing)
     const auto positions = MeshTaskHost::Positions(mesh);
     std::vector<std::array<int, 3>> faces;
     for (int f : LiveFaces(mesh))
-      faces.push_back(Corners(mesh, f));
+      faces.push_back(Triple(mesh, f));
     twTaskData* record = nullptr;
     if (c.opCode < 0) {
       record = host.NewRecord(0x200B);
@@ -488,7 +474,7 @@ TEST(PlaneCutTask, RecordsTheTaskDoesNotRunChangeNothing)
     EXPECT_EQ(MeshTaskHost::Positions(mesh), positions);
     std::vector<std::array<int, 3>> after;
     for (int f : LiveFaces(mesh))
-      after.push_back(Corners(mesh, f));
+      after.push_back(Triple(mesh, f));
     EXPECT_EQ(after, faces);
     EXPECT_TRUE(CheckTopology(*mesh));
   }

@@ -8,6 +8,7 @@
 #include "PlaneSculptChecks.h"
 #include "twAnalyticPlane.h"
 #include "twAnalyticSurfaceMgr.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -27,13 +28,10 @@
 
 namespace {
 
-constexpr int kPlaneSculpt = 0x200E;
-constexpr int kAnalyticSculpt = 0x200F;
-constexpr int kNonLinear = 0x2005;
 constexpr int kBasePlane = 0x100000;
-constexpr int kWeights = 31;
+using twVertexAttr::kWeights;
 constexpr int kPlaneCoords = 352;
-constexpr float kTolerance = 1e-4f;
+constexpr float kSculptTolerance = 1e-4f;
 
 // A grid of n x n cells whose heights vary, so that no plane holds it.
 MeshShape BumpyGrid(int n)
@@ -46,7 +44,7 @@ MeshShape BumpyGrid(int n)
 
 // A bumpy 6 x 6 grid without the cells at (1, 1) and (4, 3): two holes
 // inside the outer rim.
-MeshShape GridWithTwoHoles()
+MeshShape BumpyGridWithTwoHoles()
 {
   MeshShape grid = BumpyGrid(6);
   std::vector<std::array<int, 3>> kept;
@@ -68,7 +66,10 @@ twPlane3f Shifted(twPlane3f plane, const twVec3f& by)
   return plane;
 }
 
-bool Near(const twVec3f& a, const twVec3f& b, float tolerance = kTolerance) { return (a - b).Length() <= tolerance; }
+bool Near(const twVec3f& a, const twVec3f& b, float tolerance = kSculptTolerance)
+{
+  return (a - b).Length() <= tolerance;
+}
 
 std::set<int> FaceVertices(twTriMesh* mesh, const std::set<int>& faces)
 {
@@ -86,7 +87,7 @@ protected:
 
   twTaskDataPlaneSculptMesh* PlaneRecord(int op)
   {
-    auto* record = dynamic_cast<twTaskDataPlaneSculptMesh*>(host.NewRecord(kPlaneSculpt));
+    auto* record = dynamic_cast<twTaskDataPlaneSculptMesh*>(host.NewRecord(twTaskDataPlaneSculptMesh::kTaskId));
     EXPECT_NE(record, nullptr);
     if (record)
       record->opCode = op;
@@ -95,7 +96,7 @@ protected:
 
   twTaskDataAnalyticsSculptMesh* AnalyticRecord(int op, const twPlane3f& plane = twPlane3f())
   {
-    auto* record = dynamic_cast<twTaskDataAnalyticsSculptMesh*>(host.NewRecord(kAnalyticSculpt));
+    auto* record = dynamic_cast<twTaskDataAnalyticsSculptMesh*>(host.NewRecord(twTaskDataAnalyticsSculptMesh::kTaskId));
     EXPECT_NE(record, nullptr);
     if (record) {
       record->opCode = op;
@@ -122,12 +123,12 @@ protected:
       record->sourcePlanes[i] = source[i];
       record->targetPlanes[i] = target[i];
     }
-    return RunAndRelease(kPlaneSculpt, record);
+    return RunAndRelease(twTaskDataPlaneSculptMesh::kTaskId, record);
   }
 
   bool Analytic(int op, const twPlane3f& plane = twPlane3f())
   {
-    return RunAndRelease(kAnalyticSculpt, AnalyticRecord(op, plane));
+    return RunAndRelease(twTaskDataAnalyticsSculptMesh::kTaskId, AnalyticRecord(op, plane));
   }
 
   twAnalyticSurfaceMgr* Analytics() { return host.Database()->GetAnalyticSurfaceMgr(); }
@@ -208,7 +209,7 @@ TEST_F(PlaneSculptTest, StretchWithoutTwoPlanesIsRefused)
   record->targetPlanes[0] = Shifted(record->sourcePlanes[0], {0, 0, 5});
   record->targetPlanes[1] = Shifted(record->sourcePlanes[1], {0, 0, 5});
   record->planeCount = 1;
-  EXPECT_FALSE(host.Run(kPlaneSculpt, record));
+  EXPECT_FALSE(host.Run(twTaskDataPlaneSculptMesh::kTaskId, record));
   record->planeCount = 2;
   record->Release();
   EXPECT_TRUE(MeshImage::Of(mesh) == before);
@@ -218,7 +219,7 @@ TEST_F(PlaneSculptTest, StretchWithoutTwoPlanesIsRefused)
 
 TEST_F(PlaneSculptTest, HoleProjectionFlattensEveryRimOntoThePlaneAndLeavesTheRest)
 {
-  twTriMesh* mesh = host.AddMesh(1, GridWithTwoHoles());
+  twTriMesh* mesh = host.AddMesh(1, BumpyGridWithTwoHoles());
   ASSERT_NE(mesh, nullptr);
   // Two holes inside and the outer rim.
   ASSERT_EQ(mesh->GetTriSet()->GetNumHoles(), 3);
@@ -239,14 +240,14 @@ TEST_F(PlaneSculptTest, HoleProjectionFlattensEveryRimOntoThePlaneAndLeavesTheRe
   twTaskDataPlaneSculptMesh* record = PlaneRecord(3);
   ASSERT_NE(record, nullptr);
   record->projectionPlane = plane;
-  ASSERT_TRUE(RunAndRelease(kPlaneSculpt, record));
+  ASSERT_TRUE(RunAndRelease(twTaskDataPlaneSculptMesh::kTaskId, record));
 
   const std::vector<twVec3f> after = MeshTaskHost::Positions(mesh);
   for (size_t i = 0; i < before.size(); ++i) {
     if (rims.count(static_cast<int>(i))) {
       const twVec3f expected = before[i] - plane.normal * plane.SignedDistance(before[i]);
       EXPECT_TRUE(Near(after[i], expected)) << "rim vertex " << i;
-      EXPECT_NEAR(plane.SignedDistance(after[i]), 0.0f, kTolerance);
+      EXPECT_NEAR(plane.SignedDistance(after[i]), 0.0f, kSculptTolerance);
     } else {
       EXPECT_EQ(after[i], before[i]) << "vertex " << i;
     }
@@ -256,7 +257,7 @@ TEST_F(PlaneSculptTest, HoleProjectionFlattensEveryRimOntoThePlaneAndLeavesTheRe
 
 TEST_F(PlaneSculptTest, CodesWithoutWorkSucceedAndUnknownCodesAndForeignRecordsChangeNothing)
 {
-  twTriMesh* mesh = host.AddMesh(1, GridWithTwoHoles());
+  twTriMesh* mesh = host.AddMesh(1, BumpyGridWithTwoHoles());
   ASSERT_NE(mesh, nullptr);
   const MeshImage before = MeshImage::Of(mesh);
   const auto run = [&](int op) {
@@ -265,14 +266,14 @@ TEST_F(PlaneSculptTest, CodesWithoutWorkSucceedAndUnknownCodesAndForeignRecordsC
       return false;
     record->projectionPlane = PlaneAt({0, 0, 3}, {0, 0, 1});
     record->targetPlanes[1] = Shifted(record->sourcePlanes[1], {0, 0, 3});
-    return RunAndRelease(kPlaneSculpt, record);
+    return RunAndRelease(twTaskDataPlaneSculptMesh::kTaskId, record);
   };
   EXPECT_TRUE(run(1));
   EXPECT_TRUE(run(2));
   EXPECT_FALSE(run(4));
   EXPECT_FALSE(run(-1));
-  twTaskData* foreign = host.NewRecord(kNonLinear);
-  EXPECT_FALSE(host.Run(kPlaneSculpt, foreign));
+  twTaskData* foreign = host.NewRecord(twTaskDataMeshNonLinearXform::kTaskId);
+  EXPECT_FALSE(host.Run(twTaskDataPlaneSculptMesh::kTaskId, foreign));
   foreign->Release();
   EXPECT_TRUE(MeshImage::Of(mesh) == before);
 }
@@ -291,9 +292,9 @@ TEST_F(PlaneSculptTest, CopyBetweenRecordsOfThreeAndTwoPlanesStaysInsideBothList
   three.flags = 5;
   three.opCode = 3;
 
-  auto* two = dynamic_cast<twTaskDataPlaneSculptMesh*>(host.NewRecord(kPlaneSculpt));
+  auto* two = dynamic_cast<twTaskDataPlaneSculptMesh*>(host.NewRecord(twTaskDataPlaneSculptMesh::kTaskId));
   ASSERT_NE(two, nullptr);
-  tasks->CopyTaskData(kPlaneSculpt, &three, two);
+  tasks->CopyTaskData(twTaskDataPlaneSculptMesh::kTaskId, &three, two);
   EXPECT_EQ(two->planeCount, 2);
   for (int k = 0; k < 2; ++k) {
     EXPECT_EQ(two->sourcePlanes[k], numbered(10 + k)) << k;
@@ -313,7 +314,7 @@ TEST_F(PlaneSculptTest, CopyBetweenRecordsOfThreeAndTwoPlanesStaysInsideBothList
   two->projectionPlane = numbered(60);
   two->targetKind = 0x12000000;
   two->opCode = 0;
-  tasks->CopyTaskData(kPlaneSculpt, two, &three);
+  tasks->CopyTaskData(twTaskDataPlaneSculptMesh::kTaskId, two, &three);
   EXPECT_EQ(three.planeCount, 3);
   for (int k = 0; k < 2; ++k) {
     EXPECT_EQ(three.sourcePlanes[k], numbered(40 + k)) << k;
@@ -326,12 +327,12 @@ TEST_F(PlaneSculptTest, CopyBetweenRecordsOfThreeAndTwoPlanesStaysInsideBothList
   EXPECT_EQ(three.opCode, 0);
 
   // Another task's record: nothing is copied either way.
-  twTaskData* foreign = host.NewRecord(kNonLinear);
+  twTaskData* foreign = host.NewRecord(twTaskDataMeshNonLinearXform::kTaskId);
   ASSERT_NE(foreign, nullptr);
   foreign->opCode = 7;
-  tasks->CopyTaskData(kPlaneSculpt, foreign, two);
+  tasks->CopyTaskData(twTaskDataPlaneSculptMesh::kTaskId, foreign, two);
   EXPECT_EQ(two->opCode, 0);
-  tasks->CopyTaskData(kPlaneSculpt, two, foreign);
+  tasks->CopyTaskData(twTaskDataPlaneSculptMesh::kTaskId, two, foreign);
   EXPECT_EQ(foreign->opCode, 7);
   foreign->Release();
   two->Release();
@@ -377,10 +378,11 @@ TEST_F(PlaneSculptTest, FitToTheBasePlaneWithoutTheAnalyticManagerIsRefused)
   mesh->GetPointSetSlot(0)->FillAttribute(kWeights, 0x3f);
   const MeshImage before = MeshImage::Of(mesh);
   for (int op : {0, 1}) {
-    auto* record = dynamic_cast<twTaskDataAnalyticsSculptMesh*>(plain.NewRecord(kAnalyticSculpt));
+    auto* record =
+        dynamic_cast<twTaskDataAnalyticsSculptMesh*>(plain.NewRecord(twTaskDataAnalyticsSculptMesh::kTaskId));
     ASSERT_NE(record, nullptr);
     record->opCode = op;
-    EXPECT_FALSE(plain.Run(kAnalyticSculpt, record)) << op;
+    EXPECT_FALSE(plain.Run(twTaskDataAnalyticsSculptMesh::kTaskId, record)) << op;
     record->Release();
   }
   EXPECT_TRUE(MeshImage::Of(mesh) == before);
@@ -465,8 +467,8 @@ TEST_F(PlaneSculptTest, StoredPlaneCoordinatesCarryTheVerticesOntoTheMovedPlane)
   for (int i : moving) {
     stored[i] = *vertices->GetValueVec2f(kPlaneCoords, i);
     const twVec2f expected = plane.GetPlaneCoords(before[i]);
-    EXPECT_NEAR(stored[i].x, expected.x, kTolerance) << i;
-    EXPECT_NEAR(stored[i].y, expected.y, kTolerance) << i;
+    EXPECT_NEAR(stored[i].x, expected.x, kSculptTolerance) << i;
+    EXPECT_NEAR(stored[i].y, expected.y, kSculptTolerance) << i;
     EXPECT_TRUE(Near(*vertices->GetPoint(i), (before[i] + plane.Project(before[i])) * 0.5f)) << i;
   }
 
@@ -506,9 +508,9 @@ TEST_F(PlaneSculptTest, AnalyticWalksWithoutTheirArraysOrCodesMoveNothing)
   EXPECT_TRUE(MeshImage::Of(mesh) == before);
   for (int op : {11, -1})
     EXPECT_FALSE(Analytic(op, plane)) << op;
-  twTaskData* foreign = host.NewRecord(kPlaneSculpt);
+  twTaskData* foreign = host.NewRecord(twTaskDataPlaneSculptMesh::kTaskId);
   foreign->opCode = 2;
-  EXPECT_FALSE(host.Run(kAnalyticSculpt, foreign));
+  EXPECT_FALSE(host.Run(twTaskDataAnalyticsSculptMesh::kTaskId, foreign));
   foreign->Release();
   EXPECT_TRUE(MeshImage::Of(mesh) == before);
 

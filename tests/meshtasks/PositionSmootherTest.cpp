@@ -2,6 +2,7 @@
 // module, one walk at a time as the smoothing task walks them, and the
 // factory that picks them by position method.
 
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
 #include "MeshTaskShapes.h"
 #include "theBackupWeightLaplacianSmoothFunc.h"
@@ -23,12 +24,14 @@
 #include "theWeightLaplacianSmoothVec3fFunc.h"
 #include "theWeightUseBuildinSmootherFunc.h"
 #include "twAppImpl.h"
+#include "twAttributeIds.h"
 #include "twPointSet.h"
 #include "twPositionSmootherFactory.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataSmoothMesh.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -44,16 +47,14 @@
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrainedMeshes = 0x1A000000;
-constexpr int kPositions = 27;
-constexpr int kWeights = 31;
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
+using twVertexAttr::kPositions;
+using twVertexAttr::kWeights;
 constexpr int kFloatField = 75;
 constexpr int kUnlockedVertices = 1;
 
 using Smoother = std::unique_ptr<theSmoother>;
-
-twPointSet* Vertices(twTriMesh* mesh) { return mesh->GetPointSetSlot(0); }
 
 // One walk over the mesh's unlocked vertices, as the task walks a mesh.
 void Walk(MeshTaskHost& host, twTriMesh* mesh, theSmoother* smoother, int passes = 1)
@@ -112,8 +113,6 @@ std::vector<int> RingSet(twTriMesh* mesh, int v)
   const std::set<int>& r = mesh->GetVertexNeighbours2(v);
   return {r.begin(), r.end()};
 }
-
-float Distance(const twVec3f& a, const twVec3f& b) { return (a - b).Length(); }
 
 // Distance from p to the nearest point of triangle (a, b, c).
 float DistanceToTriangle(const twVec3f& p, const twVec3f& a, const twVec3f& b, const twVec3f& c)

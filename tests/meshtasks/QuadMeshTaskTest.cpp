@@ -6,6 +6,7 @@
 #include "MeshTaskHost.h"
 #include "MeshTaskShapes.h"
 #include "MeshTopologyChecker.h"
+#include "twAttributeIds.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataMeshQuadEditor.h"
 #include "twTriMesh.h"
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr int kQuadTask = 0x201B;
-constexpr int kQuadLinks = 36;
+using twFaceAttr::kQuadLinks;
 constexpr int kPair = 0;
 constexpr int kDissolve = 1;
 

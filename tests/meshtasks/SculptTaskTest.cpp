@@ -5,9 +5,11 @@
 // the control-surface band, the plane displacement, the normals left
 // behind, and the requests it refuses untouched.
 
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
 #include "MeshTaskShapes.h"
 #include "twAppImpl.h"
+#include "twAttributeIds.h"
 #include "twBox.h"
 #include "twCamera.h"
 #include "twDisplayMgr.h"
@@ -28,37 +30,26 @@
 
 namespace {
 
-constexpr int kTask = 0x200D;
 constexpr int kStepFlag = 0x41000;
-constexpr int kOffsetFlag = 0x44001;
 constexpr int kRadiusFlag = 0x44002;
-constexpr int kPositions = 27;
-constexpr int kNormals = 58;
-constexpr int kWeights = 31;
-constexpr int kFaceNormals = 29;
+using twVertexAttr::kPositions;
+using twVertexAttr::kWeights;
 
-struct Release {
-  void operator()(twTaskData* record) const { record->Release(); }
-};
-using Record = std::unique_ptr<twTaskDataSculptMesh, Release>;
-
-twPointSet* Vertices(twTriMesh* mesh) { return mesh->GetPointSetSlot(0); }
+using SculptRecord = TaskRecord<twTaskDataSculptMesh>;
 
 std::vector<twVec3f> NormalsOf(twTriMesh* mesh)
 {
   twPointSet* vertices = Vertices(mesh);
-  const twVec3f* n = vertices->GetAttributeArrayVec3f(kNormals);
+  const twVec3f* n = vertices->GetAttributeArrayVec3f(twVertexAttr::kNormals);
   return n ? std::vector<twVec3f>(n, n + vertices->GetNumElements()) : std::vector<twVec3f>{};
 }
 
 std::vector<twVec3f> FaceNormalsOf(twTriMesh* mesh)
 {
   twTriSet* faces = mesh->GetTriSet();
-  const twVec3f* n = faces->GetAttributeArrayVec3f(kFaceNormals);
+  const twVec3f* n = faces->GetAttributeArrayVec3f(twFaceAttr::kNormals);
   return n ? std::vector<twVec3f>(n, n + faces->GetNumElements()) : std::vector<twVec3f>{};
 }
-
-float Distance(const twVec3f& a, const twVec3f& b) { return (a - b).Length(); }
 
 // A shape moved along z.
 MeshShape Lifted(MeshShape shape, float dz)
@@ -80,15 +71,15 @@ protected:
   void Flags(float offset, float step = 1.0f, float radius = 1.0f)
   {
     host_.App().SetFloatFlag(kStepFlag, step, false);
-    host_.App().SetFloatFlag(kOffsetFlag, offset, false);
+    host_.App().SetFloatFlag(kSculptOffsetFlag, offset, false);
     host_.App().SetFloatFlag(kRadiusFlag, radius, false);
   }
 
   // A sculpt record: scope 1, along the normals, absolute, from the
   // current positions, outwards, not weighted.
-  Record NewRecord()
+  SculptRecord NewRecord()
   {
-    auto* record = dynamic_cast<twTaskDataSculptMesh*>(host_.NewRecord(kTask));
+    auto* record = dynamic_cast<twTaskDataSculptMesh*>(host_.NewRecord(twTaskDataSculptMesh::kTaskId));
     if (record) {
       record->opCode = 0;
       record->scope = 1;
@@ -98,14 +89,14 @@ protected:
       record->indent = false;
       record->weighted = false;
     }
-    return Record(record);
+    return SculptRecord(record);
   }
 
-  bool Run(twTaskData* record) { return host_.Run(kTask, record); }
+  bool Run(twTaskData* record) { return host_.Run(twTaskDataSculptMesh::kTaskId, record); }
 
   twTaskDataSculptMesh* Defaults()
   {
-    return dynamic_cast<twTaskDataSculptMesh*>(host_.Tasks()->GetDefaultTaskData(kTask));
+    return dynamic_cast<twTaskDataSculptMesh*>(host_.Tasks()->GetDefaultTaskData(twTaskDataSculptMesh::kTaskId));
   }
 
   MeshTaskHost host_;
@@ -127,7 +118,7 @@ TEST_F(SculptTask, ScopesChooseTheirVertices)
     SCOPED_TRACE(c.scope);
     MeshTaskHost host;
     ASSERT_TRUE(host.Started());
-    host.App().SetFloatFlag(kOffsetFlag, 0.1f, false);
+    host.App().SetFloatFlag(kSculptOffsetFlag, 0.1f, false);
     const MeshShape sphere = MeshTaskShapes::Sphere(1.0f, 8, 12);
     twTriMesh* selected = host.AddMesh(1, sphere, true);
     twTriMesh* other = host.AddMesh(2, sphere, false);
@@ -139,7 +130,7 @@ TEST_F(SculptTask, ScopesChooseTheirVertices)
     const auto before = MeshTaskHost::Positions(selected);
     const auto otherBefore = MeshTaskHost::Positions(other);
 
-    auto* record = dynamic_cast<twTaskDataSculptMesh*>(host.NewRecord(kTask));
+    auto* record = dynamic_cast<twTaskDataSculptMesh*>(host.NewRecord(twTaskDataSculptMesh::kTaskId));
     ASSERT_NE(record, nullptr);
     record->scope = c.scope;
     record->direction = 0;
@@ -147,7 +138,7 @@ TEST_F(SculptTask, ScopesChooseTheirVertices)
     record->source = 2;
     record->indent = false;
     record->weighted = false;
-    EXPECT_TRUE(host.Run(kTask, record));
+    EXPECT_TRUE(host.Run(twTaskDataSculptMesh::kTaskId, record));
     record->Release();
 
     std::set<int> expected;
@@ -176,7 +167,7 @@ TEST_F(SculptTask, IndentTurnsTheOffsetInwards)
     MeshTaskHost host;
     ASSERT_TRUE(host.Started());
     host.App().SetFloatFlag(kStepFlag, 2.0f, false);
-    host.App().SetFloatFlag(kOffsetFlag, 0.05f, false);
+    host.App().SetFloatFlag(kSculptOffsetFlag, 0.05f, false);
     host.App().SetFloatFlag(kRadiusFlag, 4.0f, false);
     twTriMesh* mesh = host.AddMesh(1, MeshTaskShapes::Sphere(1.0f, 8, 12));
     const auto start = MeshTaskHost::Positions(mesh);
@@ -185,7 +176,7 @@ TEST_F(SculptTask, IndentTurnsTheOffsetInwards)
 
     std::vector<std::vector<twVec3f>> after;
     for (const bool indent : {true, false}) {
-      auto* record = dynamic_cast<twTaskDataSculptMesh*>(host.NewRecord(kTask));
+      auto* record = dynamic_cast<twTaskDataSculptMesh*>(host.NewRecord(twTaskDataSculptMesh::kTaskId));
       ASSERT_NE(record, nullptr);
       record->scope = 1;
       record->direction = 0;
@@ -193,7 +184,7 @@ TEST_F(SculptTask, IndentTurnsTheOffsetInwards)
       record->source = 0;
       record->indent = indent;
       record->weighted = false;
-      EXPECT_TRUE(host.Run(kTask, record));
+      EXPECT_TRUE(host.Run(twTaskDataSculptMesh::kTaskId, record));
       record->Release();
       after.push_back(MeshTaskHost::Positions(mesh));
     }
@@ -222,7 +213,7 @@ TEST_F(SculptTask, WeightedStrokesAreMonotone)
   const auto normals = NormalsOf(mesh);
   auto reach = [&](int v) { return (MeshTaskHost::Positions(mesh)[v] - start[v]).Dot(normals[v]); };
 
-  Record record = NewRecord();
+  SculptRecord record = NewRecord();
   ASSERT_NE(record, nullptr);
   record->source = 0;
   record->weighted = true;
@@ -271,7 +262,7 @@ TEST_F(SculptTask, ZeroOffset)
     const auto start = MeshTaskHost::Positions(mesh);
     // The start is kept; then the mesh is moved by hand.
     vertices->BackupAttribute(kPositions);
-    vertices->BackupAttribute(kNormals);
+    vertices->BackupAttribute(twVertexAttr::kNormals);
     const twVec3f shift(0.0f, 0.0f, 0.25f);
     for (int v = 0; v < vertices->GetNumElements(); ++v) {
       const twVec3f p = *vertices->GetPoint(v) + shift;
@@ -279,14 +270,14 @@ TEST_F(SculptTask, ZeroOffset)
     }
     const auto shifted = MeshTaskHost::Positions(mesh);
 
-    auto* record = dynamic_cast<twTaskDataSculptMesh*>(host.NewRecord(kTask));
+    auto* record = dynamic_cast<twTaskDataSculptMesh*>(host.NewRecord(twTaskDataSculptMesh::kTaskId));
     ASSERT_NE(record, nullptr);
     record->scope = 1;
     record->direction = 0;
     record->relative = 0;
     record->source = c.source;
     record->weighted = c.weighted;
-    EXPECT_TRUE(host.Run(kTask, record));
+    EXPECT_TRUE(host.Run(twTaskDataSculptMesh::kTaskId, record));
     record->Release();
     EXPECT_EQ(MeshTaskHost::Positions(mesh), c.backToStart ? start : shifted);
   }
@@ -301,14 +292,14 @@ TEST_F(SculptTask, SourceZeroMeasuresFromTheBackup)
   twPointSet* vertices = Vertices(mesh);
   const auto start = MeshTaskHost::Positions(mesh);
   const auto normals = NormalsOf(mesh);
-  Record record = NewRecord();
+  SculptRecord record = NewRecord();
   ASSERT_NE(record, nullptr);
   record->source = 0;
 
   Flags(0.1f);
   EXPECT_TRUE(Run(record.get()));
   ASSERT_NE(vertices->GetAttributeBackupArrayVec3f(kPositions), nullptr);
-  ASSERT_NE(vertices->GetAttributeBackupArrayVec3f(kNormals), nullptr);
+  ASSERT_NE(vertices->GetAttributeBackupArrayVec3f(twVertexAttr::kNormals), nullptr);
   Flags(0.3f);
   EXPECT_TRUE(Run(record.get()));
   const auto after = MeshTaskHost::Positions(mesh);
@@ -341,7 +332,7 @@ TEST_F(SculptTask, VerticesAddedAfterTheBackupStartWhereTheyAre)
   twPointSet* vertices = Vertices(mesh);
   twTriSet* faces = mesh->GetTriSet();
   vertices->BackupAttribute(kPositions);
-  vertices->BackupAttribute(kNormals);
+  vertices->BackupAttribute(twVertexAttr::kNormals);
 
   // A collapse frees an index, the next split hands it out again; a second
   // split appends a vertex.
@@ -378,7 +369,7 @@ TEST_F(SculptTask, VerticesAddedAfterTheBackupStartWhereTheyAre)
     vertices->SetValueFloat(kWeights, added, 1.0f);
     const auto before = MeshTaskHost::Positions(mesh);
     const auto normals = NormalsOf(mesh);
-    Record record = NewRecord();
+    SculptRecord record = NewRecord();
     ASSERT_NE(record, nullptr);
     record->scope = 0;
     record->source = 0;
@@ -409,7 +400,7 @@ TEST_F(SculptTask, ScreenNormalBecomesAFixedDirection)
   ASSERT_GT(expected.Length(), 0.5f);
   const auto start = MeshTaskHost::Positions(mesh);
 
-  Record record = NewRecord();
+  SculptRecord record = NewRecord();
   ASSERT_NE(record, nullptr);
   record->direction = 2;
   Flags(0.25f);
@@ -434,17 +425,17 @@ TEST_F(SculptTask, NormalsAndBoxFollowTheStroke)
     SCOPED_TRACE(c.direction * 100 + c.source * 10 + c.weighted);
     MeshTaskHost host;
     ASSERT_TRUE(host.Started());
-    host.App().SetFloatFlag(kOffsetFlag, 0.3f, false);
+    host.App().SetFloatFlag(kSculptOffsetFlag, 0.3f, false);
     twTriMesh* mesh = host.AddMesh(1, MeshTaskShapes::Sphere(1.0f, 12, 24));
     twPointSet* vertices = Vertices(mesh);
     // Stored face normals, as a loaded model has them.
-    ASSERT_TRUE(mesh->GetTriSet()->CreateAttribute(kFaceNormals));
+    ASSERT_TRUE(mesh->GetTriSet()->CreateAttribute(twFaceAttr::kNormals));
     mesh->UpdateNormals(false, true, true);
     // Reference positions and normals for source 1: the sphere as it is.
     vertices->CreateAttribute(28);
     vertices->CopyAttribute(kPositions, 28);
     vertices->CreateAttribute(36);
-    vertices->CopyAttribute(kNormals, 36);
+    vertices->CopyAttribute(twVertexAttr::kNormals, 36);
     vertices->CreateAttribute(kWeights);
     vertices->FillAttribute(kWeights, 0);
     std::set<int> faces;
@@ -454,7 +445,7 @@ TEST_F(SculptTask, NormalsAndBoxFollowTheStroke)
     for (const int v : mesh->CollectFaceVertices(faces))
       vertices->SetValueFloat(kWeights, v, 0.75f);
 
-    auto* record = dynamic_cast<twTaskDataSculptMesh*>(host.NewRecord(kTask));
+    auto* record = dynamic_cast<twTaskDataSculptMesh*>(host.NewRecord(twTaskDataSculptMesh::kTaskId));
     ASSERT_NE(record, nullptr);
     record->scope = 2;
     record->direction = c.direction;
@@ -464,7 +455,7 @@ TEST_F(SculptTask, NormalsAndBoxFollowTheStroke)
     record->weighted = c.weighted;
     record->fixedDirection = twVec3f(0.6f, 0.0f, 0.8f);
     const auto before = MeshTaskHost::Positions(mesh);
-    EXPECT_TRUE(host.Run(kTask, record));
+    EXPECT_TRUE(host.Run(twTaskDataSculptMesh::kTaskId, record));
     record->Release();
     ASSERT_FALSE(MeshTaskHost::Moved(before, MeshTaskHost::Positions(mesh)).empty());
 
@@ -503,7 +494,7 @@ TEST_F(SculptTask, ControlSurfaceIsTheActiveMesh)
   ASSERT_NE(defaults, nullptr);
   const int kept = defaults->controlMesh;
 
-  Record record = NewRecord();
+  SculptRecord record = NewRecord();
   ASSERT_NE(record, nullptr);
   record->opCode = 1;
   record->controlMesh = 77;
@@ -515,7 +506,7 @@ TEST_F(SculptTask, ControlSurfaceIsTheActiveMesh)
   EXPECT_TRUE(Run(record.get()));
   EXPECT_EQ(defaults->controlMesh, 1);
   EXPECT_EQ(record->controlMesh, 77);
-  Record later = NewRecord();
+  SculptRecord later = NewRecord();
   ASSERT_NE(later, nullptr);
   EXPECT_EQ(later->controlMesh, 1);
   defaults->controlMesh = kept;
@@ -532,9 +523,9 @@ protected:
     controlBefore_ = MeshTaskHost::Positions(control_);
     return walked;
   }
-  Record BandRecord(int direction, float step, float minimum, float maximum)
+  SculptRecord BandRecord(int direction, float step, float minimum, float maximum)
   {
-    Record record = NewRecord();
+    SculptRecord record = NewRecord();
     if (record) {
       record->direction = direction;
       record->controlMesh = 2;
@@ -559,7 +550,7 @@ protected:
 TEST_F(SculptBand, PushWalksIntoTheBand)
 {
   twTriMesh* walked = Setup(0.2f);
-  Record record = BandRecord(10, 0.5f, 1.0f, 2.0f);
+  SculptRecord record = BandRecord(10, 0.5f, 1.0f, 2.0f);
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(Run(record.get()));
   for (const twVec3f& p : MeshTaskHost::Positions(walked))
@@ -585,7 +576,7 @@ TEST_F(SculptBand, HardPushEndsAtTheMinimum)
   const twVec3f high(1.0f, 1.0f, 2.5f);
   vertices->SetPointV(6, &high);
 
-  Record record = BandRecord(11, 0.0f, 1.0f, 2.0f);
+  SculptRecord record = BandRecord(11, 0.0f, 1.0f, 2.0f);
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(Run(record.get()));
   const auto after = MeshTaskHost::Positions(walked);
@@ -603,7 +594,7 @@ TEST_F(SculptBand, NoControlPointMovesNothing)
   for (const int control : {5, 99}) {
     for (const int direction : {10, 11, 12, 13}) {
       SCOPED_TRACE(control * 100 + direction);
-      Record record = BandRecord(direction, 0.5f, 1.0f, 2.0f);
+      SculptRecord record = BandRecord(direction, 0.5f, 1.0f, 2.0f);
       ASSERT_NE(record, nullptr);
       record->controlMesh = control;
       EXPECT_TRUE(Run(record.get()));
@@ -628,7 +619,7 @@ TEST_F(SculptBand, SelectOutsideWithRings)
     Vertices(walked)->SetPointV(outside, &lifted);
     const auto before = MeshTaskHost::Positions(walked);
 
-    auto* record = dynamic_cast<twTaskDataSculptMesh*>(host.NewRecord(kTask));
+    auto* record = dynamic_cast<twTaskDataSculptMesh*>(host.NewRecord(twTaskDataSculptMesh::kTaskId));
     ASSERT_NE(record, nullptr);
     record->scope = 1;
     record->direction = 12;
@@ -636,7 +627,7 @@ TEST_F(SculptBand, SelectOutsideWithRings)
     record->minimumDistance = 0.0f;
     record->maximumDistance = 2.0f;
     record->rings = rings;
-    EXPECT_TRUE(host.Run(kTask, record));
+    EXPECT_TRUE(host.Run(twTaskDataSculptMesh::kTaskId, record));
     record->Release();
 
     std::set<int> around = {outside};
@@ -667,7 +658,7 @@ TEST_F(SculptBand, SmoothOutsideSkipsVerticesWithoutNeighbours)
   const twVec3f high(2.0f, 2.0f, 4.0f);
   vertices->SetPointV(peak, &high);
 
-  Record record = BandRecord(13, 0.0f, 0.0f, 2.0f);
+  SculptRecord record = BandRecord(13, 0.0f, 0.0f, 2.0f);
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(Run(record.get()));
   ASSERT_TRUE(vertices->IsElementUsed(0));
@@ -685,7 +676,7 @@ TEST_F(SculptTask, PlaneDisplacementScalesWithTheDistance)
 {
   twTriMesh* mesh = host_.AddMesh(1, MeshShapes::Grid(4));
   const auto before = MeshTaskHost::Positions(mesh);
-  Record record = NewRecord();
+  SculptRecord record = NewRecord();
   ASSERT_NE(record, nullptr);
   record->direction = 8;
   record->plane.origin = twVec3f(2.0f, 0.0f, 0.0f);
@@ -731,15 +722,15 @@ TEST_F(SculptTask, RefusedRequestsChangeNothing)
   for (const Case c : {Case{2, 1, 0}, Case{-1, 1, 0}, Case{0, 4, 0}, Case{0, -1, 2}, Case{0, 1, 1}, Case{0, 1, 5},
                        Case{0, 1, 6}, Case{0, 1, 7}, Case{0, 1, 9}, Case{0, 1, 14}, Case{0, 2, -1}}) {
     SCOPED_TRACE(testing::Message() << c.opCode << "/" << c.scope << "/" << c.direction);
-    Record record = NewRecord();
+    SculptRecord record = NewRecord();
     ASSERT_NE(record, nullptr);
     record->opCode = c.opCode;
     record->scope = c.scope;
     record->direction = c.direction;
     record->source = 0;
-    Record copy = NewRecord();
+    SculptRecord copy = NewRecord();
     ASSERT_NE(copy, nullptr);
-    host_.Tasks()->CopyTaskData(kTask, record.get(), copy.get());
+    host_.Tasks()->CopyTaskData(twTaskDataSculptMesh::kTaskId, record.get(), copy.get());
     EXPECT_FALSE(Run(record.get()));
     EXPECT_EQ(record->direction, copy->direction);
     EXPECT_EQ(record->fixedDirection, copy->fixedDirection);
@@ -758,7 +749,7 @@ TEST_F(SculptTask, RefusedRequestsChangeNothing)
   // Direction 3 moves nothing and succeeds; so does a source the table
   // lacks.
   for (const auto& [direction, source] : {std::pair{3, 0}, std::pair{0, 5}, std::pair{4, -1}}) {
-    Record record = NewRecord();
+    SculptRecord record = NewRecord();
     ASSERT_NE(record, nullptr);
     record->direction = direction;
     record->source = source;

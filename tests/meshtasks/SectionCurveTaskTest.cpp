@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kSectionTask = 0x5001;
-constexpr int kMesh = 1;
+constexpr int kSectionedMesh = 1;
 
 // The mesh task host with the test curve manager; meshes can be placed
 // off the origin.
@@ -125,7 +125,7 @@ protected:
 
 TEST_F(SectionCurveTaskTest, PlaneThroughATorusAxisGivesTwoCurves)
 {
-  ASSERT_NE(host.AddMesh(kMesh, MeshTaskShapes::Torus(2.0f, 0.5f, 25, 12)), nullptr);
+  ASSERT_NE(host.AddMesh(kSectionedMesh, MeshTaskShapes::Torus(2.0f, 0.5f, 25, 12)), nullptr);
   twTaskDataPlaneSectionCurve* record = Record();
   ASSERT_NE(record, nullptr);
   record->plane = twPlane3f(twVec3f(0, 0, 0), twVec3f(1, 0, 0));
@@ -151,7 +151,7 @@ TEST_F(SectionCurveTaskTest, PlaneThroughATorusAxisGivesTwoCurves)
 TEST_F(SectionCurveTaskTest, ParallelSeriesStopsAtTheEnd)
 {
   // Long enough that a plane at 12 would still cut it.
-  ASSERT_NE(host.AddMesh(kMesh, MeshTaskShapes::OpenCylinder(1.0f, 16.0f, 32, 16), {0, 0, -1.25f}), nullptr);
+  ASSERT_NE(host.AddMesh(kSectionedMesh, MeshTaskShapes::OpenCylinder(1.0f, 16.0f, 32, 16), {0, 0, -1.25f}), nullptr);
   twTaskDataPlaneSectionCurve* record = Series(0, 2, 3.0, 0.0f, 10.0f);
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(Run(record));
@@ -169,7 +169,7 @@ TEST_F(SectionCurveTaskTest, ParallelSeriesStopsAtTheEnd)
 
 TEST_F(SectionCurveTaskTest, EndBeforeStartIsSwappedInTheRecord)
 {
-  ASSERT_NE(host.AddMesh(kMesh, MeshTaskShapes::OpenCylinder(1.0f, 8.0f, 16, 16), {0, 0, -1.25f}), nullptr);
+  ASSERT_NE(host.AddMesh(kSectionedMesh, MeshTaskShapes::OpenCylinder(1.0f, 8.0f, 16, 16), {0, 0, -1.25f}), nullptr);
   twTaskDataPlaneSectionCurve* record = Series(1, 2, 1.0, 5.0f, 1.0f);
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(Run(record));
@@ -184,7 +184,7 @@ TEST_F(SectionCurveTaskTest, EndBeforeStartIsSwappedInTheRecord)
 
 TEST_F(SectionCurveTaskTest, NoSeriesCutsTheRecordsPlaneOnce)
 {
-  ASSERT_NE(host.AddMesh(kMesh, MeshTaskShapes::OpenCylinder(1.0f, 8.0f, 16, 16), {0, 0, -1.25f}), nullptr);
+  ASSERT_NE(host.AddMesh(kSectionedMesh, MeshTaskShapes::OpenCylinder(1.0f, 8.0f, 16, 16), {0, 0, -1.25f}), nullptr);
   struct Row {
     double step;
     float start, end;
@@ -210,7 +210,7 @@ TEST_F(SectionCurveTaskTest, RotatedSeriesCutsCountPlusOnePlanesOnBothSidesOfThe
 {
   // A torus round the axis: every plane cuts its tube twice, once on each
   // side; planes at 180 and 190 degrees repeat those at 0 and 10.
-  ASSERT_NE(host.AddMesh(kMesh, MeshTaskShapes::Torus(3.0f, 0.5f, 49, 12)), nullptr);
+  ASSERT_NE(host.AddMesh(kSectionedMesh, MeshTaskShapes::Torus(3.0f, 0.5f, 49, 12)), nullptr);
   twTaskDataPlaneSectionCurve* record = Series(2, 2, 10.0, 0.0f, 180.0f);
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(Run(record));
@@ -231,7 +231,7 @@ TEST_F(SectionCurveTaskTest, RotatedSeriesTracesAMeshBehindTheAxis)
   // A torus of its own beside the z axis, on the far side of the base plane's
   // direction: the planes at 170, 180 (twice: 0 and 180) and 190 (10 and 190)
   // degrees reach it.
-  ASSERT_NE(host.AddMesh(kMesh, MeshTaskShapes::Torus(1.0f, 0.3f, 40, 12), {-5.0f, 0, 0}), nullptr);
+  ASSERT_NE(host.AddMesh(kSectionedMesh, MeshTaskShapes::Torus(1.0f, 0.3f, 40, 12), {-5.0f, 0, 0}), nullptr);
   twTaskDataPlaneSectionCurve* record = Series(3, 2, 10.0, 0.0f, 180.0f);
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(Run(record));
@@ -297,7 +297,7 @@ TEST_F(SectionCurveTaskTest, SingleSectionScopes)
 
 TEST_F(SectionCurveTaskTest, RefusalsAndUnknownSeries)
 {
-  ASSERT_NE(host.AddMesh(kMesh, MeshTaskShapes::OpenCylinder(1.0f, 8.0f, 16, 16), {0, 0, -1.25f}), nullptr);
+  ASSERT_NE(host.AddMesh(kSectionedMesh, MeshTaskShapes::OpenCylinder(1.0f, 8.0f, 16, 16), {0, 0, -1.25f}), nullptr);
   struct Row {
     const char* name;
     int op;
@@ -337,7 +337,7 @@ TEST(SectionCurveTaskWithoutCurves, TracesNothingAndAnswersTrue)
   MeshTaskHost host;
   ASSERT_TRUE(host.Started());
   ASSERT_EQ(host.Database()->GetCurveMgr(), nullptr);
-  twTriMesh* mesh = host.AddMesh(kMesh, MeshTaskShapes::OpenCylinder(1.0f, 8.0f, 16, 16));
+  twTriMesh* mesh = host.AddMesh(kSectionedMesh, MeshTaskShapes::OpenCylinder(1.0f, 8.0f, 16, 16));
   ASSERT_NE(mesh, nullptr);
   const std::vector<twVec3f> before = MeshTaskHost::Positions(mesh);
   const int faces = mesh->GetTriSet()->GetNumLiveElements();

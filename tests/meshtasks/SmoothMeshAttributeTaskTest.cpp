@@ -3,9 +3,11 @@
 // needs another kind; which vertices each scope changes, the hole rims and
 // their locks, the passes and the layers, and the codes it refuses.
 
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
 #include "MeshTaskShapes.h"
 #include "twAppImpl.h"
+#include "twAttributeIds.h"
 #include "twAttributeTypes.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -24,28 +26,23 @@
 
 namespace {
 
-constexpr int kTask = 0x2010;
-constexpr int kColours = 33;
+using twVertexAttr::kColours;
 constexpr int kLayerAFlag = 0x27002;
 constexpr int kLayerBFlag = 0x27003;
 constexpr float kHeight = 2.0f;
 
-struct Release {
-  void operator()(twTaskData* record) const { record->Release(); }
-};
-using Record = std::unique_ptr<twTaskDataSmoothMeshAttribute, Release>;
+using AttributeSmoothRecord = TaskRecord<twTaskDataSmoothMeshAttribute>;
 
-Record NewRecord(MeshTaskHost& host, int scope, int kind = 3)
+AttributeSmoothRecord NewAttributeSmoothRecord(MeshTaskHost& host, int scope, int kind = 3)
 {
-  auto* record = dynamic_cast<twTaskDataSmoothMeshAttribute*>(host.NewRecord(kTask));
+  auto* record =
+      dynamic_cast<twTaskDataSmoothMeshAttribute*>(host.NewRecord(twTaskDataSmoothMeshAttribute::kTaskId));
   if (record) {
     record->opCode = scope;
     record->attributeKind = kind;
   }
-  return Record(record);
+  return AttributeSmoothRecord(record);
 }
-
-twPointSet* Vertices(twTriMesh* mesh) { return mesh->GetPointSetSlot(0); }
 
 // A colour per vertex that differs from its neighbours' (alpha 255).
 void PaintStripes(twTriMesh* mesh)
@@ -123,9 +120,9 @@ TEST(SmoothMeshAttributeTask, EachScopeChangesItsOwnVertices)
     for (twTriMesh* mesh : meshes)
       before.push_back(Colours(mesh));
 
-    Record record = NewRecord(host, c.scope);
+    AttributeSmoothRecord record = NewAttributeSmoothRecord(host, c.scope);
     ASSERT_NE(record, nullptr);
-    EXPECT_TRUE(host.Run(kTask, record.get()));
+    EXPECT_TRUE(host.Run(twTaskDataSmoothMeshAttribute::kTaskId, record.get()));
 
     std::set<int> expected;
     switch (c.scope) {
@@ -166,10 +163,10 @@ TEST(SmoothMeshAttributeTask, HolesFreeBothWaysKeepsTheUsersLock)
     Vertices(mesh)->SetElementLocked(userLocked, true);
     const auto before = Colours(mesh);
 
-    Record record = NewRecord(host, 0);
+    AttributeSmoothRecord record = NewAttributeSmoothRecord(host, 0);
     ASSERT_NE(record, nullptr);
     record->holesFree = free;
-    EXPECT_TRUE(host.Run(kTask, record.get()));
+    EXPECT_TRUE(host.Run(twTaskDataSmoothMeshAttribute::kTaskId, record.get()));
 
     std::set<int> expected = free ? MeshTaskHost::LiveVertices(mesh) : Minus(MeshTaskHost::LiveVertices(mesh), rims);
     expected.erase(userLocked);
@@ -189,28 +186,28 @@ TEST(SmoothMeshAttributeTask, ScopeFourAlwaysLocksAndMakesOnePass)
   const std::set<int> rims = MeshTaskHost::RimVertices(a, kHeight);
   const auto original = Colours(a);
 
-  Record record = NewRecord(host, 4);
+  AttributeSmoothRecord record = NewAttributeSmoothRecord(host, 4);
   ASSERT_NE(record, nullptr);
   record->holesFree = 1;
   record->passes = 3;
   record->meshIndex = 1;
-  EXPECT_TRUE(host.Run(kTask, record.get()));
+  EXPECT_TRUE(host.Run(twTaskDataSmoothMeshAttribute::kTaskId, record.get()));
   EXPECT_EQ(Changed(original, Colours(a)), Minus(MeshTaskHost::LiveVertices(a), rims));
   EXPECT_EQ(Colours(b), original);
   EXPECT_TRUE(MeshTaskHost::LockedVertices(a).empty());
 
   // One pass on b through scope 0 gives the same colours.
-  Record once = NewRecord(host, 0);
+  AttributeSmoothRecord once = NewAttributeSmoothRecord(host, 0);
   ASSERT_NE(once, nullptr);
   once->passes = 1;
   a->SetFlag0(false, false);
-  EXPECT_TRUE(host.Run(kTask, once.get()));
+  EXPECT_TRUE(host.Run(twTaskDataSmoothMeshAttribute::kTaskId, once.get()));
   EXPECT_EQ(Colours(b), Colours(a));
   a->SetFlag0(true, false);
 
   const auto now = Colours(a);
   record->meshIndex = 99;
-  EXPECT_TRUE(host.Run(kTask, record.get()));
+  EXPECT_TRUE(host.Run(twTaskDataSmoothMeshAttribute::kTaskId, record.get()));
   EXPECT_EQ(Colours(a), now);
 }
 
@@ -221,17 +218,17 @@ TEST(SmoothMeshAttributeTask, PassesRepeatTheSmoothing)
   ASSERT_TRUE(host.Started());
   twTriMesh* a = AddCylinder(host, 1);
   twTriMesh* b = AddCylinder(host, 2, false);
-  Record record = NewRecord(host, 1);
+  AttributeSmoothRecord record = NewAttributeSmoothRecord(host, 1);
   ASSERT_NE(record, nullptr);
   record->passes = 3;
-  EXPECT_TRUE(host.Run(kTask, record.get()));
+  EXPECT_TRUE(host.Run(twTaskDataSmoothMeshAttribute::kTaskId, record.get()));
   const auto once = Colours(b);
 
   host.Meshes()->ClearSelection();
   host.Meshes()->SelectObject(2, false);
   record->passes = 1;
   for (int i = 0; i < 3; ++i)
-    EXPECT_TRUE(host.Run(kTask, record.get()));
+    EXPECT_TRUE(host.Run(twTaskDataSmoothMeshAttribute::kTaskId, record.get()));
   EXPECT_FALSE(Colours(b) == once);
   EXPECT_EQ(Colours(b), Colours(a));
 }
@@ -274,10 +271,10 @@ TEST(SmoothMeshAttributeTask, LayerKindsSmoothTheLayerTheFlagsName)
     const auto before = layer(target);
     host.App().SetLongFlag(c.flag, c.layer, false);
 
-    Record record = NewRecord(host, 0, c.kind);
+    AttributeSmoothRecord record = NewAttributeSmoothRecord(host, 0, c.kind);
     ASSERT_NE(record, nullptr);
     record->weighted = c.weighted;
-    EXPECT_TRUE(host.Run(kTask, record.get()));
+    EXPECT_TRUE(host.Run(twTaskDataSmoothMeshAttribute::kTaskId, record.get()));
     EXPECT_FALSE(layer(target) == before);
     for (const int id : {c.first, target - 1, target + 1}) {
       if (id != target) {
@@ -328,10 +325,10 @@ TEST(SmoothMeshAttributeTask, UnknownCodesFailAndChangeNothing)
   const auto before = Colours(mesh);
   for (const Case c : {Case{5, 3}, Case{-1, 3}, Case{0, 4}, Case{0, 13}, Case{4, -1}, Case{2, 15}}) {
     SCOPED_TRACE(testing::Message() << "scope " << c.scope << ", kind " << c.kind);
-    Record record = NewRecord(host, c.scope, c.kind);
+    AttributeSmoothRecord record = NewAttributeSmoothRecord(host, c.scope, c.kind);
     ASSERT_NE(record, nullptr);
     record->meshIndex = 1;
-    EXPECT_FALSE(host.Run(kTask, record.get()));
+    EXPECT_FALSE(host.Run(twTaskDataSmoothMeshAttribute::kTaskId, record.get()));
     EXPECT_EQ(Colours(mesh), before);
     EXPECT_TRUE(MeshTaskHost::LockedVertices(mesh).empty());
   }

@@ -3,6 +3,7 @@
 // operation moves, that hole rims stay and get their locks back as they
 // had them, the volume and normal steps, and the codes it refuses.
 
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
 #include "MeshTaskShapes.h"
 #include "twAppImpl.h"
@@ -24,23 +25,9 @@
 
 namespace {
 
-constexpr int kTask = 0x200C;
 constexpr int kMoveHolesFlag = 0x10D0D;
 
-struct Release {
-  void operator()(twTaskData* record) const { record->Release(); }
-};
-using Record = std::unique_ptr<twTaskDataSmoothMesh, Release>;
-
-Record NewRecord(MeshTaskHost& host, int operation)
-{
-  auto* record = dynamic_cast<twTaskDataSmoothMesh*>(host.NewRecord(kTask));
-  if (record)
-    record->opCode = operation;
-  return Record(record);
-}
-
-twPointSet* Vertices(twTriMesh* mesh) { return mesh->GetPointSetSlot(0); }
+using SmoothRecord = TaskRecord<twTaskDataSmoothMesh>;
 
 std::set<int> Without(std::set<int> s, int v)
 {
@@ -87,11 +74,11 @@ TEST(SmoothMeshTask, EachOperationMovesItsOwnVertices)
     for (twTriMesh* mesh : meshes)
       before.push_back(MeshTaskHost::Positions(mesh));
 
-    Record record = NewRecord(host, c.operation);
+    SmoothRecord record = NewTaskRecord<twTaskDataSmoothMesh>(host, c.operation);
     ASSERT_NE(record, nullptr);
     record->iterationCount = 2;
     record->meshIndex = 1;
-    EXPECT_TRUE(host.Run(kTask, record.get()));
+    EXPECT_TRUE(host.Run(twTaskDataSmoothMesh::kTaskId, record.get()));
 
     std::set<int> expected;
     switch (c.operation) {
@@ -122,9 +109,9 @@ TEST(SmoothMeshTask, OperationOneWithNothingSelectedTakesEveryVisibleMesh)
   hidden->SetVisible(false, false);
   const auto before = MeshTaskHost::Positions(a);
 
-  Record record = NewRecord(host, 1);
+  SmoothRecord record = NewTaskRecord<twTaskDataSmoothMesh>(host, 1);
   ASSERT_NE(record, nullptr);
-  EXPECT_TRUE(host.Run(kTask, record.get()));
+  EXPECT_TRUE(host.Run(twTaskDataSmoothMesh::kTaskId, record.get()));
 
   EXPECT_TRUE(a->IsSelected());
   EXPECT_TRUE(b->IsSelected());
@@ -145,22 +132,22 @@ TEST(SmoothMeshTask, OperationFourMakesOnePassOnItsMesh)
   twTriMesh* b = host.AddMesh(2, sphere);
   const auto original = MeshTaskHost::Positions(a);
 
-  Record record = NewRecord(host, 4);
+  SmoothRecord record = NewTaskRecord<twTaskDataSmoothMesh>(host, 4);
   ASSERT_NE(record, nullptr);
   record->iterationCount = 5;
   record->meshIndex = 1;
-  EXPECT_TRUE(host.Run(kTask, record.get()));
+  EXPECT_TRUE(host.Run(twTaskDataSmoothMesh::kTaskId, record.get()));
   EXPECT_EQ(MeshTaskHost::Positions(b), original);
   EXPECT_FALSE(MeshTaskHost::Positions(a) == original);
 
   record->iterationCount = 1;
   record->meshIndex = 2;
-  EXPECT_TRUE(host.Run(kTask, record.get()));
+  EXPECT_TRUE(host.Run(twTaskDataSmoothMesh::kTaskId, record.get()));
   EXPECT_EQ(MeshTaskHost::Positions(b), MeshTaskHost::Positions(a));
 
   const auto afterOne = MeshTaskHost::Positions(a);
   record->meshIndex = 77;
-  EXPECT_TRUE(host.Run(kTask, record.get()));
+  EXPECT_TRUE(host.Run(twTaskDataSmoothMesh::kTaskId, record.get()));
   EXPECT_EQ(MeshTaskHost::Positions(a), afterOne);
   EXPECT_TRUE(MeshTaskHost::LockedVertices(a).empty());
 }
@@ -178,11 +165,11 @@ TEST(SmoothMeshTask, QuantityTwentyOnlyRefreshesNormals)
     Vertices(mesh)->SetNormal(v, &wrong);
 
   for (const int count : {1, 0}) {
-    Record record = NewRecord(host, 1);
+    SmoothRecord record = NewTaskRecord<twTaskDataSmoothMesh>(host, 1);
     ASSERT_NE(record, nullptr);
     record->smoothedQuantity = 20;
     record->iterationCount = count;
-    EXPECT_TRUE(host.Run(kTask, record.get()));
+    EXPECT_TRUE(host.Run(twTaskDataSmoothMesh::kTaskId, record.get()));
   }
   EXPECT_EQ(MeshTaskHost::Positions(mesh), before);
   for (const int v : MeshTaskHost::LiveVertices(mesh)) {
@@ -191,10 +178,10 @@ TEST(SmoothMeshTask, QuantityTwentyOnlyRefreshesNormals)
     EXPECT_GT(n.x * p.x + n.y * p.y + n.z * p.z, 0.9f) << v;
   }
 
-  Record zero = NewRecord(host, 0);
+  SmoothRecord zero = NewTaskRecord<twTaskDataSmoothMesh>(host, 0);
   ASSERT_NE(zero, nullptr);
   zero->iterationCount = 0;
-  EXPECT_TRUE(host.Run(kTask, zero.get()));
+  EXPECT_TRUE(host.Run(twTaskDataSmoothMesh::kTaskId, zero.get()));
   EXPECT_EQ(MeshTaskHost::Positions(mesh), before);
 }
 
@@ -208,11 +195,11 @@ TEST(SmoothMeshTask, UnknownPositionMethodIsThePlainLaplacian)
   twTriMesh* other = host.AddMesh(2, cylinder);
   const auto before = MeshTaskHost::Positions(plain);
   for (const auto& [index, method] : {std::pair{1, 0}, std::pair{2, 23}}) {
-    Record record = NewRecord(host, 4);
+    SmoothRecord record = NewTaskRecord<twTaskDataSmoothMesh>(host, 4);
     ASSERT_NE(record, nullptr);
     record->meshIndex = index;
     record->positionMethod = method;
-    EXPECT_TRUE(host.Run(kTask, record.get()));
+    EXPECT_TRUE(host.Run(twTaskDataSmoothMesh::kTaskId, record.get()));
   }
   EXPECT_FALSE(MeshTaskHost::Positions(plain) == before);
   EXPECT_EQ(MeshTaskHost::Positions(other), MeshTaskHost::Positions(plain));
@@ -243,10 +230,10 @@ TEST(SmoothMeshTask, HoleRimsStayUnlessFlagFreesThemAndUserLocksSurvive)
       host.App().SetBooleanFlag(kMoveHolesFlag, moveHoles, false);
       const auto before = MeshTaskHost::Positions(mesh);
 
-      Record record = NewRecord(host, operation);
+      SmoothRecord record = NewTaskRecord<twTaskDataSmoothMesh>(host, operation);
       ASSERT_NE(record, nullptr);
       record->meshIndex = 1;
-      EXPECT_TRUE(host.Run(kTask, record.get()));
+      EXPECT_TRUE(host.Run(twTaskDataSmoothMesh::kTaskId, record.get()));
 
       const std::set<int> moved = MeshTaskHost::Moved(before, MeshTaskHost::Positions(mesh));
       const std::set<int> expected =
@@ -278,11 +265,11 @@ TEST(SmoothMeshTask, PreserveVolumeRestoresTheVolumeOfAClosedSphere)
   for (const auto& [index, preserve] : {std::pair{1, true}, std::pair{2, false}}) {
     host.Meshes()->ClearSelection();
     host.Meshes()->SelectObject(index, false);
-    Record record = NewRecord(host, 1);
+    SmoothRecord record = NewTaskRecord<twTaskDataSmoothMesh>(host, 1);
     ASSERT_NE(record, nullptr);
     record->iterationCount = 3;
     record->preserveVolume = preserve;
-    EXPECT_TRUE(host.Run(kTask, record.get()));
+    EXPECT_TRUE(host.Run(twTaskDataSmoothMesh::kTaskId, record.get()));
   }
   EXPECT_NEAR(kept->GetVolume() / volume, 1.0, 1e-5);
   EXPECT_LT(shrunk->GetVolume(), volume * 0.99);
@@ -340,11 +327,11 @@ TEST(SmoothMeshTask, UnknownCodesFailAndChangeNothing)
   const auto before = MeshTaskHost::Positions(mesh);
   for (const Case c : {Case{5, 0}, Case{-1, 0}, Case{0, 7}, Case{1, 21}, Case{4, -1}}) {
     SCOPED_TRACE(testing::Message() << "operation " << c.operation << ", quantity " << c.quantity);
-    Record record = NewRecord(host, c.operation);
+    SmoothRecord record = NewTaskRecord<twTaskDataSmoothMesh>(host, c.operation);
     ASSERT_NE(record, nullptr);
     record->smoothedQuantity = c.quantity;
     record->meshIndex = 1;
-    EXPECT_FALSE(host.Run(kTask, record.get()));
+    EXPECT_FALSE(host.Run(twTaskDataSmoothMesh::kTaskId, record.get()));
     EXPECT_EQ(MeshTaskHost::Positions(mesh), before);
     EXPECT_TRUE(MeshTaskHost::LockedVertices(mesh).empty());
     EXPECT_FALSE(mesh->IsSelected());

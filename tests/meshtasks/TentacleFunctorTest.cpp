@@ -3,9 +3,11 @@
 // secondary one, and every functor runs through the manager's walks as the
 // morphing task runs it.
 
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
 #include "MeshTaskShapes.h"
 #include "MeshTopologyChecker.h"
+#include "MorphFixture.h"
 #include "theAttachMeshToTargetFunc.h"
 #include "theAttachMeshToTargetFunc2.h"
 #include "theClearTentaclCPEXFunc.h"
@@ -17,12 +19,14 @@
 #include "theRelaxhMeshOnTargetFunc2.h"
 #include "theUpdateMeshFromTentacleFunc.h"
 #include "twAppImpl.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTentacleNeighbourMap.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,67 +39,15 @@
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
+using MorphAttr::kAnchors;
+using MorphAttr::kTentacles;
+using twTypeCode::kMeshes;
+using twVertexAttr::kColours;
 constexpr int kSourceMode = 7;
 constexpr int kSelectedVertices = 16;
-constexpr int kTentacles = 47;
-constexpr int kAnchors = 3;
-constexpr int kColours = 33;
 constexpr int kSettledBit = theRelaxhMeshOnTargetBaseFunc::kSettledBit;
-constexpr int kSource = 1;
-constexpr int kTarget = 2;
 
-twPointSet* Vertices(twTriMesh* mesh) { return mesh->GetPointSetSlot(0); }
-
-twVec3d D(const twVec3f& v) { return {v.x, v.y, v.z}; }
-
-// The point of the triangle nearest to p (regions of the triangle's
-// Voronoi diagram, in doubles).
-twVec3d ClosestOnTriangle(const twVec3d& p, const twVec3d& a, const twVec3d& b, const twVec3d& c)
-{
-  const twVec3d ab = b - a, ac = c - a, ap = p - a;
-  const double d1 = ab.Dot(ap), d2 = ac.Dot(ap);
-  if (d1 <= 0 && d2 <= 0)
-    return a;
-  const twVec3d bp = p - b;
-  const double d3 = ab.Dot(bp), d4 = ac.Dot(bp);
-  if (d3 >= 0 && d4 <= d3)
-    return b;
-  const double vc = d1 * d4 - d3 * d2;
-  if (vc <= 0 && d1 >= 0 && d3 <= 0)
-    return a + ab * (d1 / (d1 - d3));
-  const twVec3d cp = p - c;
-  const double d5 = ab.Dot(cp), d6 = ac.Dot(cp);
-  if (d6 >= 0 && d5 <= d6)
-    return c;
-  const double vb = d5 * d2 - d1 * d6;
-  if (vb <= 0 && d2 >= 0 && d6 <= 0)
-    return a + ac * (d2 / (d2 - d6));
-  const double va = d3 * d6 - d5 * d4;
-  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
-    return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-  const double denom = 1.0 / (va + vb + vc);
-  return a + ab * (vb * denom) + ac * (vc * denom);
-}
-
-// Distance from p to the mesh's surface, by every live face.
-double SurfaceDistance(twTriMesh* mesh, const twVec3f& p)
-{
-  twTriSet* faces = mesh->GetTriSet();
-  twPointSet* points = Vertices(mesh);
-  double best = 1e300;
-  for (int f = 0; f < faces->GetNumElements(); ++f) {
-    if (!faces->IsElementUsed(f))
-      continue;
-    const int* v = faces->GetFaceVertices(f);
-    const twVec3d q =
-        ClosestOnTriangle(D(p), D(*points->GetPoint(v[0])), D(*points->GetPoint(v[1])), D(*points->GetPoint(v[2])));
-    best = std::min(best, (q - D(p)).LengthSquared());
-  }
-  return std::sqrt(best);
-}
-
-double Diagonal(twTriMesh* mesh)
+double BoxDiagonal(twTriMesh* mesh)
 {
   twBox3f box;
   mesh->GetBoundingBox(box, 0);
@@ -116,13 +68,6 @@ MeshShape WobblySphere(float radius, int rings, int segments)
   return shape;
 }
 
-MeshShape Moved(MeshShape shape, const twVec3f& by, float scale = 1.0f)
-{
-  for (twVec3f& p : shape.points)
-    p = p * scale + by;
-  return shape;
-}
-
 struct Spread {
   double max = 0.0;
   double rms = 0.0;
@@ -132,10 +77,10 @@ class TentacleScene {
 public:
   TentacleScene(const MeshShape& source, const MeshShape& target)
   {
-    source_ = host.AddMesh(kSource, source, false);
-    target_ = host.AddMesh(kTarget, target, false);
-    host.Meshes()->SetPrimaryMeshIndex(kSource);
-    host.Meshes()->SetSecondaryMeshIndex(kTarget);
+    source_ = host.AddMesh(MorphScene::kSource, source, false);
+    target_ = host.AddMesh(MorphScene::kTarget, target, false);
+    host.Meshes()->SetPrimaryMeshIndex(MorphScene::kSource);
+    host.Meshes()->SetSecondaryMeshIndex(MorphScene::kTarget);
     host.Meshes()->SetTraversalFilter(true, false, false);
   }
 
@@ -158,7 +103,7 @@ public:
   }
   void Attach(bool trustNormal)
   {
-    theAttachMeshToTargetFunc attach(kTarget, trustNormal);
+    theAttachMeshToTargetFunc attach(MorphScene::kTarget, trustNormal);
     Walk(attach);
   }
 
@@ -173,7 +118,7 @@ public:
   Spread EndsOffTarget()
   {
     Spread s;
-    const double diagonal = Diagonal(target_);
+    const double diagonal = BoxDiagonal(target_);
     const std::vector<int> live = LiveSource();
     for (const int v : live) {
       EXPECT_TRUE(Attached(v)) << "vertex " << v;
@@ -195,7 +140,7 @@ public:
       float at[3];
       ASSERT_TRUE(database->GetPickPosition(&Tentacle(v).point, at, 0, true)) << "vertex " << v;
       EXPECT_NEAR((twVec3f(at[0], at[1], at[2]) - EndOf(Tentacle(v))).Length(), 0.0f, 1e-5f) << "vertex " << v;
-      EXPECT_EQ(Tentacle(v).point.meshId, kTarget);
+      EXPECT_EQ(Tentacle(v).point.meshId, MorphScene::kTarget);
     }
   }
 
@@ -206,7 +151,7 @@ private:
   twTriMesh* target_ = nullptr;
 };
 
-std::vector<unsigned char> Bytes(const void* data, size_t n)
+std::vector<unsigned char> RawBytes(const void* data, size_t n)
 {
   const auto* b = static_cast<const unsigned char*>(data);
   return {b, b + n};
@@ -244,7 +189,7 @@ TEST(TentacleFunctors, CreateTiesNothingAndClearsTheSettledMarkClearRemovesTenta
   // the rest stays.
   ASSERT_TRUE(vertices->CreateAttribute(kTentacles));
   scene.Tentacle(3).point.kind = 3;
-  scene.Tentacle(3).point.meshId = kTarget;
+  scene.Tentacle(3).point.meshId = MorphScene::kTarget;
   scene.Tentacle(3).point.element = 17;
   vertices->SetElementFlagBit(3, kSettledBit);
 
@@ -275,7 +220,7 @@ TEST_P(TentacleAttach, EveryVertexOfASphereEndsOnALargerWobblySphere)
   const bool trustNormal = GetParam();
   TentacleScene scene(MeshTaskShapes::Sphere(1.0f, 12, 24), WobblySphere(1.4f, 24, 48));
   scene.Create();
-  theAttachMeshToTargetFunc attach(kTarget, trustNormal);
+  theAttachMeshToTargetFunc attach(MorphScene::kTarget, trustNormal);
   scene.Walk(attach);
   EXPECT_TRUE(attach.Pending().empty());
   const Spread attached = scene.EndsOffTarget();
@@ -285,7 +230,7 @@ TEST_P(TentacleAttach, EveryVertexOfASphereEndsOnALargerWobblySphere)
   if (trustNormal) {
     // Looked for along the normal first: the ends lie on the normal lines
     // (the line's crossing met first by the walk, which may be the far one).
-    const double diagonal = Diagonal(scene.Target());
+    const double diagonal = BoxDiagonal(scene.Target());
     int onLine = 0;
     int farSide = 0;
     const std::vector<int> live = scene.LiveSource();
@@ -303,7 +248,7 @@ TEST_P(TentacleAttach, EveryVertexOfASphereEndsOnALargerWobblySphere)
                 live.size());
   }
 
-  theRelaxhMeshOnTargetFunc relax(kTarget, 1.0f, 3);
+  theRelaxhMeshOnTargetFunc relax(MorphScene::kTarget, 1.0f, 3);
   const std::vector<twVec3f> before = MeshTaskHost::Positions(scene.Source());
   scene.Walk(relax);
   EXPECT_TRUE(relax.Pending().empty());
@@ -324,17 +269,17 @@ TEST(TentacleFunctors, AVertexBeyondTheToleranceStaysUnattachedAndRelaxDropsIt)
   TentacleScene scene(MeshTaskShapes::Sphere(0.1f, 4, 6), Moved(MeshTaskShapes::Sphere(1.0f, 6, 8), {10, 0, 0}));
   scene.Create();
   const std::vector<unsigned char> created =
-      Bytes(scene.Tentacles(), sizeof(ConstrainedPointEx) * Vertices(scene.Source())->GetNumElements());
-  theAttachMeshToTargetFunc attach(kTarget, true);
+      RawBytes(scene.Tentacles(), sizeof(ConstrainedPointEx) * Vertices(scene.Source())->GetNumElements());
+  theAttachMeshToTargetFunc attach(MorphScene::kTarget, true);
   scene.Walk(attach);
   EXPECT_EQ(attach.Pending().size(), scene.LiveSource().size());
-  EXPECT_EQ(Bytes(scene.Tentacles(), created.size()), created);
+  EXPECT_EQ(RawBytes(scene.Tentacles(), created.size()), created);
 
-  theRelaxhMeshOnTargetFunc relax(kTarget, 1.0f, 3);
+  theRelaxhMeshOnTargetFunc relax(MorphScene::kTarget, 1.0f, 3);
   scene.Walk(relax);
   // Queued once each in the walk, dropped in the first sweep.
   EXPECT_TRUE(relax.Pending().empty());
-  EXPECT_EQ(Bytes(scene.Tentacles(), created.size()), created);
+  EXPECT_EQ(RawBytes(scene.Tentacles(), created.size()), created);
 }
 
 TEST(TentacleFunctors, RelaxTiesAnUnattachedVertexFromItsNeighbours)
@@ -344,7 +289,7 @@ TEST(TentacleFunctors, RelaxTiesAnUnattachedVertexFromItsNeighbours)
   scene.Attach(false);
   const int loose = 20;
   scene.Tentacle(loose).point.kind = 255;
-  theRelaxhMeshOnTargetFunc relax(kTarget, 1.0f, 3);
+  theRelaxhMeshOnTargetFunc relax(MorphScene::kTarget, 1.0f, 3);
   scene.Walk(relax);
   EXPECT_TRUE(scene.Attached(loose));
   EXPECT_LE(scene.EndsOffTarget().max, 1e-5);
@@ -366,7 +311,7 @@ struct GridScene : TentacleScene {
     ConstrainedPointEx& t = Tentacle(v);
     t.point = ConstrainedPoint{};
     t.point.kind = 1;
-    t.point.meshId = kTarget;
+    t.point.meshId = MorphScene::kTarget;
     t.point.element = targetVertex;
     const twVec3f at = *Vertices(Target())->GetPoint(targetVertex);
     t.position[0] = at.x, t.position[1] = at.y, t.position[2] = at.z;
@@ -384,18 +329,18 @@ TEST(TentacleFunctors, RefinementSettlesANearestTentacleAtADistanceOnly)
   vertices->SetPointV(centre, &lifted);
   const ConstrainedPointEx cornerBefore = scene.Tentacle(corner);
 
-  theRefineClosestPointOnTargetFunc refine(kTarget);
+  theRefineClosestPointOnTargetFunc refine(MorphScene::kTarget);
   scene.Walk(refine);
   EXPECT_TRUE(vertices->TestElementFlagBit(centre, kSettledBit));
   EXPECT_FALSE(vertices->TestElementFlagBit(corner, kSettledBit));
-  EXPECT_EQ(Bytes(&scene.Tentacle(corner), sizeof(ConstrainedPointEx)),
-            Bytes(&cornerBefore, sizeof(ConstrainedPointEx)));
+  EXPECT_EQ(RawBytes(&scene.Tentacle(corner), sizeof(ConstrainedPointEx)),
+            RawBytes(&cornerBefore, sizeof(ConstrainedPointEx)));
 
   // Settled: the later passes leave it alone even when it is far off now.
   scene.TieTo(centre, 8);
   const ConstrainedPointEx far = scene.Tentacle(centre);
   scene.Walk(refine, kSourceMode, 2);
-  EXPECT_EQ(Bytes(&scene.Tentacle(centre), sizeof(ConstrainedPointEx)), Bytes(&far, sizeof(ConstrainedPointEx)));
+  EXPECT_EQ(RawBytes(&scene.Tentacle(centre), sizeof(ConstrainedPointEx)), RawBytes(&far, sizeof(ConstrainedPointEx)));
 }
 
 TEST(TentacleFunctors, RefinementPullsAStrayTentacleToTheClosestPoint)
@@ -406,7 +351,7 @@ TEST(TentacleFunctors, RefinementPullsAStrayTentacleToTheClosestPoint)
   const twVec3f lifted = scene.Position(centre) + twVec3f(0.05f, -0.03f, 0.2f);
   vertices->SetPointV(centre, &lifted);
   scene.TieTo(centre, 8);
-  theRefineClosestPointOnTargetFunc refine(kTarget);
+  theRefineClosestPointOnTargetFunc refine(MorphScene::kTarget);
   scene.Walk(refine, kSourceMode, 3);
   const twVec3f expected(lifted.x, lifted.y, 0.0f);
   EXPECT_LE((EndOf(scene.Tentacle(centre)) - expected).Length(), 1e-5f);
@@ -419,7 +364,7 @@ TEST(TentacleFunctors, RefinementNeverSettlesAnUnattachedVertex)
   twPointSet* vertices = Vertices(scene.Source());
   for (const int v : scene.LiveSource())
     scene.Tentacle(v).point.kind = 255;
-  theRefineClosestPointOnTargetFunc refine(kTarget);
+  theRefineClosestPointOnTargetFunc refine(MorphScene::kTarget);
   scene.Walk(refine, kSourceMode, 3);
   for (const int v : scene.LiveSource()) {
     EXPECT_FALSE(vertices->TestElementFlagBit(v, kSettledBit)) << "vertex " << v;
@@ -446,7 +391,7 @@ TEST(TentacleFunctors, SnapAndRelaxAndMoveLeaveAnAnchoredVertexAlone)
   vertices->SetValueLong(kAnchors, anchored, 5);
   const twVec3f held = scene.Position(anchored);
 
-  theAttachMeshToTargetFunc2 snap(kTarget);
+  theAttachMeshToTargetFunc2 snap(MorphScene::kTarget);
   scene.Walk(snap);
   EXPECT_FALSE(scene.Attached(anchored));
   EXPECT_EQ(scene.Position(anchored), held);
@@ -460,11 +405,11 @@ TEST(TentacleFunctors, SnapAndRelaxAndMoveLeaveAnAnchoredVertexAlone)
   // Tied by hand, so that only the anchor keeps it from relaxing.
   scene.Tentacle(anchored) = scene.Tentacle(anchored + 1);
   const ConstrainedPointEx tied = scene.Tentacle(anchored);
-  theRelaxhMeshOnTargetFunc2 relax(kTarget, 0, 1.0f);
+  theRelaxhMeshOnTargetFunc2 relax(MorphScene::kTarget, 0, 1.0f);
   scene.Walk(relax);
   EXPECT_EQ(scene.Position(anchored), held);
-  EXPECT_EQ(Bytes(&scene.Tentacle(anchored), sizeof tied), Bytes(&tied, sizeof tied));
-  const double diagonal = Diagonal(scene.Target());
+  EXPECT_EQ(RawBytes(&scene.Tentacle(anchored), sizeof tied), RawBytes(&tied, sizeof tied));
+  const double diagonal = BoxDiagonal(scene.Target());
   for (const int v : scene.LiveSource()) {
     if (v == anchored)
       continue;
@@ -481,9 +426,9 @@ TEST(TentacleFunctors, SnapAndRelaxWalkTheSelectedVerticesOnly)
   const std::vector<twVec3f> before = MeshTaskHost::Positions(scene.Source());
   vertices->SelectElement(10, false);
   vertices->SelectElement(11, false);
-  theAttachMeshToTargetFunc2 snap(kTarget);
+  theAttachMeshToTargetFunc2 snap(MorphScene::kTarget);
   scene.Walk(snap, kSelectedVertices);
-  theRelaxhMeshOnTargetFunc2 relax(kTarget, 0, 1.0f);
+  theRelaxhMeshOnTargetFunc2 relax(MorphScene::kTarget, 0, 1.0f);
   scene.Walk(relax, kSelectedVertices);
   const std::vector<twVec3f> after = MeshTaskHost::Positions(scene.Source());
   for (const int v : scene.LiveSource()) {
@@ -550,10 +495,10 @@ TEST(TentacleFunctors, RaytracePutsTheEndsOnTheNormalLines)
   TentacleScene scene(WobblySphere(1.0f, 12, 24), WobblySphere(1.3f, 24, 48));
   scene.Create();
   scene.Attach(false);
-  theRaytraceMeshOnTargetFunc trace(kTarget, 3);
+  theRaytraceMeshOnTargetFunc trace(MorphScene::kTarget, 3);
   scene.Walk(trace);
   EXPECT_FALSE(trace.HoldsRecord());
-  const double diagonal = Diagonal(scene.Target());
+  const double diagonal = BoxDiagonal(scene.Target());
   double worst = 0.0;
   for (const int v : scene.LiveSource()) {
     ASSERT_TRUE(scene.Attached(v));
@@ -597,7 +542,7 @@ TEST(TentacleFunctors, WithoutATargetEveryPointFunctorSkipsAndRaytraceStillHolds
     scene.Tentacle(v).point.kind = 255;
   scene.host.Meshes()->SetSecondaryMeshIndex(-1);
   const size_t bytes = sizeof(ConstrainedPointEx) * Vertices(scene.Source())->GetNumElements();
-  const std::vector<unsigned char> tentacles = Bytes(scene.Tentacles(), bytes);
+  const std::vector<unsigned char> tentacles = RawBytes(scene.Tentacles(), bytes);
   const std::vector<twVec3f> positions = MeshTaskHost::Positions(scene.Source());
   const int target = scene.host.Meshes()->GetSecondaryMeshIndex();
 
@@ -621,7 +566,7 @@ TEST(TentacleFunctors, WithoutATargetEveryPointFunctorSkipsAndRaytraceStillHolds
   EXPECT_FALSE(trace.HoldsRecord());
   EXPECT_TRUE(trace.Pending().empty());
 
-  EXPECT_EQ(Bytes(scene.Tentacles(), bytes), tentacles);
+  EXPECT_EQ(RawBytes(scene.Tentacles(), bytes), tentacles);
   EXPECT_EQ(MeshTaskHost::Positions(scene.Source()), positions);
 }
 

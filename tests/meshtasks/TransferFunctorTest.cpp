@@ -4,7 +4,9 @@
 // tentacles are written here by hand: each source vertex is tied to a
 // chosen target vertex, edge point or face point.
 
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
+#include "MorphFixture.h"
 #include "theClearConstrainedDistFunc.h"
 #include "theComputeTentacleDisplacementFunc.h"
 #include "theCopyPerFaceTextureFunc.h"
@@ -12,10 +14,12 @@
 #include "theXferMeshColorFunc.h"
 #include "twAppImpl.h"
 #include "twAppearance.h"
+#include "twAttributeIds.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twUnfoldPointToUV.h"
 
 #include <gtest/gtest.h>
@@ -28,29 +32,25 @@
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
+using MorphAttr::kDistances;
+using MorphAttr::kTentacles;
+using twFaceAttr::kQuadLinks;
+using twTypeCode::kMeshes;
+using twVertexAttr::kColours;
 constexpr int kPrimaryMesh = 7;
-constexpr int kSource = 1;
-constexpr int kTarget = 2;
-constexpr int kTentacles = 47;
-constexpr int kDistances = 50;
-constexpr int kColours = 33;
-constexpr int kQuadLinks = 36;
-constexpr int kInputCorners = 40;
+constexpr int kInputCorners = twFaceAttr::kCornerUVs;
 constexpr int kOutputCorners = 41;
 constexpr int kInputUVs = 352;
 constexpr int kOutputUVs = 474;
-
-twPointSet* Vertices(twTriMesh* mesh) { return mesh->GetPointSetSlot(0); }
 
 // Source and target meshes, designated as the tag editor designates them.
 struct Morph {
   explicit Morph(const MeshShape& sourceShape, const MeshShape& targetShape = MeshShapes::Grid(4))
   {
-    source = host.AddMesh(kSource, sourceShape, false);
-    target = host.AddMesh(kTarget, targetShape, false);
-    host.Meshes()->SetPrimaryMeshIndex(kSource);
-    host.Meshes()->SetSecondaryMeshIndex(kTarget);
+    source = host.AddMesh(MorphScene::kSource, sourceShape, false);
+    target = host.AddMesh(MorphScene::kTarget, targetShape, false);
+    host.Meshes()->SetPrimaryMeshIndex(MorphScene::kSource);
+    host.Meshes()->SetSecondaryMeshIndex(MorphScene::kTarget);
     Vertices(source)->CreateAttribute(kTentacles);
     for (int v = 0; v < Vertices(source)->GetNumElements(); ++v)
       Tentacle(v) = {};
@@ -65,7 +65,7 @@ struct Morph {
   {
     ConstrainedPointEx& t = Tentacle(v);
     t.point.kind = 1;
-    t.point.meshId = kTarget;
+    t.point.meshId = MorphScene::kTarget;
     t.point.element = targetVertex;
     SetEnd(v, *Vertices(target)->GetPoint(targetVertex));
   }
@@ -73,7 +73,7 @@ struct Morph {
   {
     ConstrainedPointEx& c = Tentacle(v);
     c.point.kind = 2;
-    c.point.meshId = kTarget;
+    c.point.meshId = MorphScene::kTarget;
     c.point.element = a;
     c.point.edge = {b, t};
   }
@@ -81,7 +81,7 @@ struct Morph {
   {
     ConstrainedPointEx& c = Tentacle(v);
     c.point.kind = 3;
-    c.point.meshId = kTarget;
+    c.point.meshId = MorphScene::kTarget;
     c.point.element = face;
     c.point.face = {u, w};
   }
@@ -201,7 +201,7 @@ TEST(TransferLayers, FacePointsBlendEveryLayerVertexAndEdgePointsFillOnlyNewOnes
   morph.TieToEdge(2, 1, 3, 0.25f);  // 0.25 of vertex 1, 0.75 of vertex 3
   // Source vertex 3 stays unattached.
 
-  theCreateInputLayeredTextureUVFunc layers(kTarget);
+  theCreateInputLayeredTextureUVFunc layers(MorphScene::kTarget);
   morph.WalkPoints(layers);
 
   twPointSet* s = Vertices(morph.source);
@@ -281,7 +281,7 @@ TEST(UnfoldPointToUV, LaysTheCornerFlatAlongTheKnownEdgeWithinItsReach)
 // --- Per-face texture coordinates ------------------------------------------------------------
 
 // The corners' texture coordinates of a face of the source.
-std::array<twVec2f, 3> Corners(twTriMesh* mesh, int face, int attribute = kInputCorners)
+std::array<twVec2f, 3> FaceCornerUVs(twTriMesh* mesh, int face, int attribute = kInputCorners)
 {
   twPointSet* uvs = attribute == kInputCorners ? mesh->GetExtraPointSetA() : mesh->GetExtraPointSetB();
   const int uvAttribute = attribute == kInputCorners ? kInputUVs : kOutputUVs;
@@ -318,14 +318,14 @@ TEST(TransferFaceUVs, TriangleWithinTheLimitKeepsItsCornersAndBindsTheTargetImag
   const std::vector<twVec2f> uvs = {twVec2f(0.5f, 0.5f), twVec2f(0.52f, 0.5f), twVec2f(0.5f, 0.52f)};
   morph.GiveUVs(uvs);
 
-  theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, kTarget);
+  theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, MorphScene::kTarget);
   morph.WalkFaces(copy);
 
   twPointSet* set = morph.source->GetExtraPointSetA();
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(morph.source->GetExtraPointSetB(), nullptr);
   EXPECT_EQ(set->GetNumLiveElements(), 3);
-  const auto corners = Corners(morph.source, 0);
+  const auto corners = FaceCornerUVs(morph.source, 0);
   for (int k = 0; k < 3; ++k)
     ExpectUV(corners[k], uvs[k]);
   EXPECT_EQ(set->GetLayerTextureId(kInputUVs), 5);
@@ -338,12 +338,12 @@ TEST(TransferFaceUVs, TheOutputLayerGoesToTheSecondSet)
   Morph morph(MeshShapes::Triangle());
   const std::vector<twVec2f> uvs = {twVec2f(0.5f, 0.5f), twVec2f(0.52f, 0.5f), twVec2f(0.5f, 0.52f)};
   morph.GiveUVs(uvs);
-  theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kOutputCorners, 0, kTarget);
+  theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kOutputCorners, 0, MorphScene::kTarget);
   morph.WalkFaces(copy);
   EXPECT_EQ(morph.source->GetExtraPointSetA(), nullptr);
   ASSERT_NE(morph.source->GetExtraPointSetB(), nullptr);
   EXPECT_FALSE(morph.source->GetTriSet()->HasAttribute(kInputCorners));
-  const auto corners = Corners(morph.source, 0, kOutputCorners);
+  const auto corners = FaceCornerUVs(morph.source, 0, kOutputCorners);
   for (int k = 0; k < 3; ++k)
     ExpectUV(corners[k], uvs[k]);
 }
@@ -368,9 +368,9 @@ TEST(TransferFaceUVs, AJumpingCornerIsUnfoldedFromTheEdgeThatStays)
     SCOPED_TRACE(c.name);
     Morph morph(kLeaningTriangle);
     morph.GiveUVs(c.uvs);
-    theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, kTarget);
+    theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, MorphScene::kTarget);
     morph.WalkFaces(copy);
-    const auto corners = Corners(morph.source, 0);
+    const auto corners = FaceCornerUVs(morph.source, 0);
     for (int k = 0; k < 3; ++k)
       ExpectUV(corners[k], k == c.jumped ? c.expected : c.uvs[k]);
   }
@@ -378,12 +378,12 @@ TEST(TransferFaceUVs, AJumpingCornerIsUnfoldedFromTheEdgeThatStays)
   // Three corners apart: the face collapses onto its first.
   Morph morph(kLeaningTriangle);
   morph.GiveUVs({a, far, twVec2f(0.5f, 0.1f)});
-  theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, kTarget);
+  theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, MorphScene::kTarget);
   morph.WalkFaces(copy);
   const twLong3 c = CornerIndices(morph.source, 0);
   EXPECT_EQ(c[1], c[0]);
   EXPECT_EQ(c[2], c[0]);
-  ExpectUV(Corners(morph.source, 0)[0], a);
+  ExpectUV(FaceCornerUVs(morph.source, 0)[0], a);
 }
 
 TEST(TransferFaceUVs, TheLimitIsTheDefaultDistanceFlagSquared)
@@ -395,9 +395,9 @@ TEST(TransferFaceUVs, TheLimitIsTheDefaultDistanceFlagSquared)
     ASSERT_FLOAT_EQ(limit, 0.05f);
     const std::vector<twVec2f> uvs = {twVec2f(0.5f, 0.5f), twVec2f(0.5f + gap, 0.5f), twVec2f(0.525f, 0.51f)};
     morph.GiveUVs(uvs);
-    theCopyPerFaceTextureFunc copy(limit, limit * limit, kInputCorners, 0, kTarget);
+    theCopyPerFaceTextureFunc copy(limit, limit * limit, kInputCorners, 0, MorphScene::kTarget);
     morph.WalkFaces(copy);
-    const auto corners = Corners(morph.source, 0);
+    const auto corners = FaceCornerUVs(morph.source, 0);
     // Past the limit the first edge is too long and corner 0 is unfolded
     // from the second.
     EXPECT_EQ(corners[0].x == uvs[0].x && corners[0].y == uvs[0].y, kept);
@@ -411,7 +411,7 @@ TEST(TransferFaceUVs, ACoordinateFoundAgainReusesItsUVPoint)
   // Two faces sharing two corners: four UV points, not six.
   Morph morph(MeshShapes::Grid(1));
   morph.GiveUVs({twVec2f(0.5f, 0.5f), twVec2f(0.52f, 0.5f), twVec2f(0.5f, 0.52f), twVec2f(0.52f, 0.52f)});
-  theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, kTarget);
+  theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, MorphScene::kTarget);
   morph.WalkFaces(copy);
   twPointSet* set = morph.source->GetExtraPointSetA();
   ASSERT_NE(set, nullptr);
@@ -422,7 +422,7 @@ TEST(TransferFaceUVs, ACoordinateFoundAgainReusesItsUVPoint)
 
   // A second run finds every coordinate again, also those the set had
   // before it began.
-  theCopyPerFaceTextureFunc again(0.05f, 0.0025f, kInputCorners, 0, kTarget);
+  theCopyPerFaceTextureFunc again(0.05f, 0.0025f, kInputCorners, 0, MorphScene::kTarget);
   morph.WalkFaces(again);
   EXPECT_EQ(set->GetNumLiveElements(), 4);
   EXPECT_EQ(CornerIndices(morph.source, 0).v[0], first[0]);
@@ -437,7 +437,7 @@ TEST(TransferFaceUVs, UnattachedCornerGivesTheFaceNoCoordinates)
   faces->CreateAttribute(kInputCorners);
   for (int face : {0, 1})
     faces->SetValueLong3(kInputCorners, face, twLong3{{5, 6, 7}});
-  theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, kTarget);
+  theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, MorphScene::kTarget);
   morph.WalkFaces(copy);
   for (int face : {0, 1}) {
     const twLong3 c = CornerIndices(morph.source, face);
@@ -492,10 +492,10 @@ TEST(TransferFaceUVs, QuadsKeepOneEdgeAndUnfoldTheOtherTwoCorners)
     morph.source->GetTriSet()->SetQuadPartners(0, 1);
     // Source vertices 0, 1, 3, 2 are q0..q3.
     morph.GiveUVs({c.q[0], c.q[1], c.q[3], c.q[2]});
-    theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, kTarget);
+    theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, MorphScene::kTarget);
     morph.WalkFaces(copy);
-    const auto f = Corners(morph.source, 0);  // q0, q1, q2
-    const auto g = Corners(morph.source, 1);  // q0, q2, q3
+    const auto f = FaceCornerUVs(morph.source, 0);  // q0, q1, q2
+    const auto g = FaceCornerUVs(morph.source, 1);  // q0, q2, q3
     ExpectUV(f[0], c.expected[0], 1e-4f);
     ExpectUV(f[1], c.expected[1], 1e-4f);
     ExpectUV(f[2], c.expected[2], 1e-4f);
@@ -511,7 +511,7 @@ TEST(TransferFaceUVs, AQuadWithNoEdgeWithinTheLimitTakesItsFirstNonZeroPoint)
   morph.source->GetTriSet()->SetQuadPartners(0, 1);
   const twVec2f q1(0.9f, 0.1f);
   morph.GiveUVs({twVec2f(0.5f, 0.5f), q1, twVec2f(0.1f, 0.1f), twVec2f(0.1f, 0.9f)});
-  theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, kTarget);
+  theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, MorphScene::kTarget);
   morph.WalkFaces(copy);
   // q0 is the set's point 0, so q1's point stands for the whole quad.
   for (int face : {0, 1}) {
@@ -519,7 +519,7 @@ TEST(TransferFaceUVs, AQuadWithNoEdgeWithinTheLimitTakesItsFirstNonZeroPoint)
     EXPECT_NE(c[0], 0);
     EXPECT_EQ(c[1], c[0]);
     EXPECT_EQ(c[2], c[0]);
-    ExpectUV(Corners(morph.source, face)[0], q1);
+    ExpectUV(FaceCornerUVs(morph.source, face)[0], q1);
   }
 }
 
@@ -547,12 +547,12 @@ TEST(TransferFaceUVs, ABrokenQuadLinkIsReadAsTwoTriangles)
     faces->SetQuadLink(0, l.first);
     faces->SetQuadLink(1, l.second);
     morph.GiveUVs(uvs);
-    theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, kTarget);
+    theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, MorphScene::kTarget);
     morph.WalkFaces(copy);
     const twLong3 g = CornerIndices(morph.source, 1);
     EXPECT_EQ(g[1], g[0]);
     EXPECT_EQ(g[2], g[0]);
-    ExpectUV(Corners(morph.source, 1)[0], c0);
+    ExpectUV(FaceCornerUVs(morph.source, 1)[0], c0);
   }
 }
 

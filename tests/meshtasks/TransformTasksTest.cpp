@@ -4,9 +4,11 @@
 // operation reaches, and that a request the task refuses leaves every mesh
 // byte for byte as it was.
 
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
 #include "MeshTaskShapes.h"
 #include "twAppImpl.h"
+#include "twAttributeIds.h"
 #include "twBox.h"
 #include "twMat4.h"
 #include "twPointSet.h"
@@ -35,26 +37,7 @@ constexpr int kScale = 0x2024;
 constexpr int kRotate = 0x2025;
 constexpr int kSync = 0x2026;
 constexpr int kFrameKeyFlag = 0x20081;
-constexpr int kVertexNormals = 58;
-constexpr int kFaceNormals = 29;
 constexpr float kNear = 1e-5f;
-
-struct Release {
-  void operator()(twTaskData* record) const { record->Release(); }
-};
-template <class T>
-using Record = std::unique_ptr<T, Release>;
-
-template <class T>
-Record<T> NewRecord(MeshTaskHost& host, int operation)
-{
-  auto* record = dynamic_cast<T*>(host.NewRecord(T::kTaskId));
-  if (record)
-    record->opCode = operation;
-  return Record<T>(record);
-}
-
-twPointSet* Vertices(twTriMesh* mesh) { return mesh->GetPointSetSlot(0); }
 
 // A sphere off the origin with stored face normals, as a loaded model has
 // them.
@@ -65,7 +48,7 @@ twTriMesh* AddSphere(MeshTaskHost& host, int index, bool select, const twVec3f& 
     p += at;
   twTriMesh* mesh = host.AddMesh(index, shape, select);
   if (mesh) {
-    mesh->GetTriSet()->CreateAttribute(kFaceNormals);
+    mesh->GetTriSet()->CreateAttribute(twFaceAttr::kNormals);
     mesh->UpdateNormals(false, false, false);
   }
   return mesh;
@@ -77,13 +60,6 @@ twMat4f RotationAbout(const twVec3f& axis, float degrees)
 {
   const twQuat4d q = QuaternionFromAxisAngle(twVec3d(axis), degrees * 0.017453292519943295);
   return QuaternionToMatrix(twQuat4f(float(q.x), float(q.y), float(q.z), float(q.w)));
-}
-
-void ExpectNear(const twVec3f& got, const twVec3f& want, float tolerance = kNear)
-{
-  EXPECT_NEAR(got.x, want.x, tolerance);
-  EXPECT_NEAR(got.y, want.y, tolerance);
-  EXPECT_NEAR(got.z, want.z, tolerance);
 }
 
 // Every vertex of `after` is `m` applied to the same vertex of `before`.
@@ -102,15 +78,15 @@ void ExpectNormalsFitGeometry(twTriMesh* mesh)
 {
   twPointSet* vertices = Vertices(mesh);
   twTriSet* faces = mesh->GetTriSet();
-  const twVec3f* faceNormals = faces->GetAttributeArrayVec3f(kFaceNormals);
-  const twVec3f* vertexNormals = vertices->GetAttributeArrayVec3f(kVertexNormals);
+  const twVec3f* faceNormals = faces->GetAttributeArrayVec3f(twFaceAttr::kNormals);
+  const twVec3f* vertexNormals = vertices->GetAttributeArrayVec3f(twVertexAttr::kNormals);
   ASSERT_NE(faceNormals, nullptr);
   ASSERT_NE(vertexNormals, nullptr);
   const std::vector<twVec3f> faceHad(faceNormals, faceNormals + faces->GetNumElements());
   const std::vector<twVec3f> vertexHad(vertexNormals, vertexNormals + vertices->GetNumElements());
   mesh->UpdateNormals(false, false, false);
-  faceNormals = faces->GetAttributeArrayVec3f(kFaceNormals);
-  vertexNormals = vertices->GetAttributeArrayVec3f(kVertexNormals);
+  faceNormals = faces->GetAttributeArrayVec3f(twFaceAttr::kNormals);
+  vertexNormals = vertices->GetAttributeArrayVec3f(twVertexAttr::kNormals);
   for (int f = 0; f < faces->GetNumElements(); ++f) {
     if (!faces->IsElementUsed(f))
       continue;
@@ -126,20 +102,20 @@ void ExpectNormalsFitGeometry(twTriMesh* mesh)
 // What a refused request must not touch: the bytes of the positions and of
 // both normal arrays, the centre vector, frame matrix and transform under
 // the keys used here, and the box.
-struct Snapshot {
+struct TransformSnapshot {
   std::vector<twVec3f> positions;
   std::vector<twVec3f> vertexNormals;
   std::vector<twVec3f> faceNormals;
   std::vector<float> keyed;
 
-  explicit Snapshot(twTriMesh* mesh)
+  explicit TransformSnapshot(twTriMesh* mesh)
   {
     twPointSet* vertices = Vertices(mesh);
     twTriSet* faces = mesh->GetTriSet();
     positions = MeshTaskHost::Positions(mesh);
-    if (const twVec3f* n = vertices->GetAttributeArrayVec3f(kVertexNormals))
+    if (const twVec3f* n = vertices->GetAttributeArrayVec3f(twVertexAttr::kNormals))
       vertexNormals.assign(n, n + vertices->GetNumElements());
-    if (const twVec3f* n = faces->GetAttributeArrayVec3f(kFaceNormals))
+    if (const twVec3f* n = faces->GetAttributeArrayVec3f(twFaceAttr::kNormals))
       faceNormals.assign(n, n + faces->GetNumElements());
     for (int key : {0, 3}) {
       twVec3f v;
@@ -160,7 +136,7 @@ struct Snapshot {
   {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(twVec3f)) == 0);
   }
-  bool operator==(const Snapshot& o) const
+  bool operator==(const TransformSnapshot& o) const
   {
     return Same(positions, o.positions) && Same(vertexNormals, o.vertexNormals) && Same(faceNormals, o.faceNormals) &&
            keyed.size() == o.keyed.size() && std::memcmp(keyed.data(), o.keyed.data(), keyed.size() * 4) == 0;
@@ -222,7 +198,7 @@ TEST(RotateMeshTask, QuarterTurnAboutAPivotMovesEverythingTheSameWay)
   ASSERT_GE(onX, 0);
   mesh->SetVector(0, twVec3f(3.0f, 0.0f, 0.0f));
 
-  auto record = NewRecord<twTaskDataRotateMesh>(host, 1);
+  auto record = NewTaskRecord<twTaskDataRotateMesh>(host, 1);
   ASSERT_NE(record, nullptr);
   record->axisChoice = 2;
   record->angle = 90.0f;
@@ -270,7 +246,7 @@ TEST(RotateMeshTask, EachOperationTurnsItsOwnMeshes)
     for (twTriMesh* mesh : meshes)
       before.push_back(MeshTaskHost::Positions(mesh));
 
-    auto record = NewRecord<twTaskDataRotateMesh>(host, c.operation);
+    auto record = NewTaskRecord<twTaskDataRotateMesh>(host, c.operation);
     record->objectIndex = 2;
     record->axisChoice = 0;
     record->angle = 30.0f;
@@ -295,7 +271,7 @@ TEST(RotateMeshTask, AxisChoiceFourReusesTheStoredRotation)
   MeshTaskHost host;
   ASSERT_TRUE(host.Started());
   twTriMesh* mesh = AddSphere(host, 1, true);
-  auto record = NewRecord<twTaskDataRotateMesh>(host, 1);
+  auto record = NewTaskRecord<twTaskDataRotateMesh>(host, 1);
   record->axisChoice = 1;
   record->angle = 40.0f;
   record->frameSource = 1;
@@ -324,7 +300,7 @@ TEST(RotateMeshTask, FrameAxesComeFromTheFrameUnderTheCurrentKey)
   SetMatrix(mesh, 3, RotationAbout(twVec3f(0, 0, 1), 90.0f));
   host.App().SetLongFlag(kFrameKeyFlag, 3, false);
 
-  auto record = NewRecord<twTaskDataRotateMesh>(host, 1);
+  auto record = NewTaskRecord<twTaskDataRotateMesh>(host, 1);
   record->axisChoice = 0;
   record->angle = 90.0f;
   record->frameSource = 0;
@@ -352,7 +328,7 @@ TEST(RotateMeshTask, ZeroAxisTurnsAboutZAndAFlattenedAxisIsRefused)
   MeshTaskHost host;
   ASSERT_TRUE(host.Started());
   twTriMesh* mesh = AddSphere(host, 1, true);
-  auto record = NewRecord<twTaskDataRotateMesh>(host, 1);
+  auto record = NewTaskRecord<twTaskDataRotateMesh>(host, 1);
   record->axisChoice = 3;
   record->angle = 60.0f;
   record->frameSource = 1;
@@ -367,9 +343,9 @@ TEST(RotateMeshTask, ZeroAxisTurnsAboutZAndAFlattenedAxisIsRefused)
   record->frame = flat;
   record->axis = twVec3f(0.0f, 1.0f, 0.0f);
   const twQuat4f kept = record->rotation;
-  const Snapshot still(mesh);
+  const TransformSnapshot still(mesh);
   EXPECT_FALSE(host.Run(kRotate, record.get()));
-  EXPECT_TRUE(Snapshot(mesh) == still);
+  EXPECT_TRUE(TransformSnapshot(mesh) == still);
   EXPECT_EQ(record->rotation, kept);
 }
 
@@ -385,7 +361,7 @@ TEST(RotateMeshTask, OneObjectWithARecordFrameTurnsGeometryFrameAndCentreAlike)
   mesh->SetVector(0, centre);
   const twMat4f frame = TranslationMat4f(twVec3f(4.0f, -2.0f, 7.0f)) * RotationAbout(twVec3f(0, 0, 1), 90.0f);
 
-  auto record = NewRecord<twTaskDataRotateMesh>(host, 2);
+  auto record = NewTaskRecord<twTaskDataRotateMesh>(host, 2);
   record->objectIndex = 1;
   record->axisChoice = 0;
   record->angle = 45.0f;
@@ -426,7 +402,7 @@ TEST(TranslateMeshTask, ToPositionCarriesTheActiveCentreThere)
   const auto beforeA = MeshTaskHost::Positions(a), beforeB = MeshTaskHost::Positions(b),
              beforeC = MeshTaskHost::Positions(c), beforeHidden = MeshTaskHost::Positions(hidden);
 
-  auto record = NewRecord<twTaskDataTranslateMesh>(host, 0);
+  auto record = NewTaskRecord<twTaskDataTranslateMesh>(host, 0);
   record->toPosition = 1;
   record->frameSource = 1;
   record->offset = twVec3f(5.0f, 0.0f, 0.0f);
@@ -461,7 +437,7 @@ TEST(TranslateMeshTask, OffsetInTheFrameAndTheCentreRules)
     mesh->SetVector(0, twVec3f(9.0f, 9.0f, 9.0f));
     const auto before = MeshTaskHost::Positions(mesh), beforeOther = MeshTaskHost::Positions(other);
 
-    auto record = NewRecord<twTaskDataTranslateMesh>(host, 1);
+    auto record = NewTaskRecord<twTaskDataTranslateMesh>(host, 1);
     record->objectIndex = 1;
     record->frameSource = 2;
     record->frame = ToXformf(TranslationMat4f(twVec3f(10.0f, 20.0f, 30.0f)) * RotationAbout(twVec3f(0, 0, 1), 90.0f));
@@ -504,7 +480,7 @@ TEST(TranslateMeshTask, VertexMoveDropsTheLockedAxisAndKeepsLockedVertices)
   mesh->GetTriSet()->SelectElementSet(chosenFaces, false);
   const auto before = MeshTaskHost::Positions(mesh);
 
-  auto record = NewRecord<twTaskDataTranslateMesh>(host, 2);
+  auto record = NewTaskRecord<twTaskDataTranslateMesh>(host, 2);
   record->offset = twVec3f(1.0f, 2.0f, 3.0f);
   record->axisLock = 1;
   ASSERT_TRUE(host.Run(kTranslate, record.get()));
@@ -541,7 +517,7 @@ TEST(ScaleMeshTask, DoublesXAndRecomputesNormals)
     unfinished->SetFlag0(false, false);
     const auto beforeA = MeshTaskHost::Positions(a), beforeB = MeshTaskHost::Positions(b),
                beforeUnfinished = MeshTaskHost::Positions(unfinished);
-    auto record = NewRecord<twTaskDataScaleMesh>(host, operation);
+    auto record = NewTaskRecord<twTaskDataScaleMesh>(host, operation);
     record->scale = twVec3f(2.0f, 1.0f, 1.0f);
     record->frameSource = 1;
     record->pivotSource = 1;
@@ -568,7 +544,7 @@ TEST(ScaleMeshTask, FrameWithTranslationScalesAlongItsAxes)
   const auto before = MeshTaskHost::Positions(mesh);
   const twVec3f t(3.0f, -1.0f, 2.0f);
   const twVec3f pivot(0.5f, 0.25f, -0.5f);
-  auto record = NewRecord<twTaskDataScaleMesh>(host, 1);
+  auto record = NewTaskRecord<twTaskDataScaleMesh>(host, 1);
   record->scale = twVec3f(3.0f, 1.0f, 1.0f);
   record->frameSource = 2;
   record->frame = ToXformf(TranslationMat4f(t) * RotationAbout(twVec3f(0, 0, 1), 90.0f));
@@ -600,7 +576,7 @@ TEST(ScaleMeshTask, FrameAndPivotOfTheActiveObjectUnderTheKey)
   const twVec3f centre(0.0f, 1.0f, 0.0f);
   active->SetVector(3, centre);
   const auto before = MeshTaskHost::Positions(other);
-  auto record = NewRecord<twTaskDataScaleMesh>(host, 1);
+  auto record = NewTaskRecord<twTaskDataScaleMesh>(host, 1);
   record->scale = twVec3f(0.5f, 1.0f, 1.0f);
   ASSERT_TRUE(host.Run(kScale, record.get()));
   const auto after = MeshTaskHost::Positions(other);
@@ -619,7 +595,7 @@ TEST(ScaleMeshTask, AppliesThePendingTransformAndAllowsAFlattening)
   const auto before = MeshTaskHost::Positions(mesh);
   const twXformf lift = ToXformf(TranslationMat4f(twVec3f(0.0f, 0.0f, 10.0f)));
   mesh->SetTransform(0, lift.m);
-  auto record = NewRecord<twTaskDataScaleMesh>(host, 0);
+  auto record = NewTaskRecord<twTaskDataScaleMesh>(host, 0);
   record->scale = twVec3f(1.0f, 1.0f, 0.0f);
   record->frameSource = 1;
   record->pivotSource = 1;
@@ -649,7 +625,7 @@ TEST(SyncMeshTask, SyncUndoesThePlacementAndApplyPerformsIt)
     mesh->SetTransform(0, lift.m);
     other->SetTransform(0, lift.m);
     const auto before = MeshTaskHost::Positions(mesh), beforeOther = MeshTaskHost::Positions(other);
-    auto record = NewRecord<twTaskDataSyncMesh>(host, operation);
+    auto record = NewTaskRecord<twTaskDataSyncMesh>(host, operation);
     ASSERT_TRUE(host.Run(kSync, record.get()));
     ExpectMappedBy(before, MeshTaskHost::Positions(mesh),
                    TranslationMat4f(twVec3f(0.0f, 0.0f, operation == 0 ? -10.0f : 10.0f)));
@@ -674,7 +650,7 @@ TEST(SyncMeshTask, SyncTakesTheRigidInverseAboutTheCentre)
   mesh->SetTransform(0, placed.m);
   SetMatrix(mesh, 0, R);
   const auto before = MeshTaskHost::Positions(mesh);
-  auto record = NewRecord<twTaskDataSyncMesh>(host, 0);
+  auto record = NewTaskRecord<twTaskDataSyncMesh>(host, 0);
   ASSERT_TRUE(host.Run(kSync, record.get()));
   ExpectMappedBy(before, MeshTaskHost::Positions(mesh), R.Transposed() * TranslationMat4f(-(c + t)));
   EXPECT_TRUE(IsIdentityTransform(mesh, 0));
@@ -696,7 +672,7 @@ TEST(TransformTasks, RefusedRequestsChangeNothing)
   };
   auto translate = [](int operation, std::function<void(twTaskDataTranslateMesh&)> edit = {}) {
     return [=](MeshTaskHost& host) {
-      auto r = NewRecord<twTaskDataTranslateMesh>(host, operation);
+      auto r = NewTaskRecord<twTaskDataTranslateMesh>(host, operation);
       r->offset = twVec3f(1.0f, 1.0f, 1.0f);
       r->frameSource = 1;
       if (edit)
@@ -706,7 +682,7 @@ TEST(TransformTasks, RefusedRequestsChangeNothing)
   };
   auto rotate = [](int operation, std::function<void(twTaskDataRotateMesh&)> edit = {}) {
     return [=](MeshTaskHost& host) {
-      auto r = NewRecord<twTaskDataRotateMesh>(host, operation);
+      auto r = NewTaskRecord<twTaskDataRotateMesh>(host, operation);
       r->angle = 30.0f;
       r->axisChoice = 2;
       if (edit)
@@ -716,7 +692,7 @@ TEST(TransformTasks, RefusedRequestsChangeNothing)
   };
   auto scale = [](int operation, std::function<void(twTaskDataScaleMesh&)> edit = {}) {
     return [=](MeshTaskHost& host) {
-      auto r = NewRecord<twTaskDataScaleMesh>(host, operation);
+      auto r = NewTaskRecord<twTaskDataScaleMesh>(host, operation);
       r->scale = twVec3f(2.0f, 2.0f, 2.0f);
       r->frameSource = 1;
       r->pivotSource = 1;
@@ -727,7 +703,7 @@ TEST(TransformTasks, RefusedRequestsChangeNothing)
   };
   auto sync = [](int operation) {
     return [=](MeshTaskHost& host) {
-      auto r = NewRecord<twTaskDataSyncMesh>(host, operation);
+      auto r = NewTaskRecord<twTaskDataSyncMesh>(host, operation);
       return host.Run(kSync, r.get());
     };
   };
@@ -765,9 +741,9 @@ TEST(TransformTasks, RefusedRequestsChangeNothing)
     a->SetTransform(0, lift.m);
     SetMatrix(a, 3, RotationAbout(twVec3f(0, 0, 1), 20.0f));
     a->SetVector(3, twVec3f(1.0f, 2.0f, 3.0f));
-    const Snapshot beforeA(a), beforeB(b);
+    const TransformSnapshot beforeA(a), beforeB(b);
     EXPECT_FALSE(c.run(host));
-    EXPECT_TRUE(Snapshot(a) == beforeA);
-    EXPECT_TRUE(Snapshot(b) == beforeB);
+    EXPECT_TRUE(TransformSnapshot(a) == beforeA);
+    EXPECT_TRUE(TransformSnapshot(b) == beforeB);
   }
 }

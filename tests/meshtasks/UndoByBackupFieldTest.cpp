@@ -3,9 +3,11 @@
 // its strokes from the same backup: a commit moves the start, a discard
 // lets the next stroke take a fresh one.
 
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
 #include "MeshTaskShapes.h"
 #include "twAppImpl.h"
+#include "twAttributeIds.h"
 #include "twPointSet.h"
 #include "twTaskData.h"
 #include "twTaskDataBackupField.h"
@@ -24,8 +26,6 @@ constexpr int kBackupTask = 1;
 constexpr int kSculptTask = 0x200D;
 constexpr int kScaleTask = 0x2024;
 constexpr int kNonLinearTask = 0x2005;
-constexpr int kOffsetFlag = 0x44001;
-constexpr int kNormals = 58;
 
 // Positions, vertex normals and counts: what an undo must bring back.
 struct Geometry {
@@ -39,7 +39,7 @@ struct Geometry {
     Geometry g;
     twPointSet* v = mesh->GetPointSetSlot(0);
     g.positions = MeshTaskHost::Positions(mesh);
-    const twVec3f* n = v->GetAttributeArrayVec3f(kNormals);
+    const twVec3f* n = v->GetAttributeArrayVec3f(twVertexAttr::kNormals);
     g.normals.assign(n, n + v->GetNumElements());
     g.count = v->GetNumElements();
     g.live = v->GetNumLiveElements();
@@ -57,7 +57,7 @@ protected:
     ASSERT_TRUE(host_.Started());
     mesh_ = host_.AddMesh(1, MeshTaskShapes::Sphere(1.0f, 12, 24));
     ASSERT_NE(mesh_, nullptr);
-    host_.App().SetFloatFlag(kOffsetFlag, 0.1f, false);
+    host_.App().SetFloatFlag(kSculptOffsetFlag, 0.1f, false);
   }
 
   bool Backup(int op)

@@ -5,12 +5,14 @@
 // with their neighbours, normals, texture corners and hole loops.  Requests
 // a task cannot carry out leave every byte of the meshes as it was.
 
+#include "MeshTaskHelpers.h"
 #include "MeshTaskHost.h"
 #include "MeshTaskShapes.h"
 #include "MeshTopologyChecker.h"
 #include "RevertFaceNormal.h"
 #include "twAlignmentField.h"
 #include "twAppImpl.h"
+#include "twAttributeIds.h"
 #include "twAttributeTypes.h"
 #include "twBox.h"
 #include "twHole.h"
@@ -44,24 +46,15 @@ constexpr int kOrientTask = 0x2022;
 constexpr int kReverseTask = 0x2021;
 constexpr int kSceneUnitFlag = 0x26000;
 
-constexpr int kPositions = 27;
-constexpr int kVertexNormals = 58;
-constexpr int kPackedNormals = 35;
-constexpr int kFaceVertices = 27;
+using twVertexAttr::kPackedNormals;
+using twVertexAttr::kPositions;
+using twFaceAttr::kCornerUVs;
+using twFaceAttr::kTriples;
 constexpr int kFaceNeighbours = 28;
-constexpr int kFaceNormals = 29;
-constexpr int kCornerUVsA = 40;
 constexpr int kCornerUVsB = 41;
 
 constexpr int kMillimetre = 3;
 constexpr int kInch = 9;
-
-MeshShape Shifted(MeshShape shape, const twVec3f& by)
-{
-  for (twVec3f& p : shape.points)
-    p += by;
-  return shape;
-}
 
 // Two shapes as the two pieces of one mesh, the second moved by `by`.
 MeshShape TwoPieces(const MeshShape& a, const MeshShape& b, const twVec3f& by)
@@ -125,27 +118,15 @@ MeshState Capture(twTriMesh* mesh)
 {
   twPointSet* vertices = mesh->GetPointSetSlot(0);
   twTriSet* faces = mesh->GetTriSet();
-  return {Bytes(vertices, kPositions, sizeof(twVec3f)),   Bytes(vertices, kVertexNormals, sizeof(twVec3f)),
+  return {Bytes(vertices, kPositions, sizeof(twVec3f)),
+          Bytes(vertices, twVertexAttr::kNormals, sizeof(twVec3f)),
           Bytes(vertices, kPackedNormals, sizeof(uint32_t)),
-          Bytes(faces, kFaceVertices, sizeof(twLong3)),   Bytes(faces, kFaceNeighbours, sizeof(twLong3)),
-          Bytes(faces, kFaceNormals, sizeof(twVec3f)),    Bytes(faces, kCornerUVsA, sizeof(twLong3)),
-          Bytes(faces, kCornerUVsB, sizeof(twLong3)),     Holes(mesh)};
-}
-
-std::vector<int> LiveFaces(twTriMesh* mesh)
-{
-  std::vector<int> out;
-  twTriSet* faces = mesh->GetTriSet();
-  for (int f = 0; f < faces->GetNumElements(); ++f)
-    if (faces->IsElementUsed(f))
-      out.push_back(f);
-  return out;
-}
-
-std::array<int, 3> Triple(twTriMesh* mesh, int face)
-{
-  const int* t = mesh->GetTriSet()->GetFaceVertices(face);
-  return {t[0], t[1], t[2]};
+          Bytes(faces, kTriples, sizeof(twLong3)),
+          Bytes(faces, kFaceNeighbours, sizeof(twLong3)),
+          Bytes(faces, twFaceAttr::kNormals, sizeof(twVec3f)),
+          Bytes(faces, kCornerUVs, sizeof(twLong3)),
+          Bytes(faces, kCornerUVsB, sizeof(twLong3)),
+          Holes(mesh)};
 }
 
 std::array<int, 3> Neighbours(twTriMesh* mesh, int face)
@@ -156,18 +137,18 @@ std::array<int, 3> Neighbours(twTriMesh* mesh, int face)
 
 twVec3f VertexNormal(twTriMesh* mesh, int v) { return mesh->GetPointSetSlot(0)->GetNormal(v, 0); }
 
-twVec3f FaceNormal(twTriMesh* mesh, int f) { return *mesh->GetTriSet()->GetValueVec3f(kFaceNormals, f); }
+twVec3f FaceNormal(twTriMesh* mesh, int f) { return *mesh->GetTriSet()->GetValueVec3f(twFaceAttr::kNormals, f); }
 
-bool Near(const twVec3f& a, const twVec3f& b, float tolerance)
+bool NearPerAxis(const twVec3f& a, const twVec3f& b, float tolerance)
 {
   return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
 }
 
 // Face normals stored as face attribute 29, which a mesh keeps only once
 // something asked for them.
-void AddFaceNormals(twTriMesh* mesh)
+void StoreFaceNormals(twTriMesh* mesh)
 {
-  ASSERT_TRUE(mesh->GetTriSet()->CreateAttribute(kFaceNormals));
+  ASSERT_TRUE(mesh->GetTriSet()->CreateAttribute(twFaceAttr::kNormals));
   mesh->UpdateNormals(false, false, false);
 }
 
@@ -176,10 +157,10 @@ void AddFaceNormals(twTriMesh* mesh)
 void AddBothUVSets(twTriMesh* mesh)
 {
   twTriSet* faces = mesh->GetTriSet();
-  ASSERT_TRUE(faces->CreateAttribute(kCornerUVsA));
+  ASSERT_TRUE(faces->CreateAttribute(kCornerUVs));
   ASSERT_TRUE(faces->CreateAttribute(kCornerUVsB));
   for (int f : LiveFaces(mesh)) {
-    faces->SetValueLong3(kCornerUVsA, f, twLong3{{3 * f, 3 * f + 1, 3 * f + 2}});
+    faces->SetValueLong3(kCornerUVs, f, twLong3{{3 * f, 3 * f + 1, 3 * f + 2}});
     faces->SetValueLong3(kCornerUVsB, f, twLong3{{5000 + 3 * f, 5001 + 3 * f, 5002 + 3 * f}});
   }
 }
@@ -254,7 +235,7 @@ TEST(UnitConversionTask, MillimetresToInchesAboutTheBoxCentreAndBack)
 {
   MeshTaskHost host;
   ASSERT_TRUE(host.Started());
-  twTriMesh* mesh = host.AddMesh(1, Shifted(MeshTaskShapes::Sphere(10, 8, 16), {100, -50, 20}));
+  twTriMesh* mesh = host.AddMesh(1, Moved(MeshTaskShapes::Sphere(10, 8, 16), {100, -50, 20}));
   twTriMesh* other = host.AddMesh(2, MeshTaskShapes::Sphere(10, 8, 16), false);
   mesh->SetUserValue(kMillimetre);
   other->SetUserValue(kMillimetre);
@@ -278,19 +259,19 @@ TEST(UnitConversionTask, MillimetresToInchesAboutTheBoxCentreAndBack)
   const auto after = MeshTaskHost::Positions(mesh);
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i)
-    EXPECT_TRUE(Near(after[i], centre + (before[i] - centre) * f, 1e-4f)) << "vertex " << i;
+    EXPECT_TRUE(NearPerAxis(after[i], centre + (before[i] - centre) * f, 1e-4f)) << "vertex " << i;
   EXPECT_EQ(mesh->GetUserValue(), kInch);
   EXPECT_NEAR(field->GetTolerance(), meanEdge * f, 1e-3f * meanEdge) << "the tolerance is measured afresh";
   twBox3f shrunk;
   mesh->GetBoundingBox(shrunk, 0);
-  EXPECT_TRUE(Near(shrunk.max, centre + (box.max - centre) * f, 1e-4f)) << "the box follows the geometry";
+  EXPECT_TRUE(NearPerAxis(shrunk.max, centre + (box.max - centre) * f, 1e-4f)) << "the box follows the geometry";
   EXPECT_TRUE(Capture(other) == otherBefore) << "an unselected mesh stays";
   EXPECT_EQ(other->GetUserValue(), kMillimetre);
 
   ASSERT_TRUE(RunUnit(host, 2, kMillimetre));
   const auto back = MeshTaskHost::Positions(mesh);
   for (size_t i = 0; i < before.size(); ++i)
-    EXPECT_TRUE(Near(back[i], before[i], 2e-3f)) << "vertex " << i;
+    EXPECT_TRUE(NearPerAxis(back[i], before[i], 2e-3f)) << "vertex " << i;
   EXPECT_EQ(mesh->GetUserValue(), kMillimetre);
 }
 
@@ -318,7 +299,7 @@ TEST(UnitConversionTask, RequestsThatMoveNothing)
     SCOPED_TRACE(row.what);
     MeshTaskHost host;
     ASSERT_TRUE(host.Started());
-    twTriMesh* mesh = host.AddMesh(1, Shifted(MeshTaskShapes::Sphere(2, 6, 12), {3, 4, 5}));
+    twTriMesh* mesh = host.AddMesh(1, Moved(MeshTaskShapes::Sphere(2, 6, 12), {3, 4, 5}));
     mesh->SetUserValue(row.source);
     const MeshState before = Capture(mesh);
     EXPECT_TRUE(RunUnit(host, row.op, row.target, row.skipMeshes));
@@ -382,7 +363,7 @@ TEST(OrientByPlaneTask, PlaneAboveTheOriginMovesTheSelectedMeshesDown)
   EXPECT_EQ(result.plane.vAxis, twVec3f(0, 1, 0));
   const auto after = MeshTaskHost::Positions(mesh);
   for (size_t i = 0; i < before.size(); ++i)
-    EXPECT_TRUE(Near(after[i], before[i] - twVec3f(0, 0, 5), 1e-5f)) << "vertex " << i;
+    EXPECT_TRUE(NearPerAxis(after[i], before[i] - twVec3f(0, 0, 5), 1e-5f)) << "vertex " << i;
   EXPECT_TRUE(Capture(other) == otherBefore);
 }
 
@@ -413,12 +394,12 @@ TEST(OrientByPlaneTask, PlaneAxesBecomeTheCoordinateAxes)
   for (size_t v = 0; v < before.size(); ++v) {
     const twVec3f& p = before[v];
     // (u · p, v · p, n · p)
-    EXPECT_TRUE(Near(after[v], twVec3f(p.y, p.z, p.x), 1e-6f)) << "vertex " << v;
+    EXPECT_TRUE(NearPerAxis(after[v], twVec3f(p.y, p.z, p.x), 1e-6f)) << "vertex " << v;
     const twVec3f& n = normalsBefore[v];
-    EXPECT_TRUE(Near(VertexNormal(mesh, int(v)), twVec3f(n.y, n.z, n.x), 1e-5f)) << "normal " << v;
+    EXPECT_TRUE(NearPerAxis(VertexNormal(mesh, int(v)), twVec3f(n.y, n.z, n.x), 1e-5f)) << "normal " << v;
     if (p == twVec3f(1, 0, 0)) {
       sawUnitX = true;
-      EXPECT_TRUE(Near(after[v], twVec3f(0, 0, 1), 1e-6f));
+      EXPECT_TRUE(NearPerAxis(after[v], twVec3f(0, 0, 1), 1e-6f));
     }
   }
   EXPECT_TRUE(sawUnitX);
@@ -468,10 +449,10 @@ TEST(ReverseOrientationTask, OneMeshTurnsInsideOutAndBack)
   MeshTaskHost host;
   ASSERT_TRUE(host.Started());
   twTriMesh* mesh = host.AddMesh(3, MeshTaskShapes::Sphere(1, 6, 12), false);
-  AddFaceNormals(mesh);
+  StoreFaceNormals(mesh);
   AddBothUVSets(mesh);
   const MeshState before = Capture(mesh);
-  const auto uvA = CornerUVs(mesh, kCornerUVsA);
+  const auto uvA = CornerUVs(mesh, kCornerUVs);
   const auto uvB = CornerUVs(mesh, kCornerUVsB);
   std::map<int, std::array<int, 3>> triples, neighbours;
   std::map<int, twVec3f> faceNormals;
@@ -493,7 +474,7 @@ TEST(ReverseOrientationTask, OneMeshTurnsInsideOutAndBack)
     const twVec3f* n = reinterpret_cast<const twVec3f*>(before.vertexNormals.data()) + v;
     EXPECT_EQ(VertexNormal(mesh, v), -*n) << "vertex " << v;
   }
-  EXPECT_EQ(CornerUVs(mesh, kCornerUVsA), uvA) << "each corner keeps its texture point";
+  EXPECT_EQ(CornerUVs(mesh, kCornerUVs), uvA) << "each corner keeps its texture point";
   EXPECT_EQ(CornerUVs(mesh, kCornerUVsB), uvB) << "in the second set too";
   EXPECT_TRUE(CheckTopology(*mesh));
   // The face normals stored now agree with the reversed corners.
@@ -521,7 +502,7 @@ TEST(ReverseOrientationTask, PackedNormalsTurnWithoutDrifting)
   std::map<int, twVec3f> normals;
   for (int v : live)
     normals[v] = VertexNormal(mesh, v);
-  ASSERT_TRUE(vertices->DeleteAttribute(kVertexNormals));
+  ASSERT_TRUE(vertices->DeleteAttribute(twVertexAttr::kNormals));
   ASSERT_TRUE(vertices->CreateAttribute(kPackedNormals));
   for (int v : live)
     vertices->SetValueULong(kPackedNormals, v, PackUnitNormal(normals[v]));
@@ -529,7 +510,7 @@ TEST(ReverseOrientationTask, PackedNormalsTurnWithoutDrifting)
 
   ASSERT_TRUE(RunReverse(host, 0));
   for (int v : live)
-    EXPECT_TRUE(Near(VertexNormal(mesh, v), -normals[v], 2.0f / 1023.0f)) << "vertex " << v;
+    EXPECT_TRUE(NearPerAxis(VertexNormal(mesh, v), -normals[v], 2.0f / 1023.0f)) << "vertex " << v;
   EXPECT_TRUE(CheckTopology(*mesh));
   ASSERT_TRUE(RunReverse(host, 0));
   EXPECT_TRUE(Capture(mesh) == before) << "twice is the identity, byte for byte";
@@ -601,7 +582,7 @@ TEST(ReverseOrientationTask, SelectedMeshesReverseHiddenFacesToo)
   ASSERT_TRUE(host.Started());
   twTriMesh* mesh = host.AddMesh(1, GridWithTwoHoles());
   twTriMesh* other = host.AddMesh(2, MeshShapes::OpenBox(), false);
-  AddFaceNormals(mesh);
+  StoreFaceNormals(mesh);
   AddBothUVSets(mesh);
   const int hidden = LiveFaces(mesh)[5];
   mesh->GetTriSet()->SetElementHidden(hidden, true);
@@ -656,7 +637,7 @@ TEST(ReverseOrientationTask, RegionTurnsOnlyThePieceOfASelectedFace)
     MeshTaskHost host({TW_MESH_SELECTION_PLUGIN});
     ASSERT_TRUE(host.Started());
     twTriMesh* mesh = host.AddMesh(1, TwoPieces(c.first, c.second, {8, 0, 0}));
-    AddFaceNormals(mesh);
+    StoreFaceNormals(mesh);
     AddBothUVSets(mesh);
     const int split = static_cast<int>(c.first.faces.size());
     const auto inTurned = [&](int f) { return (f >= split) == c.inSecond; };
@@ -691,8 +672,9 @@ TEST(ReverseOrientationTask, RegionTurnsOnlyThePieceOfASelectedFace)
     EXPECT_TRUE(CheckTopology(*mesh));
     EXPECT_EQ(mesh->GetTriSet()->GetNumSelectedElements(), 0);
     EXPECT_EQ(mesh->GetTriSet()->GetNumSelectedHoles(), 0);
-    if (c.hidden >= 0)
+    if (c.hidden >= 0) {
       EXPECT_TRUE(mesh->GetTriSet()->IsElementHidden((c.inSecond ? split : 0) + c.hidden)) << "hidden again";
+    }
 
     mesh->GetTriSet()->SelectElement(seed + 1, false);
     ASSERT_TRUE(RunReverse(host, 2));

@@ -1,3 +1,4 @@
+#include "GLContextPtr.h"
 #include "twGLContext.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,6 @@ namespace {
 
 constexpr int kWidth = 64, kHeight = 48;
 constexpr int kPenX = 20, kPenY = 16;
-
-struct ContextDeleter {
-  void operator()(twGLContext* context) const { twGLDeleteContext(context); }
-};
 
 // A current offscreen context with a pixel-exact 2-D projection.
 class GLBitmapFont : public testing::Test {

@@ -1,3 +1,4 @@
+#include "GLContextPtr.h"
 #include "twGLContext.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct ContextDeleter {
-  void operator()(twGLContext* context) const { twGLDeleteContext(context); }
-};
-using ContextPtr = std::unique_ptr<twGLContext, ContextDeleter>;
 
 ContextPtr MakeOffscreen(int width, int height)
 {

@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr int kStart = 0;
-constexpr int kStop = 1;
-constexpr int kStopFrame = 2;
-constexpr int kPreview = 3;
-constexpr int kCheck = 4;
-constexpr int kEstimate = 5;
+using znv_op::kCheck;
+using znv_op::kEstimate;
+using znv_op::kPreview;
+using znv_op::kStart;
+using znv_op::kStop;
+using znv_op::kStopFrame;
 
 constexpr const char* kOneScanner = "reset=1;ports=COM1;scanners=COM1;step=1";
 

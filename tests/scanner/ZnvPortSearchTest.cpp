@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int kCheck = 4;
+using znv_op::kCheck;
+
 constexpr int kSelectPort = 23;
 
 struct SearchRow {

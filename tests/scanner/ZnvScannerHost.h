@@ -15,6 +15,16 @@
 #include <string>
 #include <vector>
 
+// Operation codes of the scanner task that the tests ask for by name.
+namespace znv_op {
+inline constexpr int kStart = 0;
+inline constexpr int kStop = 1;
+inline constexpr int kStopFrame = 2;
+inline constexpr int kPreview = 3;
+inline constexpr int kCheck = 4;
+inline constexpr int kEstimate = 5;
+}  // namespace znv_op
+
 class ZnvScannerHost {
 public:
   // `driver`: path of a driver build to place, empty for none;

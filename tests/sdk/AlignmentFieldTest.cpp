@@ -26,22 +26,6 @@ std::vector<float> Transform(twAlignmentField& field)
   return std::vector<float>(out, out + 16);
 }
 
-twXformf Scale(float s)
-{
-  twXformf xf;
-  xf(0, 0) = xf(1, 1) = xf(2, 2) = s;
-  return xf;
-}
-
-twXformf Translation(float x, float y, float z)
-{
-  twXformf xf;
-  xf.m[12] = x;
-  xf.m[13] = y;
-  xf.m[14] = z;
-  return xf;
-}
-
 TEST(AlignmentField, StartsAndResetsToTheDefaults)
 {
   twAlignmentFieldAdaptor field;

@@ -1,5 +1,6 @@
 #include "FakeKernel.h"
 #include "twBasicObjectAdaptor.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 
 class FlaggedObject : public twBasicObjectAdaptor {
 public:

@@ -1,5 +1,6 @@
 #include "FakeKernel.h"
 #include "twComplexObjectAdaptor.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 
 class ComplexObjectTest : public ::testing::Test {
 protected:

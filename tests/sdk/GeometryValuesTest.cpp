@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
 // ---------------------------------------------------------------- vectors
 
 TEST(Vec3, NormalizeFallsBackOnlyForExactZero)

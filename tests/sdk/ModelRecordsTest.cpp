@@ -2,6 +2,7 @@
 #include "twIndexedSetRecords.h"
 #include "twObjectRecords.h"
 #include "twPointSetImpl.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-constexpr uint32_t kPoints = 0x11000000;
+using twTypeCode::kPointSets;
 constexpr uint32_t kTagPositions = 0x10010;
 
 uint32_t WordAt(const Bytes& b, size_t at)
@@ -69,7 +70,7 @@ protected:
 
   twPointSetImpl& NewSet()
   {
-    sets_.push_back(std::make_unique<twPointSetImpl>(&kernel.app, kPoints, kPoints));
+    sets_.push_back(std::make_unique<twPointSetImpl>(&kernel.app, kPointSets, kPointSets));
     sets_.back()->SetIndex(3);
     return *sets_.back();
   }
@@ -159,7 +160,7 @@ TEST_F(ModelRecordsTest, PointSetRoundTripsThroughMemory)
 
   twChunkWriter out;
   ASSERT_TRUE(twIndexedSetRecords::WritePointSetRecord(out, set, 3));
-  ASSERT_TRUE(twObjectRecords::WriteUserChunks(out, set, int(kPoints | 3), &kernel.app, WriteTenBytes));
+  ASSERT_TRUE(twObjectRecords::WriteUserChunks(out, set, int(kPointSets | 3), &kernel.app, WriteTenBytes));
 
   twChunkReader in(out.Buffer().data(), out.Buffer().size());
   twIndexedSetRecords::PointSetRecordHead head;
@@ -169,7 +170,7 @@ TEST_F(ModelRecordsTest, PointSetRoundTripsThroughMemory)
   twPointSetImpl& back = NewSet();
   ASSERT_TRUE(twIndexedSetRecords::ReadPointSetBody(in, back, head, context));
   g_userReads.clear();
-  ASSERT_TRUE(twObjectRecords::ReadUserChunks(in, int(kPoints | 6), &kernel.app, ReadTenBytes));
+  ASSERT_TRUE(twObjectRecords::ReadUserChunks(in, int(kPointSets | 6), &kernel.app, ReadTenBytes));
   EXPECT_EQ(in.Remaining(), 0u);
 
   ASSERT_EQ(back.GetNumLiveElements(), 5);
@@ -207,7 +208,7 @@ TEST_F(ModelRecordsTest, PointSetRoundTripsThroughMemory)
   EXPECT_EQ(back.GetGridColumns(), 4);
   EXPECT_EQ(back.GetGridRows(), 5);
   // The callback is told the object being read, not the id stored.
-  EXPECT_EQ(g_userReads, (std::vector<std::pair<int, int>>{{int(kPoints | 6) ^ 41, 1000}}));
+  EXPECT_EQ(g_userReads, (std::vector<std::pair<int, int>>{{int(kPointSets | 6) ^ 41, 1000}}));
 }
 
 TEST_F(ModelRecordsTest, MaterialRoundTripsOnAPointSet)
@@ -318,13 +319,13 @@ TEST_F(ModelRecordsTest, UserChunkOfTenBytesHasSizeThirty)
   set.SetProperty(5, 77);
   set.SetProperty(2, 66);
   twChunkWriter out;
-  ASSERT_TRUE(twObjectRecords::WriteUserChunks(out, set, int(kPoints | 3), &kernel.app, WriteTenBytes));
+  ASSERT_TRUE(twObjectRecords::WriteUserChunks(out, set, int(kPointSets | 3), &kernel.app, WriteTenBytes));
   const Bytes& b = out.Buffer();
   ASSERT_EQ(b.size(), 60u);
   EXPECT_EQ(WordAt(b, 0), 0xff000000u);
   EXPECT_EQ(WordAt(b, 4), 30u);
   EXPECT_EQ(WordAt(b, 8), 1u);
-  EXPECT_EQ(WordAt(b, 12), kPoints | 3);
+  EXPECT_EQ(WordAt(b, 12), kPointSets | 3);
   EXPECT_EQ(WordAt(b, 16), 2u);  // keys in ascending order
   EXPECT_EQ(WordAt(b, 46), 5u);
 }

@@ -1,6 +1,7 @@
 #include "FakeKernel.h"
 #include "twComplexObjectAdaptor.h"
 #include "twObjectMgrAdaptor.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kPoints = 0x11000000;
+using twTypeCode::kPointSets;
 
 // A manager that creates complex objects and owns them as the real ones
 // do; deletion can keep them in the trash, which purging destroys.
@@ -40,7 +41,7 @@ public:
 
   twComplexObjectAdaptor* Add(int index, const twBox3f& box = {})
   {
-    auto* object = new twComplexObjectAdaptor(app_, kPoints, kPoints);
+    auto* object = new twComplexObjectAdaptor(app_, kPointSets, kPointSets);
     object->SetIndex(index);
     object->SetBoundingBox(box);
     objects_[index] = object;
@@ -53,7 +54,7 @@ protected:
   ObjectMgrAdaptorTest()
   {
     manager.SetApp(&kernel.app);
-    manager.SetTypeCode(static_cast<int>(kPoints));
+    manager.SetTypeCode(static_cast<int>(kPointSets));
   }
   FakeKernel kernel;
   TestMgr manager;
@@ -163,7 +164,7 @@ TEST_F(ObjectMgrAdaptorTest, RenamingReportsOnlyOwnObjects)
   const twMsg& m = kernel.app.messages.front();
   EXPECT_EQ(m.code, 40962);
   EXPECT_STREQ(static_cast<const wchar_t*>(m.GetPointer(0)), L"Point");
-  EXPECT_EQ(static_cast<uint32_t>(m.GetInt(1)), kPoints | 3);
+  EXPECT_EQ(static_cast<uint32_t>(m.GetInt(1)), kPointSets | 3);
   EXPECT_EQ(m.GetInt(2), 1003);
   EXPECT_STREQ(static_cast<const wchar_t*>(m.GetPointer(3)), L"front");
   EXPECT_STREQ(own->GetName(), L"front");

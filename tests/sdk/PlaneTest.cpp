@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // --------------------------------------------------------------- frames
 
 TEST(Plane, DefaultIsTheUnitSquareOfTheXyPlane)

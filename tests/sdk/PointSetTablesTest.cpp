@@ -3,6 +3,7 @@
 #include "twBlockPool.h"
 #include "twPackedNormal.h"
 #include "twPointSetImpl.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kPoints = 0x11000000;
+using twTypeCode::kPointSets;
 
 // A scan point: its raster place and its position.
 struct GridPoint {
@@ -31,7 +32,7 @@ protected:
   // or 40 (swapped) when `swapped`.
   twPointSetImpl& MakeGrid(const std::vector<GridPoint>& points, int columns, int rows, bool swapped = false)
   {
-    sets_.push_back(std::make_unique<twPointSetImpl>(&kernel.app, kPoints, kPoints));
+    sets_.push_back(std::make_unique<twPointSetImpl>(&kernel.app, kPointSets, kPointSets));
     twPointSetImpl& set = *sets_.back();
     set.CreateAttribute(27);
     const int id = swapped ? 40 : 39;
@@ -47,7 +48,7 @@ protected:
   }
   twPointSetImpl& MakeEmpty()
   {
-    sets_.push_back(std::make_unique<twPointSetImpl>(&kernel.app, kPoints, kPoints));
+    sets_.push_back(std::make_unique<twPointSetImpl>(&kernel.app, kPointSets, kPointSets));
     return *sets_.back();
   }
   // A 3 x 3 raster with unit spacing in x (columns) and y (rows) and the
@@ -287,7 +288,7 @@ TEST_F(PointSetGridTest, GridNormalsNeedAGrid)
 TEST(PointSetListsTest, ListRecordsStartEmptyWithRoomForTen)
 {
   FakeKernel kernel;
-  twPointSetImpl set(&kernel.app, kPoints, kPoints);
+  twPointSetImpl set(&kernel.app, kPointSets, kPointSets);
   EXPECT_EQ(set.GetListRecord(0), nullptr);
   ASSERT_TRUE(set.CreateAttribute(72));
   twPointListRecord* first = set.GetListRecord(0);
@@ -311,7 +312,7 @@ TEST(PointSetListsTest, ListRecordsStartEmptyWithRoomForTen)
 TEST(PointSetListsTest, ListRecordsPastTheFirstChunkComeFromANewChunk)
 {
   FakeKernel kernel;
-  twPointSetImpl set(&kernel.app, kPoints, kPoints);
+  twPointSetImpl set(&kernel.app, kPointSets, kPointSets);
   ASSERT_TRUE(set.CreateAttribute(72));  // capacity 1024: one chunk of 1024
   set.Reserve(2048);
 
@@ -358,7 +359,7 @@ TEST(PointSetListsTest, BlockPoolHandsOutPiecesFrontToBackAcrossBlocks)
 
 class PointSetTablesTest : public ::testing::Test {
 protected:
-  PointSetTablesTest() : set(&kernel.app, kPoints, kPoints)
+  PointSetTablesTest() : set(&kernel.app, kPointSets, kPointSets)
   {
     set.CreateAttribute(27);
     set.CreateAttribute(58);

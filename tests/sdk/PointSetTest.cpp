@@ -2,6 +2,7 @@
 #include "GeomTestSupport.h"
 #include "twPackedNormal.h"
 #include "twPointSetImpl.h"
+#include "twTypeCodes.h"
 #include "twXformf.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kPoints = 0x11000000;
-
-twXformf Translation(float x, float y, float z)
-{
-  twXformf m;
-  m.m[12] = x;
-  m.m[13] = y;
-  m.m[14] = z;
-  return m;
-}
+using twTypeCode::kPointSets;
 
 // 90 degrees about z: x -> y, y -> -x.
 twXformf QuarterTurnZ()
@@ -46,7 +38,7 @@ twXformf QuarterTurnZ()
 
 class PointSetRegistry : public FakeObjectMgr {
 public:
-  PointSetRegistry() : FakeObjectMgr(static_cast<int>(kPoints), L"Point") {}
+  PointSetRegistry() : FakeObjectMgr(static_cast<int>(kPointSets), L"Point") {}
   std::map<int, twBasicObject*> objects;
   twBasicObject* GetObject(int index) override
   {
@@ -63,7 +55,7 @@ protected:
 
   twPointSetImpl& MakeSet(std::vector<twVec3f> points = {})
   {
-    sets_.push_back(std::make_unique<twPointSetImpl>(&kernel.app, kPoints, kPoints));
+    sets_.push_back(std::make_unique<twPointSetImpl>(&kernel.app, kPointSets, kPointSets));
     twPointSetImpl& set = *sets_.back();
     set.CreateAttribute(27);
     for (const twVec3f& p : points)
@@ -156,7 +148,7 @@ TEST_F(PointSetTest, MakingAndDestroyingASetLeavesTheTemporaryFolderAlone)
   const std::string savedValue = saved ? saved : "";
   ::setenv("TMPDIR", folder.c_str(), 1);
   {
-    twPointSetImpl set(&kernel.app, kPoints, kPoints);
+    twPointSetImpl set(&kernel.app, kPointSets, kPointSets);
     set.CreateAttribute(27);
     set.AddElement();
     set.SetMemoryState(0);
@@ -535,7 +527,7 @@ TEST_F(PointSetTest, BlendIntoASourceReadsEverySourceBeforeWritingIt)
 
 TEST_F(PointSetTest, ClearRemovesThisSetFromItsPartners)
 {
-  kernel.database.UseObjectMgr(static_cast<int>(kPoints), &registry);
+  kernel.database.UseObjectMgr(static_cast<int>(kPointSets), &registry);
   twPointSetImpl& a = MakeLine(2);
   twPointSetImpl& b = MakeLine(2);
   a.SetIndex(1);
@@ -556,12 +548,12 @@ TEST_F(PointSetTest, ClearRemovesThisSetFromItsPartners)
 
 TEST_F(PointSetTest, DestroyingASetRemovesItFromItsPartners)
 {
-  kernel.database.UseObjectMgr(static_cast<int>(kPoints), &registry);
+  kernel.database.UseObjectMgr(static_cast<int>(kPointSets), &registry);
   twPointSetImpl& b = MakeLine(1);
   b.SetIndex(2);
   b.AddId(1);
   {
-    twPointSetImpl a(&kernel.app, kPoints, kPoints);
+    twPointSetImpl a(&kernel.app, kPointSets, kPointSets);
     a.SetIndex(1);
     a.AddId(2);
     registry.objects = {{1, &a}, {2, &b}};

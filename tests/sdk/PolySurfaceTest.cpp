@@ -2,6 +2,7 @@
 #include "twObjectMgrAdaptor.h"
 #include "twPointSetImpl.h"
 #include "twPolySurfaceAdaptor.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kPoints = 0x11000000;
+using twTypeCode::kPointSets;
 
 // A point-set manager that owns real point sets and records deletions.
 class PointMgr : public twObjectMgrAdaptor {
@@ -36,7 +37,7 @@ public:
   }
   void Add(int index)
   {
-    auto* set = new twPointSetImpl(app_, kPoints, kPoints);
+    auto* set = new twPointSetImpl(app_, kPointSets, kPointSets);
     set->SetIndex(index);
     objects_[index] = set;
   }
@@ -58,7 +59,7 @@ protected:
   PolySurfaceTest()
   {
     points.SetApp(&kernel.app);
-    kernel.database.UseObjectMgr(kPoints, &points);
+    kernel.database.UseObjectMgr(kPointSets, &points);
     for (int i = 1; i <= 8; ++i)
       points.Add(i);
   }

@@ -6,6 +6,7 @@
 #include "FakeKernel.h"
 #include "twAttributeFactory.h"
 #include "twPointSetImpl.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kPoints = 0x11000000;
+using twTypeCode::kPointSets;
 constexpr int kCount = 10;
 // Deleted in this order, so that the free list hands out 7 first.
 constexpr int kDeleted[] = {2, 5, 7};
-constexpr int kHidden = 4;
+constexpr int kHiddenElement = 4;
 
 // Level 0 pages out all of these, level 1 only the grid and UV arrays.
 const std::vector<int> kLargeIds = {27, 58, 35, 86, 33};
@@ -74,7 +75,7 @@ protected:
   // packed or zeroed element shows.
   twPointSetImpl& MakeSet()
   {
-    set_ = std::make_unique<twPointSetImpl>(&kernel_.app, kPoints, kPoints);
+    set_ = std::make_unique<twPointSetImpl>(&kernel_.app, kPointSets, kPointSets);
     twPointSetImpl& set = *set_;
     for (int id : AllPagedIds())
       set.CreateAttribute(id);
@@ -82,7 +83,7 @@ protected:
       set.AddElement();
     for (int i : kDeleted)
       set.DeleteElement(i);
-    set.SetElementHidden(kHidden, true);
+    set.SetElementHidden(kHiddenElement, true);
     for (int id : AllPagedIds()) {
       auto* data = static_cast<uint8_t*>(set.GetAttributeData(id));
       const size_t bytes = size_t(kCount) * size_t(twAttributeElementSize(id, true));
@@ -130,7 +131,7 @@ protected:
       const bool deleted = i == 2 || i == 5 || i == 7;
       EXPECT_EQ(set.IsElementUsed(i), !deleted) << "element " << i;
     }
-    EXPECT_TRUE(set.IsElementHidden(kHidden));
+    EXPECT_TRUE(set.IsElementHidden(kHiddenElement));
     EXPECT_EQ(set.AddElement(), 7);
   }
 

@@ -13,23 +13,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 bool IsIdentity(const twMat4d& m) { return m == twMat4d(); }
-
-twXformf Translation(float x, float y, float z)
-{
-  twXformf xf;
-  xf.m[12] = x, xf.m[13] = y, xf.m[14] = z;
-  return xf;
-}
-
-twXformf Scale(float s)
-{
-  twXformf xf;
-  xf.m[0] = xf.m[5] = xf.m[10] = s;
-  return xf;
-}
 
 // ------------------------------------------------------------ row-major
 

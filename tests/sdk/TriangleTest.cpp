@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 twVec3d At(const twVec2d& p) { return {p.x, p.y, 0}; }
 
 // ------------------------------------------------------------ shape values

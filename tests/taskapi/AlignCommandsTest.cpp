@@ -11,6 +11,8 @@
 #include "twTaskDataAlignMesh.h"
 #include "twTaskDataMergeMesh.h"
 #include "twTaskDataOstrelZnvControl.h"
+#include "twTaskFrame.h"
+#include "twTaskIds.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +24,21 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::All;
+using familyrows::Field;
+using familyrows::Fields;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::Run;
+using familyrows::SeedHeader;
+using twTaskFrame::kAbortFlag;
+using twTaskIds::kScannerTask;
 using Align = twTaskDataAlignMesh;
 using Merge = twTaskDataMergeMesh;
 using Scanner = twTaskDataOstrelZnvControl;
 
-constexpr int kAlignTask = 0x201C, kMergeTask = 0x201D, kScannerTask = 0x8036;
-constexpr int kAbortFlag = 0x10001;
+constexpr int kAlignTask = 0x201C, kMergeTask = 0x201D;
 constexpr int kAlignModeFlag = 0x2100A, kRefreshRateFlag = 0x21007, kMergeResolutionFlag = 0x44011;
 
 // Values no command writes; `on` for every bool, so that a bool option

@@ -22,10 +22,13 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::Field;
+using familyrows::kKeep;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
 
 using Surface = twTaskDataCreateCompSurface;
-constexpr int kSurfaceTask = 0x5F00;
 
 void SeedSurface(Surface& r)
 {
@@ -39,17 +42,17 @@ void SeedSurface(Surface& r)
 TEST(CompositeCommandsTest, CreationOptionsAndTheRunThatUsesThem)
 {
   const std::vector<CommandRow<Surface>> rows = {
-      Option<Surface>("doSetCreateCompSurfCV_U", [] { return doSetCreateCompSurfCV_U(12); }, kSurfaceTask,
+      Option<Surface>("doSetCreateCompSurfCV_U", [] { return doSetCreateCompSurfCV_U(12); }, Surface::kTaskId,
                       Field<Surface>(&Surface::cvCountU, int32_t{12})),
-      Option<Surface>("doSetCreateCompSurfCV_V", [] { return doSetCreateCompSurfCV_V(-4); }, kSurfaceTask,
+      Option<Surface>("doSetCreateCompSurfCV_V", [] { return doSetCreateCompSurfCV_V(-4); }, Surface::kTaskId,
                       Field<Surface>(&Surface::cvCountV, int32_t{-4})),
-      Option<Surface>("doSetCreateCompSurfDeg_U", [] { return doSetCreateCompSurfDeg_U(3); }, kSurfaceTask,
+      Option<Surface>("doSetCreateCompSurfDeg_U", [] { return doSetCreateCompSurfDeg_U(3); }, Surface::kTaskId,
                       Field<Surface>(&Surface::degreeU, int32_t{3})),
-      Option<Surface>("doSetCreateCompSurfDeg_V", [] { return doSetCreateCompSurfDeg_V(0); }, kSurfaceTask,
+      Option<Surface>("doSetCreateCompSurfDeg_V", [] { return doSetCreateCompSurfDeg_V(0); }, Surface::kTaskId,
                       Field<Surface>(&Surface::degreeV, int32_t{0})),
       // The counts and degrees as the options left them: the default
       // record, nothing set.
-      familyrows::Run<Surface>("doFitVRDMesh", doFitVRDMesh, kSurfaceTask, false, kKeep, kRedraw),
+      familyrows::Run<Surface>("doFitVRDMesh", doFitVRDMesh, Surface::kTaskId, false, kKeep, kRedraw),
   };
   for (const auto& row : rows)
     CheckCommandRow<Surface>(row, SeedSurface);
@@ -62,11 +65,6 @@ using Tree = twTaskDataTreeUpdate;
 using Selection = twTaskDataMeshSelection;
 using Copy = twTaskDataCopyMesh;
 using Triangulate = twTaskDataPointCloudTriangulate;
-
-constexpr int kTreeTask = 6;
-constexpr int kSelectionTask = 0x2002;
-constexpr int kCopyTask = 0x2014;
-constexpr int kTriangulateTask = 0x1F03;
 
 class MergeScanTest : public StubKernelTest {
 protected:
@@ -95,10 +93,10 @@ protected:
 
   void Register()
   {
-    stub().defaultRecords[kTreeTask] = &tree_;
-    stub().defaultRecords[kSelectionTask] = &selection_;
-    stub().defaultRecords[kCopyTask] = &copy_;
-    stub().defaultRecords[kTriangulateTask] = &triangulate_;
+    stub().defaultRecords[Tree::kTaskId] = &tree_;
+    stub().defaultRecords[Selection::kTaskId] = &selection_;
+    stub().defaultRecords[Copy::kTaskId] = &copy_;
+    stub().defaultRecords[Triangulate::kTaskId] = &triangulate_;
   }
 
   // Every record counted: a default record is never held.
@@ -136,9 +134,9 @@ TEST_F(MergeScanTest, ShowsSelectsMergesSelectsAndTriangulatesInThatOrder)
   };
   std::vector<Seen> seen;
   stub().onRequest = [&](int task, twTaskData* record, int flag) {
-    const int32_t code = task == kTreeTask ? tree_.operation : record->opCode;
+    const int32_t code = task == Tree::kTaskId ? tree_.operation : record->opCode;
     seen.push_back({task, record, flag, code});
-    if (task == kCopyTask) {
+    if (task == Copy::kTaskId) {
       EXPECT_EQ(copy_.selectionMode, 0) << "whole meshes";
     }
   };
@@ -147,12 +145,12 @@ TEST_F(MergeScanTest, ShowsSelectsMergesSelectsAndTriangulatesInThatOrder)
 
   ASSERT_EQ(seen.size(), 5u);
   const std::vector<Seen> expected = {
-      {kTreeTask, &tree_, 0, 11},
-      {kSelectionTask, &selection_, 0, 13},
-      {kCopyTask, &copy_, 0, 7},
-      {kSelectionTask, &selection_, 0, 13},
+      {Tree::kTaskId, &tree_, 0, 11},
+      {Selection::kTaskId, &selection_, 0, 13},
+      {Copy::kTaskId, &copy_, 0, 7},
+      {Selection::kTaskId, &selection_, 0, 13},
       // The triangulation keeps the operation code the host left (99).
-      {kTriangulateTask, &triangulate_, 1, 99},
+      {Triangulate::kTaskId, &triangulate_, 1, 99},
   };
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
@@ -185,7 +183,7 @@ TEST_F(MergeScanTest, ShowsSelectsMergesSelectsAndTriangulatesInThatOrder)
 // the triangulation task is the one that is missing.
 TEST_F(MergeScanTest, AMissingTaskStopsItBeforeAnythingIsShownSelectedOrMerged)
 {
-  for (const int task : {kTreeTask, kSelectionTask, kCopyTask, kTriangulateTask}) {
+  for (const int task : {Tree::kTaskId, Selection::kTaskId, Copy::kTaskId, Triangulate::kTaskId}) {
     for (const bool foreign : {false, true}) {
       SCOPED_TRACE(::testing::Message() << std::hex << task << (foreign ? " of another class" : " missing"));
       stub().calls.clear();

@@ -12,6 +12,7 @@
 #include "twTaskDataQuickSurface.h"
 #include "twTaskDataSmoothMesh.h"
 #include "twTaskDataTagEditor.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,22 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::All;
+using familyrows::Field;
+using familyrows::Fields;
+using familyrows::kKeep;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
+using twTypeCode::kConstrainedMeshes;
 
 // ---------------------------------------------------------------------------
 // Control-mesh deletion (0x200B, default record)
 
 using Delete = twTaskDataDeleteMesh;
 
-void SeedDelete(Delete& r)
+void SeedCMeshDelete(Delete& r)
 {
   SeedHeader(r);
   r.meshIndex = 13;
@@ -40,10 +49,8 @@ TEST(ControlMeshCommandsTest, DeletionRunsTheDefaultRecordWithTheControlMeshCode
       familyrows::Run<Delete>("doDeleteCFace", doDeleteCFace, 0x200B, false, 8, kRedraw),
   };
   for (const auto& row : rows)
-    CheckCommandRow<Delete>(row, SeedDelete);
+    CheckCommandRow<Delete>(row, SeedCMeshDelete);
 }
-
-constexpr int32_t kControlMeshes = 0x1A000000;
 
 // ---------------------------------------------------------------------------
 // Smoothing (0x200C): the smoother options on the default record; whole
@@ -53,7 +60,7 @@ using Smooth = twTaskDataSmoothMesh;
 
 // The switches on, so that the ones a run turns off show, and the one it
 // leaves (the first) stays.
-void SeedSmooth(Smooth& r)
+void SeedCMeshSmooth(Smooth& r)
 {
   SeedHeader(r);
   r.smoothedQuantity = 77;
@@ -70,8 +77,8 @@ void SeedSmooth(Smooth& r)
 Fields<Smooth> SmoothControlMeshes()
 {
   return All<Smooth>({Field<Smooth>(&Smooth::smoothedQuantity, int32_t{0}),
-                      Field<Smooth>(&twTaskData::targetKind, kControlMeshes), Field<Smooth>(&Smooth::weighted, false),
-                      Field<Smooth>(&Smooth::preserveVolume, false)});
+                      Field<Smooth>(&twTaskData::targetKind, kConstrainedMeshes),
+                      Field<Smooth>(&Smooth::weighted, false), Field<Smooth>(&Smooth::preserveVolume, false)});
 }
 
 TEST(ControlMeshCommandsTest, SmoothingOptionsAndRuns)
@@ -85,7 +92,7 @@ TEST(ControlMeshCommandsTest, SmoothingOptionsAndRuns)
       familyrows::Run<Smooth>("doSmoothCFace", doSmoothCFace, 0x200C, true, 3, kRedraw, SmoothControlMeshes()),
   };
   for (const auto& row : rows)
-    CheckCommandRow<Smooth>(row, SeedSmooth);
+    CheckCommandRow<Smooth>(row, SeedCMeshSmooth);
 }
 
 // ---------------------------------------------------------------------------
@@ -93,7 +100,7 @@ TEST(ControlMeshCommandsTest, SmoothingOptionsAndRuns)
 
 using Copy = twTaskDataCopyMesh;
 
-void SeedCopy(Copy& r)
+void SeedCMeshCopy(Copy& r)
 {
   SeedHeader(r);
   r.selectionMode = 7;
@@ -106,7 +113,8 @@ void SeedCopy(Copy& r)
 
 Fields<Copy> ControlMeshScope(int32_t scope)
 {
-  return All<Copy>({Field<Copy>(&twTaskData::targetKind, kControlMeshes), Field<Copy>(&Copy::selectionMode, scope)});
+  return All<Copy>(
+      {Field<Copy>(&twTaskData::targetKind, kConstrainedMeshes), Field<Copy>(&Copy::selectionMode, scope)});
 }
 
 TEST(ControlMeshCommandsTest, MirroringAndCuttingWorkOnControlMeshes)
@@ -116,7 +124,7 @@ TEST(ControlMeshCommandsTest, MirroringAndCuttingWorkOnControlMeshes)
       familyrows::Run<Copy>("doCutCFace", doCutCFace, 0x2014, false, 1, kRedraw, ControlMeshScope(1)),
   };
   for (const auto& row : rows)
-    CheckCommandRow<Copy>(row, SeedCopy);
+    CheckCommandRow<Copy>(row, SeedCMeshCopy);
 }
 
 // ---------------------------------------------------------------------------
@@ -124,7 +132,7 @@ TEST(ControlMeshCommandsTest, MirroringAndCuttingWorkOnControlMeshes)
 
 using Tag = twTaskDataTagEditor;
 
-void SeedTag(Tag& r)
+void SeedCMeshTag(Tag& r)
 {
   SeedHeader(r);
   r.tagKind = 77;
@@ -135,7 +143,7 @@ void SeedTag(Tag& r)
 Fields<Tag> Action(int32_t kind) { return Field<Tag>(&Tag::tagKind, kind); }
 Fields<Tag> SeamAction(int32_t kind)
 {
-  return All<Tag>({Field<Tag>(&twTaskData::targetKind, kControlMeshes), Action(kind)});
+  return All<Tag>({Field<Tag>(&twTaskData::targetKind, kConstrainedMeshes), Action(kind)});
 }
 
 TEST(ControlMeshCommandsTest, LockingAndSeamsRunTheTagEditorsDefaultRecord)
@@ -150,7 +158,7 @@ TEST(ControlMeshCommandsTest, LockingAndSeamsRunTheTagEditorsDefaultRecord)
                            SeamAction(46)),
   };
   for (const auto& row : rows)
-    CheckCommandRow<Tag>(row, SeedTag);
+    CheckCommandRow<Tag>(row, SeedCMeshTag);
 }
 
 // ---------------------------------------------------------------------------
@@ -185,10 +193,10 @@ void SeedMorphOn(Morph& r)
 }
 
 Fields<Morph> Refine(uint32_t mode) { return Field<Morph>(&Morph::refineMode, mode); }
-Fields<Morph> Operation(int32_t operation) { return Field<Morph>(&Morph::operation, operation); }
+Fields<Morph> MorphOperation(int32_t operation) { return Field<Morph>(&Morph::operation, operation); }
 Fields<Morph> OperationWithDisplacement(int32_t operation, bool compute)
 {
-  return All<Morph>({Operation(operation), Field<Morph>(&Morph::computeDisplacement, compute)});
+  return All<Morph>({MorphOperation(operation), Field<Morph>(&Morph::computeDisplacement, compute)});
 }
 
 TEST(ControlMeshCommandsTest, MorphingOptionsStayInTheDefaultRecordAndOperationsRunNewRecords)
@@ -204,18 +212,21 @@ TEST(ControlMeshCommandsTest, MorphingOptionsStayInTheDefaultRecordAndOperations
                     Field<Morph>(&Morph::computeDisplacement, true)),
       Option<Morph>("doSetKeepCp", [] { return doSetKeepCp(true); }, kMorphTask,
                     Field<Morph>(&Morph::keepCorrespondencePoints, true)),
-      familyrows::Run<Morph>("doCreateCMeshFromMesh", doCreateCMeshFromMesh, kMorphTask, true, 1, kRedraw, Operation(9)),
-      familyrows::Run<Morph>("doCloneMeshColor", doCloneMeshColor, kMorphTask, true, 1, kRedraw, Operation(10)),
+      familyrows::Run<Morph>("doCreateCMeshFromMesh", doCreateCMeshFromMesh, kMorphTask, true, 1, kRedraw,
+                             MorphOperation(9)),
+      familyrows::Run<Morph>("doCloneMeshColor", doCloneMeshColor, kMorphTask, true, 1, kRedraw, MorphOperation(10)),
       familyrows::Run<Morph>("doCloneMeshPerVertexInputUV", doCloneMeshPerVertexInputUV, kMorphTask, true, 1, kNoRedraw,
-                 Operation(11)),
-      familyrows::Run<Morph>("doCloneMeshFaceUVI2O", doCloneMeshFaceUVI2O, kMorphTask, true, 1, kRedraw, Operation(12)),
+                 MorphOperation(11)),
+      familyrows::Run<Morph>("doCloneMeshFaceUVI2O", doCloneMeshFaceUVI2O, kMorphTask, true, 1, kRedraw,
+                             MorphOperation(12)),
       familyrows::Run<Morph>("doCloneMeshFaceUVI2I(true)", [] { return doCloneMeshFaceUVI2I(true); }, kMorphTask, true, 1,
                  kNoRedraw, OperationWithDisplacement(13, true)),
       familyrows::Run<Morph>("doComputeMeshDisplacement", doComputeMeshDisplacement, kMorphTask, true, 1, kNoRedraw,
                  OperationWithDisplacement(15, true)),
-      familyrows::Run<Morph>("doCloneMeshLayerUV", doCloneMeshLayerUV, kMorphTask, true, 1, kRedraw, Operation(14)),
+      familyrows::Run<Morph>("doCloneMeshLayerUV", doCloneMeshLayerUV, kMorphTask, true, 1, kRedraw,
+                             MorphOperation(14)),
       // The vertex scope stays as the new record brings it.
-      familyrows::Run<Morph>("doDetachCMesh", doDetachCMesh, kMorphTask, true, kKeep, kRedraw, Operation(16)),
+      familyrows::Run<Morph>("doDetachCMesh", doDetachCMesh, kMorphTask, true, kKeep, kRedraw, MorphOperation(16)),
   };
   for (const MorphRow& row : rows)
     CheckCommandRow<Morph>(row, SeedMorph);

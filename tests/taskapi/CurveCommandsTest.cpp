@@ -20,7 +20,12 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::All;
+using familyrows::Field;
+using familyrows::Fields;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
 
 // Records whose fields are the header's alone.
 template <class Record>
@@ -50,16 +55,16 @@ void SeedSelect(Select& r)
   r.seedFillRings = 55;
 }
 
-Fields<Select> SeedFill(int32_t mode) { return Field<Select>(&Select::seedFillMode, mode); }
+Fields<Select> SeedFillMode(int32_t mode) { return Field<Select>(&Select::seedFillMode, mode); }
 
 TEST(CurveCommandsTest, SelectionOptionsAndSelectionsUseTheDefaultRecord)
 {
   const std::vector<CommandRow<Select>> rows = {
-      Option<Select>("doSetCurveSeedFill", doSetCurveSeedFill, kSelectTask, SeedFill(4)),
-      Option<Select>("doSetCurveSeedFillBrokenCurves", doSetCurveSeedFillBrokenCurves, kSelectTask, SeedFill(5)),
+      Option<Select>("doSetCurveSeedFill", doSetCurveSeedFill, kSelectTask, SeedFillMode(4)),
+      Option<Select>("doSetCurveSeedFillBrokenCurves", doSetCurveSeedFillBrokenCurves, kSelectTask, SeedFillMode(5)),
       Option<Select>("doSetCurveSeedFillIntersectedCurves", doSetCurveSeedFillIntersectedCurves, kSelectTask,
-                     SeedFill(6)),
-      Option<Select>("doSetCurveAllBrokenCurves", doSetCurveAllBrokenCurves, kSelectTask, SeedFill(7)),
+                     SeedFillMode(6)),
+      Option<Select>("doSetCurveAllBrokenCurves", doSetCurveAllBrokenCurves, kSelectTask, SeedFillMode(7)),
       Option<Select>("doSetCurveSeedFillRings", [] { return doSetCurveSeedFillRings(3); }, kSelectTask,
                      Field<Select>(&Select::seedFillRings, int32_t{3})),
       familyrows::Run<Select>("doSelectCurve", doSelectCurve, kSelectTask, false, 1, kRedraw),

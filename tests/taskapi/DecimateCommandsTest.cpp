@@ -18,18 +18,25 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::All;
+using familyrows::Field;
+using familyrows::Fields;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::Run;
+using familyrows::SeedHeader;
 using Decimate = twTaskDataDecimateMesh;
-using Row = CommandRow<Decimate>;
+using DecimateRow = CommandRow<Decimate>;
 
-constexpr int kTask = 0x2012;
+constexpr int kDecimateTask = 0x2012;
 // What a seeded record holds where the queries read their answers.
 constexpr int32_t kSeedFaceCount = 4321;
 constexpr float kSeedPercent = -66.25f;
 
 // Values no command writes, so that a field a command sets always shows.
 // `boundary` is the one bool: the boundary rows run on both seeds.
-void SeedWith(Decimate& r, bool boundary)
+void SeedDecimateWith(Decimate& r, bool boundary)
 {
   SeedHeader(r);
   r.scope = 77;
@@ -44,8 +51,8 @@ void SeedWith(Decimate& r, bool boundary)
   r.sliverResolution = 0.75f;
   r.flatnessLimit = 0.125f;
 }
-void Seed(Decimate& r) { SeedWith(r, true); }
-void SeedUnlocked(Decimate& r) { SeedWith(r, false); }
+void SeedDecimate(Decimate& r) { SeedDecimateWith(r, true); }
+void SeedUnlocked(Decimate& r) { SeedDecimateWith(r, false); }
 
 // A mesh manager whose selection the test sets; every other operation is
 // neutral.
@@ -88,69 +95,72 @@ bool DecimateTwoSelectedMeshes()
   return doDecimateSelectedMesh();
 }
 
-Fields<Decimate> Method(int32_t code) { return Field<Decimate>(&Decimate::method, code); }
+Fields<Decimate> DecimateMethod(int32_t code) { return Field<Decimate>(&Decimate::method, code); }
 
-std::vector<Row> DecimateRows()
+std::vector<DecimateRow> DecimateRows()
 {
   return {
-      Option<Decimate>("doSetDecimateMethodQuadric", [] { return doSetDecimateMethodQuadric(); }, kTask, Method(9)),
-      Option<Decimate>("doSetDecimateMethod3Faces", [] { return doSetDecimateMethod3Faces(); }, kTask, Method(0)),
-      Option<Decimate>("doSetDecimateMethod4Faces", [] { return doSetDecimateMethod4Faces(); }, kTask, Method(1)),
-      Option<Decimate>("doSetDecimateMethod3And4Faces", [] { return doSetDecimateMethod3And4Faces(); }, kTask,
-                       Method(2)),
+      Option<Decimate>("doSetDecimateMethodQuadric", [] { return doSetDecimateMethodQuadric(); }, kDecimateTask,
+                       DecimateMethod(9)),
+      Option<Decimate>("doSetDecimateMethod3Faces", [] { return doSetDecimateMethod3Faces(); }, kDecimateTask,
+                       DecimateMethod(0)),
+      Option<Decimate>("doSetDecimateMethod4Faces", [] { return doSetDecimateMethod4Faces(); }, kDecimateTask,
+                       DecimateMethod(1)),
+      Option<Decimate>("doSetDecimateMethod3And4Faces", [] { return doSetDecimateMethod3And4Faces(); }, kDecimateTask,
+                       DecimateMethod(2)),
       Option<Decimate>("doSetDecimateMethodComboLargeModel", [] { return doSetDecimateMethodComboLargeModel(); },
-                       kTask, Method(14)),
-      Option<Decimate>("doSetDecimateMethodEdgeLength2", [] { return doSetDecimateMethodEdgeLength2(); }, kTask,
-                       Method(3)),
-      Option<Decimate>("doSetDecimateMethodFaceAngle", [] { return doSetDecimateMethodFaceAngle(); }, kTask,
-                       Method(6)),
+                       kDecimateTask, DecimateMethod(14)),
+      Option<Decimate>("doSetDecimateMethodEdgeLength2", [] { return doSetDecimateMethodEdgeLength2(); }, kDecimateTask,
+                       DecimateMethod(3)),
+      Option<Decimate>("doSetDecimateMethodFaceAngle", [] { return doSetDecimateMethodFaceAngle(); }, kDecimateTask,
+                       DecimateMethod(6)),
       Option<Decimate>("doSetDecimateMethodEdgeLengthAndAngle",
-                       [] { return doSetDecimateMethodEdgeLengthAndAngle(); }, kTask, Method(6)),
+                       [] { return doSetDecimateMethodEdgeLengthAndAngle(); }, kDecimateTask, DecimateMethod(6)),
       Option<Decimate>("doSetDecimateMethodVolumnOptimized", [] { return doSetDecimateMethodVolumnOptimized(); },
-                       kTask, Method(8)),
+                       kDecimateTask, DecimateMethod(8)),
       Option<Decimate>("doSetDecimateMethodVertexPlaneDist", [] { return doSetDecimateMethodVertexPlaneDist(); },
-                       kTask, Method(10)),
-      Option<Decimate>("doSetDecimateMethodPlyDecimate", [] { return doSetDecimateMethodPlyDecimate(); }, kTask,
-                       Method(12)),
-      Option<Decimate>("doSetDecimateMethodRemoveSliver", [] { return doSetDecimateMethodRemoveSliver(); }, kTask,
-                       Method(11)),
-      Option<Decimate>("doSetDecimateLoopCount", [] { return doSetDecimateLoopCount(17); }, kTask,
+                       kDecimateTask, DecimateMethod(10)),
+      Option<Decimate>("doSetDecimateMethodPlyDecimate", [] { return doSetDecimateMethodPlyDecimate(); }, kDecimateTask,
+                       DecimateMethod(12)),
+      Option<Decimate>("doSetDecimateMethodRemoveSliver", [] { return doSetDecimateMethodRemoveSliver(); },
+                       kDecimateTask, DecimateMethod(11)),
+      Option<Decimate>("doSetDecimateLoopCount", [] { return doSetDecimateLoopCount(17); }, kDecimateTask,
                        Field<Decimate>(&Decimate::loopCount, int32_t{17})),
-      Option<Decimate>("doSetDecimateRemainPercent", [] { return doSetDecimateRemainPercent(37.5f); }, kTask,
+      Option<Decimate>("doSetDecimateRemainPercent", [] { return doSetDecimateRemainPercent(37.5f); }, kDecimateTask,
                        Field<Decimate>(&Decimate::percent, 37.5f)),
-      Option<Decimate>("doSetDecimateRemainFaceCount", [] { return doSetDecimateRemainFaceCount(1234); }, kTask,
+      Option<Decimate>("doSetDecimateRemainFaceCount", [] { return doSetDecimateRemainFaceCount(1234); }, kDecimateTask,
                        All<Decimate>({Field<Decimate>(&Decimate::useFaceCount, int32_t{1}),
                                       Field<Decimate>(&Decimate::faceCount, int32_t{1234})})),
       // A whole percentage on a new record: the default record keeps its
       // target.
-      Run<Decimate>("doComputeDecimateFaceFromPercent", [] { return doComputeDecimateFaceFromPercent(50); }, kTask,
-                    true, 2, kNoRedraw,
+      Run<Decimate>("doComputeDecimateFaceFromPercent", [] { return doComputeDecimateFaceFromPercent(50); },
+                    kDecimateTask, true, 2, kNoRedraw,
                     All<Decimate>({Field<Decimate>(&Decimate::percent, 50.0f), Field<Decimate>(&Decimate::useFaceCount, int32_t{0})})),
       // The queries answer the record's field as it stands after the
       // request: here the seed, since the stand-in runs nothing; 0 when
       // the record is missing.
       Run<Decimate>("doComputeDecimatePercentToFaceCount",
-                    [] { return doComputeDecimatePercentToFaceCount(12.5f) == kSeedFaceCount; }, kTask, false, 1,
-                    kNoRedraw,
+                    [] { return doComputeDecimatePercentToFaceCount(12.5f) == kSeedFaceCount; }, kDecimateTask,
+                    false, 1, kNoRedraw,
                     All<Decimate>({Field<Decimate>(&Decimate::percent, 12.5f), Field<Decimate>(&Decimate::useFaceCount, int32_t{1})})),
       Run<Decimate>("doComputeDecimateFaceCountToPercent",
-                    [] { return doComputeDecimateFaceCountToPercent(800) == kSeedPercent; }, kTask, false, 3,
+                    [] { return doComputeDecimateFaceCountToPercent(800) == kSeedPercent; }, kDecimateTask, false, 3,
                     kNoRedraw,
                     All<Decimate>({Field<Decimate>(&Decimate::faceCount, int32_t{800}),
                                    Field<Decimate>(&Decimate::useFaceCount, int32_t{1})})),
-      Run<Decimate>("doDecimateAllMesh", [] { return doDecimateAllMesh(); }, kTask, true, 0, kRedraw,
+      Run<Decimate>("doDecimateAllMesh", [] { return doDecimateAllMesh(); }, kDecimateTask, true, 0, kRedraw,
                     Field<Decimate>(&Decimate::scope, int32_t{0})),
-      Run<Decimate>("doDecimateSelectedFace", [] { return doDecimateSelectedFace(); }, kTask, false, 0, kRedraw,
+      Run<Decimate>("doDecimateSelectedFace", [] { return doDecimateSelectedFace(); }, kDecimateTask, false, 0, kRedraw,
                     Field<Decimate>(&Decimate::scope, int32_t{3})),
-      Run<Decimate>("doDecimateSelectedMesh", DecimateTwoSelectedMeshes, kTask, true, 0, kRedraw,
+      Run<Decimate>("doDecimateSelectedMesh", DecimateTwoSelectedMeshes, kDecimateTask, true, 0, kRedraw,
                     Field<Decimate>(&Decimate::scope, int32_t{1})),
   };
 }
 
 TEST(DecimateCommandsTest, EveryCommandFillsItsRecordRequestsItsTaskAndFreesWhatItMade)
 {
-  for (const Row& row : DecimateRows())
-    CheckCommandRow<Decimate>(row, Seed);
+  for (const DecimateRow& row : DecimateRows())
+    CheckCommandRow<Decimate>(row, SeedDecimate);
 }
 
 // The argument says whether the boundary may move; the record keeps
@@ -158,18 +168,18 @@ TEST(DecimateCommandsTest, EveryCommandFillsItsRecordRequestsItsTaskAndFreesWhat
 TEST(DecimateCommandsTest, BoundaryOptionStoresTheOppositeOfItsArgument)
 {
   CheckCommandRow<Decimate>(Option<Decimate>("doSetDecimateBoundary(true)",
-                                             [] { return doSetDecimateBoundary(true); }, kTask,
+                                             [] { return doSetDecimateBoundary(true); }, kDecimateTask,
                                              Field<Decimate>(&Decimate::lockBoundary, false)),
-                            Seed);
+                            SeedDecimate);
   CheckCommandRow<Decimate>(Option<Decimate>("doSetDecimateBoundary(false)",
-                                             [] { return doSetDecimateBoundary(false); }, kTask,
+                                             [] { return doSetDecimateBoundary(false); }, kDecimateTask,
                                              Field<Decimate>(&Decimate::lockBoundary, true)),
                             SeedUnlocked);
 }
 
 class DecimateQueryTest : public DefaultRecordTest<Decimate> {
 protected:
-  DecimateQueryTest() : DefaultRecordTest(kTask, Seed) {}
+  DecimateQueryTest() : DefaultRecordTest(kDecimateTask, SeedDecimate) {}
 };
 
 // The answer is what the task wrote during the request, not the value the
@@ -206,7 +216,7 @@ protected:
     twStubKernel& stub = twStubKernel::Get();
     stub.Reset();
     stub.app = &kernel_.app;
-    stub.newRecords[kTask] = [this]() -> twTaskData* { return new CountedRecord<Decimate>(ledger_); };
+    stub.newRecords[kDecimateTask] = [this]() -> twTaskData* { return new CountedRecord<Decimate>(ledger_); };
   }
   void TearDown() override { twStubKernel::Get().Reset(); }
   MeshKernel kernel_;

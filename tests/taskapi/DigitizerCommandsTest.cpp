@@ -11,6 +11,7 @@
 #include "FamilyRows.h"
 #include "twTaskApi.h"
 #include "twTaskDataHalvikControl.h"
+#include "twTaskFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +23,26 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::All;
+using familyrows::Field;
+using familyrows::Fields;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
+using twTaskFrame::kAbortFlag;
 using Halvik = twTaskDataHalvikControl;
 
 constexpr int kFamilyTask = 0x8001;
 constexpr int kDeviceTask = 0x801D;
 constexpr int kFocusStartFlag = 0x22001;
-constexpr int kAbortFlag = 0x10001;
 
 // Every field at a value no command writes, the switches all at `on`; the
 // texts hold a marker in every unit, so that a copy that writes past its
 // terminator shows.
 constexpr int32_t kZoom = 61, kDistance = 250, kStrength = 63, kGain = 64, kFocusStart = 65;
 
-void Seed(Halvik& r, bool on)
+void SeedHalvik(Halvik& r, bool on)
 {
   SeedHeader(r);
   r.deviceType = 41;
@@ -58,11 +65,11 @@ void Seed(Halvik& r, bool on)
   std::fill(std::begin(r.baseDirectory), std::end(r.baseDirectory), u'#');
   std::fill(std::begin(r.baseFileName), std::end(r.baseFileName), u'$');
 }
-void SeedOff(Halvik& r) { Seed(r, false); }
-void SeedOn(Halvik& r) { Seed(r, true); }
+void SeedHalvikOff(Halvik& r) { SeedHalvik(r, false); }
+void SeedHalvikOn(Halvik& r) { SeedHalvik(r, true); }
 
 template <class T>
-Fields<Halvik> Set(T Halvik::*member, T value)
+Fields<Halvik> HalvikField(T Halvik::*member, T value)
 {
   return Field<Halvik>(member, value);
 }
@@ -72,7 +79,7 @@ CommandRow<Halvik> Act(const char* name, std::function<bool()> call, int task, i
   return familyrows::Run<Halvik>(name, std::move(call), task, false, op, kRedraw, std::move(fields));
 }
 
-CommandRow<Halvik> Keep(const char* name, std::function<bool()> call, int task, Fields<Halvik> kept)
+CommandRow<Halvik> KeepHalvik(const char* name, std::function<bool()> call, int task, Fields<Halvik> kept)
 {
   return Option<Halvik>(name, std::move(call), task, std::move(kept));
 }
@@ -84,11 +91,11 @@ CommandRow<Halvik> DoubleScan(const char* name, std::function<bool()> call, int 
                               int32_t strength, int32_t gain)
 {
   CommandRow<Halvik> row{name, std::move(call), task, false, {}, {}, {}};
-  row.requests = {{4, kNoRedraw, Set(&Halvik::scanNew, firstScanNew)},
+  row.requests = {{4, kNoRedraw, HalvikField(&Halvik::scanNew, firstScanNew)},
                   {4, kRedraw,
-                   All<Halvik>({Set(&Halvik::scanNew, true), Set(&Halvik::laserStrength, strength),
-                                Set(&Halvik::ccdGain, gain)})}};
-  row.option = All<Halvik>({Set(&Halvik::laserStrength, kStrength), Set(&Halvik::ccdGain, kGain)});
+                   All<Halvik>({HalvikField(&Halvik::scanNew, true), HalvikField(&Halvik::laserStrength, strength),
+                                HalvikField(&Halvik::ccdGain, gain)})}};
+  row.option = All<Halvik>({HalvikField(&Halvik::laserStrength, kStrength), HalvikField(&Halvik::ccdGain, kGain)});
   row.after = [](bool found) {
     if (found) {
       EXPECT_EQ(twStubKernel::Get().Sleeps(), std::vector<int>{1000}) << "a pause, then the first poll finds it idle";
@@ -99,7 +106,7 @@ CommandRow<Halvik> DoubleScan(const char* name, std::function<bool()> call, int 
 
 // Every row of the family on `task`.  The switches pass `on`; run over a
 // record seeded with the opposite, every switch shows.
-std::vector<CommandRow<Halvik>> Rows(int task, bool on)
+std::vector<CommandRow<Halvik>> HalvikRows(int task, bool on)
 {
   const int t = task;
   std::vector<CommandRow<Halvik>> rows = {
@@ -107,10 +114,11 @@ std::vector<CommandRow<Halvik>> Rows(int task, bool on)
       Act("doHalvikUpdateVideo", [=] { return doHalvikUpdateVideo(t); }, t, 0),
       Act("doHalvikUpdateRange", [=] { return doHalvikUpdateRange(t); }, t, 1),
       Act("doHalvikSingleStepTurntable", [=] { return doHalvikSingleStepTurntable(t); }, t, 2,
-          Set(&Halvik::scanNew, true)),
-      Act("doHalvikScanTriangulate", [=] { return doHalvikScanTriangulate(t); }, t, 4, Set(&Halvik::scanNew, true)),
+          HalvikField(&Halvik::scanNew, true)),
+      Act("doHalvikScanTriangulate", [=] { return doHalvikScanTriangulate(t); }, t, 4,
+          HalvikField(&Halvik::scanNew, true)),
       Act("doHalvikRescanTriangulate", [=] { return doHalvikRescanTriangulate(t); }, t, 4,
-          Set(&Halvik::scanNew, false)),
+          HalvikField(&Halvik::scanNew, false)),
       DoubleScan("doHalvikDoubleScanTriangulate", [=] { return doHalvikDoubleScanTriangulate(t, 90, 91); }, t, true,
                  90, 91),
       DoubleScan("doHalvikDoubleRescanTriangulate", [=] { return doHalvikDoubleRescanTriangulate(t, -5, 0); }, t,
@@ -121,108 +129,123 @@ std::vector<CommandRow<Halvik>> Rows(int task, bool on)
       Act("doHalvikRotateTurnTable", [=] { return doHalvikRotateTurnTable(t); }, t, 15),
 
       // Scan settings; the getters answer the seeded values.
-      Keep("doSetHalvikAutoFocus", [=] { return doSetHalvikAutoFocus(t, on); }, t, Set(&Halvik::autoFocus, on)),
-      Keep("doSetHalvikZoomValue", [=] { return doSetHalvikZoomValue(t, 7); }, t, Set(&Halvik::zoomValue, int32_t{7})),
-      Keep("doGetHalvikZoomValue", [=] { return doGetHalvikZoomValue(t) == kZoom; }, t, {}),
-      Keep("doSetHalvikRefDistance", [=] { return doSetHalvikRefDistance(t, -300); }, t,
-           Set(&Halvik::refDistance, int32_t{-300})),
+      KeepHalvik("doSetHalvikAutoFocus", [=] { return doSetHalvikAutoFocus(t, on); }, t,
+                 HalvikField(&Halvik::autoFocus, on)),
+      KeepHalvik("doSetHalvikZoomValue", [=] { return doSetHalvikZoomValue(t, 7); }, t,
+                 HalvikField(&Halvik::zoomValue, int32_t{7})),
+      KeepHalvik("doGetHalvikZoomValue", [=] { return doGetHalvikZoomValue(t) == kZoom; }, t, {}),
+      KeepHalvik("doSetHalvikRefDistance", [=] { return doSetHalvikRefDistance(t, -300); }, t,
+                 HalvikField(&Halvik::refDistance, int32_t{-300})),
       // The integer distance converted to a float.
-      Keep("doGetHalvikRefDistance", [=] { return doGetHalvikRefDistance(t) == 250.0f; }, t, {}),
-      Keep("doSetHalvikLaserStrength", [=] { return doSetHalvikLaserStrength(t, 8); }, t,
-           Set(&Halvik::laserStrength, int32_t{8})),
-      Keep("doGetHalvikLaserStrength", [=] { return doGetHalvikLaserStrength(t) == kStrength; }, t, {}),
-      Keep("doSetHalvikCCDGain", [=] { return doSetHalvikCCDGain(t, 9); }, t, Set(&Halvik::ccdGain, int32_t{9})),
-      Keep("doGetHalvikCCDGain", [=] { return doGetHalvikCCDGain(t) == kGain; }, t, {}),
-      Keep("doSetHalvikThreshold", [=] { return doSetHalvikThreshold(t, 10); }, t, Set(&Halvik::threshold, int32_t{10})),
-      Keep("doSetHalvikNumPass", [=] { return doSetHalvikNumPass(t, 11); }, t, Set(&Halvik::numPasses, int32_t{11})),
-      Keep("doSetHalvikH9Mode", [=] { return doSetHalvikH9Mode(t, 12); }, t, Set(&Halvik::h9Mode, int32_t{12})),
-      Keep("doSetHalvikFineMode", [=] { return doSetHalvikFineMode(t, on); }, t, Set(&Halvik::fineMode, on)),
-      Keep("doSetHalvikDynamicRangeExpansion", [=] { return doSetHalvikDynamicRangeExpansion(t, on); }, t,
-           Set(&Halvik::dynamicRangeExpansion, on)),
-      Keep("doSetHalvikContinuousMonitor", [=] { return doSetHalvikContinuousMonitor(t, on); }, t,
-           Set(&Halvik::continuousMonitor, on)),
+      KeepHalvik("doGetHalvikRefDistance", [=] { return doGetHalvikRefDistance(t) == 250.0f; }, t, {}),
+      KeepHalvik("doSetHalvikLaserStrength", [=] { return doSetHalvikLaserStrength(t, 8); }, t,
+                 HalvikField(&Halvik::laserStrength, int32_t{8})),
+      KeepHalvik("doGetHalvikLaserStrength", [=] { return doGetHalvikLaserStrength(t) == kStrength; }, t, {}),
+      KeepHalvik("doSetHalvikCCDGain", [=] { return doSetHalvikCCDGain(t, 9); }, t,
+                 HalvikField(&Halvik::ccdGain, int32_t{9})),
+      KeepHalvik("doGetHalvikCCDGain", [=] { return doGetHalvikCCDGain(t) == kGain; }, t, {}),
+      KeepHalvik("doSetHalvikThreshold", [=] { return doSetHalvikThreshold(t, 10); }, t,
+                 HalvikField(&Halvik::threshold, int32_t{10})),
+      KeepHalvik("doSetHalvikNumPass", [=] { return doSetHalvikNumPass(t, 11); }, t,
+                 HalvikField(&Halvik::numPasses, int32_t{11})),
+      KeepHalvik("doSetHalvikH9Mode", [=] { return doSetHalvikH9Mode(t, 12); }, t,
+                 HalvikField(&Halvik::h9Mode, int32_t{12})),
+      KeepHalvik("doSetHalvikFineMode", [=] { return doSetHalvikFineMode(t, on); }, t,
+                 HalvikField(&Halvik::fineMode, on)),
+      KeepHalvik("doSetHalvikDynamicRangeExpansion", [=] { return doSetHalvikDynamicRangeExpansion(t, on); }, t,
+                 HalvikField(&Halvik::dynamicRangeExpansion, on)),
+      KeepHalvik("doSetHalvikContinuousMonitor", [=] { return doSetHalvikContinuousMonitor(t, on); }, t,
+                 HalvikField(&Halvik::continuousMonitor, on)),
 
       // Colour and image settings
-      Keep("doSetHalvikNoColor", [=] { return doSetHalvikNoColor(t); }, t, Set(&Halvik::colorMode, int32_t{0})),
-      Keep("doSetHalvikVertexColor", [=] { return doSetHalvikVertexColor(t); }, t, Set(&Halvik::colorMode, int32_t{1})),
-      Keep("doSetHalvikTextureMap", [=] { return doSetHalvikTextureMap(t); }, t, Set(&Halvik::colorMode, int32_t{2})),
-      Keep("doSetHalvikColorSourceScanned", [=] { return doSetHalvikColorSourceScanned(t); }, t,
-           Set(&Halvik::colorSource, int32_t{0})),
-      Keep("doSetHalvikColorSourceMonitor", [=] { return doSetHalvikColorSourceMonitor(t); }, t,
-           Set(&Halvik::colorSource, int32_t{1})),
-      Keep("doSetHalvikColorSourceIntensity", [=] { return doSetHalvikColorSourceIntensity(t); }, t,
-           Set(&Halvik::colorSource, int32_t{2})),
-      Keep("doSetHalvikColorSourceIntensityLog", [=] { return doSetHalvikColorSourceIntensityLog(t); }, t,
-           Set(&Halvik::colorSource, int32_t{3})),
-      Keep("doSetHalvikColorLog", [=] { return doSetHalvikColorLog(t, on); }, t, Set(&Halvik::colorLog, on)),
-      Keep("doSetHalvikColorDark", [=] { return doSetHalvikColorDark(t, on); }, t, Set(&Halvik::colorDark, on)),
-      Keep("doSetHalvikColorLevel", [=] { return doSetHalvikColorLevel(t, 13); }, t,
-           Set(&Halvik::colorLevel, int32_t{13})),
-      Keep("doSetHalvikImageAutoConvertToGrayScale", [=] { return doSetHalvikImageAutoConvertToGrayScale(t, on); }, t,
-           Set(&Halvik::autoConvertToGrayScale, on)),
-      Keep("doSetHalvikImageMaximizeGreyRange", [=] { return doSetHalvikImageMaximizeGreyRange(t, on); }, t,
-           Set(&Halvik::maximizeGreyRange, on)),
-      Keep("doSetHalvikImageEqulizeGreyRange", [=] { return doSetHalvikImageEqulizeGreyRange(t, on); }, t,
-           Set(&Halvik::equalizeGreyRange, on)),
-      Keep("doSetHalvikAutoDumpTextureMap", [=] { return doSetHalvikAutoDumpTextureMap(t, on); }, t,
-           Set(&Halvik::autoDumpTextureMap, on)),
+      KeepHalvik("doSetHalvikNoColor", [=] { return doSetHalvikNoColor(t); }, t,
+                 HalvikField(&Halvik::colorMode, int32_t{0})),
+      KeepHalvik("doSetHalvikVertexColor", [=] { return doSetHalvikVertexColor(t); }, t,
+                 HalvikField(&Halvik::colorMode, int32_t{1})),
+      KeepHalvik("doSetHalvikTextureMap", [=] { return doSetHalvikTextureMap(t); }, t,
+                 HalvikField(&Halvik::colorMode, int32_t{2})),
+      KeepHalvik("doSetHalvikColorSourceScanned", [=] { return doSetHalvikColorSourceScanned(t); }, t,
+                 HalvikField(&Halvik::colorSource, int32_t{0})),
+      KeepHalvik("doSetHalvikColorSourceMonitor", [=] { return doSetHalvikColorSourceMonitor(t); }, t,
+                 HalvikField(&Halvik::colorSource, int32_t{1})),
+      KeepHalvik("doSetHalvikColorSourceIntensity", [=] { return doSetHalvikColorSourceIntensity(t); }, t,
+                 HalvikField(&Halvik::colorSource, int32_t{2})),
+      KeepHalvik("doSetHalvikColorSourceIntensityLog", [=] { return doSetHalvikColorSourceIntensityLog(t); }, t,
+                 HalvikField(&Halvik::colorSource, int32_t{3})),
+      KeepHalvik("doSetHalvikColorLog", [=] { return doSetHalvikColorLog(t, on); }, t,
+                 HalvikField(&Halvik::colorLog, on)),
+      KeepHalvik("doSetHalvikColorDark", [=] { return doSetHalvikColorDark(t, on); }, t,
+                 HalvikField(&Halvik::colorDark, on)),
+      KeepHalvik("doSetHalvikColorLevel", [=] { return doSetHalvikColorLevel(t, 13); }, t,
+                 HalvikField(&Halvik::colorLevel, int32_t{13})),
+      KeepHalvik("doSetHalvikImageAutoConvertToGrayScale",
+                 [=] { return doSetHalvikImageAutoConvertToGrayScale(t, on); }, t,
+                 HalvikField(&Halvik::autoConvertToGrayScale, on)),
+      KeepHalvik("doSetHalvikImageMaximizeGreyRange", [=] { return doSetHalvikImageMaximizeGreyRange(t, on); }, t,
+                 HalvikField(&Halvik::maximizeGreyRange, on)),
+      KeepHalvik("doSetHalvikImageEqulizeGreyRange", [=] { return doSetHalvikImageEqulizeGreyRange(t, on); }, t,
+                 HalvikField(&Halvik::equalizeGreyRange, on)),
+      KeepHalvik("doSetHalvikAutoDumpTextureMap", [=] { return doSetHalvikAutoDumpTextureMap(t, on); }, t,
+                 HalvikField(&Halvik::autoDumpTextureMap, on)),
 
       // Mesh and file settings
-      Keep("doSetHalvikSmoothScan", [=] { return doSetHalvikSmoothScan(t, on); }, t, Set(&Halvik::smoothScan, on)),
-      Keep("doSetHalvikSmoothLoop", [=] { return doSetHalvikSmoothLoop(t, 14); }, t,
-           Set(&Halvik::smoothLoop, int32_t{14})),
-      Keep("doSetHalvikSmoothCenterWeight", [=] { return doSetHalvikSmoothCenterWeight(t, 0.5f); }, t,
-           Set(&Halvik::smoothCenterWeight, 0.5f)),
-      Keep("doSetHalvikSmoothSideWeight", [=] { return doSetHalvikSmoothSideWeight(t, 0.25f); }, t,
-           Set(&Halvik::smoothSideWeight, 0.25f)),
-      Keep("doSetHalvikSmoothNormalLoop", [=] { return doSetHalvikSmoothNormalLoop(t, 15); }, t,
-           Set(&Halvik::smoothNormalLoop, int32_t{15})),
-      Keep("doSetHalvikSmoothMeshLoop", [=] { return doSetHalvikSmoothMeshLoop(t, 16); }, t,
-           Set(&Halvik::smoothMeshLoop, int32_t{16})),
-      Keep("doSetHalvikSmoothMeshWeight", [=] { return doSetHalvikSmoothMeshWeight(t, 0.75f); }, t,
-           Set(&Halvik::smoothMeshWeight, 0.75f)),
-      Keep("doSetHalvikDeleteBadFace", [=] { return doSetHalvikDeleteBadFace(t, on); }, t,
-           Set(&Halvik::deleteBadFace, on)),
-      Keep("doSetHalvikDeleteFaceAngle", [=] { return doSetHalvikDeleteFaceAngle(t, 80.0f); }, t,
-           Set(&Halvik::deleteFaceAngle, 80.0f)),
-      Keep("doSetHalvikDeleteAspectRatio", [=] { return doSetHalvikDeleteAspectRatio(t, 3.5f); }, t,
-           Set(&Halvik::deleteAspectRatio, 3.5f)),
-      Keep("doSetHalvikDeleteFloater", [=] { return doSetHalvikDeleteFloater(t, on); }, t,
-           Set(&Halvik::deleteFloater, on)),
-      Keep("doSetHalvikAutoDeletePreviousMesh", [=] { return doSetHalvikAutoDeletePreviousMesh(t, on); }, t,
-           Set(&Halvik::autoDeletePreviousMesh, on)),
-      Keep("doSetHalvikAutoSaveInOriginalFileFormat", [=] { return doSetHalvikAutoSaveInOriginalFileFormat(t, on); },
-           t, Set(&Halvik::autoSaveInOriginalFileFormat, on)),
-      Keep("doSetHalvikBaseDirectory", [=] { return doSetHalvikBaseDirectory(t, L"/scans/halvik"); }, t,
-           [](RecordImage<Halvik>& e) { e.SetText(&Halvik::baseDirectory, std::u16string(u"/scans/halvik")); }),
-      Keep("doSetHalvikBaseFileName", [=] { return doSetHalvikBaseFileName(t, L"vase é"); }, t,
-           [](RecordImage<Halvik>& e) { e.SetText(&Halvik::baseFileName, std::u16string(u"vase é")); }),
+      KeepHalvik("doSetHalvikSmoothScan", [=] { return doSetHalvikSmoothScan(t, on); }, t,
+                 HalvikField(&Halvik::smoothScan, on)),
+      KeepHalvik("doSetHalvikSmoothLoop", [=] { return doSetHalvikSmoothLoop(t, 14); }, t,
+                 HalvikField(&Halvik::smoothLoop, int32_t{14})),
+      KeepHalvik("doSetHalvikSmoothCenterWeight", [=] { return doSetHalvikSmoothCenterWeight(t, 0.5f); }, t,
+                 HalvikField(&Halvik::smoothCenterWeight, 0.5f)),
+      KeepHalvik("doSetHalvikSmoothSideWeight", [=] { return doSetHalvikSmoothSideWeight(t, 0.25f); }, t,
+                 HalvikField(&Halvik::smoothSideWeight, 0.25f)),
+      KeepHalvik("doSetHalvikSmoothNormalLoop", [=] { return doSetHalvikSmoothNormalLoop(t, 15); }, t,
+                 HalvikField(&Halvik::smoothNormalLoop, int32_t{15})),
+      KeepHalvik("doSetHalvikSmoothMeshLoop", [=] { return doSetHalvikSmoothMeshLoop(t, 16); }, t,
+                 HalvikField(&Halvik::smoothMeshLoop, int32_t{16})),
+      KeepHalvik("doSetHalvikSmoothMeshWeight", [=] { return doSetHalvikSmoothMeshWeight(t, 0.75f); }, t,
+                 HalvikField(&Halvik::smoothMeshWeight, 0.75f)),
+      KeepHalvik("doSetHalvikDeleteBadFace", [=] { return doSetHalvikDeleteBadFace(t, on); }, t,
+                 HalvikField(&Halvik::deleteBadFace, on)),
+      KeepHalvik("doSetHalvikDeleteFaceAngle", [=] { return doSetHalvikDeleteFaceAngle(t, 80.0f); }, t,
+                 HalvikField(&Halvik::deleteFaceAngle, 80.0f)),
+      KeepHalvik("doSetHalvikDeleteAspectRatio", [=] { return doSetHalvikDeleteAspectRatio(t, 3.5f); }, t,
+                 HalvikField(&Halvik::deleteAspectRatio, 3.5f)),
+      KeepHalvik("doSetHalvikDeleteFloater", [=] { return doSetHalvikDeleteFloater(t, on); }, t,
+                 HalvikField(&Halvik::deleteFloater, on)),
+      KeepHalvik("doSetHalvikAutoDeletePreviousMesh", [=] { return doSetHalvikAutoDeletePreviousMesh(t, on); }, t,
+                 HalvikField(&Halvik::autoDeletePreviousMesh, on)),
+      KeepHalvik("doSetHalvikAutoSaveInOriginalFileFormat",
+                 [=] { return doSetHalvikAutoSaveInOriginalFileFormat(t, on); }, t,
+                 HalvikField(&Halvik::autoSaveInOriginalFileFormat, on)),
+      KeepHalvik("doSetHalvikBaseDirectory", [=] { return doSetHalvikBaseDirectory(t, L"/scans/halvik"); }, t,
+                 [](RecordImage<Halvik>& e) { e.SetText(&Halvik::baseDirectory, std::u16string(u"/scans/halvik")); }),
+      KeepHalvik("doSetHalvikBaseFileName", [=] { return doSetHalvikBaseFileName(t, L"vase é"); }, t,
+                 [](RecordImage<Halvik>& e) { e.SetText(&Halvik::baseFileName, std::u16string(u"vase é")); }),
 
       // Turntable and multi-focus settings.  The record keeps the
       // opposite of the automatic-turntable argument.
-      Keep("doEnableHalvikTurnTable", [=] { return doEnableHalvikTurnTable(t, on); }, t,
-           Set(&Halvik::turnTableEnabled, on)),
-      Keep("doSetHalvikAutoTurnTable", [=] { return doSetHalvikAutoTurnTable(t, !on); }, t,
-           Set(&Halvik::turnTableManual, on)),
-      Keep("doSetHalvikTurnTableCounterWise", [=] { return doSetHalvikTurnTableCounterWise(t, on); }, t,
-           Set(&Halvik::turnTableCounterClockwise, on)),
-      Keep("doSetHalvikTurnTableRange", [=] { return doSetHalvikTurnTableRange(t, 360.0f); }, t,
-           Set(&Halvik::turnTableRange, 360.0f)),
-      Keep("doSetHalvikTurnTableStep", [=] { return doSetHalvikTurnTableStep(t, 22.5f); }, t,
-           Set(&Halvik::turnTableStep, 22.5f)),
-      Keep("doSetHalvikTurnTablePosition", [=] { return doSetHalvikTurnTablePosition(t, -45.0f); }, t,
-           Set(&Halvik::turnTablePosition, -45.0f)),
-      Keep("doEnableHalvikTurnTableMultiFocus", [=] { return doEnableHalvikTurnTableMultiFocus(t, on); }, t,
-           Set(&Halvik::multiFocus, on)),
-      Keep("doSetHalvikTurnTableFocusStart", [=] { return doSetHalvikTurnTableFocusStart(t, 17); }, t,
-           Set(&Halvik::focusStart, int32_t{17})),
-      Keep("doSetHalvikTurnTableFocusEnd", [=] { return doSetHalvikTurnTableFocusEnd(t, 18); }, t,
-           Set(&Halvik::focusEnd, int32_t{18})),
-      Keep("doSetHalvikTurnTableFocusStep", [=] { return doSetHalvikTurnTableFocusStep(t, 19); }, t,
-           Set(&Halvik::focusStep, int32_t{19})),
+      KeepHalvik("doEnableHalvikTurnTable", [=] { return doEnableHalvikTurnTable(t, on); }, t,
+                 HalvikField(&Halvik::turnTableEnabled, on)),
+      KeepHalvik("doSetHalvikAutoTurnTable", [=] { return doSetHalvikAutoTurnTable(t, !on); }, t,
+                 HalvikField(&Halvik::turnTableManual, on)),
+      KeepHalvik("doSetHalvikTurnTableCounterWise", [=] { return doSetHalvikTurnTableCounterWise(t, on); }, t,
+                 HalvikField(&Halvik::turnTableCounterClockwise, on)),
+      KeepHalvik("doSetHalvikTurnTableRange", [=] { return doSetHalvikTurnTableRange(t, 360.0f); }, t,
+                 HalvikField(&Halvik::turnTableRange, 360.0f)),
+      KeepHalvik("doSetHalvikTurnTableStep", [=] { return doSetHalvikTurnTableStep(t, 22.5f); }, t,
+                 HalvikField(&Halvik::turnTableStep, 22.5f)),
+      KeepHalvik("doSetHalvikTurnTablePosition", [=] { return doSetHalvikTurnTablePosition(t, -45.0f); }, t,
+                 HalvikField(&Halvik::turnTablePosition, -45.0f)),
+      KeepHalvik("doEnableHalvikTurnTableMultiFocus", [=] { return doEnableHalvikTurnTableMultiFocus(t, on); }, t,
+                 HalvikField(&Halvik::multiFocus, on)),
+      KeepHalvik("doSetHalvikTurnTableFocusStart", [=] { return doSetHalvikTurnTableFocusStart(t, 17); }, t,
+                 HalvikField(&Halvik::focusStart, int32_t{17})),
+      KeepHalvik("doSetHalvikTurnTableFocusEnd", [=] { return doSetHalvikTurnTableFocusEnd(t, 18); }, t,
+                 HalvikField(&Halvik::focusEnd, int32_t{18})),
+      KeepHalvik("doSetHalvikTurnTableFocusStep", [=] { return doSetHalvikTurnTableFocusStep(t, 19); }, t,
+                 HalvikField(&Halvik::focusStep, int32_t{19})),
   };
   // The focus start goes to the host's flag; the record stays.
-  CommandRow<Halvik> reset = Keep("doResetHalvikFocusStart", [=] { return doResetHalvikFocusStart(t); }, t, {});
+  CommandRow<Halvik> reset = KeepHalvik("doResetHalvikFocusStart", [=] { return doResetHalvikFocusStart(t); }, t, {});
   reset.after = [](bool found) {
     const auto sets = twStubKernel::Get().CallsOf("SetLongFlag");
     if (found) {
@@ -238,8 +261,8 @@ std::vector<CommandRow<Halvik>> Rows(int task, bool on)
   // record seeded with its switches on (the switch commands then pass
   // false), so that a found record answers true and a missing one false.
   if (!on) {
-    rows.push_back(Keep("isHalvikContinuousMonitor", [=] { return isHalvikContinuousMonitor(t); }, t, {}));
-    rows.push_back(Keep("isHalvikTurnTableEnabled", [=] { return isHalvikTurnTableEnabled(t); }, t, {}));
+    rows.push_back(KeepHalvik("isHalvikContinuousMonitor", [=] { return isHalvikContinuousMonitor(t); }, t, {}));
+    rows.push_back(KeepHalvik("isHalvikTurnTableEnabled", [=] { return isHalvikTurnTableEnabled(t); }, t, {}));
   }
   return rows;
 }
@@ -248,10 +271,10 @@ TEST(DigitizerCommandsTest, EveryCommandOnAFamilyIdAndOnADeviceId)
 {
   for (const int task : {kFamilyTask, kDeviceTask}) {
     SCOPED_TRACE(task);
-    for (const auto& row : Rows(task, true))
-      CheckCommandRow<Halvik>(row, SeedOff);
-    for (const auto& row : Rows(task, false))
-      CheckCommandRow<Halvik>(row, SeedOn);
+    for (const auto& row : HalvikRows(task, true))
+      CheckCommandRow<Halvik>(row, SeedHalvikOff);
+    for (const auto& row : HalvikRows(task, false))
+      CheckCommandRow<Halvik>(row, SeedHalvikOn);
   }
 }
 
@@ -264,8 +287,8 @@ TEST(DigitizerCommandsTest, TheSameCommandOnTwoTaskIdsEditsTwoRecords)
   stub.Reset();
   RecordLedger ledgerA, ledgerB;
   CountedRecord<Halvik> a(ledgerA), b(ledgerB);
-  SeedOff(a);
-  SeedOff(b);
+  SeedHalvikOff(a);
+  SeedHalvikOff(b);
   stub.defaultRecords[kFamilyTask] = &a;
   stub.defaultRecords[kDeviceTask] = &b;
 
@@ -308,7 +331,7 @@ TEST(DigitizerCommandsTest, TheSameCommandOnTwoTaskIdsEditsTwoRecords)
 
 class DigitizerRecordTest : public DefaultRecordTest<Halvik> {
 protected:
-  DigitizerRecordTest() : DefaultRecordTest(kFamilyTask, SeedOff) {}
+  DigitizerRecordTest() : DefaultRecordTest(kFamilyTask, SeedHalvikOff) {}
 };
 
 TEST_F(DigitizerRecordTest, TheStateGettersAnswerFalseForARecordThatHoldsFalse)

@@ -16,6 +16,7 @@
 #include "twTaskDataSmoothMesh.h"
 #include "twTaskDataSubdivideMesh.h"
 #include "twTaskDataTagEditor.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,13 @@
 
 namespace {
 
-using namespace familyrows;
-constexpr int kMeshes = 0x12000000;
+using familyrows::All;
+using familyrows::Field;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
+using twTypeCode::kMeshes;
 
 // ---------------------------------------------------------------------------
 // Face feature selection (0x2003)
@@ -364,7 +370,6 @@ TEST(FaceCommandsTest, SculptingChoosesTheScopeAndKeepsTheOperation)
 
 using Tags = twTaskDataTagEditor;
 using Selection = twTaskDataMeshSelection;
-constexpr int kTagTask = 0xC, kSelectionTask = 0x2002;
 constexpr int kClearFaceSelection = 22;
 
 void SeedTags(Tags& r)
@@ -375,7 +380,7 @@ void SeedTags(Tags& r)
   r.parameter = -3;
 }
 
-void SeedSelection(Selection& r)
+void SeedTwoStepSelection(Selection& r)
 {
   SeedHeader(r);
   r.shape = 3;
@@ -400,18 +405,18 @@ TEST(FaceCommandsTest, HidingWithoutClearingTheSelectionMakesOneRequest)
     return [=](RecordImage<Tags>& e) { e.Set(&Tags::tagKind, int32_t{value}); };
   };
   const std::vector<CommandRow<Tags>> rows = {
-      {"doHideUnselectedFace", doHideUnselectedFace, kTagTask, false, {{7, kRedraw, action(15)}}, {}, {}},
-      {"doInverseHideFace", doInverseHideFace, kTagTask, false, {{5, kRedraw, action(17)}}, {}, {}},
-      {"doUnhideAllFace", doUnhideAllFace, kTagTask, false, {{5, kRedraw, action(16)}}, {}, {}},
+      {"doHideUnselectedFace", doHideUnselectedFace, Tags::kTaskId, false, {{7, kRedraw, action(15)}}, {}, {}},
+      {"doInverseHideFace", doInverseHideFace, Tags::kTaskId, false, {{5, kRedraw, action(17)}}, {}, {}},
+      {"doUnhideAllFace", doUnhideAllFace, Tags::kTaskId, false, {{5, kRedraw, action(16)}}, {}, {}},
   };
   for (const auto& row : rows) {
     // The mesh selection task is there too, and stays out of it.
     RecordLedger ledger;
     CountedRecord<Selection> selection(ledger);
-    SeedSelection(selection);
+    SeedTwoStepSelection(selection);
     const RecordImage<Selection> selectionBefore(selection);
     CheckCommandRow<Tags>({row.name, [&] {
-                             twStubKernel::Get().defaultRecords[kSelectionTask] = &selection;
+                             twStubKernel::Get().defaultRecords[Selection::kTaskId] = &selection;
                              return row.call();
                            },
                            row.task, row.newRecord, row.requests, row.option, row.after},
@@ -434,7 +439,7 @@ protected:
   {
     stub().Reset();
     SeedTags(tags_);
-    SeedSelection(selection_);
+    SeedTwoStepSelection(selection_);
   }
   void TearDown() override { stub().Reset(); }
   static twStubKernel& stub() { return twStubKernel::Get(); }
@@ -444,9 +449,9 @@ protected:
   {
     stub().Reset();
     if (tags)
-      stub().defaultRecords[kTagTask] = foreignTags ? static_cast<twTaskData*>(&foreign_) : &tags_;
+      stub().defaultRecords[Tags::kTaskId] = foreignTags ? static_cast<twTaskData*>(&foreign_) : &tags_;
     if (selection)
-      stub().defaultRecords[kSelectionTask] = foreignSelection ? static_cast<twTaskData*>(&foreign_) : &selection_;
+      stub().defaultRecords[Selection::kTaskId] = foreignSelection ? static_cast<twTaskData*>(&foreign_) : &selection_;
   }
 
   RecordLedger ledger_;
@@ -483,13 +488,13 @@ TEST_F(TwoStepTest, TagsTheFacesThenClearsTheFaceSelection)
     stub().onRequest = [&](int task, twTaskData* record, int flag) {
       const int step = requests++;
       if (step == 0) {
-        EXPECT_EQ(task, kTagTask);
+        EXPECT_EQ(task, Tags::kTaskId);
         EXPECT_EQ(record, static_cast<twTaskData*>(&tags_));
         EXPECT_EQ(flag, row.tagFlag);
         EXPECT_TRUE(SameBytes(RecordImage<Tags>(tags_).bytes(), tagsAfter.bytes()));
         EXPECT_TRUE(SameBytes(RecordImage<Selection>(selection_).bytes(), selectionBefore.bytes()));
       } else if (step == 1) {
-        EXPECT_EQ(task, kSelectionTask);
+        EXPECT_EQ(task, Selection::kTaskId);
         EXPECT_EQ(record, static_cast<twTaskData*>(&selection_));
         EXPECT_EQ(flag, kRedraw);
         EXPECT_TRUE(SameBytes(RecordImage<Selection>(selection_).bytes(), selectionCleared.bytes()));
@@ -548,7 +553,7 @@ TEST_F(TwoStepTest, UnlockingUnselectedFacesWalksEveryFaceAndRedrawsTwice)
   ASSERT_TRUE(doLockUnselecteFace());
   ASSERT_TRUE(doUnlockUnselecteFace());
   const std::vector<std::pair<int, int>> expected = {
-      {kTagTask, 7}, {kSelectionTask, 22}, {kTagTask, 5}, {kSelectionTask, 22}};
+      {Tags::kTaskId, 7}, {Selection::kTaskId, 22}, {Tags::kTaskId, 5}, {Selection::kTaskId, 22}};
   EXPECT_EQ(seen, expected);
   std::vector<int> flags;
   for (const twStubCall& call : stub().CallsOf("OnTaskRequest"))

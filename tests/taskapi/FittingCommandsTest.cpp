@@ -16,7 +16,12 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::Field;
+using familyrows::kKeep;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
 
 using Fit = twTaskDataFitPrimitive;
 using Sink = twTaskDataFitCounterSink;

@@ -16,14 +16,17 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::Field;
+using familyrows::kRedraw;
+using familyrows::SeedHeader;
 
-using Selection = twTaskDataMeshHoleSelection;
+using HoleSelection = twTaskDataMeshHoleSelection;
 using Fill = twTaskDataMeshHoleFill;
 using Bridge = twTaskDataMeshHoleBridge;
 
-constexpr int kSelectionTask = 0x2018, kBridgeTask = 0x2019, kFillTask = 0x201A;
-void SeedSelection(Selection& r)
+constexpr int kBridgeTask = 0x2019, kFillTask = 0x201A;
+
+void SeedHoleSelection(HoleSelection& r)
 {
   SeedHeader(r);
   r.selectBy = 77;
@@ -74,22 +77,24 @@ void SeedBridge(Bridge& r)
   r.segmentCount = 50;
 }
 
-std::vector<CommandRow<Selection>> SelectionRows()
+std::vector<CommandRow<HoleSelection>> SelectionRows()
 {
   return {
-      {"doSetHoleSelectionMinSide", [] { return doSetHoleSelectionMinSide(6); }, kSelectionTask, false, {},
-       Field<Selection>(&Selection::minSides, int32_t{6}), {}},
-      {"doSetHoleSelectionMaxSide", [] { return doSetHoleSelectionMaxSide(120); }, kSelectionTask, false, {},
-       Field<Selection>(&Selection::maxSides, int32_t{120}), {}},
-      {"doClearHoleSelection", [] { return doClearHoleSelection(); }, kSelectionTask, true, {{7, kRedraw, {}}}, {}, {}},
-      {"doHoleSelectPrev", [] { return doHoleSelectPrev(); }, kSelectionTask, true, {{5, kRedraw, {}}}, {}, {}},
-      {"doHoleSelectNext", [] { return doHoleSelectNext(); }, kSelectionTask, true, {{4, kRedraw, {}}}, {}, {}},
+      {"doSetHoleSelectionMinSide", [] { return doSetHoleSelectionMinSide(6); }, HoleSelection::kTaskId, false, {},
+       Field<HoleSelection>(&HoleSelection::minSides, int32_t{6}), {}},
+      {"doSetHoleSelectionMaxSide", [] { return doSetHoleSelectionMaxSide(120); }, HoleSelection::kTaskId, false, {},
+       Field<HoleSelection>(&HoleSelection::maxSides, int32_t{120}), {}},
+      {"doClearHoleSelection", [] { return doClearHoleSelection(); }, HoleSelection::kTaskId, true, {{7, kRedraw, {}}},
+       {}, {}},
+      {"doHoleSelectPrev", [] { return doHoleSelectPrev(); }, HoleSelection::kTaskId, true, {{5, kRedraw, {}}}, {}, {}},
+      {"doHoleSelectNext", [] { return doHoleSelectNext(); }, HoleSelection::kTaskId, true, {{4, kRedraw, {}}}, {}, {}},
       // Reselect: by number of sides.
-      {"doHoleSelectReselect", [] { return doHoleSelectReselect(); }, kSelectionTask, true,
-       {{1, kRedraw, Field<Selection>(&Selection::selectBy, int32_t{1})}}, {}, {}},
-      {"doHoleSelectAll", [] { return doHoleSelectAll(); }, kSelectionTask, true, {{9, kRedraw, {}}}, {}, {}},
-      {"doHoleSelectInverse", [] { return doHoleSelectInverse(); }, kSelectionTask, true, {{8, kRedraw, {}}}, {}, {}},
-      {"doHoleSelectUnselectLargest", [] { return doHoleSelectUnselectLargest(); }, kSelectionTask, true,
+      {"doHoleSelectReselect", [] { return doHoleSelectReselect(); }, HoleSelection::kTaskId, true,
+       {{1, kRedraw, Field<HoleSelection>(&HoleSelection::selectBy, int32_t{1})}}, {}, {}},
+      {"doHoleSelectAll", [] { return doHoleSelectAll(); }, HoleSelection::kTaskId, true, {{9, kRedraw, {}}}, {}, {}},
+      {"doHoleSelectInverse", [] { return doHoleSelectInverse(); }, HoleSelection::kTaskId, true, {{8, kRedraw, {}}},
+       {}, {}},
+      {"doHoleSelectUnselectLargest", [] { return doHoleSelectUnselectLargest(); }, HoleSelection::kTaskId, true,
        {{10, kRedraw, {}}}, {}, {}},
   };
 }
@@ -128,7 +133,7 @@ std::vector<CommandRow<Fill>> FillRows()
 TEST(HoleCommandsTest, SelectionCommandsFillTheirRecordRequestTheirTaskAndFreeWhatTheyMade)
 {
   for (const auto& row : SelectionRows())
-    CheckCommandRow<Selection>(row, SeedSelection);
+    CheckCommandRow<HoleSelection>(row, SeedHoleSelection);
 }
 
 TEST(HoleCommandsTest, FillCommandsFillTheirRecordRequestTheirTaskAndFreeWhatTheyMade)
@@ -150,14 +155,14 @@ TEST(HoleCommandsTest, TheSideLimitsStoreAnyIntegerUnchanged)
 {
   for (const int sides : {INT_MIN, -1, 0, 3, INT_MAX}) {
     const std::string text = std::to_string(sides);
-    CheckCommandRow<Selection>({("doSetHoleSelectionMinSide " + text).c_str(),
-                                [sides] { return doSetHoleSelectionMinSide(sides); }, kSelectionTask, false, {},
-                                Field<Selection>(&Selection::minSides, int32_t{sides}), {}},
-                               SeedSelection);
-    CheckCommandRow<Selection>({("doSetHoleSelectionMaxSide " + text).c_str(),
-                                [sides] { return doSetHoleSelectionMaxSide(sides); }, kSelectionTask, false, {},
-                                Field<Selection>(&Selection::maxSides, int32_t{sides}), {}},
-                               SeedSelection);
+    CheckCommandRow<HoleSelection>({("doSetHoleSelectionMinSide " + text).c_str(),
+                                    [sides] { return doSetHoleSelectionMinSide(sides); }, HoleSelection::kTaskId,
+                                    false, {}, Field<HoleSelection>(&HoleSelection::minSides, int32_t{sides}), {}},
+                                   SeedHoleSelection);
+    CheckCommandRow<HoleSelection>({("doSetHoleSelectionMaxSide " + text).c_str(),
+                                    [sides] { return doSetHoleSelectionMaxSide(sides); }, HoleSelection::kTaskId,
+                                    false, {}, Field<HoleSelection>(&HoleSelection::maxSides, int32_t{sides}), {}},
+                                   SeedHoleSelection);
   }
 }
 

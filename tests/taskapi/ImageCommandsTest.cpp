@@ -13,7 +13,11 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::Field;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
 
 using Dither = twTaskDataDitherImage;
 using Edit = twTaskDataEditRGBImage;
@@ -40,7 +44,7 @@ void SeedEdit(Edit& r)
   r.passes = 77;
 }
 
-CommandRow<Dither> Method(const char* name, bool (*call)(), int method)
+CommandRow<Dither> DitherMethod(const char* name, bool (*call)(), int method)
 {
   // An option that is an operation code: stored, nothing runs.
   return Option<Dither>(name, call, kDitherTask, Field<Dither>(&twTaskData::opCode, int32_t{method}));
@@ -49,14 +53,14 @@ CommandRow<Dither> Method(const char* name, bool (*call)(), int method)
 TEST(ImageCommandsTest, DitheringSettersStoreTheMethodAndRunNothing)
 {
   const std::vector<CommandRow<Dither>> rows = {
-      Method("doSetDitherFloydSteinberg", doSetDitherFloydSteinberg, 0),
-      Method("doSetStucki", doSetStucki, 1),
-      Method("doSetJarvis", doSetJarvis, 2),
-      Method("doSetVictorOstromoukhov", doSetVictorOstromoukhov, 3),
-      Method("doSetBayerOrdered2x2", doSetBayerOrdered2x2, 4),
-      Method("doSetBayerOrdered3x3", doSetBayerOrdered3x3, 5),
-      Method("doSetBayerOrdered4x4", doSetBayerOrdered4x4, 6),
-      Method("doSetBayerOrdered", doSetBayerOrdered, 7),
+      DitherMethod("doSetDitherFloydSteinberg", doSetDitherFloydSteinberg, 0),
+      DitherMethod("doSetStucki", doSetStucki, 1),
+      DitherMethod("doSetJarvis", doSetJarvis, 2),
+      DitherMethod("doSetVictorOstromoukhov", doSetVictorOstromoukhov, 3),
+      DitherMethod("doSetBayerOrdered2x2", doSetBayerOrdered2x2, 4),
+      DitherMethod("doSetBayerOrdered3x3", doSetBayerOrdered3x3, 5),
+      DitherMethod("doSetBayerOrdered4x4", doSetBayerOrdered4x4, 6),
+      DitherMethod("doSetBayerOrdered", doSetBayerOrdered, 7),
   };
   for (const auto& row : rows)
     CheckCommandRow<Dither>(row, SeedDither);

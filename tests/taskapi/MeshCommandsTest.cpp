@@ -23,6 +23,8 @@
 #include "twTaskDataSubdivideMesh.h"
 #include "twTaskDataSyncMesh.h"
 #include "twTaskDataTagEditor.h"
+#include "twTaskFrame.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +36,16 @@
 
 namespace {
 
-using namespace familyrows;
-
-constexpr int32_t kMeshes = 0x12000000;
-constexpr int kAbortFlag = 0x10001;
+using familyrows::All;
+using familyrows::Field;
+using familyrows::Fields;
+using familyrows::kKeep;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
+using twTaskFrame::kAbortFlag;
+using twTypeCode::kMeshes;
 
 using Selection = twTaskDataMeshSelection;
 using Smooth = twTaskDataSmoothMesh;

@@ -23,15 +23,21 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::All;
+using familyrows::Field;
+using familyrows::Fields;
+using familyrows::kKeep;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
 
 // ---------------------------------------------------------------------------
 // Patch editor (0x6003), stitching (0x6005), curve fitting (0x500C)
 
-using Editor = twTaskDataPatchEditor;
-constexpr int kEditorTask = 0x6003;
+using PatchEditor = twTaskDataPatchEditor;
 
-void SeedEditor(Editor& r)
+void SeedEditor(PatchEditor& r)
 {
   SeedHeader(r);
   r.patchCommand = 77;
@@ -44,50 +50,58 @@ void SeedEditor(Editor& r)
   r.gridOffset = -9.25f;
 }
 
-Fields<Editor> Command(int32_t code) { return Field<Editor>(&Editor::patchCommand, code); }
-Fields<Editor> Fit(int32_t mode) { return Field<Editor>(&Editor::fitMode, mode); }
+Fields<PatchEditor> Command(int32_t code) { return Field<PatchEditor>(&PatchEditor::patchCommand, code); }
+Fields<PatchEditor> FitMode(int32_t mode) { return Field<PatchEditor>(&PatchEditor::fitMode, mode); }
 
-Fields<Editor> UVR(float u, float v, float r, int32_t uCount, int32_t vCount)
+Fields<PatchEditor> UVR(float u, float v, float r, int32_t uCount, int32_t vCount)
 {
-  return All<Editor>({Field<Editor>(&Editor::uValue, u), Field<Editor>(&Editor::vValue, v),
-                      Field<Editor>(&Editor::rValue, r), Field<Editor>(&Editor::uCount, uCount),
-                      Field<Editor>(&Editor::vCount, vCount)});
+  return All<PatchEditor>({Field<PatchEditor>(&PatchEditor::uValue, u), Field<PatchEditor>(&PatchEditor::vValue, v),
+                           Field<PatchEditor>(&PatchEditor::rValue, r), Field<PatchEditor>(&PatchEditor::uCount, uCount),
+                           Field<PatchEditor>(&PatchEditor::vCount, vCount)});
 }
 
 TEST(PatchCommandsTest, PatchEditorCommandsAndOptions)
 {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const std::vector<CommandRow<Editor>> rows = {
-      familyrows::Run<Editor>("doSetNURBSCvDegreeFitCoons", doSetNURBSCvDegreeFitCoons, kEditorTask, true, 1, kRedraw,
-                  All<Editor>({Fit(1), Command(4114)})),
-      familyrows::Run<Editor>("doSetNURBSIsoResolution", doSetNURBSIsoResolution, kEditorTask, true, 1, kRedraw, Command(4109)),
-      familyrows::Run<Editor>("doSetNURBSCvDegree", doSetNURBSCvDegree, kEditorTask, true, 1, kRedraw, Command(4114)),
+  const std::vector<CommandRow<PatchEditor>> rows = {
+      familyrows::Run<PatchEditor>("doSetNURBSCvDegreeFitCoons", doSetNURBSCvDegreeFitCoons, PatchEditor::kTaskId, true,
+                                   1, kRedraw, All<PatchEditor>({FitMode(1), Command(4114)})),
+      familyrows::Run<PatchEditor>("doSetNURBSIsoResolution", doSetNURBSIsoResolution, PatchEditor::kTaskId, true, 1,
+                                   kRedraw, Command(4109)),
+      familyrows::Run<PatchEditor>("doSetNURBSCvDegree", doSetNURBSCvDegree, PatchEditor::kTaskId, true, 1, kRedraw,
+                                   Command(4114)),
       // The second name of the same command.
-      familyrows::Run<Editor>("doSetSelectedPatchUVNumCVandDegree", doSetSelectedPatchUVNumCVandDegree, kEditorTask, true, 1,
-                  kRedraw, Command(4114)),
-      familyrows::Run<Editor>("doRebuildNURBS", doRebuildNURBS, kEditorTask, true, 0, kRedraw, Command(4119)),
-      familyrows::Run<Editor>("doResetNURBS", doResetNURBS, kEditorTask, false, 0, kRedraw, Command(4098)),
-      familyrows::Run<Editor>("doSetSelectedPatchUVIsoByValue", doSetSelectedPatchUVIsoByValue, kEditorTask, true, 1, kRedraw,
-                  Command(4109)),
-      familyrows::Run<Editor>("doBindPatchToTexture", doBindPatchToTexture, kEditorTask, true, kKeep, kRedraw, Command(4120)),
-      familyrows::Run<Editor>("doOffsetGrid", doOffsetGrid, kEditorTask, true, kKeep, kRedraw, Command(4121)),
-      Option<Editor>("doSetOffsetGridValue", [] { return doSetOffsetGridValue(2.75f); }, kEditorTask,
-                     Field<Editor>(&Editor::gridOffset, 2.75f)),
-      Option<Editor>("doSetFitGridBilinear", doSetFitGridBilinear, kEditorTask, Fit(1)),
-      Option<Editor>("doSetFitGridAsCV", doSetFitGridAsCV, kEditorTask, Fit(10)),
-      Option<Editor>("doSetFitGridLeaseSquare", doSetFitGridLeaseSquare, kEditorTask, Fit(7)),
-      Option<Editor>("doSetFitGridInterpolate", doSetFitGridInterpolate, kEditorTask, Fit(6)),
+      familyrows::Run<PatchEditor>("doSetSelectedPatchUVNumCVandDegree", doSetSelectedPatchUVNumCVandDegree,
+                                   PatchEditor::kTaskId, true, 1, kRedraw, Command(4114)),
+      familyrows::Run<PatchEditor>("doRebuildNURBS", doRebuildNURBS, PatchEditor::kTaskId, true, 0, kRedraw,
+                                   Command(4119)),
+      familyrows::Run<PatchEditor>("doResetNURBS", doResetNURBS, PatchEditor::kTaskId, false, 0, kRedraw,
+                                   Command(4098)),
+      familyrows::Run<PatchEditor>("doSetSelectedPatchUVIsoByValue", doSetSelectedPatchUVIsoByValue,
+                                   PatchEditor::kTaskId, true, 1, kRedraw, Command(4109)),
+      familyrows::Run<PatchEditor>("doBindPatchToTexture", doBindPatchToTexture, PatchEditor::kTaskId, true, kKeep,
+                                   kRedraw, Command(4120)),
+      familyrows::Run<PatchEditor>("doOffsetGrid", doOffsetGrid, PatchEditor::kTaskId, true, kKeep, kRedraw,
+                                   Command(4121)),
+      Option<PatchEditor>("doSetOffsetGridValue", [] { return doSetOffsetGridValue(2.75f); }, PatchEditor::kTaskId,
+                          Field<PatchEditor>(&PatchEditor::gridOffset, 2.75f)),
+      Option<PatchEditor>("doSetFitGridBilinear", doSetFitGridBilinear, PatchEditor::kTaskId, FitMode(1)),
+      Option<PatchEditor>("doSetFitGridAsCV", doSetFitGridAsCV, PatchEditor::kTaskId, FitMode(10)),
+      Option<PatchEditor>("doSetFitGridLeaseSquare", doSetFitGridLeaseSquare, PatchEditor::kTaskId, FitMode(7)),
+      Option<PatchEditor>("doSetFitGridInterpolate", doSetFitGridInterpolate, PatchEditor::kTaskId, FitMode(6)),
       // The third argument is not read: whatever it holds, the record ends
       // the same.
-      Option<Editor>("doSetNURBSPatchUVR", [] { return doSetNURBSPatchUVR(0.25f, 0.75f, 5.0f, 12.0f, 6, 7); },
-                     kEditorTask, UVR(0.25f, 0.75f, 12.0f, 6, 7)),
-      Option<Editor>("doSetNURBSPatchUVR(third nan)", [=] { return doSetNURBSPatchUVR(0.25f, 0.75f, nan, 12.0f, 6, 7); },
-                     kEditorTask, UVR(0.25f, 0.75f, 12.0f, 6, 7)),
-      Option<Editor>("doSetNURBSPatchUVR(negative)", [] { return doSetNURBSPatchUVR(-1.0f, 2.0f, -7.0f, 0.0f, -1, 0); },
-                     kEditorTask, UVR(-1.0f, 2.0f, 0.0f, -1, 0)),
+      Option<PatchEditor>("doSetNURBSPatchUVR", [] { return doSetNURBSPatchUVR(0.25f, 0.75f, 5.0f, 12.0f, 6, 7); },
+                          PatchEditor::kTaskId, UVR(0.25f, 0.75f, 12.0f, 6, 7)),
+      Option<PatchEditor>("doSetNURBSPatchUVR(third nan)",
+                          [=] { return doSetNURBSPatchUVR(0.25f, 0.75f, nan, 12.0f, 6, 7); }, PatchEditor::kTaskId,
+                          UVR(0.25f, 0.75f, 12.0f, 6, 7)),
+      Option<PatchEditor>("doSetNURBSPatchUVR(negative)",
+                          [] { return doSetNURBSPatchUVR(-1.0f, 2.0f, -7.0f, 0.0f, -1, 0); }, PatchEditor::kTaskId,
+                          UVR(-1.0f, 2.0f, 0.0f, -1, 0)),
   };
   for (const auto& row : rows)
-    CheckCommandRow<Editor>(row, SeedEditor);
+    CheckCommandRow<PatchEditor>(row, SeedEditor);
 }
 
 TEST(PatchCommandsTest, StitchingAndCurveFitting)
@@ -218,12 +232,11 @@ TEST(PatchCommandsTest, GridDeletionSubdivisionAndMerging)
 // ---------------------------------------------------------------------------
 // Patch maps (0x6004)
 
-using Maps = twTaskDataPatchMapCreator;
-constexpr int kMapsTask = 0x6004;
+using PatchMaps = twTaskDataPatchMapCreator;
 
 // Every switch off and odd sizes; the texts hold a marker in every unit, so
 // that a copy that writes past its terminator shows.
-void SeedMaps(Maps& r)
+void SeedPatchMaps(PatchMaps& r)
 {
   SeedHeader(r);
   r.texture = r.displacement = r.normal = r.bump = false;
@@ -236,36 +249,38 @@ void SeedMaps(Maps& r)
 
 TEST(PatchCommandsTest, PatchMapOptionsStayInTheDefaultRecordAndTheMapsRunOnTheWorker)
 {
-  const std::vector<CommandRow<Maps>> rows = {
-      Option<Maps>("doSetPatchMapDump", [] { return doSetPatchMapDump(true); }, kMapsTask, Field<Maps>(&Maps::dump, true)),
-      Option<Maps>("doSetPatchMapWidth", [] { return doSetPatchMapWidth(2048); }, kMapsTask,
-                   Field<Maps>(&Maps::width, int32_t{2048})),
-      Option<Maps>("doSetPatchMapHeight", [] { return doSetPatchMapHeight(512); }, kMapsTask,
-                   Field<Maps>(&Maps::height, int32_t{512})),
-      Option<Maps>("doSetPatchMapTexture", [] { return doSetPatchMapTexture(true); }, kMapsTask,
-                   Field<Maps>(&Maps::texture, true)),
-      Option<Maps>("doSetPatchMapDisplacement", [] { return doSetPatchMapDisplacement(true); }, kMapsTask,
-                   Field<Maps>(&Maps::displacement, true)),
-      Option<Maps>("doSetPatchMapBump", [] { return doSetPatchMapBump(true); }, kMapsTask, Field<Maps>(&Maps::bump, true)),
-      Option<Maps>("doSetPatchMapNormal", [] { return doSetPatchMapNormal(true); }, kMapsTask,
-                   Field<Maps>(&Maps::normal, true)),
-      Option<Maps>("doSetPatchMapSignedError", [] { return doSetPatchMapSignedError(true); }, kMapsTask,
-                   Field<Maps>(&Maps::signedError, true)),
-      Option<Maps>("doSetPatchMapUnsignedError", [] { return doSetPatchMapUnsignedError(true); }, kMapsTask,
-                   Field<Maps>(&Maps::unsignedError, true)),
-      familyrows::Run<Maps>("doCreatePatchMaps", doCreatePatchMaps, kMapsTask, true, kKeep, kRedraw,
-                Field<Maps>(&twTaskData::runMode, int32_t{1})),
+  const std::vector<CommandRow<PatchMaps>> rows = {
+      Option<PatchMaps>("doSetPatchMapDump", [] { return doSetPatchMapDump(true); }, PatchMaps::kTaskId,
+                        Field<PatchMaps>(&PatchMaps::dump, true)),
+      Option<PatchMaps>("doSetPatchMapWidth", [] { return doSetPatchMapWidth(2048); }, PatchMaps::kTaskId,
+                        Field<PatchMaps>(&PatchMaps::width, int32_t{2048})),
+      Option<PatchMaps>("doSetPatchMapHeight", [] { return doSetPatchMapHeight(512); }, PatchMaps::kTaskId,
+                        Field<PatchMaps>(&PatchMaps::height, int32_t{512})),
+      Option<PatchMaps>("doSetPatchMapTexture", [] { return doSetPatchMapTexture(true); }, PatchMaps::kTaskId,
+                        Field<PatchMaps>(&PatchMaps::texture, true)),
+      Option<PatchMaps>("doSetPatchMapDisplacement", [] { return doSetPatchMapDisplacement(true); }, PatchMaps::kTaskId,
+                        Field<PatchMaps>(&PatchMaps::displacement, true)),
+      Option<PatchMaps>("doSetPatchMapBump", [] { return doSetPatchMapBump(true); }, PatchMaps::kTaskId,
+                        Field<PatchMaps>(&PatchMaps::bump, true)),
+      Option<PatchMaps>("doSetPatchMapNormal", [] { return doSetPatchMapNormal(true); }, PatchMaps::kTaskId,
+                        Field<PatchMaps>(&PatchMaps::normal, true)),
+      Option<PatchMaps>("doSetPatchMapSignedError", [] { return doSetPatchMapSignedError(true); }, PatchMaps::kTaskId,
+                        Field<PatchMaps>(&PatchMaps::signedError, true)),
+      Option<PatchMaps>("doSetPatchMapUnsignedError", [] { return doSetPatchMapUnsignedError(true); },
+                        PatchMaps::kTaskId, Field<PatchMaps>(&PatchMaps::unsignedError, true)),
+      familyrows::Run<PatchMaps>("doCreatePatchMaps", doCreatePatchMaps, PatchMaps::kTaskId, true, kKeep, kRedraw,
+                                 Field<PatchMaps>(&twTaskData::runMode, int32_t{1})),
   };
   for (const auto& row : rows)
-    CheckCommandRow<Maps>(row, SeedMaps);
+    CheckCommandRow<PatchMaps>(row, SeedPatchMaps);
 }
 
 // The two text options copy into fixed UTF-16 arrays, which a row's field
 // setter cannot name; their cases compare the record's bytes here, with the
 // same three kernels that CheckCommandRow uses.
-class PatchMapTextTest : public DefaultRecordTest<Maps> {
+class PatchMapTextTest : public DefaultRecordTest<PatchMaps> {
 protected:
-  PatchMapTextTest() : DefaultRecordTest(kMapsTask, SeedMaps) {}
+  PatchMapTextTest() : DefaultRecordTest(PatchMaps::kTaskId, SeedPatchMaps) {}
 
   // The record's bytes with `units` and a terminating zero at the start of
   // `field`; every unit after the terminator as it was.

@@ -15,13 +15,13 @@
 
 namespace {
 
-using namespace familyrows;
-
+using familyrows::Field;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
 using Editor = twTaskDataPlaneWidgetEditor;
-using Row = CommandRow<Editor>;
-using Image = RecordImage<Editor>;
-
-constexpr int kEditorTask = 0xE003;
+using PlaneRow = CommandRow<Editor>;
+using PlaneImage = RecordImage<Editor>;
 
 // Values no command writes, so that a field a command sets always shows.
 // The absolute flag starts up, so that the scaling commands' lowering of it
@@ -29,7 +29,7 @@ constexpr int kEditorTask = 0xE003;
 const twVec3d kSeedTranslation{-1.25, -2.25, -3.25};
 constexpr float kSeedAngle = 12.5f;
 
-void Seed(Editor& r)
+void SeedPlaneEditor(Editor& r)
 {
   SeedHeader(r);
   r.orientation = 17;
@@ -49,82 +49,85 @@ void Seed(Editor& r)
   r.extendDistance = 39.5f;
 }
 
-Row::Fields Translation(int axis, float value)
+PlaneRow::Fields Translation(int axis, float value)
 {
   twVec3d t = kSeedTranslation;
   t[axis] = value;
   return Field<Editor>(&Editor::translation, t);
 }
 
-Row::Fields Scale(float Editor::*member, float factor)
+PlaneRow::Fields Scaled(float Editor::*member, float factor)
 {
-  return [=](Image& e) {
+  return [=](PlaneImage& e) {
     e.Set(&Editor::absolute, false);
     e.Set(member, factor);
   };
 }
 
-std::vector<Row> PlaneRows()
+std::vector<PlaneRow> PlaneRows()
 {
   return {
-      {"doResetPlane", [] { return doResetPlane(); }, kEditorTask, false, {{0, kRedraw, {}}}, {}, {}},
-      {"doSetUserPlane", [] { return doSetUserPlane(); }, kEditorTask, false, {{1, kRedraw, {}}}, {}, {}},
-      Option<Editor>("doSetPlaneXY", doSetPlaneXY, kEditorTask, Field<Editor>(&Editor::orientation, int32_t{0})),
-      Option<Editor>("doSetPlaneXZ", doSetPlaneXZ, kEditorTask, Field<Editor>(&Editor::orientation, int32_t{2})),
-      Option<Editor>("doSetPlaneYZ", doSetPlaneYZ, kEditorTask, Field<Editor>(&Editor::orientation, int32_t{1})),
-      {"doFlipPlane", [] { return doFlipPlane(); }, kEditorTask, false, {{2, kRedraw, {}}}, {}, {}},
-      {"doSetPlaneMoveAbsolute(false)", [] { return doSetPlaneMoveAbsolute(false); }, kEditorTask, false, {},
+      {"doResetPlane", [] { return doResetPlane(); }, Editor::kTaskId, false, {{0, kRedraw, {}}}, {}, {}},
+      {"doSetUserPlane", [] { return doSetUserPlane(); }, Editor::kTaskId, false, {{1, kRedraw, {}}}, {}, {}},
+      Option<Editor>("doSetPlaneXY", doSetPlaneXY, Editor::kTaskId, Field<Editor>(&Editor::orientation, int32_t{0})),
+      Option<Editor>("doSetPlaneXZ", doSetPlaneXZ, Editor::kTaskId, Field<Editor>(&Editor::orientation, int32_t{2})),
+      Option<Editor>("doSetPlaneYZ", doSetPlaneYZ, Editor::kTaskId, Field<Editor>(&Editor::orientation, int32_t{1})),
+      {"doFlipPlane", [] { return doFlipPlane(); }, Editor::kTaskId, false, {{2, kRedraw, {}}}, {}, {}},
+      {"doSetPlaneMoveAbsolute(false)", [] { return doSetPlaneMoveAbsolute(false); }, Editor::kTaskId, false, {},
        Field<Editor>(&Editor::absolute, false), {}},
-      {"doSetPlaneAbsolute(false)", [] { return doSetPlaneAbsolute(false); }, kEditorTask, false, {},
+      {"doSetPlaneAbsolute(false)", [] { return doSetPlaneAbsolute(false); }, Editor::kTaskId, false, {},
        Field<Editor>(&Editor::absolute, false), {}},
-      {"doSetPlaneTranslateX", [] { return doSetPlaneTranslateX(4.5f); }, kEditorTask, false, {}, Translation(0, 4.5f), {}},
-      {"doSetPlaneTX", [] { return doSetPlaneTX(-4.5f); }, kEditorTask, false, {}, Translation(0, -4.5f), {}},
-      {"doSetPlaneTranslateY", [] { return doSetPlaneTranslateY(0.1f); }, kEditorTask, false, {}, Translation(1, 0.1f), {}},
-      {"doSetPlaneTY", [] { return doSetPlaneTY(1e7f); }, kEditorTask, false, {}, Translation(1, 1e7f), {}},
-      {"doSetPlaneTranslateZ", [] { return doSetPlaneTranslateZ(-0.0f); }, kEditorTask, false, {}, Translation(2, -0.0f), {}},
-      {"doSetPlaneTZ", [] { return doSetPlaneTZ(3.0f); }, kEditorTask, false, {}, Translation(2, 3.0f), {}},
+      {"doSetPlaneTranslateX", [] { return doSetPlaneTranslateX(4.5f); }, Editor::kTaskId, false, {},
+       Translation(0, 4.5f), {}},
+      {"doSetPlaneTX", [] { return doSetPlaneTX(-4.5f); }, Editor::kTaskId, false, {}, Translation(0, -4.5f), {}},
+      {"doSetPlaneTranslateY", [] { return doSetPlaneTranslateY(0.1f); }, Editor::kTaskId, false, {},
+       Translation(1, 0.1f), {}},
+      {"doSetPlaneTY", [] { return doSetPlaneTY(1e7f); }, Editor::kTaskId, false, {}, Translation(1, 1e7f), {}},
+      {"doSetPlaneTranslateZ", [] { return doSetPlaneTranslateZ(-0.0f); }, Editor::kTaskId, false, {},
+       Translation(2, -0.0f), {}},
+      {"doSetPlaneTZ", [] { return doSetPlaneTZ(3.0f); }, Editor::kTaskId, false, {}, Translation(2, 3.0f), {}},
       // The angle comes from the record, a copy of the default record; minus
       // turns it round in the new record only.
-      {"doRotatePlus", [] { return doRotatePlus(); }, kEditorTask, true, {{4, kRedraw, {}}}, {}, {}},
-      {"doRotateMinus", [] { return doRotateMinus(); }, kEditorTask, true,
+      {"doRotatePlus", [] { return doRotatePlus(); }, Editor::kTaskId, true, {{4, kRedraw, {}}}, {}, {}},
+      {"doRotateMinus", [] { return doRotateMinus(); }, Editor::kTaskId, true,
        {{4, kRedraw, Field<Editor>(&Editor::rotationAngle, -kSeedAngle)}}, {}, {}},
-      {"doPlaneExtend", [] { return doPlaneExtend(); }, kEditorTask, false, {{8, kRedraw, {}}}, {}, {}},
-      {"doTranslatePlane", [] { return doTranslatePlane(); }, kEditorTask, true, {{3, kRedraw, {}}}, {}, {}},
+      {"doPlaneExtend", [] { return doPlaneExtend(); }, Editor::kTaskId, false, {{8, kRedraw, {}}}, {}, {}},
+      {"doTranslatePlane", [] { return doTranslatePlane(); }, Editor::kTaskId, true, {{3, kRedraw, {}}}, {}, {}},
       // Along u the u scale, along v the v scale; never in place of the size.
-      {"doScalePlaneU", [] { return doScalePlaneU(1.5f); }, kEditorTask, true,
-       {{5, kRedraw, Scale(&Editor::scaleU, 1.5f)}}, {}, {}},
-      {"doScalePlaneV", [] { return doScalePlaneV(0.25f); }, kEditorTask, true,
-       {{6, kRedraw, Scale(&Editor::scaleV, 0.25f)}}, {}, {}},
-      {"doSetPlaneRotateAngle", [] { return doSetPlaneRotateAngle(-30.0f); }, kEditorTask, false, {},
+      {"doScalePlaneU", [] { return doScalePlaneU(1.5f); }, Editor::kTaskId, true,
+       {{5, kRedraw, Scaled(&Editor::scaleU, 1.5f)}}, {}, {}},
+      {"doScalePlaneV", [] { return doScalePlaneV(0.25f); }, Editor::kTaskId, true,
+       {{6, kRedraw, Scaled(&Editor::scaleV, 0.25f)}}, {}, {}},
+      {"doSetPlaneRotateAngle", [] { return doSetPlaneRotateAngle(-30.0f); }, Editor::kTaskId, false, {},
        Field<Editor>(&Editor::rotationAngle, -30.0f), {}},
-      {"doSetPlaneRotAngle", [] { return doSetPlaneRotAngle(45.0f); }, kEditorTask, false, {},
+      {"doSetPlaneRotAngle", [] { return doSetPlaneRotAngle(45.0f); }, Editor::kTaskId, false, {},
        Field<Editor>(&Editor::rotationAngle, 45.0f), {}},
-      {"doSetPlaneExtendValue", [] { return doSetPlaneExtendValue(2.75f); }, kEditorTask, false, {},
+      {"doSetPlaneExtendValue", [] { return doSetPlaneExtendValue(2.75f); }, Editor::kTaskId, false, {},
        Field<Editor>(&Editor::extendDistance, 2.75f), {}},
-      {"doSetPlaneExtDist", [] { return doSetPlaneExtDist(-8.0f); }, kEditorTask, false, {},
+      {"doSetPlaneExtDist", [] { return doSetPlaneExtDist(-8.0f); }, Editor::kTaskId, false, {},
        Field<Editor>(&Editor::extendDistance, -8.0f), {}},
-      {"doSetPlaneInteractiveTranlateOnNormal", [] { return doSetPlaneInteractiveTranlateOnNormal(); }, kEditorTask,
+      {"doSetPlaneInteractiveTranlateOnNormal", [] { return doSetPlaneInteractiveTranlateOnNormal(); }, Editor::kTaskId,
        false, {}, Field<Editor>(&Editor::interactiveMode, int32_t{3}), {}},
   };
 }
 
 TEST(PlaneCommandsTest, EveryCommandFillsItsRecordRequestsItsTaskAndFreesWhatItMade)
 {
-  for (const Row& row : PlaneRows())
-    CheckCommandRow<Editor>(row, Seed);
+  for (const PlaneRow& row : PlaneRows())
+    CheckCommandRow<Editor>(row, SeedPlaneEditor);
 }
 
 TEST(PlaneCommandsTest, TheAbsoluteOptionSetsTheFlagUnderBothNames)
 {
   const auto lowered = [](Editor& r) {
-    Seed(r);
+    SeedPlaneEditor(r);
     r.absolute = false;
   };
-  CheckCommandRow<Editor>({"doSetPlaneMoveAbsolute(true)", [] { return doSetPlaneMoveAbsolute(true); }, kEditorTask,
+  CheckCommandRow<Editor>({"doSetPlaneMoveAbsolute(true)", [] { return doSetPlaneMoveAbsolute(true); }, Editor::kTaskId,
                            false, {}, Field<Editor>(&Editor::absolute, true), {}},
                           lowered);
-  CheckCommandRow<Editor>({"doSetPlaneAbsolute(true)", [] { return doSetPlaneAbsolute(true); }, kEditorTask, false, {},
-                           Field<Editor>(&Editor::absolute, true), {}},
+  CheckCommandRow<Editor>({"doSetPlaneAbsolute(true)", [] { return doSetPlaneAbsolute(true); }, Editor::kTaskId, false,
+                           {}, Field<Editor>(&Editor::absolute, true), {}},
                           lowered);
 }
 
@@ -144,11 +147,11 @@ TEST(PlaneCommandsTest, BothNamesOfAPairAreOneFunction)
 // and scaling lowers the absolute flag of its own run only.
 class PlaneEditorCopiesTest : public DefaultRecordTest<Editor> {
 protected:
-  PlaneEditorCopiesTest() : DefaultRecordTest(kEditorTask, Seed) {}
+  PlaneEditorCopiesTest() : DefaultRecordTest(Editor::kTaskId, SeedPlaneEditor) {}
   void SetUp() override
   {
     DefaultRecordTest::SetUp();
-    stub().newRecords[kEditorTask] = [this]() -> twTaskData* {
+    stub().newRecords[Editor::kTaskId] = [this]() -> twTaskData* {
       auto* made = new CountedRecord<Editor>(made_);
       static_cast<Editor&>(*made) = defaults_;
       return made;

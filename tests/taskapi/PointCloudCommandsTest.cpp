@@ -29,18 +29,23 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::Field;
+using familyrows::Fields;
+using familyrows::kKeep;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
 
 // ---------------------------------------------------------------------------
 // Selection (0x1001): the selection mode on the default record; the
 // operation code stays, for the interactive shapes.
 
-using Selection = twTaskDataPointCloudSelection;
-constexpr int kSelectionTask = 0x1001;
+using CloudSelection = twTaskDataPointCloudSelection;
 
 const std::vector<twVec2f> kSomeLasso = {{1.0f, 2.0f}};
 
-void SeedSelection(Selection& r)
+void SeedCloudSelection(CloudSelection& r)
 {
   SeedHeader(r);
   r.selectionMode = 77;
@@ -55,15 +60,15 @@ void SeedSelection(Selection& r)
   r.unreadWords[0] = r.unreadWords[1] = 6;
 }
 
-CommandRow<Selection> SelectionRow(const char* name, bool (*command)(), int32_t mode)
+CommandRow<CloudSelection> SelectionRow(const char* name, bool (*command)(), int32_t mode)
 {
-  return familyrows::Run<Selection>(name, command, kSelectionTask, false, kKeep, kRedraw,
-                                    Field<Selection>(&Selection::selectionMode, mode));
+  return familyrows::Run<CloudSelection>(name, command, CloudSelection::kTaskId, false, kKeep, kRedraw,
+                                         Field<CloudSelection>(&CloudSelection::selectionMode, mode));
 }
 
 TEST(PointCloudCommandsTest, SelectionsSetTheModeAndKeepTheShape)
 {
-  const std::vector<CommandRow<Selection>> rows = {
+  const std::vector<CommandRow<CloudSelection>> rows = {
       SelectionRow("doClearCloudSelection", doClearCloudSelection, 7),
       SelectionRow("doClearPointSelection", doClearPointSelection, 8),
       SelectionRow("doInverseSelectCloud", doInverseSelectCloud, 9),
@@ -75,24 +80,24 @@ TEST(PointCloudCommandsTest, SelectionsSetTheModeAndKeepTheShape)
       SelectionRow("doSkipPointSelectOnVisibleCloud", doSkipPointSelectOnVisibleCloud, 16),
   };
   for (const auto& row : rows)
-    CheckCommandRow<Selection>(row, SeedSelection);
+    CheckCommandRow<CloudSelection>(row, SeedCloudSelection);
 }
 
 // ---------------------------------------------------------------------------
 // Deletion (0x1002), copy (0x100C) and merge (0x1004) on their default
 // records.
 
-using Delete = twTaskDataPointCloudDelete;
-using Copy = twTaskDataPointCloudCopy;
-using Merge = twTaskDataPointCloudMerge;
+using CloudDelete = twTaskDataPointCloudDelete;
+using CloudCopy = twTaskDataPointCloudCopy;
+using CloudMerge = twTaskDataPointCloudMerge;
 
-void SeedDelete(Delete& r)
+void SeedCloudDelete(CloudDelete& r)
 {
   SeedHeader(r);
   r.objectIndex = 41;
 }
-void SeedCopy(Copy& r) { SeedHeader(r); }
-void SeedMerge(Merge& r)
+void SeedCloudCopy(CloudCopy& r) { SeedHeader(r); }
+void SeedCloudMerge(CloudMerge& r)
 {
   SeedHeader(r);
   r.removeOriginal = false;
@@ -100,31 +105,30 @@ void SeedMerge(Merge& r)
 
 TEST(PointCloudCommandsTest, DeletionCopyAndMerge)
 {
-  for (const auto& row : std::vector<CommandRow<Delete>>{
-           familyrows::Run<Delete>("doDeleteSelectedCloud", doDeleteSelectedCloud, 0x1002, false, 0, kRedraw),
-           familyrows::Run<Delete>("doDeleteSelectedPoint", doDeleteSelectedPoint, 0x1002, false, 2, kRedraw),
+  for (const auto& row : std::vector<CommandRow<CloudDelete>>{
+           familyrows::Run<CloudDelete>("doDeleteSelectedCloud", doDeleteSelectedCloud, 0x1002, false, 0, kRedraw),
+           familyrows::Run<CloudDelete>("doDeleteSelectedPoint", doDeleteSelectedPoint, 0x1002, false, 2, kRedraw),
        })
-    CheckCommandRow<Delete>(row, SeedDelete);
-  for (const auto& row : std::vector<CommandRow<Copy>>{
-           familyrows::Run<Copy>("doCopyCloudByPointSelection", doCopyCloudByPointSelection, 0x100C, false, 0,
-                                 kRedraw),
-           familyrows::Run<Copy>("doCutCloudByPointSelection", doCutCloudByPointSelection, 0x100C, false, 1,
-                                 kRedraw),
+    CheckCommandRow<CloudDelete>(row, SeedCloudDelete);
+  for (const auto& row : std::vector<CommandRow<CloudCopy>>{
+           familyrows::Run<CloudCopy>("doCopyCloudByPointSelection", doCopyCloudByPointSelection, 0x100C, false, 0,
+                                      kRedraw),
+           familyrows::Run<CloudCopy>("doCutCloudByPointSelection", doCutCloudByPointSelection, 0x100C, false, 1,
+                                      kRedraw),
        })
-    CheckCommandRow<Copy>(row, SeedCopy);
-  for (const auto& row : std::vector<CommandRow<Merge>>{
-           Option<Merge>("doSetMergeRemoveOriginal", [] { return doSetMergeRemoveOriginal(true); }, 0x1004,
-                         Field<Merge>(&Merge::removeOriginal, true)),
-           familyrows::Run<Merge>("doMergeCloud", doMergeCloud, 0x1004, false, kKeep, kRedraw),
+    CheckCommandRow<CloudCopy>(row, SeedCloudCopy);
+  for (const auto& row : std::vector<CommandRow<CloudMerge>>{
+           Option<CloudMerge>("doSetMergeRemoveOriginal", [] { return doSetMergeRemoveOriginal(true); }, 0x1004,
+                              Field<CloudMerge>(&CloudMerge::removeOriginal, true)),
+           familyrows::Run<CloudMerge>("doMergeCloud", doMergeCloud, 0x1004, false, kKeep, kRedraw),
        })
-    CheckCommandRow<Merge>(row, SeedMerge);
+    CheckCommandRow<CloudMerge>(row, SeedCloudMerge);
 }
 
 // ---------------------------------------------------------------------------
 // Triangulation (0x1F03): runs and options on the default record.
 
 using Triangulate = twTaskDataPointCloudTriangulate;
-constexpr int kTriangulateTask = 0x1F03;
 
 // Values no command writes; every switch off, so that turning one on shows.
 void SeedTriangulate(Triangulate& r)
@@ -166,15 +170,15 @@ Fields<Triangulate> Tri(T Triangulate::*member, T value)
 TEST(PointCloudCommandsTest, TriangulationRunsAndOptions)
 {
   const auto option = [](const char* name, std::function<bool()> call, Fields<Triangulate> kept) {
-    return Option<Triangulate>(name, std::move(call), kTriangulateTask, std::move(kept));
+    return Option<Triangulate>(name, std::move(call), Triangulate::kTaskId, std::move(kept));
   };
   const std::vector<CommandRow<Triangulate>> rows = {
-      familyrows::Run<Triangulate>("doTriangulateSelectedCloud", doTriangulateSelectedCloud, kTriangulateTask, false,
-                                   0, kNoRedraw, Tri(&Triangulate::source, int32_t{1})),
-      familyrows::Run<Triangulate>("doTriangulateSelectedPoint", doTriangulateSelectedPoint, kTriangulateTask, false,
-                                   0, kNoRedraw, Tri(&Triangulate::source, int32_t{0})),
+      familyrows::Run<Triangulate>("doTriangulateSelectedCloud", doTriangulateSelectedCloud, Triangulate::kTaskId,
+                                   false, 0, kNoRedraw, Tri(&Triangulate::source, int32_t{1})),
+      familyrows::Run<Triangulate>("doTriangulateSelectedPoint", doTriangulateSelectedPoint, Triangulate::kTaskId,
+                                   false, 0, kNoRedraw, Tri(&Triangulate::source, int32_t{0})),
       familyrows::Run<Triangulate>("doComputeNormalOnSelectedCloud", doComputeNormalOnSelectedCloud,
-                                   kTriangulateTask, false, 2, kNoRedraw, Tri(&Triangulate::source, int32_t{1})),
+                                   Triangulate::kTaskId, false, 2, kNoRedraw, Tri(&Triangulate::source, int32_t{1})),
       option("doSetTriangulationOption", [] { return doSetTriangulationOption(L"eXZPlaneDelaunay"); },
              Tri(&Triangulate::option, int32_t{10})),
       option("doSetTriangulationRetryLoop", [] { return doSetTriangulationRetryLoop(6); },
@@ -224,7 +228,7 @@ TEST(PointCloudCommandsTest, TriangulationRunsAndOptions)
 // name at all is refused.
 class TriangulationOptionTest : public DefaultRecordTest<Triangulate> {
 protected:
-  TriangulationOptionTest() : DefaultRecordTest(kTriangulateTask, SeedTriangulate) {}
+  TriangulationOptionTest() : DefaultRecordTest(Triangulate::kTaskId, SeedTriangulate) {}
 };
 
 TEST_F(TriangulationOptionTest, EachNameStoresItsValueAndNothingElseMatches)

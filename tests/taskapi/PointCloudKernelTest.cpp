@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr int kAppType = 999;
 constexpr int kSharedClipBox = 0x27008;
 constexpr int kGlobalMin = 0x65004, kGlobalMax = 0x65005, kInputMin = 0x65006, kInputMax = 0x65007;
 constexpr int kClipFlags[] = {kGlobalMin, kGlobalMax, kInputMin, kInputMax};
@@ -60,7 +59,7 @@ const std::map<int, Corner> kNothingClipped = {{kGlobalMin, {-1e20f, -1e20f, -1e
 
 twAnalyticSurfaceMgr* AnalyticMgr()
 {
-  twApp* app = twApi_GetApp(kAppType);
+  twApp* app = twApi_GetApp(ApiHost::kAppType);
   twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
   return database ? database->GetAnalyticSurfaceMgr() : nullptr;
 }
@@ -178,7 +177,7 @@ TEST_F(WithAnalyticSurfaces, AnImportKeepsThePointsInsideTheBoxWidgetsBox)
   request->clipToBox = 1;
   ASSERT_TRUE(ApiHost::Import(file, false));
 
-  twPointMgr* points = twApi_GetApp(kAppType)->GetDataBaseMgr()->GetPointMgr();
+  twPointMgr* points = twApi_GetApp(ApiHost::kAppType)->GetDataBaseMgr()->GetPointMgr();
   ASSERT_NE(points, nullptr);
   std::vector<float> xs;
   int index = -1;
@@ -210,7 +209,7 @@ TEST_F(WithoutAnalyticSurfaces, TheClippingBoxesStayAsTheyWere)
 // The selection and deletion commands reach twKernel's tasks.
 TEST_F(WithAnalyticSurfaces, SelectionAndDeletionCommandsReachTheKernelsTasks)
 {
-  twPointMgr* points = twApi_GetApp(kAppType)->GetDataBaseMgr()->GetPointMgr();
+  twPointMgr* points = twApi_GetApp(ApiHost::kAppType)->GetDataBaseMgr()->GetPointMgr();
   ASSERT_NE(points, nullptr);
   twPointSet* cloud = points->CreatePointSet({1, 0x11000000, nullptr, nullptr});
   ASSERT_NE(cloud, nullptr);

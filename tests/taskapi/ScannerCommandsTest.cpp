@@ -9,6 +9,7 @@
 #include "FamilyRows.h"
 #include "twTaskApi.h"
 #include "twTaskDataOstrelZnvControl.h"
+#include "twTaskIds.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,21 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::All;
+using familyrows::Field;
+using familyrows::Fields;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
+using twTaskIds::kScannerTask;
 using Scanner = twTaskDataOstrelZnvControl;
-using Row = CommandRow<Scanner>;
-
-constexpr int kTask = 0x8036;
+using ScannerRow = CommandRow<Scanner>;
 
 // Values no command writes, so that a field a command sets always shows;
 // the bools all `flags`, so that each bool option shows against the other
 // value.
-void SeedWith(Scanner& r, bool flags)
+void SeedScannerWith(Scanner& r, bool flags)
 {
   SeedHeader(r);
   r.scanKind = 7;
@@ -72,40 +78,40 @@ void SeedWith(Scanner& r, bool flags)
   r.deleteDumppedModel = flags;
   r.autoSaveInOriginalFileFormat = flags;
 }
-void Seed(Scanner& r) { SeedWith(r, true); }
-void SeedFalse(Scanner& r) { SeedWith(r, false); }
+void SeedScanner(Scanner& r) { SeedScannerWith(r, true); }
+void SeedFalse(Scanner& r) { SeedScannerWith(r, false); }
 
 const Scanner& Seeded()
 {
   static const Scanner seeded = [] {
     Scanner r;
-    Seed(r);
+    SeedScanner(r);
     return r;
   }();
   return seeded;
 }
 
 template <class T>
-Fields<Scanner> Set(T Scanner::*member, T value)
+Fields<Scanner> ScannerField(T Scanner::*member, T value)
 {
   return Field<Scanner>(member, value);
 }
-Fields<Scanner> Mode(int32_t kind) { return Set(&Scanner::scanKind, kind); }
+Fields<Scanner> Mode(int32_t kind) { return ScannerField(&Scanner::scanKind, kind); }
 
 // A getter: nothing requested, nothing changed, the field answered.
-Row Getter(const char* name, std::function<bool()> answersSeed)
+ScannerRow Getter(const char* name, std::function<bool()> answersSeed)
 {
-  return {name, std::move(answersSeed), kTask, false, {}, {}, {}};
+  return {name, std::move(answersSeed), kScannerTask, false, {}, {}, {}};
 }
 
 // A conversion on the default record with no redraw; the stand-in runs
 // nothing, so the answer is the field as the command stored it.
-Row Convert(const char* name, std::function<bool()> call, int op, Fields<Scanner> fields)
+ScannerRow Convert(const char* name, std::function<bool()> call, int op, Fields<Scanner> fields)
 {
-  return familyrows::Run<Scanner>(name, std::move(call), kTask, false, op, kNoRedraw, std::move(fields));
+  return familyrows::Run<Scanner>(name, std::move(call), kScannerTask, false, op, kNoRedraw, std::move(fields));
 }
 
-std::vector<Row> ScannerRows()
+std::vector<ScannerRow> ScannerRows()
 {
   const Scanner& s = Seeded();
   return {
@@ -115,43 +121,45 @@ std::vector<Row> ScannerRows()
                 int found = -9;
                 return doSetZnvPortID(3, &found) == Seeded().scannersFound && found == 3;
               },
-              23, Set(&Scanner::port, int32_t{3})),
+              23, ScannerField(&Scanner::port, int32_t{3})),
       Getter("doGetZnvPortID", [] { return doGetZnvPortID() == Seeded().port; }),
       Getter("isZnvUnitInch", [] { return isZnvUnitInch(); }),
       Getter("doGetZnvDeleteFloater", [] { return doGetZnvDeleteFloater(); }),
       Getter("doGetZnvDeleteBadFace", [] { return doGetZnvDeleteBadFace(); }),
-      Option<Scanner>("doSetZnvFaceAngle", [] { return doSetZnvFaceAngle(33.5f); }, kTask,
-                      Set(&Scanner::faceAngle, 33.5f)),
+      Option<Scanner>("doSetZnvFaceAngle", [] { return doSetZnvFaceAngle(33.5f); }, kScannerTask,
+                      ScannerField(&Scanner::faceAngle, 33.5f)),
       Getter("doGetZnvFaceAngle", [] { return doGetZnvFaceAngle() == Seeded().faceAngle; }),
-      Option<Scanner>("doSetZnvAspectRatio", [] { return doSetZnvAspectRatio(6.5f); }, kTask,
-                      Set(&Scanner::aspectRatio, 6.5f)),
+      Option<Scanner>("doSetZnvAspectRatio", [] { return doSetZnvAspectRatio(6.5f); }, kScannerTask,
+                      ScannerField(&Scanner::aspectRatio, 6.5f)),
       Getter("doGetZnvAspectRatio", [] { return doGetZnvAspectRatio() == Seeded().aspectRatio; }),
 
       // Scan mode, planes and rotary settings
-      Option<Scanner>("doSetZnvRotaryScan", [] { return doSetZnvRotaryScan(); }, kTask, Mode(0)),
-      Option<Scanner>("doSetZnvPlanarScan", [] { return doSetZnvPlanarScan(); }, kTask, Mode(1)),
-      Option<Scanner>("doSetZnvNumOfPlane", [] { return doSetZnvNumOfPlane(6); }, kTask,
-                      Set(&Scanner::numOfPlane, int32_t{6})),
+      Option<Scanner>("doSetZnvRotaryScan", [] { return doSetZnvRotaryScan(); }, kScannerTask, Mode(0)),
+      Option<Scanner>("doSetZnvPlanarScan", [] { return doSetZnvPlanarScan(); }, kScannerTask, Mode(1)),
+      Option<Scanner>("doSetZnvNumOfPlane", [] { return doSetZnvNumOfPlane(6); }, kScannerTask,
+                      ScannerField(&Scanner::numOfPlane, int32_t{6})),
       Getter("doGetZnvNumOfPlane", [] { return doGetZnvNumOfPlane() == Seeded().numOfPlane; }),
       Convert("doSetZnvRotateStartDeg", [] { return doSetZnvRotateStartDeg(45.5f) == 45.5f; }, 19,
-              All<Scanner>({Set(&Scanner::rotateStartDeg, 45.5f), Mode(0)})),
+              All<Scanner>({ScannerField(&Scanner::rotateStartDeg, 45.5f), Mode(0)})),
       Convert("doSetZnvRotateEndDeg", [] { return doSetZnvRotateEndDeg(270.5f) == 270.5f; }, 20,
-              All<Scanner>({Set(&Scanner::rotateEndDeg, 270.5f), Mode(0)})),
+              All<Scanner>({ScannerField(&Scanner::rotateEndDeg, 270.5f), Mode(0)})),
       Convert("doSetZnvRotatePitch", [] { return doSetZnvRotatePitch(0.75f) == 0.75f; }, 21,
-              All<Scanner>({Set(&Scanner::rotatePitch, 0.75f), Mode(0)})),
+              All<Scanner>({ScannerField(&Scanner::rotatePitch, 0.75f), Mode(0)})),
       Convert("doSetZnvRotatePitchAdjust", [] { return doSetZnvRotatePitchAdjust(-4) == Seeded().rotatePitch; }, 22,
-              All<Scanner>({Set(&Scanner::rotatePitchSteps, s.rotatePitchSteps - 4), Mode(0)})),
+              All<Scanner>({ScannerField(&Scanner::rotatePitchSteps, s.rotatePitchSteps - 4), Mode(0)})),
 
       // Height settings keep the scan mode
-      Convert("doSetZnvHeightMin", [] { return doSetZnvHeightMin(1.5f) == 1.5f; }, 6, Set(&Scanner::heightMin, 1.5f)),
+      Convert("doSetZnvHeightMin", [] { return doSetZnvHeightMin(1.5f) == 1.5f; }, 6,
+              ScannerField(&Scanner::heightMin, 1.5f)),
       Getter("doGetZnvHeightMin", [] { return doGetZnvHeightMin() == Seeded().heightMin; }),
-      Convert("doSetZnvHeightMax", [] { return doSetZnvHeightMax(9.5f) == 9.5f; }, 7, Set(&Scanner::heightMax, 9.5f)),
+      Convert("doSetZnvHeightMax", [] { return doSetZnvHeightMax(9.5f) == 9.5f; }, 7,
+              ScannerField(&Scanner::heightMax, 9.5f)),
       Getter("doGetZnvHeightMax", [] { return doGetZnvHeightMax() == Seeded().heightMax; }),
       Convert("doSetZnvHeightPitch", [] { return doSetZnvHeightPitch(0.25f) == 0.25f; }, 8,
-              Set(&Scanner::heightPitch, 0.25f)),
+              ScannerField(&Scanner::heightPitch, 0.25f)),
       Getter("doGetZnvHeightPitch", [] { return doGetZnvHeightPitch() == Seeded().heightPitch; }),
       Convert("doSetZnvHeightPitchAdjust", [] { return doSetZnvHeightPitchAdjust(5) == Seeded().heightPitch; }, 15,
-              Set(&Scanner::heightPitchSteps, s.heightPitchSteps + 5)),
+              ScannerField(&Scanner::heightPitchSteps, s.heightPitchSteps + 5)),
       // An adjustment by nothing is the pitch update.
       Convert("doSetZnvHeightPitchAdjust(0)", [] { return doSetZnvHeightPitchAdjust(0) == Seeded().heightPitch; },
               15, {}),
@@ -161,61 +169,62 @@ std::vector<Row> ScannerRows()
 
       // Width settings set planar mode
       Convert("doSetZnvWidthMin", [] { return doSetZnvWidthMin(-1.5f) == -1.5f; }, 9,
-              All<Scanner>({Set(&Scanner::widthMin, -1.5f), Mode(1)})),
+              All<Scanner>({ScannerField(&Scanner::widthMin, -1.5f), Mode(1)})),
       Getter("doGetZnvWidthMin", [] { return doGetZnvWidthMin() == Seeded().widthMin; }),
       Convert("doSetZnvWidthMax", [] { return doSetZnvWidthMax(1.75f) == 1.75f; }, 10,
-              All<Scanner>({Set(&Scanner::widthMax, 1.75f), Mode(1)})),
+              All<Scanner>({ScannerField(&Scanner::widthMax, 1.75f), Mode(1)})),
       Getter("doGetZnvWidthMax", [] { return doGetZnvWidthMax() == Seeded().widthMax; }),
       Convert("doSetZnvWidthPitch", [] { return doSetZnvWidthPitch(0.5f) == 0.5f; }, 11,
-              All<Scanner>({Set(&Scanner::widthPitch, 0.5f), Mode(1)})),
+              All<Scanner>({ScannerField(&Scanner::widthPitch, 0.5f), Mode(1)})),
       Getter("doGetZnvWidthPitch", [] { return doGetZnvWidthPitch() == Seeded().widthPitch; }),
       Convert("doSetZnvWidthPitchAdjust(3 steps)",
               [] { return doSetZnvWidthPitchAdjust(3, false) == Seeded().widthPitch; }, 18,
-              Set(&Scanner::widthPitchSteps, s.widthPitchSteps + 3)),
+              ScannerField(&Scanner::widthPitchSteps, s.widthPitchSteps + 3)),
       // In multiples: the multiple refreshed first (operation 12), then the
       // step lowered by one multiple and clamped (18).
-      Row{"doSetZnvWidthPitchAdjust(-1 multiple)",
-          [] { return doSetZnvWidthPitchAdjust(-1, true) == Seeded().widthPitch; },
-          kTask,
-          false,
-          {{12, kNoRedraw, {}}, {18, kNoRedraw, Set(&Scanner::widthPitchSteps, s.widthPitchSteps - s.widthPitchUnit)}},
-          {},
-          {}},
+      ScannerRow{"doSetZnvWidthPitchAdjust(-1 multiple)",
+                 [] { return doSetZnvWidthPitchAdjust(-1, true) == Seeded().widthPitch; },
+                 kScannerTask,
+                 false,
+                 {{12, kNoRedraw, {}},
+                  {18, kNoRedraw, ScannerField(&Scanner::widthPitchSteps, s.widthPitchSteps - s.widthPitchUnit)}},
+                 {},
+                 {}},
       Convert("doUpdateZnvWidthMin", [] { return doUpdateZnvWidthMin() == Seeded().widthMin; }, 16, {}),
       Convert("doUpdateZnvWidthMax", [] { return doUpdateZnvWidthMax() == Seeded().widthMax; }, 17, {}),
       Convert("doUpdateZnvWidthPitch", [] { return doUpdateZnvWidthPitch() == Seeded().widthPitch; }, 18, {}),
 
       // Preview, time estimate, scan and stop
-      familyrows::Run<Scanner>("doZnvPreview", [] { return doZnvPreview(); }, kTask, false, 3, kRedraw),
-      familyrows::Run<Scanner>("doZnvRotatePreview", [] { return doZnvRotatePreview(); }, kTask, false, 3, kRedraw,
-                               Mode(0)),
-      familyrows::Run<Scanner>("doZnvPlanarPreview", [] { return doZnvPlanarPreview(); }, kTask, false, 3, kRedraw,
-                               Mode(1)),
+      familyrows::Run<Scanner>("doZnvPreview", [] { return doZnvPreview(); }, kScannerTask, false, 3, kRedraw),
+      familyrows::Run<Scanner>("doZnvRotatePreview", [] { return doZnvRotatePreview(); }, kScannerTask, false, 3,
+                               kRedraw, Mode(0)),
+      familyrows::Run<Scanner>("doZnvPlanarPreview", [] { return doZnvPlanarPreview(); }, kScannerTask, false, 3,
+                               kRedraw, Mode(1)),
       // The rotary estimate leaves the quiet flag as it found it.
       Convert("doZnvRotateEstimateTime", [] { return doZnvRotateEstimateTime() == Seeded().estimatedSeconds; }, 5,
               Mode(0)),
-      Row{"doZnvPlanarEstimateTime(true)",
-          [] { return doZnvPlanarEstimateTime(true) == Seeded().estimatedSeconds + 30 * Seeded().numOfPlane; },
-          kTask,
-          false,
-          {{5, kNoRedraw, All<Scanner>({Mode(1), Set(&Scanner::quietEstimate, int32_t{1})})}},
-          Set(&Scanner::quietEstimate, int32_t{0}),
-          {}},
-      Row{"doZnvPlanarEstimateTime(false)",
-          [] { return doZnvPlanarEstimateTime(false) == Seeded().estimatedSeconds + 30 * Seeded().numOfPlane; },
-          kTask,
-          false,
-          {{5, kNoRedraw, All<Scanner>({Mode(1), Set(&Scanner::quietEstimate, int32_t{0})})}},
-          {},
-          {}},
-      familyrows::Run<Scanner>("doZnvRotateStartScan", [] { return doZnvRotateStartScan(); }, kTask, false, 0,
+      ScannerRow{"doZnvPlanarEstimateTime(true)",
+                 [] { return doZnvPlanarEstimateTime(true) == Seeded().estimatedSeconds + 30 * Seeded().numOfPlane; },
+                 kScannerTask,
+                 false,
+                 {{5, kNoRedraw, All<Scanner>({Mode(1), ScannerField(&Scanner::quietEstimate, int32_t{1})})}},
+                 ScannerField(&Scanner::quietEstimate, int32_t{0}),
+                 {}},
+      ScannerRow{"doZnvPlanarEstimateTime(false)",
+                 [] { return doZnvPlanarEstimateTime(false) == Seeded().estimatedSeconds + 30 * Seeded().numOfPlane; },
+                 kScannerTask,
+                 false,
+                 {{5, kNoRedraw, All<Scanner>({Mode(1), ScannerField(&Scanner::quietEstimate, int32_t{0})})}},
+                 {},
+                 {}},
+      familyrows::Run<Scanner>("doZnvRotateStartScan", [] { return doZnvRotateStartScan(); }, kScannerTask, false, 0,
                                kRedraw, Mode(0)),
-      familyrows::Run<Scanner>("doZnvRotateStopScan", [] { return doZnvRotateStopScan(); }, kTask, false, 1, kRedraw,
-                               Mode(0)),
-      familyrows::Run<Scanner>("doZnvPlanarStartScan", [] { return doZnvPlanarStartScan(); }, kTask, false, 0,
-                               kRedraw, All<Scanner>({Set(&Scanner::frameIndex, int32_t{0}), Mode(1)})),
-      familyrows::Run<Scanner>("doZnvPlanarStopScan", [] { return doZnvPlanarStopScan(); }, kTask, false, 1, kRedraw,
-                               All<Scanner>({Set(&Scanner::frameIndex, s.numOfPlane), Mode(1)})),
+      familyrows::Run<Scanner>("doZnvRotateStopScan", [] { return doZnvRotateStopScan(); }, kScannerTask, false, 1,
+                               kRedraw, Mode(0)),
+      familyrows::Run<Scanner>("doZnvPlanarStartScan", [] { return doZnvPlanarStartScan(); }, kScannerTask, false, 0,
+                               kRedraw, All<Scanner>({ScannerField(&Scanner::frameIndex, int32_t{0}), Mode(1)})),
+      familyrows::Run<Scanner>("doZnvPlanarStopScan", [] { return doZnvPlanarStopScan(); }, kScannerTask, false, 1,
+                               kRedraw, All<Scanner>({ScannerField(&Scanner::frameIndex, s.numOfPlane), Mode(1)})),
 
       // Scan file and dump settings
       Getter("doGetZNVAutoSaveInOriginalFileFormat", [] { return doGetZNVAutoSaveInOriginalFileFormat(); }),
@@ -226,8 +235,8 @@ std::vector<Row> ScannerRows()
 
 TEST(ScannerCommandsTest, EveryCommandEditsTheDefaultRecordAndRequestsItsOperation)
 {
-  for (const Row& row : ScannerRows())
-    CheckCommandRow<Scanner>(row, Seed);
+  for (const ScannerRow& row : ScannerRows())
+    CheckCommandRow<Scanner>(row, SeedScanner);
 }
 
 // Each bool option stores its argument: shown against a seed of the other
@@ -251,15 +260,16 @@ TEST(ScannerCommandsTest, BoolOptionsStoreTheirArgument)
       {"doSetZnvDeleteDumppedModel", doSetZnvDeleteDumppedModel, &Scanner::deleteDumppedModel},
   };
   for (const BoolOption& o : options) {
-    CheckCommandRow<Scanner>(Option<Scanner>(o.name, [&] { return o.set(true); }, kTask, Set(o.field, true)),
-                             SeedFalse);
-    CheckCommandRow<Scanner>(Option<Scanner>(o.name, [&] { return o.set(false); }, kTask, Set(o.field, false)), Seed);
+    CheckCommandRow<Scanner>(
+        Option<Scanner>(o.name, [&] { return o.set(true); }, kScannerTask, ScannerField(o.field, true)), SeedFalse);
+    CheckCommandRow<Scanner>(
+        Option<Scanner>(o.name, [&] { return o.set(false); }, kScannerTask, ScannerField(o.field, false)), SeedScanner);
   }
 }
 
 class ScannerRecordTest : public DefaultRecordTest<Scanner> {
 protected:
-  ScannerRecordTest() : DefaultRecordTest(kTask, Seed) {}
+  ScannerRecordTest() : DefaultRecordTest(kScannerTask, SeedScanner) {}
 };
 
 // Without the task (or with another task's record in its place) every
@@ -467,7 +477,7 @@ void SeedFresh(Scanner& r) { r = Scanner(); }
 
 class ScannerTaskTest : public DefaultRecordTest<Scanner> {
 protected:
-  ScannerTaskTest() : DefaultRecordTest(kTask, SeedFresh) {}
+  ScannerTaskTest() : DefaultRecordTest(kScannerTask, SeedFresh) {}
   void SetUp() override
   {
     DefaultRecordTest::SetUp();

@@ -18,7 +18,11 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::Field;
+using familyrows::Fields;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
 
 using Sensor = twTaskDataLumetraPS2800Control;
 using Stage = twTaskDataMotionStager0;

@@ -19,7 +19,13 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::Field;
+using familyrows::Fields;
+using familyrows::kKeep;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
 using Stereo = twTaskDataStereoMatch;
 constexpr int kStereoTask = 0x9008;
 constexpr int32_t kImageSet = 37;

@@ -37,7 +37,7 @@ constexpr int kIdleToolKind = static_cast<int>(0xFF000000u);
 // The first registration of an id wins and modules load in name order: the
 // name sorts before twKernel.so, whose hole tasks would otherwise take the
 // recorded ids.
-constexpr const char* kModuleName = "twARecordingTasks.so";
+constexpr const char* kModuleBeforeKernel = "twARecordingTasks.so";
 
 // Every field of a record but the reference count, the operation code and
 // the object kind, which the tests look at apart.
@@ -102,7 +102,7 @@ protected:
   {
     // Only the copy the kernel loaded: RTLD_NOLOAD finds it without loading
     // a second one, and the kernel's reference keeps it loaded.
-    void* module = dlopen((host_.root() / "Plugins" / kModuleName).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    void* module = dlopen((host_.root() / "Plugins" / kModuleBeforeKernel).c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (!module)
       return nullptr;
     void* address = dlsym(module, symbol);
@@ -202,7 +202,7 @@ protected:
 
   ApiHost host_{{{TW_BASIC_PLUGIN, "Plugins/twBasic.so"},
                  {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
-                 {TW_RECORDING_PLUGIN, std::string("Plugins/") + kModuleName}}};
+                 {TW_RECORDING_PLUGIN, std::string("Plugins/") + kModuleBeforeKernel}}};
   twDisplayMgr* display_ = nullptr;
   RecordingTaskLog* log_ = nullptr;
   void (*openGate_)() = nullptr;

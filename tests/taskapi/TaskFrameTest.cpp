@@ -18,9 +18,20 @@
 
 namespace {
 
-using namespace twTaskFrame;
+using twTaskFrame::AbortThenWait;
+using twTaskFrame::CallersFlag;
+using twTaskFrame::CopyText;
+using twTaskFrame::EditImportData;
+using twTaskFrame::Guard;
+using twTaskFrame::kAbortFlag;
+using twTaskFrame::Query;
+using twTaskFrame::RequestAndWait;
+using twTaskFrame::SetLongFlag;
+using twTaskFrame::Source;
+using twTaskFrame::WaitUntilIdle;
+using twTaskFrame::WhenIdle;
 
-constexpr int kTask = 0x7777;
+constexpr int kProbeTask = 0x7777;
 
 class twTaskDataProbe : public twTaskData {
 public:
@@ -34,8 +45,8 @@ protected:
   void SetUp() override
   {
     stub().Reset();
-    stub().newRecords[kTask] = [this]() -> twTaskData* { return new CountedRecord<twTaskDataProbe>(made_); };
-    stub().defaultRecords[kTask] = &defaults_;
+    stub().newRecords[kProbeTask] = [this]() -> twTaskData* { return new CountedRecord<twTaskDataProbe>(made_); };
+    stub().defaultRecords[kProbeTask] = &defaults_;
   }
   void TearDown() override { stub().Reset(); }
   static twStubKernel& stub() { return twStubKernel::Get(); }
@@ -51,19 +62,21 @@ TEST_F(TaskFrameTest, TheBusyGuardRefusesWithoutTouchingTheRecord)
   defaults_.opCode = 3;
   stub().completeAnswers = {0};
   const auto fill = [](twTaskDataProbe& r) { r.mode = 42; };
-  EXPECT_FALSE(twTaskFrame::Run<twTaskDataProbe>(kTask, Source::kDefault, 13, WhenIdle(kRedraw), fill));
+  EXPECT_FALSE(
+      twTaskFrame::Run<twTaskDataProbe>(kProbeTask, Source::kDefault, 13, WhenIdle(twTaskFrame::kRedraw), fill));
   EXPECT_EQ(defaults_.opCode, 3);
   EXPECT_EQ(defaults_.mode, 5);
   EXPECT_TRUE(stub().CallsOf("OnTaskRequest").empty());
 
   // The same on a new record: refused, and still freed.
   stub().completeAnswers = {0};
-  EXPECT_FALSE(twTaskFrame::Run<twTaskDataProbe>(kTask, Source::kNew, 13, WhenIdle(kNoRedraw), fill));
+  EXPECT_FALSE(twTaskFrame::Run<twTaskDataProbe>(kProbeTask, Source::kNew, 13, WhenIdle(twTaskFrame::kNoRedraw), fill));
   EXPECT_EQ(made_.releases, 1);
   EXPECT_EQ(made_.deletes, 1);
 
   // Idle: runs, and the request carries the flag.
-  EXPECT_TRUE(twTaskFrame::Run<twTaskDataProbe>(kTask, Source::kDefault, 13, WhenIdle(kNoRedraw), fill));
+  EXPECT_TRUE(
+      twTaskFrame::Run<twTaskDataProbe>(kProbeTask, Source::kDefault, 13, WhenIdle(twTaskFrame::kNoRedraw), fill));
   EXPECT_EQ(defaults_.opCode, 13);
   EXPECT_EQ(defaults_.mode, 42);
   const auto requests = stub().CallsOf("OnTaskRequest");
@@ -75,8 +88,8 @@ TEST_F(TaskFrameTest, TheBusyGuardRefusesWithoutTouchingTheRecord)
 TEST_F(TaskFrameTest, TheCallersFlagDecidesTheRedraw)
 {
   const auto none = [](twTaskDataProbe&) {};
-  EXPECT_TRUE(twTaskFrame::Run<twTaskDataProbe>(kTask, Source::kNew, 1, CallersFlag(true), none));
-  EXPECT_TRUE(twTaskFrame::Run<twTaskDataProbe>(kTask, Source::kNew, 1, CallersFlag(false), none));
+  EXPECT_TRUE(twTaskFrame::Run<twTaskDataProbe>(kProbeTask, Source::kNew, 1, CallersFlag(true), none));
+  EXPECT_TRUE(twTaskFrame::Run<twTaskDataProbe>(kProbeTask, Source::kNew, 1, CallersFlag(false), none));
   const auto requests = stub().CallsOf("OnTaskRequest");
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].value, 1);
@@ -90,13 +103,13 @@ TEST_F(TaskFrameTest, AQueryAnswersTheFieldTheTaskWroteOrZero)
   stub().onRequest = [](int, twTaskData* record, int) { dynamic_cast<twTaskDataProbe*>(record)->result = 2.5f; };
   const auto none = [](twTaskDataProbe&) {};
   const auto result = [](const twTaskDataProbe& r) { return r.result; };
-  EXPECT_EQ((Query<float, twTaskDataProbe>(kTask, Source::kNew, 4, kNoRedraw, none, result)), 2.5f);
+  EXPECT_EQ((Query<float, twTaskDataProbe>(kProbeTask, Source::kNew, 4, twTaskFrame::kNoRedraw, none, result)), 2.5f);
   EXPECT_EQ(made_.deletes, 1);
 
   stub().newRecords.clear();
-  EXPECT_EQ((Query<float, twTaskDataProbe>(kTask, Source::kNew, 4, kNoRedraw, none, result)), 0.0f);
+  EXPECT_EQ((Query<float, twTaskDataProbe>(kProbeTask, Source::kNew, 4, twTaskFrame::kNoRedraw, none, result)), 0.0f);
   stub().defaultRecords.clear();
-  EXPECT_EQ((Query<int, twTaskDataProbe>(kTask, Source::kDefault, 4, kNoRedraw, none,
+  EXPECT_EQ((Query<int, twTaskDataProbe>(kProbeTask, Source::kDefault, 4, twTaskFrame::kNoRedraw, none,
                                          [](const twTaskDataProbe& r) { return r.mode; })),
             0);
   EXPECT_EQ(stub().CallsOf("OnTaskRequest").size(), 1u);
@@ -107,8 +120,8 @@ TEST_F(TaskFrameTest, AQueryAnswersTheFieldTheTaskWroteOrZero)
 TEST_F(TaskFrameTest, AnExceptionAnswersFalseAndStillFreesTheRecord)
 {
   const bool result = Guard(false, [] {
-    return twTaskFrame::Run<twTaskDataProbe>(kTask, Source::kNew, 1, kRedraw,
-                                [](twTaskDataProbe&) { throw std::runtime_error("task record refused"); });
+    return twTaskFrame::Run<twTaskDataProbe>(kProbeTask, Source::kNew, 1, twTaskFrame::kRedraw,
+                                             [](twTaskDataProbe&) { throw std::runtime_error("task record refused"); });
   });
   EXPECT_FALSE(result);
   EXPECT_EQ(made_.addRefs, 1);
@@ -148,7 +161,7 @@ TEST_F(TaskFrameTest, RequestAndWaitPausesThreeSecondsBeforeItPolls)
 {
   twTaskDataProbe record;
   stub().completeAnswers = {0, 1};
-  EXPECT_TRUE(RequestAndWait(kTask, &record));
+  EXPECT_TRUE(RequestAndWait(kProbeTask, &record));
   std::vector<std::string> order;
   for (const twStubCall& call : stub().calls)
     order.push_back(call.function + (call.function == "Sleep" || call.function == "OnTaskRequest"
@@ -199,7 +212,7 @@ TEST_F(TaskFrameTest, AnAbortDuringThePauseAfterARequestEndsTheWait)
   twTaskDataProbe record;
   stub().completeAnswers = {0, 0, 0};
   stub().onPoll = [&](int) { stub().boolFlags[kAbortFlag] = 1; };
-  EXPECT_FALSE(RequestAndWait(kTask, &record));
+  EXPECT_FALSE(RequestAndWait(kProbeTask, &record));
   EXPECT_EQ(stub().Sleeps(), (std::vector<int>{3000}));
   EXPECT_EQ(stub().CallsOf("OnTaskRequest").size(), 1u);
 }

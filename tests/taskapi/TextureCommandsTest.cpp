@@ -7,6 +7,7 @@
 #include "twTaskApi.h"
 #include "twTaskDataCreateMeshTextureMap.h"
 #include "twTaskDataMeshTextureCoordinateEditor.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,15 @@
 
 namespace {
 
-using namespace familyrows;
-
-constexpr int32_t kMeshes = 0x12000000, kControlMeshes = 0x1A000000;
+using familyrows::All;
+using familyrows::Field;
+using familyrows::Fields;
+using familyrows::kKeep;
+using familyrows::kRedraw;
+using familyrows::Option;
+using familyrows::SeedHeader;
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
 
 // ---------------------------------------------------------------------------
 // Texture coordinates (0x2029), on the default record.
@@ -71,11 +78,11 @@ TEST(TextureCommandsTest, TextureCoordinateCommandsAndOptions)
                      All<Coordinates>({Target(kMeshes), Scope(1)})),
       CoordinatesRun("doSetQuadRectangularMeshUVLayout", doSetQuadRectangularMeshUVLayout, 13, Target(kMeshes)),
       CoordinatesRun("doSetQuadRectangularCMeshUVLayout", doSetQuadRectangularCMeshUVLayout, 13,
-                     Target(kControlMeshes)),
-      CoordinatesRun("doCopyPerFaceUVFromBaseToCMesh", doCopyPerFaceUVFromBaseToCMesh, 20, Target(kControlMeshes)),
+                     Target(kConstrainedMeshes)),
+      CoordinatesRun("doCopyPerFaceUVFromBaseToCMesh", doCopyPerFaceUVFromBaseToCMesh, 20, Target(kConstrainedMeshes)),
       CoordinatesRun("doCopyPerFaceUVFromInputToOutput", doCopyPerFaceUVFromInputToOutput, 21, Target(kMeshes)),
       CoordinatesRun("doUpdateAllVisibleCMeshUV", doUpdateAllVisibleCMeshUV, 22,
-                     All<Coordinates>({Target(kControlMeshes), Scope(0)})),
+                     All<Coordinates>({Target(kConstrainedMeshes), Scope(0)})),
   };
   for (const auto& row : rows)
     CheckCommandRow<Coordinates>(row, SeedCoordinates);
@@ -111,8 +118,8 @@ TEST_F(CoordinatesTest, EachRunSetsItsKindAndTheScopeCarriesOver)
   ASSERT_TRUE(doSetQuadRectangularMeshUVLayout());
   ASSERT_TRUE(doFinalizeUVOnSelectedMesh());
   ASSERT_TRUE(doCopyPerFaceUVFromBaseToCMesh());
-  EXPECT_EQ(seen_, (std::vector<Seen>{{kControlMeshes, 22, 0}, {kMeshes, 13, 0}, {kMeshes, 12, 1},
-                                      {kControlMeshes, 20, 1}}));
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kConstrainedMeshes, 22, 0}, {kMeshes, 13, 0}, {kMeshes, 12, 1},
+                                      {kConstrainedMeshes, 20, 1}}));
 }
 
 // The projection axis is x, y or z; another value is refused before the
@@ -143,7 +150,6 @@ TEST_F(CoordinatesTest, TheProjectionAxisIsXYOrZ)
 // Texture maps (0x202A), on the default record, which has no operation code.
 
 using Maps = twTaskDataCreateMeshTextureMap;
-constexpr int kMapsTask = 0x202A;
 
 // Every switch off, so that turning one on shows; texts that no command
 // writes.
@@ -164,10 +170,10 @@ void SeedMaps(Maps& r)
 
 CommandRow<Maps> Switch(const char* name, bool (*command)(bool), bool Maps::*field)
 {
-  return Option<Maps>(name, [command] { return command(true); }, kMapsTask, Field<Maps>(field, true));
+  return Option<Maps>(name, [command] { return command(true); }, Maps::kTaskId, Field<Maps>(field, true));
 }
 
-Fields<Maps> Text(char16_t (Maps::*field)[Maps::kTextUnits], const std::u16string& units)
+Fields<Maps> MapText(char16_t (Maps::*field)[Maps::kTextUnits], const std::u16string& units)
 {
   return [=](RecordImage<Maps>& e) { e.SetText(field, units); };
 }
@@ -192,22 +198,22 @@ TEST(TextureCommandsTest, TextureMapOptionsAndBaking)
       Switch("setTextureMapSpecularMap", setTextureMapSpecularMap, &Maps::specularMap),
       Switch("setTextureMapTransparencyMap", setTextureMapTransparencyMap, &Maps::transparencyMap),
       // Sizes are stored as given, 0 included.
-      Option<Maps>("setTextureMapWidht", [] { return setTextureMapWidht(0); }, kMapsTask,
+      Option<Maps>("setTextureMapWidht", [] { return setTextureMapWidht(0); }, Maps::kTaskId,
                    Field<Maps>(&Maps::mapWidth, int32_t{0})),
-      Option<Maps>("setTextureMapHeight", [] { return setTextureMapHeight(2048); }, kMapsTask,
+      Option<Maps>("setTextureMapHeight", [] { return setTextureMapHeight(2048); }, Maps::kTaskId,
                    Field<Maps>(&Maps::mapHeight, int32_t{2048})),
-      Option<Maps>("setTextureMapMaxUVLen", [] { return setTextureMapMaxUVLen(0.05f); }, kMapsTask,
+      Option<Maps>("setTextureMapMaxUVLen", [] { return setTextureMapMaxUVLen(0.05f); }, Maps::kTaskId,
                    Field<Maps>(&Maps::maxUVLength, 0.05f)),
       Option<Maps>("setTextureMapImageBasePath", [] { return setTextureMapImageBasePath(L"/scans/maps"); },
-                   kMapsTask, Text(&Maps::imageBasePath, u"/scans/maps")),
-      Option<Maps>("setTextureMapImageBaseName", [] { return setTextureMapImageBaseName(L"vase"); }, kMapsTask,
-                   Text(&Maps::imageBaseName, u"vase")),
-      familyrows::Run<Maps>("doCreateTextureMapOnMesh", doCreateTextureMapOnMesh, kMapsTask, false, kKeep, kRedraw,
+                   Maps::kTaskId, MapText(&Maps::imageBasePath, u"/scans/maps")),
+      Option<Maps>("setTextureMapImageBaseName", [] { return setTextureMapImageBaseName(L"vase"); }, Maps::kTaskId,
+                   MapText(&Maps::imageBaseName, u"vase")),
+      familyrows::Run<Maps>("doCreateTextureMapOnMesh", doCreateTextureMapOnMesh, Maps::kTaskId, false, kKeep, kRedraw,
                             All<Maps>({Field<Maps>(&twTaskData::targetKind, kMeshes),
                                        Field<Maps>(&Maps::baseOnly, int32_t{0})})),
-      familyrows::Run<Maps>("doCreateTextureMapOnCMesh", doCreateTextureMapOnCMesh, kMapsTask, false, kKeep,
+      familyrows::Run<Maps>("doCreateTextureMapOnCMesh", doCreateTextureMapOnCMesh, Maps::kTaskId, false, kKeep,
                             kRedraw,
-                            All<Maps>({Field<Maps>(&twTaskData::targetKind, kControlMeshes),
+                            All<Maps>({Field<Maps>(&twTaskData::targetKind, kConstrainedMeshes),
                                        Field<Maps>(&Maps::baseOnly, int32_t{0})})),
   };
   for (const auto& row : rows)
@@ -216,7 +222,7 @@ TEST(TextureCommandsTest, TextureMapOptionsAndBaking)
 
 class MapsTest : public DefaultRecordTest<Maps> {
 protected:
-  MapsTest() : DefaultRecordTest(kMapsTask, SeedMaps) {}
+  MapsTest() : DefaultRecordTest(Maps::kTaskId, SeedMaps) {}
 };
 
 // Each create command sets its own target kind: baking for control meshes
@@ -227,7 +233,7 @@ TEST_F(MapsTest, EachBakeSetsItsKind)
   stub().onRequest = [&](int, twTaskData* record, int) { kinds.push_back(record->targetKind); };
   ASSERT_TRUE(doCreateTextureMapOnCMesh());
   ASSERT_TRUE(doCreateTextureMapOnMesh());
-  EXPECT_EQ(kinds, (std::vector<int32_t>{kControlMeshes, kMeshes}));
+  EXPECT_EQ(kinds, (std::vector<int32_t>{kConstrainedMeshes, kMeshes}));
 }
 
 // A text fits when its UTF-16 length is below the 1024-unit array: 1023

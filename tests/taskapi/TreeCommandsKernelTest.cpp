@@ -17,6 +17,7 @@
 #include "twSurfaceMgr.h"
 #include "twTaskApi.h"
 #include "twTaskDataTreeUpdate.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kPoints = 0x11000000;
+using twTypeCode::kMeshes;
+using twTypeCode::kPointSets;
 
 // A record's bytes, to see that a command left it alone.
 template <class Record>
@@ -73,8 +74,8 @@ protected:
     // The point manager also keeps the mesh's vertices, under the mesh's
     // type code: the cloud is the one point set of its own.
     for (bool more = points_->GetFirstObjectIndex(&index); more; more = points_->GetNextObjectIndex(&index))
-      if (points_->GetObject(index)->GetTypeCode() == kPoints) {
-        cloudId_ = kPoints | index;
+      if (points_->GetObject(index)->GetTypeCode() == kPointSets) {
+        cloudId_ = kPointSets | index;
         cloud_ = points_->GetObject(index);
       }
     ASSERT_NE(mesh_, nullptr);
@@ -241,8 +242,6 @@ TEST_F(TreeCommandsKernelTest, CommandsOfUnregisteredTasksAnswerFalseAndChangeNo
   EXPECT_EQ(std::wstring(cloud_->GetName()), L"kept");
 }
 
-}  // namespace
-
 // Deleting from the tree goes through the kernel's own deletion tasks: the
 // mesh and the cloud land in their managers' trash (boolean flag 0x10002
 // is off) and come back from it.
@@ -260,3 +259,5 @@ TEST_F(TreeCommandsKernelTest, DeletingObjectsGoesThroughTheKernelsDeletionTasks
   EXPECT_TRUE(points_->RestoreDeletedObjects());
   EXPECT_TRUE(points_->HasObject(cloudIndex));
 }
+
+}  // namespace

@@ -21,10 +21,15 @@
 
 namespace {
 
-using namespace familyrows;
+using familyrows::All;
+using familyrows::Field;
+using familyrows::Fields;
+using familyrows::kKeep;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
+using familyrows::SeedHeader;
 
 using Tree = twTaskDataTreeUpdate;
-constexpr int kTreeTask = 6;
 
 constexpr int kMesh = 0x12000003;
 constexpr int kCloud = 0x11000001;
@@ -41,21 +46,21 @@ void SeedTree(Tree& r)
   std::fill(std::begin(r.text), std::end(r.text), L'x');
 }
 
-Fields<Tree> Operation(int32_t code) { return Field<Tree>(&Tree::operation, code); }
+Fields<Tree> TreeOperation(int32_t code) { return Field<Tree>(&Tree::operation, code); }
 
 Fields<Tree> OnObject(int32_t code, int32_t objectId)
 {
-  return All<Tree>({Operation(code), Field<Tree>(&Tree::objectId, objectId)});
+  return All<Tree>({TreeOperation(code), Field<Tree>(&Tree::objectId, objectId)});
 }
 
 // The text field as the command must leave it: the decoded characters and
 // a terminator, whatever stood behind them kept.
-Fields<Tree> Text(const std::wstring& text)
+Fields<Tree> TreeText(const std::wstring& text)
 {
   return [=](RecordImage<Tree>& e) { e.SetText(&Tree::text, text); };
 }
 
-void CheckRows(const std::vector<CommandRow<Tree>>& rows)
+void CheckTreeRows(const std::vector<CommandRow<Tree>>& rows)
 {
   for (const CommandRow<Tree>& row : rows)
     CheckCommandRow<Tree>(row, SeedTree);
@@ -63,49 +68,51 @@ void CheckRows(const std::vector<CommandRow<Tree>>& rows)
 
 TEST(TreeCommandsTest, OneObjectByItsId)
 {
-  CheckRows({
-      familyrows::Run<Tree>("doSetObjectSelect", [] { return doSetObjectSelect(kMesh); }, kTreeTask, false, kKeep,
+  CheckTreeRows({
+      familyrows::Run<Tree>("doSetObjectSelect", [] { return doSetObjectSelect(kMesh); }, Tree::kTaskId, false, kKeep,
                             kRedraw, OnObject(0, kMesh)),
-      familyrows::Run<Tree>("doSetObjectUnselect", [] { return doSetObjectUnselect(kCloud); }, kTreeTask, false, kKeep,
-                            kRedraw, OnObject(1, kCloud)),
-      familyrows::Run<Tree>("doSetObjectLock", [] { return doSetObjectLock(kMesh); }, kTreeTask, false, kKeep,
+      familyrows::Run<Tree>("doSetObjectUnselect", [] { return doSetObjectUnselect(kCloud); }, Tree::kTaskId, false,
+                            kKeep, kRedraw, OnObject(1, kCloud)),
+      familyrows::Run<Tree>("doSetObjectLock", [] { return doSetObjectLock(kMesh); }, Tree::kTaskId, false, kKeep,
                             kNoRedraw, OnObject(2, kMesh)),
-      familyrows::Run<Tree>("doSetObjectUnlock", [] { return doSetObjectUnlock(kCloud); }, kTreeTask, false, kKeep,
+      familyrows::Run<Tree>("doSetObjectUnlock", [] { return doSetObjectUnlock(kCloud); }, Tree::kTaskId, false, kKeep,
                             kNoRedraw, OnObject(3, kCloud)),
-      familyrows::Run<Tree>("doSetObjectDelete", [] { return doSetObjectDelete(kMesh); }, kTreeTask, false, kKeep,
+      familyrows::Run<Tree>("doSetObjectDelete", [] { return doSetObjectDelete(kMesh); }, Tree::kTaskId, false, kKeep,
                             kRedraw, OnObject(9, kMesh)),
-      familyrows::Run<Tree>("doDeleteObject", [] { return doDeleteObject(kCloud); }, kTreeTask, false, kKeep, kRedraw,
-                            OnObject(9, kCloud)),
-      familyrows::Run<Tree>("doSetObjectVisible", [] { return doSetObjectVisible(kMesh); }, kTreeTask, false, kKeep,
+      familyrows::Run<Tree>("doDeleteObject", [] { return doDeleteObject(kCloud); }, Tree::kTaskId, false, kKeep,
+                            kRedraw, OnObject(9, kCloud)),
+      familyrows::Run<Tree>("doSetObjectVisible", [] { return doSetObjectVisible(kMesh); }, Tree::kTaskId, false, kKeep,
                             kRedraw, OnObject(10, kMesh)),
-      familyrows::Run<Tree>("doSetObjectInvisible", [] { return doSetObjectInvisible(kCloud); }, kTreeTask, false,
+      familyrows::Run<Tree>("doSetObjectInvisible", [] { return doSetObjectInvisible(kCloud); }, Tree::kTaskId, false,
                             kKeep, kRedraw, OnObject(17, kCloud)),
       // An id that names no object is the tree task's business.
-      familyrows::Run<Tree>("doSetObjectSelect(-1)", [] { return doSetObjectSelect(-1); }, kTreeTask, false, kKeep,
+      familyrows::Run<Tree>("doSetObjectSelect(-1)", [] { return doSetObjectSelect(-1); }, Tree::kTaskId, false, kKeep,
                             kRedraw, OnObject(0, -1)),
   });
 }
 
 TEST(TreeCommandsTest, NameAndDescriptionAreDecodedIntoTheOneTextField)
 {
-  CheckRows({
-      familyrows::Run<Tree>("doSetObjectName Scan", [] { return doSetObjectName(kMesh, "Scan"); }, kTreeTask, false,
-                            kKeep, kRedraw, All<Tree>({OnObject(4, kMesh), Text(L"Scan")})),
+  CheckTreeRows({
+      familyrows::Run<Tree>("doSetObjectName Scan", [] { return doSetObjectName(kMesh, "Scan"); }, Tree::kTaskId, false,
+                            kKeep, kRedraw, All<Tree>({OnObject(4, kMesh), TreeText(L"Scan")})),
       // Two bytes of UTF-8, one character.
       familyrows::Run<Tree>("doSetObjectName Scan é", [] { return doSetObjectName(kCloud, "Scan \xC3\xA9"); },
-                            kTreeTask, false, kKeep, kRedraw, All<Tree>({OnObject(4, kCloud), Text(L"Scan \u00E9")})),
+                            Tree::kTaskId, false, kKeep, kRedraw,
+                            All<Tree>({OnObject(4, kCloud), TreeText(L"Scan \u00E9")})),
       // Outside the basic plane: one wide character, two UTF-16 units.
       familyrows::Run<Tree>("doSetObjectName with a pair", [] { return doSetObjectName(kMesh, "\xF0\x9F\x98\x80"); },
-                            kTreeTask, false, kKeep, kRedraw, All<Tree>({OnObject(4, kMesh), Text(L"\U0001F600")})),
-      familyrows::Run<Tree>("doSetObjectName empty", [] { return doSetObjectName(kMesh, ""); }, kTreeTask, false,
-                            kKeep, kRedraw, All<Tree>({OnObject(4, kMesh), Text(L"")})),
+                            Tree::kTaskId, false, kKeep, kRedraw,
+                            All<Tree>({OnObject(4, kMesh), TreeText(L"\U0001F600")})),
+      familyrows::Run<Tree>("doSetObjectName empty", [] { return doSetObjectName(kMesh, ""); }, Tree::kTaskId, false,
+                            kKeep, kRedraw, All<Tree>({OnObject(4, kMesh), TreeText(L"")})),
       // Malformed UTF-8 still names the object, with the replacement
       // character where the bytes made no sense.
-      familyrows::Run<Tree>("doSetObjectName malformed", [] { return doSetObjectName(kMesh, "a\xC3"); }, kTreeTask,
-                            false, kKeep, kRedraw, All<Tree>({OnObject(4, kMesh), Text(L"a\uFFFD")})),
+      familyrows::Run<Tree>("doSetObjectName malformed", [] { return doSetObjectName(kMesh, "a\xC3"); }, Tree::kTaskId,
+                            false, kKeep, kRedraw, All<Tree>({OnObject(4, kMesh), TreeText(L"a\uFFFD")})),
       familyrows::Run<Tree>("doSetObjectDescription",
-                            [] { return doSetObjectDescription(kCloud, "left side, 30\xC2\xB0"); }, kTreeTask, false,
-                            kKeep, kRedraw, All<Tree>({OnObject(5, kCloud), Text(L"left side, 30\u00B0")})),
+                            [] { return doSetObjectDescription(kCloud, "left side, 30\xC2\xB0"); }, Tree::kTaskId,
+                            false, kKeep, kRedraw, All<Tree>({OnObject(5, kCloud), TreeText(L"left side, 30\u00B0")})),
   });
 }
 
@@ -132,15 +139,15 @@ TEST(TreeCommandsTest, ShowAndHideAllLeaveTheObjectIdAsItWas)
   for (const Command& c : commands)
     for (const bool redraw : {true, false}) {
       names.push_back(std::string(c.name) + (redraw ? "(true)" : "(false)"));
-      rows.push_back(familyrows::Run<Tree>(names.back().c_str(), [c, redraw] { return c.call(redraw); }, kTreeTask,
-                                           false, kKeep, redraw ? kRedraw : kNoRedraw, Operation(c.operation)));
+      rows.push_back(familyrows::Run<Tree>(names.back().c_str(), [c, redraw] { return c.call(redraw); }, Tree::kTaskId,
+                                           false, kKeep, redraw ? kRedraw : kNoRedraw, TreeOperation(c.operation)));
     }
-  CheckRows(rows);
+  CheckTreeRows(rows);
 }
 
 class TreeRecordTest : public DefaultRecordTest<Tree> {
 protected:
-  TreeRecordTest() : DefaultRecordTest(kTreeTask, SeedTree) {}
+  TreeRecordTest() : DefaultRecordTest(Tree::kTaskId, SeedTree) {}
 };
 
 // A text fits when its UTF-16 length is below the field's 1024 units,

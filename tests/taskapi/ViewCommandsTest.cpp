@@ -3,6 +3,7 @@
 // record, which record, which operation code, which fields, which flag.
 
 #include "CommandRow.h"
+#include "FamilyRows.h"
 #include "twTaskApi.h"
 #include "twTaskDataCameraOp.h"
 
@@ -13,14 +14,15 @@
 
 namespace {
 
-using Camera = twTaskDataCameraOp;
-using Row = CommandRow<Camera>;
-using Image = RecordImage<Camera>;
+using CameraOp = twTaskDataCameraOp;
+using CameraRow = CommandRow<CameraOp>;
+using CameraImage = RecordImage<CameraOp>;
 
-constexpr int kRedraw = 1, kNoRedraw = 0;
+using familyrows::kNoRedraw;
+using familyrows::kRedraw;
 
 // Values no command writes, so that a field a command sets always shows.
-void Seed(Camera& r)
+void SeedCamera(CameraOp& r)
 {
   r.taskId = 0;
   r.status = 3;
@@ -37,31 +39,31 @@ void Seed(Camera& r)
   r.viewType = 13;
 }
 
-Row::Fields Axis(int axis, float degrees)
+CameraRow::Fields Axis(int axis, float degrees)
 {
-  return [=](Image& e) {
-    e.Set(&Camera::rotationAxis, int32_t{axis});
-    e.Set(&Camera::angleDegrees, degrees);
+  return [=](CameraImage& e) {
+    e.Set(&CameraOp::rotationAxis, int32_t{axis});
+    e.Set(&CameraOp::angleDegrees, degrees);
   };
 }
 
-Row::Fields Point(float x, float y, float z)
+CameraRow::Fields Point(float x, float y, float z)
 {
-  return [=](Image& e) {
-    e.Set(&Camera::x, double{x});
-    e.Set(&Camera::y, double{y});
-    e.Set(&Camera::z, double{z});
+  return [=](CameraImage& e) {
+    e.Set(&CameraOp::x, double{x});
+    e.Set(&CameraOp::y, double{y});
+    e.Set(&CameraOp::z, double{z});
   };
 }
 
-Row::Fields Style(int style)
+CameraRow::Fields Style(int style)
 {
-  return [=](Image& e) { e.Set(&Camera::rotationStyle, int32_t{style}); };
+  return [=](CameraImage& e) { e.Set(&CameraOp::rotationStyle, int32_t{style}); };
 }
 
-Row::Fields ViewType(int type)
+CameraRow::Fields ViewType(int type)
 {
-  return [=](Image& e) { e.Set(&Camera::viewType, int32_t{type}); };
+  return [=](CameraImage& e) { e.Set(&CameraOp::viewType, int32_t{type}); };
 }
 
 // The caller's floats of doSetCameraEyeToScanCenter.
@@ -77,7 +79,7 @@ bool EyeToScanCenter()
   return doSetCameraEyeToScanCenter(&g_eye[0], &g_eye[1], &g_eye[2]);
 }
 
-std::vector<Row> ViewRows()
+std::vector<CameraRow> ViewRows()
 {
   return {
       {"doResetActiveView", [] { return doResetActiveView(); }, 0, true, {{1, kRedraw, {}}}, {}, {}},
@@ -118,8 +120,8 @@ std::vector<Row> ViewRows()
 
 TEST(ViewCommandsTest, EveryCommandFillsItsRecordRequestsItsTaskAndFreesWhatItMade)
 {
-  for (const Row& row : ViewRows())
-    CheckCommandRow<Camera>(row, Seed);
+  for (const CameraRow& row : ViewRows())
+    CheckCommandRow<CameraOp>(row, SeedCamera);
 }
 
 // A view type outside 0-7 is stored as given (the camera task decides), and
@@ -127,9 +129,9 @@ TEST(ViewCommandsTest, EveryCommandFillsItsRecordRequestsItsTaskAndFreesWhatItMa
 TEST(ViewCommandsTest, ViewModeStoresAnyTypeAndStillResetsTheViews)
 {
   for (const int type : {-1, 8, std::numeric_limits<int>::max()}) {
-    Row row{"doSetCameraViewMode", [type] { return doSetCameraViewMode(type); }, 0, true,
-            {{26, kNoRedraw, ViewType(type)}, {2, kRedraw, ViewType(type)}}, {}, {}};
-    CheckCommandRow<Camera>(row, Seed);
+    CameraRow row{"doSetCameraViewMode", [type] { return doSetCameraViewMode(type); }, 0, true,
+                  {{26, kNoRedraw, ViewType(type)}, {2, kRedraw, ViewType(type)}}, {}, {}};
+    CheckCommandRow<CameraOp>(row, SeedCamera);
   }
 }
 
@@ -139,14 +141,14 @@ TEST(ViewCommandsTest, AnglesAndPointsReachTheRecordBitForBit)
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const float tiny = std::numeric_limits<float>::denorm_min();
-  const std::vector<Row> rows = {
+  const std::vector<CameraRow> rows = {
       {"doRotateCameraWorldX(-0)", [] { return doRotateCameraWorldX(-0.0f); }, 0, true, {{5, kRedraw, Axis(1, -0.0f)}}, {}, {}},
       {"doRotateCameraWorldY(nan)", [=] { return doRotateCameraWorldY(nan); }, 0, true, {{5, kRedraw, Axis(2, nan)}}, {}, {}},
       {"doSetCameraEyePosition(inf, denormal, -inf)", [=] { return doSetCameraEyePosition(inf, tiny, -inf); }, 0, true,
        {{20, kRedraw, Point(inf, tiny, -inf)}}, {}, {}},
   };
-  for (const Row& row : rows)
-    CheckCommandRow<Camera>(row, Seed);
+  for (const CameraRow& row : rows)
+    CheckCommandRow<CameraOp>(row, SeedCamera);
 }
 
 class ScanCenterTest : public ::testing::Test {
@@ -155,7 +157,7 @@ protected:
   {
     twStubKernel& stub = twStubKernel::Get();
     stub.Reset();
-    stub.newRecords[0] = [this]() -> twTaskData* { return new CountedRecord<Camera>(ledger_); };
+    stub.newRecords[0] = [this]() -> twTaskData* { return new CountedRecord<CameraOp>(ledger_); };
     stub.vec3fFlags[kScanCenterFlag] = {1.0f, 2.0f, 3.0f};
   }
   void TearDown() override { twStubKernel::Get().Reset(); }

@@ -4,6 +4,7 @@
 // the widget test tool, and the pictures the shader draws.
 
 #include "WidgetHost.h"
+#include "WidgetScene.h"
 #include "WidgetTestTool.h"
 #include "twApp.h"
 #include "twAxisWidgetData.h"
@@ -23,7 +24,14 @@
 namespace {
 
 constexpr int kAxisWidget = 6, kAxisShader = 0xA0009;
-constexpr int kCentre = 0, kX = 2, kY = 3, kZ = 4, kNone = 12;
+using widget_scene::ExpectNear;
+using widget_scene::kBlue;
+using widget_scene::kCyan;
+using widget_scene::kGreen;
+using widget_scene::kRed;
+using widget_scene::Rgb;
+
+constexpr int kCentrePart = 0, kX = 2, kY = 3, kZ = 4, kNone = 12;
 
 class AxisWidgetTest : public ::testing::Test {
 protected:
@@ -67,13 +75,6 @@ protected:
   twVec2d origin_;
 };
 
-void ExpectNear(const twVec3d& a, const twVec3d& b, double tol, const std::string& what)
-{
-  EXPECT_NEAR(a.x, b.x, tol) << what;
-  EXPECT_NEAR(a.y, b.y, tol) << what;
-  EXPECT_NEAR(a.z, b.z, tol) << what;
-}
-
 // Just inside the pick radius: float mouse coordinates cannot be exactly
 // 5 pixels from a line that lies between two floats.
 constexpr double kAtRadius = 4.9999;
@@ -86,9 +87,10 @@ TEST_F(AxisWidgetTest, PicksTheCentreAndTheAxisLinesWithinFivePixels)
     bool hit;
     int part;
   } rows[] = {
-      {0, 0, true, kCentre},   {4.9, -4.9, true, kCentre}, {20, kAtRadius, true, kX},   {-60, -kAtRadius, true, kX},
-      {20, 5.5, false, kNone}, {kAtRadius, 40, true, kY},  {-kAtRadius, -70, true, kY}, {-5.5, 40, false, kNone},
-      {30, 30, false, kNone},  {5.5, 5.5, false, kNone},
+      {0, 0, true, kCentrePart},    {4.9, -4.9, true, kCentrePart}, {20, kAtRadius, true, kX},
+      {-60, -kAtRadius, true, kX},  {20, 5.5, false, kNone},        {kAtRadius, 40, true, kY},
+      {-kAtRadius, -70, true, kY},  {-5.5, 40, false, kNone},       {30, 30, false, kNone},
+      {5.5, 5.5, false, kNone},
   };
   for (const Row& r : rows) {
     int part = -1;
@@ -138,7 +140,7 @@ TEST_F(AxisWidgetTest, TiesGoToTheLaterAxisAndDisabledAxesFallBack)
       // All three on one line: z wins.
       {"all along x", {1, 0, 0}, {1, 0, 0}, {}, 20, 3, true, kZ},
       // The centre disabled: at the point both x and y are at 0, y wins.
-      {"centre disabled", {0, 1, 0}, {0, 0, 1}, {kCentre}, 0, 0, true, kY},
+      {"centre disabled", {0, 1, 0}, {0, 0, 1}, {kCentrePart}, 0, 0, true, kY},
       // x nearest but disabled: y is nearer than z (which has no line).
       {"x disabled", {0, 1, 0}, {0, 0, 1}, {kX}, 20, 3, true, kY},
       // x disabled, y disabled too, only the centre left: no pick near x.
@@ -147,7 +149,7 @@ TEST_F(AxisWidgetTest, TiesGoToTheLaterAxisAndDisabledAxesFallBack)
   for (const Row& r : rows) {
     record_->axes[1] = r.y;
     record_->axes[2] = r.z;
-    for (int p : {kCentre, kX, kY, kZ})
+    for (int p : {kCentrePart, kX, kY, kZ})
       widget_->EnablePart(p);
     for (int p : r.disabled)
       widget_->DisablePart(p);
@@ -163,8 +165,8 @@ TEST_F(AxisWidgetTest, StepActivePartCyclesThroughCentreAndAxes)
     bool forward;
     std::vector<int> parts;  // from kNone, each step
   } rows[] = {
-      {true, {kCentre, kX, kY, kZ, kCentre}},
-      {false, {kCentre, kZ, kY, kX, kCentre}},
+      {true, {kCentrePart, kX, kY, kZ, kCentrePart}},
+      {false, {kCentrePart, kZ, kY, kX, kCentrePart}},
   };
   for (const Row& r : rows) {
     widget_->SetActivePart(kNone);
@@ -186,7 +188,7 @@ TEST_F(AxisWidgetTest, StepActivePartCyclesThroughCentreAndAxes)
 TEST_F(AxisWidgetTest, CentreDragMovesThePointParallelToTheScreen)
 {
   ASSERT_TRUE(widget_->BeginDrag(float(origin_.x + 2), float(origin_.y - 1)));
-  EXPECT_EQ(widget_->GetActivePart(), kCentre);
+  EXPECT_EQ(widget_->GetActivePart(), kCentrePart);
   // Offsets count from the button-down point, not from the last event.
   for (const twVec3d& via : {twVec3d(1, 1, 5), twVec3d(7, 8, 5)}) {
     const twVec2d s = Screen(via);
@@ -280,10 +282,6 @@ TEST_F(AxisWidgetTest, InputPathDragsCentreAndAxes)
 // ---------------------------------------------------------------------------
 // The shader.
 
-struct Rgb {
-  int r, g, b;
-};
-
 class AxisShaderTest : public AxisWidgetTest {
 protected:
   // Cleared view, the shader drawn straight, the view read back.
@@ -320,8 +318,6 @@ protected:
     return n;
   }
 };
-
-constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kCyan{0, 255, 255};
 
 TEST_F(AxisShaderTest, DrawsThreeColouredLinesAcrossTheViewAndTheCentreSquare)
 {
@@ -378,7 +374,7 @@ TEST_F(AxisShaderTest, WhileAnAxisIsDraggedOnlyThatAxisShowsAndNoSquare)
 
   // Dragging the centre shows all three and the square.
   record_->showGuides = false;
-  ASSERT_TRUE(widget_->SetActivePart(kCentre));
+  ASSERT_TRUE(widget_->SetActivePart(kCentrePart));
   pixels = Picture();
   EXPECT_TRUE(Near(pixels, origin_.x + 100, origin_.y, kRed));
   EXPECT_TRUE(Near(pixels, origin_.x, origin_.y + 100, kGreen));

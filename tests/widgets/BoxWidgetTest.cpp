@@ -6,6 +6,7 @@
 // and without the plane of long flag 0x27000.
 
 #include "WidgetHost.h"
+#include "WidgetScene.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twApp.h"
 #include "twBoxWidgetData.h"
@@ -21,8 +22,9 @@
 namespace {
 
 constexpr int kBoxWidget = 11;
-constexpr int kFlagBox = 0x27008, kFlagPlane = 0x27000;
-const twBox3d kCube{{0, 0, 0}, {10, 10, 10}};
+constexpr int kFlagBox = 0x27008;
+using widget_scene::kCube;
+using widget_scene::kFlagPlane;
 
 class BoxWidgetTest : public ::testing::Test {
 protected:

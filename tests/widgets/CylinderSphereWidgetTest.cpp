@@ -4,6 +4,7 @@
 // view of the cube (0,0,0)-(10,10,10).
 
 #include "WidgetHost.h"
+#include "WidgetScene.h"
 #include "twAnalyticCylinder.h"
 #include "twAnalyticSphere.h"
 #include "twAnalyticSurfaceMgr.h"
@@ -22,15 +23,10 @@
 namespace {
 
 constexpr int kSphereWidget = 12, kCylinderWidget = 13;
-constexpr int kFlagCylinder = 0x27004, kFlagSphere = 0x27006, kFlagAspectLock = 0x19004;
-const twBox3d kCube{{0, 0, 0}, {10, 10, 10}};
-
-void ExpectNear(const twVec3d& actual, const twVec3d& expected, double tolerance, const std::string& what)
-{
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
+constexpr int kFlagCylinder = 0x27004, kFlagSphere = 0x27006;
+using widget_scene::ExpectNear;
+using widget_scene::kCube;
+using widget_scene::kFlagAspectLock;
 
 class CylinderSphereWidgetTest : public ::testing::Test {
 protected:

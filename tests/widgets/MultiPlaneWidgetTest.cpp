@@ -4,6 +4,7 @@
 // the member, the range checks, and a drag through the input path.
 
 #include "WidgetHost.h"
+#include "WidgetScene.h"
 #include "twApp.h"
 #include "twMultiPlaneWidgetData.h"
 #include "twMultiWidget.h"
@@ -15,11 +16,11 @@
 
 namespace {
 
-constexpr int kFlagPlane = 0x27000;
-const twBox3d kCube{{0, 0, 0}, {10, 10, 10}};
+using widget_scene::kCube;
+using widget_scene::kFlagPlane;
 
 // Facing the front view: x 1..9, y 2..8 at z 5.
-twPlane3d FacingPatch()
+twPlane3d FrontFacingPatch()
 {
   twPlane3d plane = twPlane3d::FromOriginAndAxes({5, 5, 5}, {1, 0, 0}, {0, 1, 0});
   plane.umin = -4, plane.umax = 4, plane.vmin = -3, plane.vmax = 3;
@@ -33,7 +34,7 @@ protected:
     ASSERT_TRUE(host_.Ready());
     app_ = host_.App();
     planeId_ = app_->GetLongFlag(kFlagPlane);
-    host_.SetPlane(planeId_, FacingPatch());
+    host_.SetPlane(planeId_, FrontFacingPatch());
     ASSERT_TRUE(host_.FrontView(kCube));
     multi_ = dynamic_cast<twMultiWidget*>(host_.Widget(8));
     ASSERT_NE(multi_, nullptr);
@@ -199,7 +200,7 @@ TEST_F(MultiPlaneWidgetTest, MembersEditThePlaneTheFlagNames)
   EXPECT_EQ(*multi_->GetPosition(&p), twVec3d(1, 2, 3));
 
   const int other = planeId_ + 1;
-  host_.SetPlane(other, FacingPatch());
+  host_.SetPlane(other, FrontFacingPatch());
   app_->SetLongFlag(kFlagPlane, other, false);
   multi_->SetCurrent(0);
   multi_->SetPosition(4, 4, 4);

@@ -4,6 +4,7 @@
 // plane through the input path.
 
 #include "WidgetHost.h"
+#include "WidgetScene.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twApi.h"
 #include "twApp.h"
@@ -24,33 +25,20 @@
 namespace {
 
 constexpr int kTool = 0x1025;
-constexpr int kPlaneId = 0x120000;
-constexpr int kPlaneWidget = 5;
+using widget_scene::ExpectVec;
+using widget_scene::kFlagPlane;
+using widget_scene::kPlaneId;
+using widget_scene::kPlaneWidget;
+using widget_scene::StartPlane;
+
 constexpr int kEditPlaneTask = 0xF002;
 constexpr int kPlaneEditorTask = 0xE003;
 
 constexpr int kFlagSwitch10D0A = 0x10D0A;
-constexpr int kFlagEditedAnalytic = 0x27000;
 constexpr int kFlagPlaneImage = 0x19008;
 constexpr int kFlagPlaneEditor = 0x19007;
 constexpr int kFlagKeepImageAspect = 0x19004;
 constexpr int kFlagMeshesShown = 0x10105;
-
-// A plane away from every default: origin (1, 2, 3), extents 4 by 5.
-twPlane3d StartPlane()
-{
-  twPlane3d p;
-  p.origin = {1, 2, 3};
-  p.umin = -4, p.umax = 4, p.vmin = -5, p.vmax = 5;
-  return p;
-}
-
-void ExpectVec(const twVec3d& a, const twVec3d& b, const std::string& what)
-{
-  EXPECT_NEAR(a.x, b.x, 1e-6) << what;
-  EXPECT_NEAR(a.y, b.y, 1e-6) << what;
-  EXPECT_NEAR(a.z, b.z, 1e-6) << what;
-}
 
 void ExpectPlane(const twPlane3d& got, const twPlane3d& want, const std::string& what)
 {
@@ -113,13 +101,13 @@ TEST_F(PlaneEditorToolTest, EnterAndExitSetTheFlagsAndPostThePlane)
     app->SetBooleanFlag(kFlagPlaneImage, false, false);
     app->SetBooleanFlag(kFlagPlaneEditor, false, false);
     app->SetBooleanFlag(kFlagMeshesShown, meshesShown, false);
-    app->SetLongFlag(kFlagEditedAnalytic, 0x130000, false);
+    app->SetLongFlag(kFlagPlane, 0x130000, false);
     host.Analytics()->SetActive(kPlaneId, false);
     host.Drain();
 
     ASSERT_TRUE(host.SetTool(kTool));
     EXPECT_FALSE(app->GetBooleanFlag(kFlagSwitch10D0A));
-    EXPECT_EQ(app->GetLongFlag(kFlagEditedAnalytic), kPlaneId);
+    EXPECT_EQ(app->GetLongFlag(kFlagPlane), kPlaneId);
     EXPECT_TRUE(app->GetBooleanFlag(kFlagPlaneImage));
     EXPECT_TRUE(app->GetBooleanFlag(kFlagPlaneEditor));
     // Only the image plane's editor hides the meshes.
@@ -231,7 +219,7 @@ TEST_F(PlaneEditorToolTest, RequestWithoutRecordAndOtherTasks)
   auto* record = static_cast<twTaskDataPlaneWidgetEditor*>(NewRecord(kPlaneEditorTask));
   ASSERT_NE(record, nullptr);
   record->opCode = 2;
-  record->planeFlag = kFlagEditedAnalytic;
+  record->planeFlag = kFlagPlane;
   EXPECT_EQ(Request(kPlaneEditorTask, record), 1);
   record->Release();
   EXPECT_NEAR(host.Plane(kPlaneId).normal.z, -1.0, 1e-9);

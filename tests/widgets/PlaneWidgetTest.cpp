@@ -5,6 +5,7 @@
 // same handles through the input path of the widget test tool.
 
 #include "WidgetHost.h"
+#include "WidgetScene.h"
 #include "WidgetTestTool.h"
 #include "twApp.h"
 #include "twCamera.h"
@@ -19,9 +20,12 @@
 
 namespace {
 
-constexpr int kPlaneWidget = 5;
-constexpr int kFlagPlane = 0x27000, kFlagAspectLock = 0x19004;
-const twBox3d kCube{{0, 0, 0}, {10, 10, 10}};
+using widget_scene::ExpectNear;
+using widget_scene::kCube;
+using widget_scene::kFlagAspectLock;
+using widget_scene::kFlagPlane;
+using widget_scene::kPlaneWidget;
+
 const double kRoot2 = std::sqrt(2.0);
 
 // A patch on the frame origin / u / v with the given extents.
@@ -41,13 +45,6 @@ twPlane3d FacingPatch() { return Patch({5, 5, 5}, {1, 0, 0}, {0, 1, 0}, -4, 4, -
 // Turned 45 degrees about y: u = (1, 0, -1)/√2, normal (1, 0, 1)/√2, so that
 // moves along the normal and tilts show in the front view.
 twPlane3d TurnedPatch() { return Patch({5, 5, 5}, {1, 0, -1}, {0, 1, 0}, -3, 3, -3, 3); }
-
-void ExpectNear(const twVec3d& actual, const twVec3d& expected, double tolerance, const std::string& what)
-{
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 class PlaneWidgetTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 // pixels and GL state.
 
 #include "WidgetHost.h"
+#include "WidgetScene.h"
 #include "WidgetTestTool.h"
 #include "twApp.h"
 #include "twCamera.h"
@@ -22,15 +23,15 @@
 
 namespace {
 
-const twBox3d kBox{{0, 0, 0}, {10, 10, 10}};
-const twVec3d kCentre{5, 5, 10};
+using widget_scene::kCentre;
+using widget_scene::kCube;
 
 class RotationWidgetTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
     ASSERT_TRUE(host.Ready());
-    ASSERT_TRUE(host.FrontView(kBox));
+    ASSERT_TRUE(host.FrontView(kCube));
     widget = host.Widget(1);
     ASSERT_NE(widget, nullptr);
     widget->SetPosition(kCentre.x, kCentre.y, kCentre.z);
@@ -233,19 +234,19 @@ protected:
 
 };
 
-bool Red(int r, int g, int b) { return r > 150 && g < 60 && b < 60; }
-bool Green(int r, int g, int b) { return g > 150 && r < 60 && b < 60; }
-bool Blue(int r, int g, int b) { return b > 150 && r < 60 && g < 60; }
-bool Cyan(int r, int g, int b) { return g > 150 && b > 150 && r < 60; }
+bool RingRed(int r, int g, int b) { return r > 150 && g < 60 && b < 60; }
+bool RingGreen(int r, int g, int b) { return g > 150 && r < 60 && b < 60; }
+bool RingBlue(int r, int g, int b) { return b > 150 && r < 60 && g < 60; }
+bool RingCyan(int r, int g, int b) { return g > 150 && b > 150 && r < 60; }
 
 TEST_F(RotationShaderTest, RingsWhereTheyProject)
 {
   const auto pixels = host.Pixels();
-  EXPECT_TRUE(Near(pixels, Around(75.0, 20.0), Cyan));   // view ring
-  EXPECT_TRUE(Near(pixels, Around(60.0, 45.0), Blue));   // Z ring, facing
-  EXPECT_TRUE(Near(pixels, Around(40.0, 90.0), Red));    // X ring, edge-on
-  EXPECT_TRUE(Near(pixels, Around(40.0, 180.0), Green)); // Y ring, edge-on
-  EXPECT_FALSE(Near(pixels, Around(90.0, 20.0), Cyan));
+  EXPECT_TRUE(Near(pixels, Around(75.0, 20.0), RingCyan));   // view ring
+  EXPECT_TRUE(Near(pixels, Around(60.0, 45.0), RingBlue));   // Z ring, facing
+  EXPECT_TRUE(Near(pixels, Around(40.0, 90.0), RingRed));    // X ring, edge-on
+  EXPECT_TRUE(Near(pixels, Around(40.0, 180.0), RingGreen)); // Y ring, edge-on
+  EXPECT_FALSE(Near(pixels, Around(90.0, 20.0), RingCyan));
 
   // Rings follow the turned matrix: after a quarter turn about z the X
   // ring lies where the Y ring was.
@@ -255,8 +256,8 @@ TEST_F(RotationShaderTest, RingsWhereTheyProject)
   widget->EndDrag();
   ASSERT_TRUE(host.Redraw());
   const auto turned = host.Pixels();
-  EXPECT_TRUE(Near(turned, Around(40.0, 180.0), Red));
-  EXPECT_TRUE(Near(turned, Around(40.0, 90.0), Green));
+  EXPECT_TRUE(Near(turned, Around(40.0, 180.0), RingRed));
+  EXPECT_TRUE(Near(turned, Around(40.0, 90.0), RingGreen));
 }
 
 TEST_F(RotationShaderTest, DraggingDrawsTheEnabledRingsBright)
@@ -265,8 +266,8 @@ TEST_F(RotationShaderTest, DraggingDrawsTheEnabledRingsBright)
   ASSERT_TRUE(widget->BeginDrag(float(from.x), float(from.y)));
   ASSERT_TRUE(host.Redraw());
   const auto pixels = host.Pixels();
-  EXPECT_TRUE(Near(pixels, Around(60.0, 45.0), Blue));
-  EXPECT_TRUE(Near(pixels, Around(75.0, 20.0), Cyan));
+  EXPECT_TRUE(Near(pixels, Around(60.0, 45.0), RingBlue));
+  EXPECT_TRUE(Near(pixels, Around(75.0, 20.0), RingCyan));
   widget->EndDrag();
 }
 
@@ -280,7 +281,7 @@ TEST_F(RotationShaderTest, NothingWhenDisabledOrNotShown)
   ASSERT_TRUE(host.Redraw());
   const auto disabled = host.Pixels();
   EXPECT_GT(WidgetHost::Differences(drawn, disabled), 100);
-  EXPECT_FALSE(Near(disabled, Around(75.0, 20.0), Cyan));
+  EXPECT_FALSE(Near(disabled, Around(75.0, 20.0), RingCyan));
 
   record->enabled = true;
   widget->GetWidgetData()->shown = false;
@@ -297,8 +298,9 @@ TEST_F(RotationShaderTest, LeavesTheGLStateAsItFoundIt)
     WidgetHost::SetGlSwitches(on);
     const std::string before = WidgetHost::GlSwitches();
     for (bool dragging : {false, true}) {
-      if (dragging)
+      if (dragging) {
         ASSERT_TRUE(widget->BeginDrag(float(Around(60.0, 30.0).x), float(Around(60.0, 30.0).y)));
+      }
       shader->Draw(record, 0);
       EXPECT_EQ(WidgetHost::GlSwitches(), before);
       if (dragging)

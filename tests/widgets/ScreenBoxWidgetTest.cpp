@@ -133,12 +133,13 @@ TEST_F(ScreenBoxWidgetTest, HandleDragThroughTheInputPath)
 
 // --- Shader --------------------------------------------------------------------------------
 
-bool Near(const std::vector<unsigned char>& pixels, int px, int py, const std::function<bool(int, int, int)>& test)
+bool WithinAPixel(const std::vector<unsigned char>& pixels, int px, int py,
+                  const std::function<bool(int, int, int)>& test)
 {
   return WidgetHost::NearPixel(pixels, px, py, test, 1);
 }
 bool White(int r, int g, int b) { return r > 240 && g > 240 && b > 240; }
-bool Red(int r, int g, int b) { return r > 240 && g < 30 && b < 30; }
+bool PureRed(int r, int g, int b) { return r > 240 && g < 30 && b < 30; }
 
 class ScreenBoxShaderTest : public ScreenBoxWidgetTest {
 protected:
@@ -162,22 +163,22 @@ TEST_F(ScreenBoxShaderTest, BoxCurveAndHandlesInTheFrontBuffer)
   ASSERT_TRUE(host.Redraw());
   const auto pixels = host.Pixels();
   // The box (10, 70)-(210, 200) grown by 3 pixels, in white.
-  EXPECT_TRUE(Near(pixels, 7, 130, White));
-  EXPECT_TRUE(Near(pixels, 100, 203, White));
-  EXPECT_TRUE(Near(pixels, 213, 100, White));
+  EXPECT_TRUE(WithinAPixel(pixels, 7, 130, White));
+  EXPECT_TRUE(WithinAPixel(pixels, 100, 203, White));
+  EXPECT_TRUE(WithinAPixel(pixels, 213, 100, White));
   // The curve runs through the middle of the box (by symmetry) in red, and
   // the handle lines along the top and bottom.
-  EXPECT_TRUE(Near(pixels, 110, 135, Red));
-  EXPECT_TRUE(Near(pixels, 60, 200, Red));
-  EXPECT_TRUE(Near(pixels, 160, 70, Red));
-  EXPECT_FALSE(Near(pixels, 160, 200, Red));
+  EXPECT_TRUE(WithinAPixel(pixels, 110, 135, PureRed));
+  EXPECT_TRUE(WithinAPixel(pixels, 60, 200, PureRed));
+  EXPECT_TRUE(WithinAPixel(pixels, 160, 70, PureRed));
+  EXPECT_FALSE(WithinAPixel(pixels, 160, 200, PureRed));
 
   // The handle moved down: its line and the curve follow.
   ASSERT_TRUE(widget->BeginDrag(110.0f, 200.0f));
   ASSERT_TRUE(widget->Drag(160.0f, 150.0f));
   widget->EndDrag();
   ASSERT_TRUE(host.Redraw());
-  EXPECT_TRUE(Near(host.Pixels(), 160, 150, Red));
+  EXPECT_TRUE(WithinAPixel(host.Pixels(), 160, 150, PureRed));
 }
 
 TEST_F(ScreenBoxShaderTest, DrawsNothingDisabledUnshownOrInAnotherView)
@@ -188,7 +189,7 @@ TEST_F(ScreenBoxShaderTest, DrawsNothingDisabledUnshownOrInAnotherView)
   ASSERT_TRUE(host.Redraw());
   const auto without = host.Pixels();
   EXPECT_GT(WidgetHost::Differences(drawn, without), 100);
-  EXPECT_FALSE(Near(without, 110, 135, Red));
+  EXPECT_FALSE(WithinAPixel(without, 110, 135, PureRed));
 
   record->enabled = true;
   const int view = host.App()->GetDisplayMgr()->GetActiveView();
@@ -223,7 +224,7 @@ TEST_F(ScreenBoxShaderTest, BufferOptionOneDrawsIntoTheFrontBufferAndPutsTheOldO
     EXPECT_EQ(after, GL_NONE) << mode;
     glDrawBuffer(GL_FRONT);
     const auto pixels = host.Pixels();
-    EXPECT_EQ(Near(pixels, 110, 135, Red), mode == 1) << mode;
+    EXPECT_EQ(WithinAPixel(pixels, 110, 135, PureRed), mode == 1) << mode;
     EXPECT_EQ(WidgetHost::Differences(without, pixels) == 0, mode == 0) << mode;
   }
 }

@@ -5,6 +5,7 @@
 // pixels and GL state.
 
 #include "WidgetHost.h"
+#include "WidgetScene.h"
 #include "WidgetTestTool.h"
 #include "twApp.h"
 #include "twCamera.h"
@@ -23,8 +24,9 @@
 
 namespace {
 
-const twBox3d kBox{{0, 0, 0}, {10, 10, 10}};
-const twVec3d kCentre{5, 5, 10};
+using widget_scene::kCentre;
+using widget_scene::kCube;
+
 constexpr int kTranslation = 0, kScale = 2;
 
 class GizmoTest : public ::testing::Test {
@@ -32,7 +34,7 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(host.Ready());
-    ASSERT_TRUE(host.FrontView(kBox));
+    ASSERT_TRUE(host.FrontView(kCube));
     for (int id : {kTranslation, kScale}) {
       ASSERT_NE(host.Widget(id), nullptr);
       host.Widget(id)->SetPosition(kCentre.x, kCentre.y, kCentre.z);

@@ -7,6 +7,7 @@
 // and the widget, drawn by the display manager's shader 0xA000C.
 
 #include "WidgetHost.h"
+#include "WidgetScene.h"
 #include "WidgetTestTool.h"
 #include "twAnalyticCylinder.h"
 #include "twAnalyticSphere.h"
@@ -43,12 +44,14 @@ constexpr int kPlaneShader = 0xA0005, kCylinderShader = 0xA0006, kSphereShader =
               kMultiShader = 0xA000C;
 constexpr int kPlaneGate = 0x10147, kBoxGate = 0x19003;
 
-struct Rgb {
-  int r, g, b;
-};
+using widget_scene::kCyan;
+using widget_scene::kGreen;
+using widget_scene::kRed;
+using widget_scene::Rgb;
+
 constexpr Rgb kBackground{26, 51, 153};  // the clear colour below
-constexpr Rgb kRed{255, 0, 0}, kGuideRed{178, 0, 0}, kGreen{0, 255, 0}, kBlack{0, 0, 0}, kYellow{255, 255, 0},
-    kWhite{255, 255, 255}, kBright{229, 229, 229}, kGrey{127, 127, 127}, kCyan{0, 255, 255};
+constexpr Rgb kGuideRed{178, 0, 0}, kBlack{0, 0, 0}, kYellow{255, 255, 0}, kWhite{255, 255, 255},
+    kBright{229, 229, 229}, kGrey{127, 127, 127};
 
 // A widget with the data record a shader recognises; shown, highlighted.
 template <class Data>
@@ -75,7 +78,7 @@ public:
 // A 6 x 6 square plane patch on the frame through (5, 5, 5), facing the
 // viewer: corners (2, 2), (8, 2), (8, 8), (2, 8); axes from (5, 5) to the
 // edge middles.
-twPlane3d Patch()
+twPlane3d SquarePatch()
 {
   twPlane3d plane;
   plane.origin = {5, 5, 5};
@@ -92,7 +95,7 @@ protected:
     ASSERT_TRUE(host_.FrontView({{0, 0, 0}, {10, 10, 10}}));
     app_ = host_.App();
     ASSERT_NE(app_, nullptr);
-    host_.SetPlane(app_->GetLongFlag(0x27000), Patch());
+    host_.SetPlane(app_->GetLongFlag(0x27000), SquarePatch());
     ASSERT_TRUE(host_.Redraw());
   }
 
@@ -279,7 +282,7 @@ TEST_F(WidgetShaderTest, PlaneDrawsTheGrabbedHandleInRed)
   twShaderDataPlaneWidget record;
   for (const HandleCase& c : cases) {
     TestWidget<twPlaneWidgetData> widget;
-    widget.Record()->reference = Patch();
+    widget.Record()->reference = SquarePatch();
     widget.Grab(c.part, c.subPart, c.mode);
     const std::vector<unsigned char> px = Picture(&record, &widget);
     if (c.width) {
@@ -315,7 +318,7 @@ TEST_F(WidgetShaderTest, RotationGuideCirclesTheHandleInTheReferencePlane)
   twShaderDataPlaneWidget record;
   // The reference plane through (5, 4.5): the guide is centred there, not
   // on the patch.
-  twPlane3d reference = Patch();
+  twPlane3d reference = SquarePatch();
   reference.origin = {5, 4.5, 5};
   struct Case {
     const char* name;
@@ -447,7 +450,7 @@ TEST_F(WidgetShaderTest, BoxDrawsTheGrabbedFaceCornerOrEdgeInRed)
   host_.SetBox(app_->GetLongFlag(0x27008), {{2, 2, 2}, {8, 8, 8}});
   // The current face as the pick leaves it, smaller than the box so that
   // its lines stand apart from the wire: (3, 3) to (7, 7) at z = 8.
-  twPlane3d face = Patch();
+  twPlane3d face = SquarePatch();
   face.origin = {5, 5, 8};
   face.umin = face.vmin = -2;
   face.umax = face.vmax = 2;

@@ -4,6 +4,7 @@
 // the box editor task (0xE004); the two tasks that only hold a record.
 
 #include "WidgetHost.h"
+#include "WidgetScene.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twApp.h"
 #include "twCamera.h"
@@ -20,21 +21,17 @@
 
 namespace {
 
-constexpr int kPlaneId = 0x120000;
+using widget_scene::ExpectVec;
+using widget_scene::kFlagPlane;
+using widget_scene::kPlaneId;
+using widget_scene::StartPlane;
+
 constexpr int kBoxId = 0x200000;
-constexpr int kFlagEditedAnalytic = 0x27000;
 constexpr int kFlagClippingBox = 0x27008;
 constexpr int kFlagThroughCentre = 0x10D01;
 constexpr int kFlagKeepAspect = 0x19004;
 
-const twBox3d kBox{{0, 0, 0}, {10, 20, 40}};
-
-void ExpectVec(const twVec3d& a, const twVec3d& b, const std::string& what)
-{
-  EXPECT_NEAR(a.x, b.x, 1e-6) << what;
-  EXPECT_NEAR(a.y, b.y, 1e-6) << what;
-  EXPECT_NEAR(a.z, b.z, 1e-6) << what;
-}
+const twBox3d kClippingBox{{0, 0, 0}, {10, 20, 40}};
 
 // The plane's frame and its half sizes (symmetric extents).
 struct Frame {
@@ -60,15 +57,6 @@ bool SamePlane(const twPlane3d& a, const twPlane3d& b)
          a.umin == b.umin && a.umax == b.umax && a.vmin == b.vmin && a.vmax == b.vmax;
 }
 
-// A plane away from every default: origin (1, 2, 3), extents 4 by 5.
-twPlane3d StartPlane()
-{
-  twPlane3d p;
-  p.origin = {1, 2, 3};
-  p.umin = -4, p.umax = 4, p.vmin = -5, p.vmax = 5;
-  return p;
-}
-
 class WidgetTasksTest : public ::testing::Test {
 protected:
   void SetUp() override
@@ -76,7 +64,7 @@ protected:
     ASSERT_TRUE(host.Ready());
     app = host.App();
     tasks = app->GetTaskMgr();
-    app->SetLongFlag(kFlagEditedAnalytic, kPlaneId, false);
+    app->SetLongFlag(kFlagPlane, kPlaneId, false);
     app->SetLongFlag(kFlagClippingBox, kBoxId, false);
     // The aspect lock is on in a new session; the cases choose.
     app->SetBooleanFlag(kFlagKeepAspect, false, false);
@@ -98,8 +86,8 @@ protected:
     auto* r = New<twTaskDataPlaneWidgetEditor>(0xE003);
     if (!r)
       return false;
-    r->planeFlag = kFlagEditedAnalytic;
-    r->box = kBox;
+    r->planeFlag = kFlagPlane;
+    r->box = kClippingBox;
     fill(*r);
     const bool ok = tasks->RunTask(0xE003, r);
     r->Release();
@@ -168,7 +156,7 @@ TEST_F(WidgetTasksTest, KeptAspectAndTheViewerFacingPlane)
   // Facing the viewer: through the box centre, u the camera's up, the
   // normal towards the eye, sized to half the view size; the lock does not
   // apply and an empty box does not matter.
-  ASSERT_TRUE(host.FrontView(kBox));
+  ASSERT_TRUE(host.FrontView(kClippingBox));
   twVec3d right, up, direction;
   host.Camera()->GetViewAxes(right, up, direction);
   EXPECT_TRUE(RunPlane([](auto& r) {
@@ -391,7 +379,7 @@ TEST_F(WidgetTasksTest, RecordsDefaultsCopiesAndTheTasksThatOnlyHold)
   EXPECT_EQ(plane->runMode, 2);
   plane->opCode = 4;
   plane->rotationAngle = 30;
-  plane->box = kBox;
+  plane->box = kClippingBox;
   auto* copy = New<twTaskDataPlaneWidgetEditor>(0xE003);
   ASSERT_NE(copy, nullptr);
   copy->AddRef();

@@ -5,6 +5,7 @@
 #include "twDisplayMgr.h"
 #include "twLine3.h"
 #include "twPlane3d.h"
+#include "twWidgetMath.h"
 
 #include <cmath>
 
@@ -14,8 +15,9 @@ constexpr int kCentre = 0;
 constexpr int kAxisX = 2;
 constexpr int kAxisY = 3;
 constexpr int kAxisZ = 4;
-// Beyond any pick radius: an axis that cannot be taken.
-constexpr double kFar = 1e20;
+
+using twWidgetMath::Inside;
+using twWidgetMath::kFar;
 
 // Pixel distance of p from the infinite line through a and b.
 double LineDistance(const twVec2d& a, const twVec2d& b, const twVec2d& p)
@@ -25,11 +27,6 @@ double LineDistance(const twVec2d& a, const twVec2d& b, const twVec2d& p)
   dir = length < 1e-8 ? twVec2d(1.0, 0.0) : dir * (1.0 / length);
   const twVec2d d = p - a;
   return std::fabs(dir.x * d.y - dir.y * d.x);
-}
-
-bool Inside(const twBox2d& box, double x, double y)
-{
-  return box.min.x <= x && x <= box.max.x && box.min.y <= y && y <= box.max.y;
 }
 
 }  // namespace
@@ -73,7 +70,7 @@ bool twAxisWidget::Pick(float x, float y, int* part)
   ProjectAxes(camera->GetScreenMatrix(nullptr, nullptr, nullptr), origin, ends);
 
   const twAxisWidgetDataImpl* data = Data();
-  if (Inside(data->centreBox, x, y) && IsPartEnabled(kCentre)) {
+  if (Inside(data->centreBox, {x, y}) && IsPartEnabled(kCentre)) {
     *part = kCentre;
     return true;
   }
@@ -85,7 +82,7 @@ bool twAxisWidget::Pick(float x, float y, int* part)
     const twVec2d e(screenEnds[i][0], screenEnds[i][1]);
     // An axis whose far end lands in the centre square points at the
     // viewer: it has no line on the screen to grab.
-    distance[i] = Inside(data->centreBox, e.x, e.y) ? kFar : LineDistance(o, e, {x, y});
+    distance[i] = Inside(data->centreBox, e) ? kFar : LineDistance(o, e, {x, y});
   }
   if (distance[0] > kPickRadius && distance[1] > kPickRadius && distance[2] > kPickRadius) {
     *part = kNoPart;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const float kColours[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+const float kAxisColours[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
 
 // An axis is two segments from the point, to its far end and to the
 // mirrored end: one line through the whole view.
@@ -73,7 +73,7 @@ void twAxisWidgetShader::Draw(twShaderData*, twAxisWidget* widget)
         bright[0] = bright[1] = bright[2] = true;
     } else if (part >= 2 && part <= 4) {
       const int i = part - 2;
-      glColor4f(kColours[i][0], kColours[i][1], kColours[i][2], 0.5f);
+      glColor4f(kAxisColours[i][0], kAxisColours[i][1], kAxisColours[i][2], 0.5f);
       DrawAxis(origin, ends[i]);
       bright[i] = true;
     }
@@ -86,7 +86,7 @@ void twAxisWidgetShader::Draw(twShaderData*, twAxisWidget* widget)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (int i = 0; i < 3; ++i)
       if (!bright[i]) {
-        glColor4f(kColours[i][0] * 0.4f, kColours[i][1] * 0.4f, kColours[i][2] * 0.4f, 0.5f);
+        glColor4f(kAxisColours[i][0] * 0.4f, kAxisColours[i][1] * 0.4f, kAxisColours[i][2] * 0.4f, 0.5f);
         DrawAxis(origin, ends[i]);
       }
   }
@@ -97,14 +97,14 @@ void twAxisWidgetShader::Draw(twShaderData*, twAxisWidget* widget)
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (int i = 0; i < 3; ++i)
     if (bright[i]) {
-      glColor4f(kColours[i][0], kColours[i][1], kColours[i][2], 0.5f);
+      glColor4f(kAxisColours[i][0], kAxisColours[i][1], kAxisColours[i][2], 0.5f);
       DrawAxis(origin, ends[i]);
     }
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   for (int i = 0; i < 3; ++i)
     if (bright[i]) {
-      glColor4f(kColours[i][0], kColours[i][1], kColours[i][2], 1.0f);
+      glColor4f(kAxisColours[i][0], kAxisColours[i][1], kAxisColours[i][2], 1.0f);
       DrawAxis(origin, ends[i]);
     }
 

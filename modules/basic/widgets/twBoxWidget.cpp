@@ -17,9 +17,9 @@ namespace {
 constexpr int kFlagBox = 0x27008;
 constexpr int kFlagPlane = 0x27000;
 constexpr int kFace = 0;
-constexpr int kCorner = 8;
-constexpr int kEdgeU = 10;
-constexpr int kEdgeV = 11;
+constexpr int kFaceCorner = 8;
+constexpr int kFaceEdgeU = 10;
+constexpr int kFaceEdgeV = 11;
 constexpr int kFaceSubPart = 6;
 
 // Corner handle of each corner sub-part 1-4.
@@ -40,7 +40,7 @@ bool InsideExtents(const twPlane3d& face, const double uv[2])
 }
 
 // Pixel distance of p from the segment a-b, its ends included.
-double SegmentDistance(const twVec2d& a, const twVec2d& b, const twVec2d& p)
+double ClampedSegmentDistance(const twVec2d& a, const twVec2d& b, const twVec2d& p)
 {
   const twVec2d d = b - a;
   const double lengthSq = d.LengthSquared();
@@ -182,13 +182,13 @@ bool twBoxWidget::HitFace(const twPlane3d& face, const double uv[2])
 bool twBoxWidget::PickCorner(const twMat4d& screen, const twPlane3d& face, double x, double y)
 {
   twBoxWidgetDataImpl* data = Data();
-  if (IsPartEnabled(kCorner)) {
+  if (IsPartEnabled(kFaceCorner)) {
     static const int kCorners[4] = {0, 2, 3, 1};
     for (int i = 0; i < 4; ++i) {
       const twVec2d p = ProjectToScreen(screen, face.GetHandlePoint(kCorners[i]));
       if (x - kHandleRadius <= p.x && p.x <= x + kHandleRadius && y - kHandleRadius <= p.y &&
           p.y <= y + kHandleRadius) {
-        data->activePart = kCorner;
+        data->activePart = kFaceCorner;
         data->activeSubPart = i + 1;
         SetDragging(true);
         return true;
@@ -219,18 +219,18 @@ bool twBoxWidget::PickEdge(const twMat4d& screen, const twPlane3d& face, double 
   const twVec2d c3 = ProjectToScreen(screen, face.GetHandlePoint(3));
   const twVec2d c1 = ProjectToScreen(screen, face.GetHandlePoint(1));
   const twVec2d p(x, y);
-  const double umin = SegmentDistance(c0, c1, p), umax = SegmentDistance(c2, c3, p);
-  const double vmin = SegmentDistance(c0, c2, p), vmax = SegmentDistance(c3, c1, p);
+  const double umin = ClampedSegmentDistance(c0, c1, p), umax = ClampedSegmentDistance(c2, c3, p);
+  const double vmin = ClampedSegmentDistance(c0, c2, p), vmax = ClampedSegmentDistance(c3, c1, p);
 
   int part = kNoPart, subPart = kNoSubPart;
-  if (IsPartEnabled(kEdgeU) && umin < kHandleRadius && umax > kHandleRadius)
-    part = kEdgeU, subPart = 1;
-  else if (IsPartEnabled(kEdgeU) && umax < kHandleRadius && umin > kHandleRadius)
-    part = kEdgeU, subPart = 0;
-  else if (IsPartEnabled(kEdgeV) && vmin < kHandleRadius && vmax > kHandleRadius)
-    part = kEdgeV, subPart = 3;
-  else if (IsPartEnabled(kEdgeV) && vmax < kHandleRadius && vmin > kHandleRadius)
-    part = kEdgeV, subPart = 2;
+  if (IsPartEnabled(kFaceEdgeU) && umin < kHandleRadius && umax > kHandleRadius)
+    part = kFaceEdgeU, subPart = 1;
+  else if (IsPartEnabled(kFaceEdgeU) && umax < kHandleRadius && umin > kHandleRadius)
+    part = kFaceEdgeU, subPart = 0;
+  else if (IsPartEnabled(kFaceEdgeV) && vmin < kHandleRadius && vmax > kHandleRadius)
+    part = kFaceEdgeV, subPart = 3;
+  else if (IsPartEnabled(kFaceEdgeV) && vmax < kHandleRadius && vmin > kHandleRadius)
+    part = kFaceEdgeV, subPart = 2;
   if (part == kNoPart)
     return false;
   twBoxWidgetDataImpl* data = Data();
@@ -299,13 +299,13 @@ bool twBoxWidget::Drag(float x, float y)
           box.max += d;
         }
       }
-    } else if (part == kCorner || part == kEdgeU || part == kEdgeV) {
+    } else if (part == kFaceCorner || part == kFaceEdgeU || part == kFaceEdgeV) {
       hit = face.IntersectRay(ray, t);
       // With Shift, corners and edges leave the box as it is.
       if (hit && mode_ != 1) {
         const twVec2d uv = data->faces[current].GetPlaneCoords(ray.PointAt(t));
         TurnAboutNormal(face, std::atan2(uv.y, uv.x));
-        if (part == kCorner)
+        if (part == kFaceCorner)
           ApplyCornerRotation(face);
         else
           ApplyEdgeRotation(face, x, y);

@@ -6,8 +6,10 @@
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
+#include "twPlane3d.h"
 #include "twQuat4.h"
 #include "twSegment2.h"
+#include "twWidgetMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +26,7 @@ constexpr double kPickPixels = 5.0;
 constexpr double kEdgeOnDot = 1e-16;
 constexpr double kEdgeOnDistance = 5.0;
 
-// Extent handles of twPlane3d::SetHandleValue.
-constexpr int kUMax = 8, kUMin = 9, kVMax = 10, kVMin = 11;
+using twWidgetMath::Inside;
 
 // Corner sub-parts 1-4 name the handle points 0, 2, 3 and 1.
 constexpr int kCornerHandle[4] = {0, 2, 3, 1};
@@ -50,11 +51,6 @@ twBox2d CubeWindowRect(const twMat4d& window, const twVec3d& centre, double b)
     rect.Extend(Window(window, corner));
   }
   return rect;
-}
-
-bool Inside(const twBox2d& rect, const twVec2d& p)
-{
-  return p.x >= rect.min.x && p.x <= rect.max.x && p.y >= rect.min.y && p.y <= rect.max.y;
 }
 
 bool HitPlane(const twPlane3d& plane, const twLine3d& ray, twVec3d& hit)
@@ -403,31 +399,31 @@ void twPlaneWidget::DragInPlane(twPlaneWidgetData* data, twPlane3d& plane, const
     if (sub < 1 || sub > 4)
       return;
     if (!locked) {
-      plane.SetHandleValue(sub == 1 || sub == 4 ? kUMin : kUMax, u);
-      plane.SetHandleValue(sub <= 2 ? kVMin : kVMax, v);
+      plane.SetHandleValue(sub == 1 || sub == 4 ? twPlane3d::kHandleUMin : twPlane3d::kHandleUMax, u);
+      plane.SetHandleValue(sub <= 2 ? twPlane3d::kHandleVMin : twPlane3d::kHandleVMax, v);
       return;
     }
     // The grabbed corner's own u extent follows the v the mouse gives, so
     // that the corner stays on the diagonal of the captured shape.
     switch (sub) {
-      case 1: plane.SetHandleValue(kUMin, aspect * v); break;
-      case 2: plane.SetHandleValue(kUMax, -aspect * v); break;
-      case 3: plane.SetHandleValue(kUMax, aspect * v); break;
-      case 4: plane.SetHandleValue(kUMin, -aspect * v); break;
+      case 1: plane.SetHandleValue(twPlane3d::kHandleUMin, aspect * v); break;
+      case 2: plane.SetHandleValue(twPlane3d::kHandleUMax, -aspect * v); break;
+      case 3: plane.SetHandleValue(twPlane3d::kHandleUMax, aspect * v); break;
+      case 4: plane.SetHandleValue(twPlane3d::kHandleUMin, -aspect * v); break;
     }
-    plane.SetHandleValue(sub <= 2 ? kVMin : kVMax, v);
+    plane.SetHandleValue(sub <= 2 ? twPlane3d::kHandleVMin : twPlane3d::kHandleVMax, v);
     return;
   }
 
   if (part == kEdgeU) {
     if (sub == 0) {
-      plane.SetHandleValue(kUMax, u);
+      plane.SetHandleValue(twPlane3d::kHandleUMax, u);
       if (locked)
-        plane.SetHandleValue(kVMax, u / aspect);
+        plane.SetHandleValue(twPlane3d::kHandleVMax, u / aspect);
     } else {
-      plane.SetHandleValue(kUMin, u);
+      plane.SetHandleValue(twPlane3d::kHandleUMin, u);
       if (locked)
-        plane.SetHandleValue(kVMin, u / aspect);
+        plane.SetHandleValue(twPlane3d::kHandleVMin, u / aspect);
     }
     return;
   }
@@ -435,12 +431,12 @@ void twPlaneWidget::DragInPlane(twPlaneWidgetData* data, twPlane3d& plane, const
   // kEdgeV
   if (sub == 2) {
     if (locked)
-      plane.SetHandleValue(kUMax, aspect * v);
-    plane.SetHandleValue(kVMax, v);
+      plane.SetHandleValue(twPlane3d::kHandleUMax, aspect * v);
+    plane.SetHandleValue(twPlane3d::kHandleVMax, v);
   } else {
     if (locked)
-      plane.SetHandleValue(kUMin, aspect * v);
-    plane.SetHandleValue(kVMin, v);
+      plane.SetHandleValue(twPlane3d::kHandleUMin, aspect * v);
+    plane.SetHandleValue(twPlane3d::kHandleVMin, v);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "twMat4.h"
 #include "twQuat4.h"
 #include "twSphere3d.h"
+#include "twWidgetMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +19,11 @@ namespace {
 // Shared by every rotation widget: what the drag in progress turns by.
 double lastRotation[4] = {0.0, 0.0, 0.0, 0.0};
 
-constexpr double kPickTolerance = 5.0;  // pixels
-constexpr double kFar = 1e20;
+using twWidgetMath::kFar;
+using twWidgetMath::kPickTolerance;
+using twWidgetMath::ToDouble;
 
-void SetRotation(double* q, double x, double y, double z, double w)
+void StoreRotation(double* q, double x, double y, double z, double w)
 {
   q[0] = x;
   q[1] = y;
@@ -55,8 +57,6 @@ View Look(twCamera* camera, const twVec3d& centre, float x, float y)
   v.unit = 1.0 / perUnit;
   return v;
 }
-
-twVec3d ToDouble(const twVec3f& p) { return twVec3d(p.x, p.y, p.z); }
 
 // The trackball hit nearer to the eye.
 bool HitBall(const View& v, double radius, twVec3d& hit)
@@ -151,7 +151,7 @@ bool twRotationWidget::BeginDrag(float x, float y)
   mouse_[1] = y;
   twRotationWidgetData* data = Data();
   if (data)
-    SetRotation(data->rotation, 0, 0, 0, 0);
+    StoreRotation(data->rotation, 0, 0, 0, 0);
   int part = kNoPart;
   const bool picked = Pick(x, y, &part);
   return StartPickedDrag(picked, part, part >= kTrackball && part <= kZRing);
@@ -162,12 +162,12 @@ bool twRotationWidget::Drag(float x, float y)
   twRotationWidgetData* data = Data();
   if (!data || !data->dragging || data->activePart == kNoPart) {
     if (data)
-      SetRotation(data->rotation, 0, 0, 0, 0);
+      StoreRotation(data->rotation, 0, 0, 0, 0);
     return false;
   }
   twCamera* camera = ActiveCamera();
   if (!camera) {
-    SetRotation(data->rotation, 0, 0, 0, 0);
+    StoreRotation(data->rotation, 0, 0, 0, 0);
     return false;
   }
   twVec3d centre;
@@ -194,13 +194,13 @@ bool twRotationWidget::Drag(float x, float y)
   const twVec3d b = (current - centre).Normalized();
   const twVec3d axis = a.Cross(b);
   if (axis.Length() < 1e-16) {
-    SetRotation(data->rotation, 0, 0, 0, 0);
+    StoreRotation(data->rotation, 0, 0, 0, 0);
     return false;
   }
   const float angle = static_cast<float>(std::acos(std::clamp(a.Dot(b), -1.0, 1.0)));
   twQuat4f q;
   q.SetAxisAngle(twVec3f(float(axis.x), float(axis.y), float(axis.z)), angle);
-  SetRotation(data->rotation, q.x, q.y, q.z, q.w);
+  StoreRotation(data->rotation, q.x, q.y, q.z, q.w);
   std::memcpy(lastRotation, data->rotation, sizeof(lastRotation));
   return true;
 }
@@ -214,7 +214,7 @@ bool twRotationWidget::EndDrag()
     m.Translate(0.0f, 0.0f, 0.0f);
     std::memcpy(matrix_.m, m.m, sizeof(m.m));
   }
-  SetRotation(lastRotation, 0, 0, 0, 0);
+  StoreRotation(lastRotation, 0, 0, 0, 0);
   twVec3d start;
   GetStartPosition(&start);
   SetPosition(start.x, start.y, start.z);

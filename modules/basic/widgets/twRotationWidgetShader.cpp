@@ -6,6 +6,8 @@
 #include "twRotationWidget.h"
 #include "twShaderDataRotationWidget.h"
 #include "twToolMgr.h"
+#include "twWidgetDrawing.h"
+#include "twWidgetMath.h"
 
 #include <GL/gl.h>
 
@@ -13,9 +15,7 @@
 
 namespace {
 
-twVec3d ToDouble(const twVec3f& p) { return twVec3d(p.x, p.y, p.z); }
-
-void Vertex(const twVec3d& p) { glVertex3d(p.x, p.y, p.z); }
+using twWidgetMath::ToDouble;
 
 twVec3d RingPoint(const twVec3d& c, const twVec3d& u, const twVec3d& v, double r, int i)
 {
@@ -42,7 +42,7 @@ void FrontHalf(const twVec3d& c, const twVec3d& u, const twVec3d& v, double r, c
       open = false;
     }
     if (front)
-      Vertex(p);
+      twWidgetDrawing::Vertex(p);
   }
   if (open)
     glEnd();
@@ -51,13 +51,13 @@ void FrontHalf(const twVec3d& c, const twVec3d& u, const twVec3d& v, double r, c
 void Disc(const twVec3d& c, const twVec3d& u, const twVec3d& v, double r)
 {
   glBegin(GL_TRIANGLE_FAN);
-  Vertex(c);
+  twWidgetDrawing::Vertex(c);
   for (int k = 0; k <= twWidgetDrawing::kCirclePoints; ++k)
-    Vertex(RingPoint(c, u, v, r, k % twWidgetDrawing::kCirclePoints));
+    twWidgetDrawing::Vertex(RingPoint(c, u, v, r, k % twWidgetDrawing::kCirclePoints));
   glEnd();
 }
 
-struct Frame {
+struct RingFrame {
   twVec3d centre, right, up, direction;
   twVec3d axes[3];   // M·X, M·Y, M·Z
   twVec3d ringU[3];  // per ring: the two axes it spans
@@ -84,7 +84,7 @@ void twRotationWidgetShader::Draw(twShaderData* record, twWidget* given)
   if (!data || !data->shown || !camera)
     return;
 
-  Frame f;
+  RingFrame f;
   float m[16];
   rotation->GetMatrix(m);
   twXformf matrix;

@@ -4,19 +4,19 @@
 #include "twCamera.h"
 #include "twDisplayMgr.h"
 #include "twLine3.h"
+#include "twWidgetMath.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kPickTolerance = 5.0;  // pixels
+using twWidgetMath::kPickTolerance;
+using twWidgetMath::Parallel;
+using twWidgetMath::ToDouble;
+
 // A drag started this close to the centre, as a share of the handle's
 // length, has no usable ratio.
 constexpr double kCentreShare = 1e-4;
-
-twVec3d ToDouble(const twVec3f& p) { return twVec3d(p.x, p.y, p.z); }
-
-bool Parallel(const twLine3d& a, const twLine3d& b) { return a.direction.Cross(b.direction).LengthSquared() < 1e-16; }
 
 }  // namespace
 

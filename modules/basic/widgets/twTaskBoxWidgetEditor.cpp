@@ -7,18 +7,18 @@
 
 namespace {
 
-twTaskDataBoxWidgetEditor g_defaults;
+twTaskDataBoxWidgetEditor g_boxWidgetEditorDefaults;
 
 }  // namespace
 
 twTaskData* twTaskBoxWidgetEditor::CreateTaskData()
 {
   auto* record = new twTaskDataBoxWidgetEditor;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_boxWidgetEditorDefaults, record);
   return record;
 }
 
-twTaskData* twTaskBoxWidgetEditor::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskBoxWidgetEditor::GetDefaultTaskData() { return &g_boxWidgetEditorDefaults; }
 
 void twTaskBoxWidgetEditor::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

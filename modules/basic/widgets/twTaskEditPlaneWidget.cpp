@@ -4,18 +4,18 @@
 
 namespace {
 
-twTaskDataEditPlaneWidget g_defaults;
+twTaskDataEditPlaneWidget g_editPlaneWidgetDefaults;
 
 }  // namespace
 
 twTaskData* twTaskEditPlaneWidget::CreateTaskData()
 {
   auto* record = new twTaskDataEditPlaneWidget;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_editPlaneWidgetDefaults, record);
   return record;
 }
 
-twTaskData* twTaskEditPlaneWidget::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskEditPlaneWidget::GetDefaultTaskData() { return &g_editPlaneWidgetDefaults; }
 
 void twTaskEditPlaneWidget::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

@@ -4,18 +4,18 @@
 
 namespace {
 
-twTaskDataHotKeyStatus g_defaults;
+twTaskDataHotKeyStatus g_hotKeyStatusDefaults;
 
 }  // namespace
 
 twTaskData* twTaskHotKeyStatus::CreateTaskData()
 {
   auto* record = new twTaskDataHotKeyStatus;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_hotKeyStatusDefaults, record);
   return record;
 }
 
-twTaskData* twTaskHotKeyStatus::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskHotKeyStatus::GetDefaultTaskData() { return &g_hotKeyStatusDefaults; }
 
 void twTaskHotKeyStatus::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

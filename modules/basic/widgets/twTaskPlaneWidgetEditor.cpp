@@ -14,7 +14,7 @@
 
 namespace {
 
-twTaskDataPlaneWidgetEditor g_defaults;
+twTaskDataPlaneWidgetEditor g_planeWidgetEditorDefaults;
 
 constexpr int kFlagThroughCentre = 0x10D01;
 constexpr int kFlagKeepAspect = 0x19004;
@@ -31,12 +31,9 @@ constexpr int kOpScaleV = 6;
 // Orientations of the fit.
 constexpr int kFacingViewer = 6;
 
-// The plane's extent handles and symmetry switches.
-constexpr int kUMax = 8, kVMax = 10, kSymmetricU = 12, kSymmetricV = 13;
-
 // How far the fitted plane reaches beyond a box face, as a share of the
 // box's extent on each side of the centre.
-constexpr double kBoxMargin = 0.6;
+constexpr double kBoxShare = 0.6;
 constexpr double kViewShare = 0.5;
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
@@ -54,10 +51,10 @@ void Size(twPlane3d& plane, double a, double b, double e, bool keep, double aspe
     else
       a = b / aspect;
   }
-  plane.SetSymmetric(kSymmetricU, true);
-  plane.SetSymmetric(kSymmetricV, true);
-  plane.SetHandleValue(kUMax, static_cast<float>(e * a));
-  plane.SetHandleValue(kVMax, static_cast<float>(e * b));
+  plane.SetSymmetric(twPlane3d::kHandleSymmetricU, true);
+  plane.SetSymmetric(twPlane3d::kHandleSymmetricV, true);
+  plane.SetHandleValue(twPlane3d::kHandleUMax, static_cast<float>(e * a));
+  plane.SetHandleValue(twPlane3d::kHandleVMax, static_cast<float>(e * b));
 }
 
 void Turn(twPlane3d& plane, const twVec3d& axis, double degrees)
@@ -121,7 +118,7 @@ bool Fit(twApp* app, const twTaskDataPlaneWidgetEditor& r, bool throughCentre, b
     return false;
   }
   plane = twPlane3d(o, o + p1, o + p2);
-  Size(plane, a, b, kBoxMargin, keep, r.aspect);
+  Size(plane, a, b, kBoxShare, keep, r.aspect);
   return true;
 }
 
@@ -130,11 +127,11 @@ bool Fit(twApp* app, const twTaskDataPlaneWidgetEditor& r, bool throughCentre, b
 twTaskData* twTaskPlaneWidgetEditor::CreateTaskData()
 {
   auto* record = new twTaskDataPlaneWidgetEditor;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_planeWidgetEditorDefaults, record);
   return record;
 }
 
-twTaskData* twTaskPlaneWidgetEditor::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskPlaneWidgetEditor::GetDefaultTaskData() { return &g_planeWidgetEditorDefaults; }
 
 void twTaskPlaneWidgetEditor::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -189,7 +186,7 @@ bool twTaskPlaneWidgetEditor::Execute(twTaskData* data)
     if (!throughCentre)
       o.z = r.box.max.z;
     plane = twPlane3d(o, o + twVec3d(1, 0, 0), o + twVec3d(0, 1, 0));
-    Size(plane, r.box.max.x - r.box.min.x, r.box.max.y - r.box.min.y, kBoxMargin, keep, r.aspect);
+    Size(plane, r.box.max.x - r.box.min.x, r.box.max.y - r.box.min.y, kBoxShare, keep, r.aspect);
     if (r.tiltX != 0.0f)
       Turn(plane, {1, 0, 0}, r.tiltX);
     if (r.tiltY != 0.0f)
@@ -223,8 +220,8 @@ bool twTaskPlaneWidgetEditor::Execute(twTaskData* data)
       if (op == kOpScaleV || keep)
         sv *= factor;
     }
-    plane.SetHandleValue(kUMax, static_cast<float>(su));
-    plane.SetHandleValue(kVMax, static_cast<float>(sv));
+    plane.SetHandleValue(twPlane3d::kHandleUMax, static_cast<float>(su));
+    plane.SetHandleValue(twPlane3d::kHandleVMax, static_cast<float>(sv));
     break;
   }
   }

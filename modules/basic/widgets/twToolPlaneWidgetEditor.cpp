@@ -13,12 +13,13 @@
 #include "twPlaneWidgetData.h"
 #include "twShaderDataPlaneWidget.h"
 #include "twTaskDataEditPlaneWidget.h"
+#include "twTypeCodes.h"
 
 #include <list>
 
 namespace {
 
-constexpr int kAnalyticSurfaces = 0x1b000000;
+using twTypeCode::kAnalyticSurfaces;
 constexpr int kEditPlaneTask = twTaskDataEditPlaneWidget::kTaskId;
 
 constexpr int kFlagSwitch10D0A = 0x10D0A;
@@ -28,41 +29,35 @@ constexpr int kFlagPlaneEditor = 0x19007;      // on while the editor is current
 constexpr int kFlagKeepImageAspect = 0x19004;
 constexpr int kFlagMeshesShown = 0x10105;
 
-constexpr uint16_t kMsgNotice = 1;
 constexpr uint16_t kMsgOriginX = 95;
 constexpr uint16_t kMsgOriginY = 96;
 constexpr uint16_t kMsgOriginZ = 97;
 constexpr uint16_t kMsgWidth = 98;
 constexpr uint16_t kMsgHeight = 99;
 
-// The plane's extent handles.
-constexpr int kUMax = 8, kUMin = 9, kVMax = 10, kVMin = 11;
-
-constexpr int kRedrawAllQueued = -2;
-
 // Operations of the edit request.
-constexpr int kOpSize = 0;
-constexpr int kOpWidth = 1;
-constexpr int kOpHeight = 2;
-constexpr int kOpReset = 3;
-constexpr int kOpFlip = 4;
-constexpr int kOpTurn = 5;
+constexpr int kEditSize = 0;
+constexpr int kEditWidth = 1;
+constexpr int kEditHeight = 2;
+constexpr int kEditReset = 3;
+constexpr int kEditFlip = 4;
+constexpr int kEditTurn = 5;
 
 void SetU(twPlane3d& p, double half)
 {
-  p.SetHandleValue(kUMax, static_cast<float>(half));
-  p.SetHandleValue(kUMin, static_cast<float>(-half));
+  p.SetHandleValue(twPlane3d::kHandleUMax, static_cast<float>(half));
+  p.SetHandleValue(twPlane3d::kHandleUMin, static_cast<float>(-half));
 }
 
 void SetV(twPlane3d& p, double half)
 {
-  p.SetHandleValue(kVMax, static_cast<float>(half));
-  p.SetHandleValue(kVMin, static_cast<float>(-half));
+  p.SetHandleValue(twPlane3d::kHandleVMax, static_cast<float>(half));
+  p.SetHandleValue(twPlane3d::kHandleVMin, static_cast<float>(-half));
 }
 
 void Post(twApp* app, uint16_t code, double value)
 {
-  twMsg msg(kMsgNotice, code);
+  twMsg msg(twMsg::kNotice, code);
   msg.SetFloat(0, static_cast<float>(value));
   app->SendMsg(&msg);
 }
@@ -208,7 +203,7 @@ bool twToolPlaneWidgetEditor::OnTaskRequest(int taskId, twTaskData* data, bool r
   const double r = imageAspect ? static_cast<double>(imageHeight) / imageWidth : 1.0;
 
   switch (request->opCode) {
-  case kOpSize:
+  case kEditSize:
     if (imageAspect) {
       SetU(plane, w / 2);
       SetV(plane, w * r / 2);
@@ -218,7 +213,7 @@ bool twToolPlaneWidgetEditor::OnTaskRequest(int taskId, twTaskData* data, bool r
       post = false;
     }
     break;
-  case kOpWidth:
+  case kEditWidth:
     if (imageAspect) {
       SetU(plane, w / 2);
       SetV(plane, w * r / 2);
@@ -227,7 +222,7 @@ bool twToolPlaneWidgetEditor::OnTaskRequest(int taskId, twTaskData* data, bool r
       post = false;
     }
     break;
-  case kOpHeight:
+  case kEditHeight:
     if (imageAspect) {
       SetU(plane, h / (2 * r));
       SetV(plane, h / 2);
@@ -236,17 +231,17 @@ bool twToolPlaneWidgetEditor::OnTaskRequest(int taskId, twTaskData* data, bool r
       post = false;
     }
     break;
-  case kOpReset:
+  case kEditReset:
     plane = twPlane3d();
     if (imageSelected) {
       SetU(plane, imageWidth / 2.0);
       SetV(plane, imageHeight / 2.0);
     }
     break;
-  case kOpFlip:
+  case kEditFlip:
     plane.Flip();
     break;
-  case kOpTurn:
+  case kEditTurn:
     plane.RotateAxes90();
     break;
   default:
@@ -259,6 +254,6 @@ bool twToolPlaneWidgetEditor::OnTaskRequest(int taskId, twTaskData* data, bool r
   // The view the user works in follows the plane.
   if (twCamera* camera = app_->GetDisplayMgr()->GetActiveCamera())
     camera->SetFitPending(true);
-  Redraw(kRedrawAllQueued);
+  Redraw(twRedrawView::kAllQueued);
   return true;
 }

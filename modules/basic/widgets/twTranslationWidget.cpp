@@ -7,19 +7,18 @@
 #include "twMat4.h"
 #include "twPlane3d.h"
 #include "twSegment2.h"
+#include "twWidgetMath.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kPickTolerance = 5.0;  // pixels
-constexpr double kSquareHalf = 5.0;     // pixels
-constexpr double kFar = 1e20;
+using twWidgetMath::kFar;
+using twWidgetMath::kPickTolerance;
+using twWidgetMath::Parallel;
+using twWidgetMath::ToDouble;
 
-twVec3d ToDouble(const twVec3f& p) { return twVec3d(p.x, p.y, p.z); }
-
-// The two lines are too close to parallel for their closest points.
-bool Parallel(const twLine3d& a, const twLine3d& b) { return a.direction.Cross(b.direction).LengthSquared() < 1e-16; }
+constexpr double kSquareHalf = 5.0;  // pixels
 
 }  // namespace
 

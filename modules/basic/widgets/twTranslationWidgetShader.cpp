@@ -5,6 +5,7 @@
 #include "twDisplayMgr.h"
 #include "twShaderDataTranslationWidget.h"
 #include "twToolMgr.h"
+#include "twWidgetMath.h"
 
 #include <GL/gl.h>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-twVec3d ToDouble(const twVec3f& p) { return twVec3d(p.x, p.y, p.z); }
+using twWidgetMath::ToDouble;
 
 constexpr float kCubeHalf = 4.0f;  // pixels
 

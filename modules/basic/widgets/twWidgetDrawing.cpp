@@ -28,8 +28,6 @@ const CircleTable& Table()
   return table;
 }
 
-void Vertex(const twVec3d& p) { glVertex3d(p.x, p.y, p.z); }
-
 // Draws `outline` in black with line width 1, then puts back the colour
 // and width the filled part was drawn with.
 template <class Fn>
@@ -47,6 +45,8 @@ void InBlack(Fn&& outline)
 }
 
 }  // namespace
+
+void twWidgetDrawing::Vertex(const twVec3d& p) { glVertex3d(p.x, p.y, p.z); }
 
 void twWidgetDrawing::SaveState()
 {

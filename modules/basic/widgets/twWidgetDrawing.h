@@ -18,6 +18,8 @@ public:
   // finishes the frame's GL work.
   void RestoreState();
 
+  // One vertex of the primitive that is being drawn (inside glBegin).
+  static void Vertex(const twVec3d& p);
   static void Point(const twVec3d& p);
   static void Line(const twVec3d& a, const twVec3d& b);
   // A line loop through corners 0, 2, 3, 1 of the plane (umin vmin, umax

@@ -1,8 +1,10 @@
 #include "twPointCloudExporter.h"
 
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twImportExportData.h"
+#include "twPointCloudScene.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twSliceChainOrder.h"
@@ -11,29 +13,23 @@
 #include "twTaskDataPointCloudSort.h"
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
+#include "twTypeCodes.h"
 
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t kPointSetKind = 0x11000000;
-constexpr uint32_t kMeshKind = 0x12000000;
+using twPointCloudScene::kColourIndices;
+using twPointCloudScene::RequestPath;
+using twTypeCode::kMeshes;
+using twTypeCode::kPointSets;
+using twVertexAttr::kColours;
+using twVertexAttr::kPositions;
+
 constexpr int kFlagSliceLevelAsZ = 0x10A02;
-constexpr int kColours = 33;
-constexpr int kColourIndices = 86;
 
 enum Layout { kCounted = 0, kIntensities = 1, kSlices = 2, kVertexList = 3 };
-
-std::wstring RequestPath(const twImportExportData& request)
-{
-  size_t units = 0;
-  while (units < twImportExportData::kPathUnits && request.path[units])
-    ++units;
-  return twUtf16ToWide(std::u16string_view(request.path, units));
-}
-
-constexpr int kPositions = 27;
 
 // The used elements of a set in ascending index; none when the set has no
 // positions to give.
@@ -75,7 +71,7 @@ bool twPointCloudExporter::ExportPointSets()
   int index = -1;
   for (bool more = points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
     twPointSet* set = points->GetPointSet(index);
-    if (!set || set->GetKind() != kPointSetKind)
+    if (!set || set->GetKind() != kPointSets)
       continue;
     if (request_.selectedOnly && !set->IsSelected())
       continue;
@@ -111,7 +107,7 @@ bool twPointCloudExporter::ExportMeshes()
   int index = -1;
   for (bool more = meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index)) {
     twTriMesh* mesh = meshes->GetMesh(index);
-    if (!mesh || mesh->GetKind() != kMeshKind)
+    if (!mesh || mesh->GetKind() != kMeshes)
       continue;
     if (!OpenFor(index, mesh->GetName()))
       return false;

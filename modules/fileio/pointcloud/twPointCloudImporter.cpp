@@ -1,14 +1,17 @@
 #include "twPointCloudImporter.h"
 
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twImportExportData.h"
 #include "twMappedFile.h"
 #include "twPackedNormal.h"
+#include "twPointCloudScene.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twStringConv.h"
 #include "twFileUtil.h"
+#include "twTypeCodes.h"
 
 #include <sys/mman.h>
 
@@ -18,21 +21,15 @@
 
 namespace {
 
-constexpr int kPointSetKind = 0x11000000;
+using twPointCloudScene::kColourIndices;
+using twPointCloudScene::RequestPath;
+using twTypeCode::kPointSets;
+using twVertexAttr::kColours;
+using twVertexAttr::kPackedNormals;
+using twVertexAttr::kPositions;
+
 constexpr int kFlagClipBoxMin = 0x65006;
 constexpr int kFlagClipBoxMax = 0x65007;
-constexpr int kPositions = 27;
-constexpr int kColours = 33;
-constexpr int kPackedNormals = 35;
-constexpr int kColourIndices = 86;
-
-std::wstring RequestPath(const twImportExportData& request)
-{
-  size_t units = 0;
-  while (units < twImportExportData::kPathUnits && request.path[units])
-    ++units;
-  return twUtf16ToWide(std::u16string_view(request.path, units));
-}
 
 }  // namespace
 
@@ -93,7 +90,7 @@ bool twPointCloudImporter::AddBlocks(std::vector<twPointCloudTextReader::Block>&
   try {
     for (twPointCloudTextReader::Block& block : blocks) {
       const int index = points->GetNewObjectIndex();
-      twPointSet* set = points->CreatePointSet({index, kPointSetKind, name.data(), path.c_str()});
+      twPointSet* set = points->CreatePointSet({index, kPointSets, name.data(), path.c_str()});
       if (!set)
         throw std::runtime_error("no point set");
       made.push_back(index);

@@ -1,6 +1,7 @@
 #include "twHoleSmoother.h"
 
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twHole.h"
 #include "twPointSet.h"
@@ -12,11 +13,7 @@
 #include <set>
 #include <vector>
 
-namespace {
-
-constexpr int kConstrainedPoints = 32;
-
-}  // namespace
+using twVertexAttr::kConstrainedPoints;
 
 void twHoleSmoother::Begin()
 {

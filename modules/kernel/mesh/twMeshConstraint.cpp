@@ -11,6 +11,7 @@
 
 #include "ConstrainedPointEx.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -19,9 +20,10 @@
 
 #include <vector>
 
+using twVertexAttr::kConstrainedPoints;
+
 namespace {
 
-constexpr int kConstrainedPoints = 32;
 // The first pass searches the whole constraining mesh.
 constexpr float kUnlimited = 1e20f;
 constexpr int kRetryRounds = 9;

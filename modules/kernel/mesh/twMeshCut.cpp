@@ -31,6 +31,7 @@
 #include "twBox.h"
 #include "twHole.h"
 #include "twMeshHoleEdits.h"
+#include "twMeshNeighbourhood.h"
 #include "twMeshTopology.h"
 #include "twPointSet.h"
 #include "twTriMeshImpl.h"
@@ -44,10 +45,6 @@
 
 namespace {
 
-constexpr uint32_t kNoFace = 0xFFFFFFFFu;
-constexpr uint32_t kQuadPartnerMask = 0x0FFFFFFFu;
-// A fan that has not closed after this many steps is broken.
-constexpr int kMaxFanSteps = 100000;
 // A patch point this close to a hole vertex in each coordinate is that
 // vertex.
 constexpr double kSamePoint = 1e-8;
@@ -101,7 +98,7 @@ bool BoundsBox(const twVec3f& p, const twBox3f& box)
 
 void twMeshCut::SetFirstFace(int vertex, int face)
 {
-  mesh_.VertexSet()->SetChannelValue(vertex, face < 0 ? kNoFace : static_cast<uint32_t>(face));
+  mesh_.VertexSet()->SetChannelValue(vertex, face < 0 ? twTriMeshImpl::kNoFirstFace : static_cast<uint32_t>(face));
 }
 
 const std::vector<int>& twMeshCut::WalkFan(int vertex)
@@ -134,7 +131,7 @@ const std::vector<int>& twMeshCut::WalkFan(int vertex)
   // Clockwise across the edges starting at the vertex, as far as a hole.
   int hole = 0;
   for (int current = first, steps = 0;; ++steps) {
-    if (steps == kMaxFanSteps)
+    if (steps == twMeshNeighbourhood::kMaxFanSteps)
       return broken();
     walk_.push_back(current);
     const int next = set->GetFaceNeighbours(current)[corner(current)];
@@ -154,7 +151,7 @@ const std::vector<int>& twMeshCut::WalkFan(int vertex)
   // face; clockwise they follow the hole in the opposite order.
   const size_t beyond = walk_.size();
   for (int current = first, steps = 0;; ++steps) {
-    if (steps == kMaxFanSteps)
+    if (steps == twMeshNeighbourhood::kMaxFanSteps)
       return broken();
     const int previous = set->GetFaceNeighbours(current)[(corner(current) + 2) % 3];
     if (previous == hole)
@@ -404,7 +401,7 @@ void twMeshCut::DeleteFaceElements(const std::set<int>& faces)
     if (quads) {
       // A surviving half of a quad would otherwise name a dead partner.
       const int link = set->GetQuadLink(f);
-      const int partner = static_cast<int>(static_cast<uint32_t>(link) & kQuadPartnerMask);
+      const int partner = static_cast<int>(static_cast<uint32_t>(link) & twTriSetImpl::kQuadPartnerMask);
       if (link != -1 && !Contains(faces, partner) && IsLiveFace(*set, partner))
         set->ClearQuadLink(partner);
     }

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr uint32_t kQuadPartnerMask = 0x0FFFFFFFu;
 // Corner UV indices of UV point sets A and B, each with its point set.
 constexpr int kCornerFamilies[2] = {twTriSetImpl::kCornerUVsA, twTriSetImpl::kCornerUVsB};
 constexpr int kUVAttributes[2] = {352, 474};
@@ -96,10 +95,10 @@ void LeaveQuad(twTriSetImpl& faces, int face)
   const int link = faces.GetQuadLink(face);
   if (link == -1)
     return;
-  const int partner = static_cast<int>(static_cast<uint32_t>(link) & kQuadPartnerMask);
+  const int partner = static_cast<int>(static_cast<uint32_t>(link) & twTriSetImpl::kQuadPartnerMask);
   if (partner != face && faces.IsElementUsed(partner)) {
     const int back = faces.GetQuadLink(partner);
-    if (back != -1 && static_cast<int>(static_cast<uint32_t>(back) & kQuadPartnerMask) == face)
+    if (back != -1 && static_cast<int>(static_cast<uint32_t>(back) & twTriSetImpl::kQuadPartnerMask) == face)
       faces.ClearQuadLink(partner);
   }
   faces.ClearQuadLink(face);
@@ -111,7 +110,7 @@ void LeaveQuadIfApart(twTriSetImpl& faces, int face)
 {
   if (!faces.HasAttribute(twTriSetImpl::kQuadLinks) || faces.GetQuadLink(face) == -1)
     return;
-  const int partner = static_cast<int>(static_cast<uint32_t>(faces.GetQuadLink(face)) & kQuadPartnerMask);
+  const int partner = static_cast<int>(static_cast<uint32_t>(faces.GetQuadLink(face)) & twTriSetImpl::kQuadPartnerMask);
   const int* e = faces.GetFaceNeighbours(face);
   if (e[0] != partner && e[1] != partner && e[2] != partner)
     LeaveQuad(faces, face);

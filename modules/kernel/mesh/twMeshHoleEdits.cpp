@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr uint32_t kNoFace = 0xFFFFFFFFu;
 // Coordinates of UV point set A.
 constexpr int kCornerCoordinates = 352;
 // Corner coordinates further apart than this lie on different charts.
@@ -148,7 +147,7 @@ void twMeshHoleEdits::RefreshInteriorMark(int vertex)
 
 void twMeshHoleEdits::SetFirstFace(int vertex, int face)
 {
-  mesh_.VertexSet()->SetChannelValue(vertex, face < 0 ? kNoFace : static_cast<uint32_t>(face));
+  mesh_.VertexSet()->SetChannelValue(vertex, face < 0 ? twTriMeshImpl::kNoFirstFace : static_cast<uint32_t>(face));
 }
 
 void twMeshHoleEdits::FinishFill(const std::vector<int>& made, const std::vector<int>& rim, bool updateNormals)

@@ -10,21 +10,14 @@
 
 namespace {
 
-constexpr uint8_t kUsed = 0x01;
 // Triangles at least this elongated are slivers: a point test on them
 // answers by rounding noise.
 constexpr float kMaxInsideAspect = 1e10f;
 constexpr double kFlatDot = 0.99999999;
 
-bool IsValidTriple(const int* t, int vertexCount)
-{
-  const auto n = static_cast<uint32_t>(vertexCount);
-  return static_cast<uint32_t>(t[0]) < n && static_cast<uint32_t>(t[1]) < n && static_cast<uint32_t>(t[2]) < n;
-}
-
 // The arrays of a face walk over the raw arrays: nothing of it is usable
 // when `valid` is false.
-struct FaceArrays {
+struct MeasureArrays {
   int faceCount = 0;
   int vertexCount = 0;
   const uint8_t* faceFlags = nullptr;
@@ -33,9 +26,9 @@ struct FaceArrays {
   bool valid = false;
 };
 
-FaceArrays ReadFaceArrays(twTriMeshImpl& mesh)
+MeasureArrays ReadMeasureArrays(twTriMeshImpl& mesh)
 {
-  FaceArrays a;
+  MeasureArrays a;
   twPointSet* vertices = mesh.VertexSet();
   twTriSetImpl* faces = mesh.FaceSet();
   if (!vertices || !faces)
@@ -51,11 +44,11 @@ FaceArrays ReadFaceArrays(twTriMeshImpl& mesh)
 
 // Visits the corners of every used face whose vertices lie in the array.
 template <class Visit>
-void ForEachLiveTriangle(const FaceArrays& a, Visit visit)
+void ForEachLiveTriangle(const MeasureArrays& a, Visit visit)
 {
   for (int f = 0; f < a.faceCount; ++f) {
     const int* t = a.triples + 3 * f;
-    if (!(a.faceFlags[f] & kUsed) || !IsValidTriple(t, a.vertexCount))
+    if (!(a.faceFlags[f] & twIndexedSetImpl::kUsed) || !twTriSetImpl::IsValidTriple(t, a.vertexCount))
       continue;
     visit(a.positions[t[0]], a.positions[t[1]], a.positions[t[2]]);
   }
@@ -65,7 +58,7 @@ void ForEachLiveTriangle(const FaceArrays& a, Visit visit)
 
 double twMeshMeasures::GetVolume()
 {
-  const FaceArrays a = ReadFaceArrays(mesh_);
+  const MeasureArrays a = ReadMeasureArrays(mesh_);
   if (!a.valid)
     return 0.0;
   double sum = 0.0;
@@ -79,7 +72,7 @@ double twMeshMeasures::GetVolume()
 
 double twMeshMeasures::GetSurfaceArea()
 {
-  const FaceArrays a = ReadFaceArrays(mesh_);
+  const MeasureArrays a = ReadMeasureArrays(mesh_);
   if (!a.valid)
     return 0.0;
   double sum = 0.0;
@@ -98,7 +91,7 @@ bool twMeshMeasures::ReadTriangle(int face, twTriangle3f& out, int positionAttri
     return false;
   const twVec3f* positions = vertices->GetAttributeArrayVec3f(positionAttribute);
   const int* t = faces->GetFaceVertices(face);
-  if (!positions || !IsValidTriple(t, vertices->GetNumElements()))
+  if (!positions || !twTriSetImpl::IsValidTriple(t, vertices->GetNumElements()))
     return false;
   out = twTriangle3f(positions[t[0]], positions[t[1]], positions[t[2]]);
   return true;
@@ -154,14 +147,14 @@ void twMeshMeasures::ScaleVertices(double factor, const twVec3f& centre)
 
 double twMeshMeasures::MeanEdgeLength()
 {
-  const FaceArrays a = ReadFaceArrays(mesh_);
+  const MeasureArrays a = ReadMeasureArrays(mesh_);
   if (!a.valid)
     return 0.0;
   double total = 0.0;
   int64_t count = 0;
   for (int f = 0; f < a.faceCount; ++f) {
     const int* t = a.triples + 3 * f;
-    if (!(a.faceFlags[f] & kUsed) || !IsValidTriple(t, a.vertexCount))
+    if (!(a.faceFlags[f] & twIndexedSetImpl::kUsed) || !twTriSetImpl::IsValidTriple(t, a.vertexCount))
       continue;
     // An interior edge runs one way in each of its faces: measured only
     // from the face where it runs from the higher index down, it counts once.

@@ -18,21 +18,10 @@
 #include <cstdio>
 #include <iterator>
 
-namespace {
-
-// A fan that has not closed after this many steps is broken.
-constexpr int kMaxFanSteps = 100000;
-// Up to this many rings the growth keeps its fronts in ordered sets.
-constexpr int kMaxOrderedRings = 20;
-
-constexpr uint8_t kUsed = 0x01;
-// Any of the top four bits marks the second face of a pair.
-constexpr uint32_t kQuadPartnerMask = 0x0FFFFFFFu;
-
 // The face set's vertex and neighbour triples and element flags, read once
 // per query.  Every face id is tested before it indexes an array: neighbour
 // entries of a broken topology may name anything.
-class FaceArrays {
+class twMeshNeighbourhood::FaceArrays {
 public:
   explicit FaceArrays(twTriSetImpl* set)
       : set_(set),
@@ -48,7 +37,7 @@ public:
   bool HasTopology() const { return vertices_ && neighbours_ && flags_; }
   twTriSetImpl* Set() const { return set_; }
 
-  bool IsLiveFace(int f) const { return f >= 0 && f < count_ && (flags_[f] & kUsed); }
+  bool IsLiveFace(int f) const { return f >= 0 && f < count_ && (flags_[f] & twIndexedSetImpl::kUsed); }
   const int32_t* Vertices(int f) const { return vertices_ + 3 * static_cast<size_t>(f); }
   const int32_t* Neighbours(int f) const { return neighbours_ + 3 * static_cast<size_t>(f); }
 
@@ -114,6 +103,8 @@ private:
   int count_;
 };
 
+namespace {
+
 // Where the walks around a vertex begin.
 enum class FanStart {
   kNoSuchVertex,  // no vertex set, an index outside it, or a vertex without faces
@@ -166,7 +157,7 @@ public:
       return FanStart::kBroken;
     // A deleted vertex, or a live one whose first face is -1 (a vertex the
     // edits left without faces), has an empty fan: nothing to repair.
-    if (!(vertexFlags_[vertex] & kUsed) || static_cast<int>(firstFaces_[vertex]) == -1)
+    if (!(vertexFlags_[vertex] & twIndexedSetImpl::kUsed) || static_cast<int>(firstFaces_[vertex]) == -1)
       return FanStart::kNoSuchVertex;
     start = static_cast<int>(firstFaces_[vertex]);
     return Corner(start, vertex) < 0 ? FanStart::kBroken : FanStart::kReady;
@@ -190,7 +181,7 @@ enum class FanWalk { kClosed, kNoSuchVertex, kBroken };
 // A visit answering false, an unlinked step or a fan that never closes make
 // the walk broken.
 template <class Walker, class Visit>
-FanWalk WalkFan(const Walker& walker, int vertex, bool clockwise, Visit&& visit)
+FanWalk WalkFanFrom(const Walker& walker, int vertex, bool clockwise, Visit&& visit)
 {
   int start = -1;
   const auto state = walker.Start(vertex, start);
@@ -199,7 +190,7 @@ FanWalk WalkFan(const Walker& walker, int vertex, bool clockwise, Visit&& visit)
   if (state != FanStart::kReady)
     return FanWalk::kBroken;
   int element = start;
-  for (int step = 0; step < kMaxFanSteps; ++step) {
+  for (int step = 0; step < twMeshNeighbourhood::kMaxFanSteps; ++step) {
     if (!visit(element))
       return FanWalk::kBroken;
     element = clockwise ? walker.StepFrom(element, vertex) : walker.StepTo(element, vertex);
@@ -217,7 +208,7 @@ const std::vector<int>& twMeshNeighbourhood::FacesAround(const Walker& walker, i
 {
   std::vector<int>& result = mesh_.FaceBuffer();
   result.clear();
-  const FanWalk walk = WalkFan(walker, vertex, true, [&](int element) {
+  const FanWalk walk = WalkFanFrom(walker, vertex, true, [&](int element) {
     result.push_back(element);
     return true;
   });
@@ -281,7 +272,7 @@ const std::set<int>& twMeshNeighbourhood::GetVertexNeighbours2(int vertex)
   twTriSetImpl* set = walker.Set();
   const int32_t* links =
       set && set->HasAttribute(twTriSetImpl::kQuadLinks) ? set->GetAttributeArrayLong(twTriSetImpl::kQuadLinks) : nullptr;
-  const FanWalk walk = WalkFan(walker, vertex, false, [&](int element) {
+  const FanWalk walk = WalkFanFrom(walker, vertex, false, [&](int element) {
     int next = -1;
     int prev = -1;
     if (!walker.AdjacentVertices(element, vertex, next, prev))
@@ -290,7 +281,7 @@ const std::set<int>& twMeshNeighbourhood::GetVertexNeighbours2(int vertex)
     result.insert(prev);
     if (links && element >= 0 && links[element] != -1) {
       // The far corner of the quad is a neighbour across the diagonal.
-      const int partner = static_cast<int>(static_cast<uint32_t>(links[element]) & kQuadPartnerMask);
+      const int partner = static_cast<int>(static_cast<uint32_t>(links[element]) & twTriSetImpl::kQuadPartnerMask);
       if (walker.IsLiveFace(partner))
         for (int k = 0; k < 3; ++k)
           if (const int w = walker.Vertices(partner)[k]; w != vertex)
@@ -375,26 +366,23 @@ int twMeshNeighbourhood::GetCommonFace(const ConstrainedPoint& a, const Constrai
 
 bool twMeshNeighbourhood::AreSurfacePointsAdjacent(const ConstrainedPoint& a, const ConstrainedPoint& b)
 {
-  constexpr int kVertexPoint = 1;
-  constexpr int kEdgePoint = 2;
-  constexpr int kFacePoint = 3;
   // The relation is symmetric: order the pair by type.
   const ConstrainedPoint& x = a.kind <= b.kind ? a : b;
   const ConstrainedPoint& y = a.kind <= b.kind ? b : a;
-  if (x.kind < kVertexPoint || y.kind > kFacePoint)
+  if (x.kind < ConstrainedPoint::kVertex || y.kind > ConstrainedPoint::kFace)
     return false;
-  if (x.kind == kVertexPoint && y.kind == kVertexPoint)
+  if (x.kind == ConstrainedPoint::kVertex && y.kind == ConstrainedPoint::kVertex)
     return false;
-  if (x.kind == kVertexPoint && y.kind == kEdgePoint)
+  if (x.kind == ConstrainedPoint::kVertex && y.kind == ConstrainedPoint::kEdge)
     return x.element == y.element || x.element == y.edge.vertex;
-  if (x.kind == kFacePoint)
+  if (x.kind == ConstrainedPoint::kFace)
     return x.element == y.element;
   const Walker walker(mesh_);
-  if (x.kind == kVertexPoint)  // and a face point
+  if (x.kind == ConstrainedPoint::kVertex)  // and a face point
     return walker.HasVertices() && walker.Corner(y.element, x.element) >= 0;
   int fx[2];
   EdgeFaces(walker, x.element, x.edge.vertex, fx);
-  if (y.kind == kFacePoint)
+  if (y.kind == ConstrainedPoint::kFace)
     return y.element >= 0 && (y.element == fx[0] || y.element == fx[1]);
   int fy[2];
   EdgeFaces(walker, y.element, y.edge.vertex, fy);

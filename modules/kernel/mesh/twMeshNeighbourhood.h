@@ -24,6 +24,11 @@ class twTriMeshImpl;
 
 class twMeshNeighbourhood {
 public:
+  // A fan that has not closed after this many steps is broken.
+  static constexpr int kMaxFanSteps = 100000;
+  // Up to this many rings a growth keeps its fronts in ordered sets.
+  static constexpr int kMaxOrderedRings = 20;
+
   explicit twMeshNeighbourhood(twTriMeshImpl& mesh) : mesh_(mesh) {}
   twMeshNeighbourhood(const twMeshNeighbourhood&) = delete;
   twMeshNeighbourhood& operator=(const twMeshNeighbourhood&) = delete;
@@ -45,6 +50,8 @@ public:
   void GrowVertexSet(std::set<int>& vertices, int rings);
 
 private:
+  // The face arrays alone, for the queries that need no vertex set.
+  class FaceArrays;
   // What the walks read (the vertex set, the face arrays), looked up once
   // per operation: finding the vertex set goes through the point-set
   // manager, which costs more than a whole walk.

@@ -1,5 +1,6 @@
 #include "twMeshNormals.h"
 
+#include "twMeshNeighbourhood.h"
 #include "twPointFunc.h"
 #include "twPointSet.h"
 #include "twTriMeshImpl.h"
@@ -15,18 +16,12 @@ constexpr int kUserFlags = 1;
 constexpr int kVisitedMarks = 11;
 constexpr int kRingDistances = 12;
 constexpr int kFacingWeights = 75;
-constexpr uint8_t kUsed = 0x01;
 constexpr uint8_t kHasFace = 0x01;  // user flag bit 0 during the full update
-constexpr uint32_t kSecondOfPair = 0xF0000000u;
-constexpr uint32_t kPartnerMask = 0x0FFFFFFFu;
 // Per-corner index triples that must turn with a face's corners.
 constexpr int kCornerAttributes[] = {twTriSetImpl::kCornerUVsA, twTriSetImpl::kCornerUVsB};
 
 // A vanishing normal is looked for in at most this many ring growths.
 constexpr int kMaxRepairGrowths = 10;
-// Ring growth up to this count keeps the set itself as the visited mark;
-// beyond it a byte per vertex is cheaper than the ordered set.
-constexpr int kMaxOrderedRings = 20;
 // A boundary vertex keeps the smallest weight an 8-bit map can show.
 constexpr float kLowestWeight = 0.003921569f;
 constexpr double kDegrees = 0.017453292519943295;
@@ -35,12 +30,6 @@ constexpr double kDegrees = 0.017453292519943295;
 // side, and the slot that holds the reference side.
 constexpr int kSlotOffset[4][4] = {{1, 3, 2, 0}, {3, 1, 0, 2}, {0, 2, 1, 3}, {2, 0, 3, 1}};
 constexpr int kReferenceSlot[4] = {3, 2, 0, 1};
-
-bool IsValidTriple(const int* t, int vertexCount)
-{
-  const auto n = static_cast<uint32_t>(vertexCount);
-  return static_cast<uint32_t>(t[0]) < n && static_cast<uint32_t>(t[1]) < n && static_cast<uint32_t>(t[2]) < n;
-}
 
 // The unnormalised face normal, formed in double from float positions.
 twVec3d CrossProduct(const twVec3f& a, const twVec3f& b, const twVec3f& c)
@@ -149,10 +138,10 @@ void twMeshNormals::UpdateNormals(bool deleteIsolated, bool repairFaces, bool re
   twVec3f* faceNormals = faces->GetAttributeArrayVec3f(twTriSetImpl::kNormals);
   if (faceFlags && triples) {
     for (int f = 0; f < faceCount; ++f) {
-      if (!(faceFlags[f] & kUsed))
+      if (!(faceFlags[f] & twIndexedSetImpl::kUsed))
         continue;
       const int* t = triples + 3 * f;
-      if (!IsValidTriple(t, vertexCount))
+      if (!twTriSetImpl::IsValidTriple(t, vertexCount))
         continue;
       const twVec3d n = CrossProduct(positions[t[0]], positions[t[1]], positions[t[2]]);
       for (int k = 0; k < 3; ++k) {
@@ -173,7 +162,7 @@ void twMeshNormals::UpdateNormals(bool deleteIsolated, bool repairFaces, bool re
   }
 
   for (int v = 0; v < vertexCount; ++v) {
-    if (!(vertexFlags[v] & kUsed))
+    if (!(vertexFlags[v] & twIndexedSetImpl::kUsed))
       continue;
     if (!(userFlags[v] & kHasFace)) {
       isolated.push_back(v);
@@ -238,7 +227,7 @@ void twMeshNormals::UpdateVertexNormals(const std::vector<int>& sortedVertices, 
     if (!faces->IsElementUsed(f))
       continue;
     const int* t = faces->GetFaceVertices(f);
-    if (!IsValidTriple(t, vertexCount))
+    if (!twTriSetImpl::IsValidTriple(t, vertexCount))
       continue;
     const twVec3d n = CrossProduct(positions[t[0]], positions[t[1]], positions[t[2]]);
     for (int k = 0; k < 3; ++k) {
@@ -281,7 +270,7 @@ void twMeshNormals::AddFacesAroundVertex(int vertex, std::set<int>& out)
     const int link = faces->GetQuadLink(g);
     if (link == -1)
       continue;
-    const auto partner = static_cast<int>(static_cast<uint32_t>(link) & kPartnerMask);
+    const auto partner = static_cast<int>(static_cast<uint32_t>(link) & twTriSetImpl::kQuadPartnerMask);
     if (faces->IsElementUsed(partner))
       out.insert(partner);
   }
@@ -407,10 +396,10 @@ bool twMeshNormals::MakeQuad(int firstFace, int secondFace)
     const int link = faces->GetQuadLink(face);
     if (link == -1)
       continue;
-    const auto old = static_cast<int>(static_cast<uint32_t>(link) & kPartnerMask);
+    const auto old = static_cast<int>(static_cast<uint32_t>(link) & twTriSetImpl::kQuadPartnerMask);
     if (old != firstFace && old != secondFace && faces->IsElementUsed(old) &&
         faces->GetQuadLink(old) != -1 &&
-        static_cast<int>(static_cast<uint32_t>(faces->GetQuadLink(old)) & kPartnerMask) == face)
+        static_cast<int>(static_cast<uint32_t>(faces->GetQuadLink(old)) & twTriSetImpl::kQuadPartnerMask) == face)
       faces->ClearQuadLink(old);
   }
 
@@ -456,7 +445,7 @@ bool twMeshNormals::FindQuadEdgeFaces(int va, int vb, int quads[2])
     const int link = faces->GetQuadLink(face);
     if (link == -1)
       quads[k] = -1 - face;  // a plain triangle, told apart from quads
-    else if (!(static_cast<uint32_t>(link) & kSecondOfPair))
+    else if (!(static_cast<uint32_t>(link) & twTriSetImpl::kQuadSecondMask))
       quads[k] = link;
   }
   return true;
@@ -471,10 +460,10 @@ int* twMeshNormals::GetOppositeQuadEdge(int out[2], int va, int vb, int face)
   const int link = faces->GetQuadLink(face);
   if (link == -1)
     return out;
-  const auto partner = static_cast<int>(static_cast<uint32_t>(link) & kPartnerMask);
+  const auto partner = static_cast<int>(static_cast<uint32_t>(link) & twTriSetImpl::kQuadPartnerMask);
   if (!faces->IsElementUsed(partner))
     return out;
-  const bool isSecond = (static_cast<uint32_t>(link) & kSecondOfPair) != 0;
+  const bool isSecond = (static_cast<uint32_t>(link) & twTriSetImpl::kQuadSecondMask) != 0;
   const int second = isSecond ? face : partner;
   const int first = isSecond ? partner : face;
   auto edge = [&](int f, int k) {
@@ -512,7 +501,8 @@ bool twMeshNormals::GetQuadSides(int quad, QuadSides& out)
   bool isFirst = false;
   if (!faces || !faces->IsElementUsed(quad) || !faces->GetQuadInfo(quad, &isFirst))
     return false;
-  const auto partner = static_cast<int>(static_cast<uint32_t>(faces->GetQuadLink(quad)) & kPartnerMask);
+  const auto partner =
+      static_cast<int>(static_cast<uint32_t>(faces->GetQuadLink(quad)) & twTriSetImpl::kQuadPartnerMask);
   if (!faces->IsElementUsed(partner))
     return false;
   int c[4];
@@ -664,9 +654,9 @@ std::vector<int>& twMeshNormals::GetVertexQuads(std::vector<int>& out, int verte
       out[kept++] = f;
       continue;
     }
-    const auto partner = static_cast<int>(static_cast<uint32_t>(link) & kPartnerMask);
+    const auto partner = static_cast<int>(static_cast<uint32_t>(link) & twTriSetImpl::kQuadPartnerMask);
     met.push_back(partner);
-    out[kept++] = (static_cast<uint32_t>(link) & kSecondOfPair) ? f : partner;
+    out[kept++] = (static_cast<uint32_t>(link) & twTriSetImpl::kQuadSecondMask) ? f : partner;
   }
   out.resize(kept);
   return out;
@@ -767,7 +757,7 @@ void twMeshNormals::GrowVertexSetSelectingFaces(std::set<int>& vertices, int rin
     vertices.clear();
   };
 
-  if (rings >= 1 && rings <= kMaxOrderedRings) {
+  if (rings >= 1 && rings <= twMeshNeighbourhood::kMaxOrderedRings) {
     std::set<int> front = vertices;
     std::set<int> next;
     for (int ring = 0; ring < rings && !front.empty(); ++ring) {
@@ -866,7 +856,7 @@ bool twMeshNormals::ComputeFacingWeights(const twVec3f* direction, float angleDe
   // Deleted slots hold stale normals and live vertices may lie above the
   // live count: the pass runs over the used vertices.
   for (int v = 0; v < count; ++v) {
-    if (!(flags[v] & kUsed))
+    if (!(flags[v] & twIndexedSetImpl::kUsed))
       continue;
     const twVec3f n = vertices->GetNormal(v, 0);
     const double s = double(d.x) * n.x + double(d.y) * n.y + double(d.z) * n.z;
@@ -880,7 +870,7 @@ bool twMeshNormals::ComputeFacingWeights(const twVec3f* direction, float angleDe
   std::vector<int> front;
   std::vector<int> next;
   for (int v = 0; v < count; ++v) {
-    if (!(flags[v] & kUsed) || mesh_.GetVertexFanState(v) == 0)
+    if (!(flags[v] & twIndexedSetImpl::kUsed) || mesh_.GetVertexFanState(v) == 0)
       continue;
     distance[v] = 0;
     weights[v] = kLowestWeight;
@@ -900,7 +890,7 @@ bool twMeshNormals::ComputeFacingWeights(const twVec3f* direction, float angleDe
   }
 
   for (int v = 0; v < count; ++v) {
-    if (!(flags[v] & kUsed))
+    if (!(flags[v] & twIndexedSetImpl::kUsed))
       continue;
     const int64_t dist = distance[v];
     if (dist > 0 && dist < falloffRings) {

@@ -15,7 +15,6 @@ constexpr int kFlags = 0;
 constexpr int kPositions = 27;
 constexpr int kColumnLowCells = 39;
 constexpr int kRowLowCells = 40;
-constexpr uint8_t kUsed = 0x01;
 
 constexpr int kOpenGrid = 0;
 constexpr int kWrappedGrid = 2;
@@ -203,7 +202,7 @@ bool twMeshRangeGrid::BuildIndex(twPointSet& vertices, int rowLength)
 
   index_.reserve(static_cast<size_t>(count));
   for (int v = 0; v < count; ++v) {
-    if (!(flags[v] & kUsed) || !IsMeasured(positions[v]))
+    if (!(flags[v] & twIndexedSetImpl::kUsed) || !IsMeasured(positions[v]))
       continue;
     const auto place = static_cast<uint32_t>(places[v]);
     const int low = static_cast<int>(place & 0xFFFFu), high = static_cast<int>(place >> 16);

@@ -20,6 +20,7 @@
 #include "twMeshSurfacePoints.h"
 
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twHeldTaskData.h"
 #include "twPointSet.h"
@@ -41,7 +42,6 @@ constexpr uint8_t kFace = 3;
 constexpr uint8_t kNone = 255;
 constexpr int kPlaneWalkTask = 0x2007;
 constexpr int kSecondPositions = 28;
-constexpr int kConstraints = 32;
 // The weight of each corner of a face point placed at the face's centroid.
 constexpr float kThird = 0.33333334f;
 
@@ -180,7 +180,7 @@ bool twMeshSurfacePoints::UpdateConstrainedNormals()
   twApp* app = mesh_.GetApp();
   twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
   // Only a constrained mesh keeps the points its vertices stand on.
-  if (!vertices || !database || !vertices->HasAttribute(kConstraints))
+  if (!vertices || !database || !vertices->HasAttribute(twVertexAttr::kConstrainedPoints))
     return false;
   if (!vertices->HasAttribute(twTriMeshImpl::kNormals))
     vertices->CreateAttribute(twTriMeshImpl::kNormals);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kLastLayer = 60;
+constexpr int kLastLayerIndex = 60;
 constexpr int kLayerUVs = 352;
 constexpr int kLayerCompanions = 413;
 constexpr int kLayerUVs2 = 474;
@@ -71,7 +71,7 @@ int twMeshTexCoords::VertexUVLayer(Family family, int layer, twVec2f** uv, void*
   if (aux)
     *aux = nullptr;
   // Beyond layer 60 the ids belong to other attributes.
-  if (layer < 0 || layer > kLastLayer)
+  if (layer < 0 || layer > kLastLayerIndex)
     return -1;
   twPointSet* vertices = mesh_.VertexSet();
   const int id = (family == Family::kA ? kLayerUVs : kLayerUVs2) + layer;

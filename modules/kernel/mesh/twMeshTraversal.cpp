@@ -32,8 +32,6 @@ constexpr uint8_t kLocked = 0x02;
 constexpr uint8_t kHidden = 0x04;
 constexpr uint8_t kSelected = 0x08;
 
-bool Aborted(const twAbortFlag* abort) { return abort && abort->load(std::memory_order_relaxed); }
-
 // The progress of one walk over its passes (see the header).  Counting
 // elements against a precomputed threshold keeps the per-element cost at one
 // increment and one comparison; the arithmetic runs once per report.

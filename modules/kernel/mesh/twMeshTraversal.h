@@ -18,6 +18,7 @@
 
 #include "twTriMesh.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,9 @@ public:
   // The pick channel of a manager kind: 3 for the composite-surface kinds,
   // 2 for constrained meshes, 1 for everything else.
   static int PickChannel(int typeCode);
+
+  // Whether the caller's abort flag, if any, asks the walk to stop.
+  static bool Aborted(const twAbortFlag* abort) { return abort && abort->load(std::memory_order_relaxed); }
 
   // The faces that the view modes see in a pass.
   struct ViewFilter {

@@ -17,6 +17,7 @@
 
 #include "twAlignmentField.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -27,24 +28,19 @@
 #include <algorithm>
 #include <cmath>
 
+using twVertexAttr::kConstrainedPoints;
+
 namespace {
 
 // The application's long flag with the step limit factor.
 constexpr int kStepLimitFlag = 0x2F000;
-// Vertex attribute of the constrained points.
-constexpr int kConstrainedPoints = 32;
 
-constexpr uint8_t kNoPoint = 255;
-constexpr uint8_t kVertexPoint = 1;
-constexpr uint8_t kEdgePoint = 2;
-constexpr uint8_t kFacePoint = 3;
-
-bool IsLiveFace(twTriSet* faces, int face)
+bool IsLiveFaceOf(twTriSet* faces, int face)
 {
   return faces && face >= 0 && face < faces->GetNumElements() && faces->IsElementUsed(face);
 }
 
-bool IsHiddenFace(twTriSet* faces, int face) { return IsLiveFace(faces, face) && faces->IsElementHidden(face); }
+bool IsHiddenFace(twTriSet* faces, int face) { return IsLiveFaceOf(faces, face) && faces->IsElementHidden(face); }
 
 bool IsLiveVertex(twPointSet* vertices, int v)
 {
@@ -57,11 +53,11 @@ bool IsOnHiddenElements(twTriMesh& mesh, const ConstrainedPoint& c)
 {
   twTriSet* faces = mesh.GetTriSet();
   switch (c.kind) {
-    case kVertexPoint: {
+    case ConstrainedPoint::kVertex: {
       twPointSet* vertices = mesh.GetPointSetSlot(0);
       return IsLiveVertex(vertices, c.element) && vertices->IsElementHidden(c.element);
     }
-    case kEdgePoint: {
+    case ConstrainedPoint::kEdge: {
       // A stale edge would make the edge search ask that mesh for a repair.
       twPointSet* vertices = mesh.GetPointSetSlot(0);
       if (!IsLiveVertex(vertices, c.element) || !IsLiveVertex(vertices, c.edge.vertex))
@@ -70,7 +66,7 @@ bool IsOnHiddenElements(twTriMesh& mesh, const ConstrainedPoint& c)
       return mesh.FindEdgeFaces(c.element, c.edge.vertex, pair) && IsHiddenFace(faces, pair[0]) &&
              IsHiddenFace(faces, pair[1]);
     }
-    case kFacePoint: return IsHiddenFace(faces, c.element);
+    case ConstrainedPoint::kFace: return IsHiddenFace(faces, c.element);
     default: return false;
   }
 }
@@ -275,7 +271,7 @@ void twMeshVertexOps::MoveToAverage(const Step& step, int vertex, Average kind)
         if (n == vertex)
           continue;
         const ConstrainedPoint& c = *vertices.GetAttr32Value(n);
-        if (c.kind == kEdgePoint || (c.kind == kFacePoint && IsLiveFace(faces, c.element) && !faces->IsElementHidden(c.element))) {
+        if (c.kind == ConstrainedPoint::kEdge || (c.kind == ConstrainedPoint::kFace && IsLiveFaceOf(faces, c.element) && !faces->IsElementHidden(c.element))) {
           ConstrainedPointEx candidate;
           candidate.point = c;
           const twVec3f at = *vertices.GetPoint(n);
@@ -312,7 +308,7 @@ void twMeshVertexOps::MoveToAverage(const Step& step, int vertex, Average kind)
 bool twMeshVertexOps::Evaluate(const Step& step, const ConstrainedPoint& p, twVec3f& out)
 {
   float xyz[3];
-  if (p.kind == kNoPoint || !step.database || !step.database->GetPickPosition(&p, xyz, 0, true))
+  if (p.kind == ConstrainedPoint::kNone || !step.database || !step.database->GetPickPosition(&p, xyz, 0, true))
     return false;
   out = twVec3f(xyz[0], xyz[1], xyz[2]);
   return true;
@@ -349,7 +345,7 @@ void twMeshVertexOps::Project(const Step& step, int vertex, const ConstrainedPoi
     projected = constraining->FindSurfacePoint(candidates_, &found, &start, false, true);
   else {
     found = constraining->GetClosestSurfacePoint(&start, 20.0f * ToleranceOf(*constraining), true);
-    projected = found.kind != kNoPoint;
+    projected = found.kind != ConstrainedPoint::kNone;
   }
   // A point found but not evaluated would leave the vertex off its surface
   // with a constraint naming somewhere else: it counts as not found.

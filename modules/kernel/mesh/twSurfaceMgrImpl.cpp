@@ -14,6 +14,7 @@
 #include "tw2DImageMgr.h"
 #include "twAlignmentField.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twChunkReader.h"
 #include "twChunkWriter.h"
 #include "twDataBaseMgr.h"
@@ -24,6 +25,7 @@
 #include "twHeldTaskData.h"
 #include "twImage.h"
 #include "twMeshFunc.h"
+#include "twMeshTraversal.h"
 #include "twMsg.h"
 #include "twPointFunc.h"
 #include "twPointMgr.h"
@@ -70,12 +72,8 @@ constexpr int kSceneUnitFlag = 0x26000;
 
 constexpr int kTagEditorTask = 12;
 constexpr int kSeamAttribute = 352;
-constexpr int kCornerUVs = 40;
-constexpr int kConstraints = 32;
 constexpr int kFaceNumbers = 12;
 constexpr int kLayerMasks = 8;
-
-bool Aborted(const twAbortFlag* abort) { return abort && abort->load(std::memory_order_relaxed); }
 
 bool IsAnnounced(uint32_t typeCode) { return typeCode == kMeshes || typeCode == kConstrained; }
 
@@ -169,7 +167,7 @@ public:
   void Apply(int) override
   {
     twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
-    if (!database || !vertexSet || !vertexSet->HasAttribute(kConstraints))
+    if (!database || !vertexSet || !vertexSet->HasAttribute(twVertexAttr::kConstrainedPoints))
       return;
     const int count = vertexSet->GetNumElements();
     std::vector<uint8_t> evaluates(static_cast<size_t>(count), 0);
@@ -222,12 +220,12 @@ public:
   {
     if (!mesh)
       return;
-    const int constraining = mesh->GetConstraintMeshId(kConstraints);
+    const int constraining = mesh->GetConstraintMeshId(twVertexAttr::kConstrainedPoints);
     if (wanted_ != -1 && wanted_ != constraining)
       return;
     detached_[index] = constraining;
-    if (vertexSet && vertexSet->HasAttribute(kConstraints))
-      vertexSet->DeleteAttribute(kConstraints);
+    if (vertexSet && vertexSet->HasAttribute(twVertexAttr::kConstrainedPoints))
+      vertexSet->DeleteAttribute(twVertexAttr::kConstrainedPoints);
   }
 
 private:
@@ -537,9 +535,9 @@ bool twSurfaceMgrImpl::ApplyMeshFunc(twMeshFunc* f, int mode, int typeCode, cons
   ProgressSteps steps(*this, progress_on_ && passes > 0, meshes.size(), passes);
   if (steps.On())
     Report(steps.Here());
-  for (int pass = 0; pass < passes && !Aborted(abort); ++pass) {
+  for (int pass = 0; pass < passes && !twMeshTraversal::Aborted(abort); ++pass) {
     for (const auto& [index, collected] : meshes) {
-      if (Aborted(abort))
+      if (twMeshTraversal::Aborted(abort))
         break;
       // A functor may have deleted a mesh collected for a later call.
       twTriMeshImpl* mesh = MeshAt(index);
@@ -571,7 +569,7 @@ bool twSurfaceMgrImpl::WalkElements(Walk walk, int mode, int typeCode, Func* f, 
   f->manager = this;
   ProgressSteps steps(*this, progress_on_, meshes.size(), 1);
   for (const auto& [index, collected] : meshes) {
-    if (Aborted(abort))
+    if (twMeshTraversal::Aborted(abort))
       break;
     twTriMeshImpl* mesh = MeshAt(index);
     if (!mesh)
@@ -813,11 +811,11 @@ bool twSurfaceMgrImpl::ReadRecord(twTriMeshImpl& mesh, twChunkReader& in, int a,
 void twSurfaceMgrImpl::DropDanglingCornerUVs(twTriMeshImpl& mesh)
 {
   twTriSet* faces = mesh.GetTriSet();
-  if (!faces || !faces->HasAttribute(kCornerUVs))
+  if (!faces || !faces->HasAttribute(twFaceAttr::kCornerUVs))
     return;
   twPointSet* uv = mesh.GetExtraPointSetA();
   if (!uv || !uv->HasAttribute(kSeamAttribute) || uv->GetNumLiveElements() == 0)
-    faces->DeleteAttribute(kCornerUVs);
+    faces->DeleteAttribute(twFaceAttr::kCornerUVs);
 }
 
 namespace {

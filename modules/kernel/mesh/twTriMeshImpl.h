@@ -50,6 +50,8 @@ public:
   static constexpr int kNormals = 58;
   static constexpr int kPackedNormals = 35;
   static constexpr int kFirstFaces = 97;
+  // The first face of a vertex that has none.
+  static constexpr uint32_t kNoFirstFace = 0xFFFFFFFFu;
   static constexpr int kFaceLists = 72;
   // Vertex element flag: the fan around the vertex is closed.
   static constexpr int kInteriorBit = 7;

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kSecondMask = 0xF0000000u;
-constexpr uint32_t kPartnerMask = 0x0FFFFFFFu;
-
 // The face attributes beyond the base table, by element type; null for ids
 // a face set cannot have.
 twAttribute* CreateFaceAttribute(int id, uint32_t count)
@@ -82,16 +79,16 @@ bool twTriSetImpl::GetQuadInfo(int face, bool* isFirst)
   if (link == -1)
     return false;
   if (isFirst)
-    *isFirst = (static_cast<uint32_t>(link) & kSecondMask) == 0;
+    *isFirst = (static_cast<uint32_t>(link) & kQuadSecondMask) == 0;
   return true;
 }
 
 int* twTriSetImpl::GetQuadVertices(int out[4], int face)
 {
   const uint32_t link = static_cast<uint32_t>(GetQuadLink(face));
-  const bool first = (link & kSecondMask) == 0;
-  const int second = first ? static_cast<int>(link & kPartnerMask) : face;
-  const int firstFace = first ? face : static_cast<int>(link & kPartnerMask);
+  const bool first = (link & kQuadSecondMask) == 0;
+  const int second = first ? static_cast<int>(link & kQuadPartnerMask) : face;
+  const int firstFace = first ? face : static_cast<int>(link & kQuadPartnerMask);
   const int* s = GetFaceVertices(second);
   out[0] = s[0];
   out[1] = s[1];
@@ -145,7 +142,7 @@ int twTriSetImpl::GetQuadPartner(int face)
   if (face < 0 || !HasAttribute(kQuadLinks))
     return face;
   const int link = GetQuadLink(face);
-  if (link == -1 || (static_cast<uint32_t>(link) & kSecondMask))
+  if (link == -1 || (static_cast<uint32_t>(link) & kQuadSecondMask))
     return face;
   return link;
 }
@@ -543,7 +540,7 @@ void twTriSetImpl::SelectElement(int face, bool skipHidden)
   if (face >= 0 && HasAttribute(kQuadLinks)) {
     const int link = GetQuadLink(face);
     if (link != -1)
-      twIndexedSetImpl::SelectElement(static_cast<int>(static_cast<uint32_t>(link) & kPartnerMask), true);
+      twIndexedSetImpl::SelectElement(static_cast<int>(static_cast<uint32_t>(link) & kQuadPartnerMask), true);
   }
 }
 
@@ -554,7 +551,7 @@ void twTriSetImpl::DeselectElement(int face)
   if (face >= 0 && HasAttribute(kQuadLinks)) {
     const int link = GetQuadLink(face);
     if (link != -1)
-      twIndexedSetImpl::DeselectElement(static_cast<int>(static_cast<uint32_t>(link) & kPartnerMask));
+      twIndexedSetImpl::DeselectElement(static_cast<int>(static_cast<uint32_t>(link) & kQuadPartnerMask));
   }
 }
 

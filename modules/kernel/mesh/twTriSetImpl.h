@@ -26,6 +26,10 @@ public:
   static constexpr int kLists = 39;
   static constexpr int kCornerUVsA = 40;
   static constexpr int kCornerUVsB = 41;
+  // A face's quad link (kQuadLinks): the partner face in the low bits; any
+  // of the top four bits marks the second face of the pair.
+  static constexpr uint32_t kQuadPartnerMask = 0x0FFFFFFFu;
+  static constexpr uint32_t kQuadSecondMask = 0xF0000000u;
 
   twTriSetImpl(twApp* app, uint32_t ownerTypeCode, uint32_t kind);
   ~twTriSetImpl() override;
@@ -50,6 +54,12 @@ public:
       if (t[k] == v)
         return k;
     return -1;
+  }
+  // Whether all three indices of the triple name a slot below vertexCount.
+  static bool IsValidTriple(const int* t, int vertexCount)
+  {
+    const auto n = static_cast<uint32_t>(vertexCount);
+    return static_cast<uint32_t>(t[0]) < n && static_cast<uint32_t>(t[1]) < n && static_cast<uint32_t>(t[2]) < n;
   }
   // The first vertex that is neither a nor b; -1 when none.
   static int ThirdVertex(const int* t, int a, int b)

@@ -3,6 +3,7 @@
 #include "theDrawObjectSelectionFunc.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twCamera.h"
 #include "twColorTable.h"
 #include "twComplexObjectAdaptor.h"
@@ -11,6 +12,7 @@
 #include "twMeshDrawArrays.h"
 #include "twPointMgrImpl.h"
 #include "twPointSet.h"
+#include "twRenderCodes.h"
 #include "twShaderAdaptor.h"
 #include "twViewFlags.h"
 #include "twXformf.h"
@@ -20,15 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-namespace {
-
-constexpr int kOwnBoxBase = 0x250000;
-constexpr int kPositions = 27;
-constexpr int kColours = 33;
-constexpr int kValues = 86;
-
-}  // namespace
 
 theRenderPointCloudBaseFunc::theRenderPointCloudBaseFunc(int transformKey, twShaderAdaptor* shader, int density,
                                                          bool usePickMask)
@@ -46,7 +39,7 @@ void theRenderPointCloudBaseFunc::Setup(int objectIndex)
   if (IsVolumeView() || app->GetBooleanFlag(twViewFlag::kClipBoxesLookedUp)) {
     twAnalyticSurfaceMgr* boxes = database ? database->GetAnalyticSurfaceMgr() : nullptr;
     auto qualifies = [boxes](int id) { return boxes && boxes->HasBox(id) && boxes->IsBoxActive(id); };
-    int id = objectIndex + kOwnBoxBase;
+    int id = objectIndex + twRenderCode::kOwnBoxBase;
     if (!qualifies(id) && !IsVolumeView())
       id = app->GetLongFlag(twViewFlag::kSharedClipBox);
     if (qualifies(id)) {
@@ -90,8 +83,11 @@ void theRenderPointCloudBaseFunc::Setup(int objectIndex)
 
   count_ = pointSet->GetNumElements();
   positions_ = twMeshDrawArrays::Positions(pointSet, 0);
-  values_ = pointSet->HasAttribute(kValues) ? pointSet->GetAttributeArrayShort(kValues) : nullptr;
-  colours_ = pointSet->HasAttribute(kColours) ? pointSet->GetAttributeArrayUChar(kColours) : nullptr;
+  values_ = pointSet->HasAttribute(twRenderCode::kPointValues)
+                ? pointSet->GetAttributeArrayShort(twRenderCode::kPointValues)
+                : nullptr;
+  colours_ = pointSet->HasAttribute(twVertexAttr::kColours) ? pointSet->GetAttributeArrayUChar(twVertexAttr::kColours)
+                                                            : nullptr;
   hasNormals_ = pointSet->HasNormals(0);
   arrays_ = twMeshDrawArrays::Of(pointSet);
   arrays_.colours = colours_;

@@ -15,6 +15,7 @@
 #include "twApp.h"
 #include "twAppearance.h"
 #include "twAlignmentField.h"
+#include "twAttributeIds.h"
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
@@ -22,9 +23,11 @@
 #include "twLine3.h"
 #include "twMeshMaterials.h"
 #include "twPointSet.h"
+#include "twRenderCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twVec3.h"
 #include "twVec4.h"
 #include "twViewFlags.h"
@@ -38,10 +41,6 @@
 namespace {
 
 // Vertex attributes.
-constexpr int kPositions = 27;
-constexpr int kSecondPositions = 28;
-constexpr int kConstrainedPoints = 32;
-constexpr int kVertexColours = 33;
 constexpr int kSecondVertexColours = 34;
 constexpr int kLayerUVsA = 352;
 constexpr int kLayerUVsB = 474;
@@ -51,8 +50,6 @@ constexpr int kFaceLayerMasks = 8;
 constexpr int kFaceColours = 32;
 // Face element flag bit of faces whose texture coordinates wrap.
 constexpr int kWrapBit = 5;
-
-constexpr uint32_t kConstrainedMeshes = 0x1A000000;
 
 constexpr float kSelectedAndLocked[4] = {1, 0, 1, 1};
 constexpr float kSelected[4] = {1, 0, 0, 1};
@@ -328,7 +325,8 @@ void theTriMeshShaderBaseFaceFunc::SelectGeometry()
   if (!vertexSet || (geometrySource_ != 0 && geometrySource_ != 1))
     return;
   normalKind_ = geometrySource_;
-  positions_ = static_cast<const float*>(vertexSet->GetAttributeData(geometrySource_ == 0 ? kPositions : kSecondPositions));
+  positions_ = static_cast<const float*>(
+      vertexSet->GetAttributeData(geometrySource_ == 0 ? twVertexAttr::kPositions : twRenderCode::kSecondPositions));
   hasNormals_ = vertexSet->HasNormals(normalKind_);
 }
 
@@ -489,7 +487,7 @@ void theTriMeshShaderBaseFaceFunc::SetupColors()
   switch (LongFlag(twViewFlag::kMeshColourMode)) {
     case 1:
     case 15:
-      if (TakeVertexColours(LongFlag(twViewFlag::kMeshColourMode) == 1 ? kVertexColours : kSecondVertexColours))
+      if (TakeVertexColours(LongFlag(twViewFlag::kMeshColourMode) == 1 ? twVertexAttr::kColours : kSecondVertexColours))
         return;
       CommonColors();
       break;
@@ -567,7 +565,7 @@ void theTriMeshShaderBaseFaceFunc::SetupAlignmentColors()
 
   switch (LongFlag(twViewFlag::kMeshColourMode)) {
     case 1:
-      if (TakeVertexColours(kVertexColours))
+      if (TakeVertexColours(twVertexAttr::kColours))
         return;
       AlignmentColors();
       break;
@@ -604,8 +602,9 @@ void theTriMeshShaderBaseFaceFunc::SetupConstrainedColors()
   constrainingVertexSet_ = nullptr;
   textureBound_ = false;
 
-  if (mesh && mesh->GetTypeCode() == kConstrainedMeshes && vertexSet && vertexSet->HasAttribute(kConstrainedPoints)) {
-    constrainingMeshId_ = mesh->GetConstraintMeshId(kConstrainedPoints);
+  if (mesh && mesh->GetTypeCode() == twTypeCode::kConstrainedMeshes && vertexSet &&
+      vertexSet->HasAttribute(twVertexAttr::kConstrainedPoints)) {
+    constrainingMeshId_ = mesh->GetConstraintMeshId(twVertexAttr::kConstrainedPoints);
     // An id that names no mesh (the constraining mesh was deleted) leaves
     // the mesh in its own appearance.
     constrainingMesh_ = constrainingMeshId_ != -1 && meshes ? meshes->GetMesh(constrainingMeshId_) : nullptr;
@@ -615,8 +614,9 @@ void theTriMeshShaderBaseFaceFunc::SetupConstrainedColors()
       constrainingVertexSet_ = constrainingMesh_->GetPointSetSlot(0);
     }
   }
-  positions_ = geometrySource_ == 0 && vertexSet ? static_cast<const float*>(vertexSet->GetAttributeData(kPositions))
-                                                 : nullptr;
+  positions_ = geometrySource_ == 0 && vertexSet
+                   ? static_cast<const float*>(vertexSet->GetAttributeData(twVertexAttr::kPositions))
+                   : nullptr;
   hasNormals_ = false;
   normalKind_ = 0;
   // The pushed transform is the mesh's own, as with the other set-ups.

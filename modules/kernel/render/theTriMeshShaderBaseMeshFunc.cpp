@@ -3,10 +3,12 @@
 #include "twAlignmentField.h"
 #include "twApp.h"
 #include "twAppearance.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twMeshDrawArrays.h"
 #include "twMeshMaterials.h"
 #include "twPointSet.h"
+#include "twRenderCodes.h"
 #include "twTriMesh.h"
 #include "twViewFlags.h"
 
@@ -14,10 +16,7 @@
 
 namespace {
 
-constexpr int kVertexColours = 33;
-
 constexpr int kVertexColourMode = 1;
-constexpr int kObjectColourMode = 38;
 
 constexpr float kTagColours[2][4] = {{0.5f, 0.0f, 0.5f, 0.5f}, {0.0f, 0.5f, 0.0f, 0.5f}};
 constexpr float kWhite[4] = {1, 1, 1, 1};
@@ -70,9 +69,9 @@ void theTriMeshShaderBaseMeshFunc::SetupColors()
   const float* tagColour = TagColour();
   const int colourMode = app ? app->GetLongFlag(twViewFlag::kMeshColourMode) : 0;
   if (colourMode == kVertexColourMode) {
-    if (vertexSet && vertexSet->HasAttribute(kVertexColours)) {
+    if (vertexSet && vertexSet->HasAttribute(twVertexAttr::kColours)) {
       vertexColoursOn_ = true;
-      vertexColours_ = static_cast<const uint8_t*>(vertexSet->GetAttributeData(kVertexColours));
+      vertexColours_ = static_cast<const uint8_t*>(vertexSet->GetAttributeData(twVertexAttr::kColours));
       glEnable(GL_COLOR_MATERIAL);
       glColorMaterial(polygonFace_, GL_AMBIENT_AND_DIFFUSE);
       return;
@@ -102,7 +101,7 @@ void theTriMeshShaderBaseMeshFunc::SetupColors()
     LightTwoSided(true);
   if (tagColour) {
     Copy(pointColour_, tagColour);
-  } else if (colourMode == kObjectColourMode) {
+  } else if (colourMode == twRenderCode::kPerObjectColours) {
     twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
     const float* colour = database && mesh ? database->GetDefaultColor(mesh->GetIndex()) : nullptr;
     Copy(pointColour_, colour ? colour : kWhite);

@@ -8,13 +8,16 @@
 #include "twAnalyticPlane.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twFrontBuffer.h"
 #include "twPlane3f.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
+#include "twRenderCodes.h"
 #include "twShaderDataPointCloud.h"
+#include "twTypeCodes.h"
 #include "twViewFlags.h"
 
 #include <GL/gl.h>
@@ -22,12 +25,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint32_t kClouds = 0x11000000;
-constexpr int kPositions = 27;
-// The result view of the alignment layout shows every cloud in its own
-// default colour.
-constexpr int kPerObjectColours = 38;
 
 // Puts a long flag back, with its message, however the walk between ends.
 class LongFlagRestorer {
@@ -59,7 +56,7 @@ void twPointCloudDefaultShader::WalkClouds(twPointMgr* points, theRenderPointClo
   if (!points)
     return;
   points->SetTraversalFilter(needFlag0, true, false);
-  points->ApplyPointSetFunc(&functor, 1, kClouds, nullptr, 1);
+  points->ApplyPointSetFunc(&functor, 1, twTypeCode::kPointSets, nullptr, 1);
 }
 
 void twPointCloudDefaultShader::Draw(twShaderData* data, int)
@@ -136,7 +133,7 @@ void twPointCloudDefaultShader::DrawAlignment()
     theRenderPointCloudAlignmentStationaryFunc stationary(key, this, 100, true);
     WalkClouds(points, stationary, true);
   } else if (view == app_->GetLongFlag(twViewFlag::kResultView)) {
-    const LongFlagRestorer colours(*app_, twViewFlag::kMeshColourMode, kPerObjectColours);
+    const LongFlagRestorer colours(*app_, twViewFlag::kMeshColourMode, twRenderCode::kPerObjectColours);
     theRenderPointCloudAlignmentResultFunc result(key, this, 100, true);
     WalkClouds(points, result, true);
   } else {
@@ -164,7 +161,7 @@ void twPointCloudDefaultShader::DrawSlice()
   int index = 0;
   for (bool more = points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
     twPointSet* set = points->GetPointSet(index);
-    if (!set || !set->GetFlag0() || !set->IsVisible() || set->GetTypeCode() != kClouds ||
+    if (!set || !set->GetFlag0() || !set->IsVisible() || set->GetTypeCode() != twTypeCode::kPointSets ||
         set->GetNumElements() == 0)
       continue;
     float m[16];
@@ -174,7 +171,7 @@ void twPointCloudDefaultShader::DrawSlice()
     glMultMatrixf(m);
     static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     const float* colour = kWhite;
-    if (app_->GetLongFlag(twViewFlag::kMeshColourMode) == kPerObjectColours)
+    if (app_->GetLongFlag(twViewFlag::kMeshColourMode) == twRenderCode::kPerObjectColours)
       colour = database->GetDefaultColor(index);
     glColor4fv(colour);
     if (app_->GetBooleanFlag(twViewFlag::kSliceView))
@@ -193,7 +190,7 @@ void twPointCloudDefaultShader::DrawSlicePoints(twPointSet* set, const twPlane3f
   glDisable(GL_LIGHTING);
   glDisable(GL_COLOR_MATERIAL);
 
-  const auto* positions = static_cast<const twVec3f*>(set->GetAttributeData(kPositions));
+  const auto* positions = static_cast<const twVec3f*>(set->GetAttributeData(twVertexAttr::kPositions));
   const int count = set->GetNumElements();
   const bool everySlot = set->HasNoDeletedElements();
   if (positions) {

@@ -4,6 +4,7 @@
 #include "twAlignmentField.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
@@ -12,9 +13,11 @@
 #include "twPointMgrImpl.h"
 #include "twPointSet.h"
 #include "twRenderCache.h"
+#include "twRenderCodes.h"
 #include "twRenderKey.h"
 #include "twShaderDataContext.h"
 #include "twTriMeshSelectionShader.h"
+#include "twTypeCodes.h"
 #include "twViewFlags.h"
 
 #include <GL/gl.h>
@@ -24,16 +27,11 @@
 
 namespace {
 
-constexpr uint32_t kClouds = 0x11000000;
 constexpr int kChannel = 0;
-constexpr int64_t kLowNumbers = 0xFFFFFE;
-constexpr int kLowMask = 0xFFFFFF;
-// The second drawing's red byte holds bits 24-30: numbers stay positive.
-constexpr int kHighMask = 127;
-constexpr int kOwnBoxBase = 0x250000;
-constexpr int kPositions = 27, kValues = 86, kGridOfPoints = 40, kGrid = 39;
+// Above this the numbers need the second drawing.
+constexpr int64_t kLowPointNumbers = 0xFFFFFE;
 
-int AlignmentTag(twPointSet* set)
+int CloudAlignmentTag(twPointSet* set)
 {
   auto* field = dynamic_cast<twAlignmentField*>(set);
   return field ? field->GetTag() : -1;
@@ -113,10 +111,10 @@ void twPointCloudIndexShader::Pick(Walk walk, int transformKey)
     return;
   }
   DrawClouds(walk, transformKey, false);
-  images_->CaptureMeshImage(-1, kChannel, kLowMask);
-  if (int64_t(total) + twTriMeshSelectionShader::GetSettings().numberOffset > kLowNumbers) {
+  images_->CaptureMeshImage(-1, kChannel, twRenderCode::kPickLowMask);
+  if (int64_t(total) + twTriMeshSelectionShader::GetSettings().numberOffset > kLowPointNumbers) {
     DrawClouds(walk, transformKey, true);
-    images_->MergeMeshImageHigh(-1, kChannel, kHighMask);
+    images_->MergeMeshImageHigh(-1, kChannel, twRenderCode::kPickHighMask);
   }
   points_->MarkPickedPoints(kChannel);
 }
@@ -130,10 +128,11 @@ void twPointCloudIndexShader::DrawClouds(Walk walk, int transformKey, bool highB
   const std::map<int, int> firsts = pick->FirstNumbers();
   for (const auto& [index, first] : firsts) {
     twPointSet* set = points_->GetPointSet(index);
-    if (!set || !set->GetFlag0() || !set->IsVisible() || !set->IsSelectable() || set->GetTypeCode() != kClouds ||
-        set->GetNumElements() == 0)
+    if (!set || !set->GetFlag0() || !set->IsVisible() || !set->IsSelectable() ||
+        set->GetTypeCode() != twTypeCode::kPointSets || set->GetNumElements() == 0)
       continue;
-    if ((walk == Walk::Moving && AlignmentTag(set) != 1) || (walk == Walk::Stationary && AlignmentTag(set) != 0))
+    if ((walk == Walk::Moving && CloudAlignmentTag(set) != 1) ||
+        (walk == Walk::Stationary && CloudAlignmentTag(set) != 0))
       continue;
     const bool transformed = walk != Walk::Moving;
     if (transformed) {
@@ -155,10 +154,10 @@ void twPointCloudIndexShader::DrawClouds(Walk walk, int transformKey, bool highB
 void twPointCloudIndexShader::DrawCloud(twPointSet* set, int objectIndex, uint32_t first, Walk walk, bool highByte)
 {
   const int count = set->GetNumElements();
-  const auto* positions = static_cast<const float*>(set->GetAttributeData(kPositions));
+  const auto* positions = static_cast<const float*>(set->GetAttributeData(twVertexAttr::kPositions));
   const int16_t* grid = nullptr;
   if (walk == Walk::Grid) {
-    for (const int id : {kGridOfPoints, kGrid})
+    for (const int id : {twRenderCode::kGridOfPoints, twRenderCode::kGrid})
       if (!grid && set->HasAttribute(id))
         grid = static_cast<const int16_t*>(set->GetAttributeData(id));
     if (!grid)
@@ -181,14 +180,14 @@ void twPointCloudIndexShader::DrawCloud(twPointSet* set, int objectIndex, uint32
     if (clipMode == 1) {
       twDataBaseMgr* database = app_->GetDataBaseMgr();
       twAnalyticSurfaceMgr* boxes = database ? database->GetAnalyticSurfaceMgr() : nullptr;
-      const int id = objectIndex + kOwnBoxBase;
+      const int id = objectIndex + twRenderCode::kOwnBoxBase;
       if (boxes && boxes->HasBox(id) && boxes->IsBoxActive(id))
         box = boxes->GetBox(id);
       else
         clipMode = 0;
     }
-    if (set->HasAttribute(kValues))
-      values = static_cast<const int16_t*>(set->GetAttributeData(kValues));
+    if (set->HasAttribute(twRenderCode::kPointValues))
+      values = static_cast<const int16_t*>(set->GetAttributeData(twRenderCode::kPointValues));
     if (clipMode == 4 && !values)
       clipMode = 0;
     threshold = app_->GetLongFlag(twViewFlag::kPointThreshold);

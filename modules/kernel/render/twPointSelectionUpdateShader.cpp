@@ -6,6 +6,7 @@
 #include "twPointCloudDefaultShader.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
+#include "twRenderCodes.h"
 #include "twViewFlags.h"
 
 #include <GL/gl.h>
@@ -14,11 +15,9 @@
 
 namespace {
 
-constexpr int kGridOfPoints = 40, kGrid = 39;
-
-const int16_t* GridCoordinates(twPointSet* set)
+const int16_t* GridCoordinatesOf(twPointSet* set)
 {
-  for (const int id : {kGridOfPoints, kGrid})
+  for (const int id : {twRenderCode::kGridOfPoints, twRenderCode::kGrid})
     if (set->HasAttribute(id))
       return static_cast<const int16_t*>(set->GetAttributeData(id));
   return nullptr;
@@ -81,7 +80,7 @@ void twPointSelectionUpdateShader::Paint(twPointSet* set, const std::set<int>& e
     glColor3f(1.0f, 0.0f, 0.0f);
   const int count = set->GetNumElements();
   // The scan-grid view draws clouds flat on their grid, unlit.
-  const int16_t* grid = transformKey == 2 ? GridCoordinates(set) : nullptr;
+  const int16_t* grid = transformKey == 2 ? GridCoordinatesOf(set) : nullptr;
   const bool lit = !grid && set->HasNormals(0);
   if (lit)
     glEnable(GL_LIGHTING);

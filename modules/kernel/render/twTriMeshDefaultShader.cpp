@@ -54,8 +54,10 @@
 #include "twFrontBuffer.h"
 #include "twObjectMgrAdaptor.h"
 #include "twPlane3f.h"
+#include "twRenderCodes.h"
 #include "twShaderDataTriMeshVisible.h"
 #include "twSurfaceMgr.h"
+#include "twTypeCodes.h"
 #include "twVec4.h"
 #include "twViewFlags.h"
 
@@ -67,8 +69,6 @@ namespace {
 // the plane's normal are the ones a mould would scrape.
 constexpr float kPartingTolerance = 0.1f;
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrainedMeshes = 0x1A000000;
 constexpr int kKind3Meshes = 0x18000000;
 
 // Face walk modes: every mesh, the selected meshes, the others (each the
@@ -91,10 +91,6 @@ constexpr int kVerticesSelected = 16;
 constexpr int kVerticesAll = 0;
 constexpr int kMeshesAll = 0;
 constexpr int kMeshesSelected = 1;
-
-// Colour mode of the per-object table colours, which the result view of
-// the alignment shows.
-constexpr int kObjectColourMode = 38;
 
 constexpr float kSeamColour[4] = {0, 0, 1, 1};
 constexpr float kOneSideColour[3] = {0, 0, 0.4f};
@@ -171,7 +167,7 @@ bool twTriMeshDefaultShader::ChooseKind(int targetKind)
   int wireColourFlag = twViewFlag::kMeshWireColour, selectionColourFlag = twViewFlag::kMeshSelectionColour;
   switch (targetKind) {
     case 0:
-      targetTypeCode_ = kMeshes;
+      targetTypeCode_ = twTypeCode::kMeshes;
       drawSurface_ = Flag(twViewFlag::kMeshSurface);
       smooth_ = Flag(twViewFlag::kSmoothMeshes);
       drawLockMarks_ = Flag(twViewFlag::kMeshLockMarks);
@@ -179,7 +175,7 @@ bool twTriMeshDefaultShader::ChooseKind(int targetKind)
       wireAsEdges_ = false;
       break;
     case 1:
-      targetTypeCode_ = kConstrainedMeshes;
+      targetTypeCode_ = twTypeCode::kConstrainedMeshes;
       drawSurface_ = Flag(twViewFlag::kConstrainedFilled);
       smooth_ = Flag(twViewFlag::kConstrainedSmooth);
       drawLockMarks_ = Flag(twViewFlag::kLockMarks);
@@ -492,7 +488,7 @@ void twTriMeshDefaultShader::AlignmentPass(const twShaderDataTriMeshVisible& rec
     // The result view tells the meshes apart by their table colours; the
     // operator's colour mode comes back when it is drawn.
     const int colourMode = app_->GetLongFlag(twViewFlag::kMeshColourMode);
-    app_->SetLongFlag(twViewFlag::kMeshColourMode, kObjectColourMode, true);
+    app_->SetLongFlag(twViewFlag::kMeshColourMode, twRenderCode::kPerObjectColours, true);
     ShadedPass(record);
     app_->SetLongFlag(twViewFlag::kMeshColourMode, colourMode, true);
   }
@@ -515,7 +511,7 @@ void twTriMeshDefaultShader::ViewPass(const twShaderDataTriMeshVisible& /*record
     case 1:
     case 2:
     case 8:
-    case kObjectColourMode:
+    case twRenderCode::kPerObjectColours:
       WalkFaces<theDrawFilledFaceFunc>(meshes, faceWalkMode_, targetTypeCode_, 1, polygonFace_, true,
                                        Flag(twViewFlag::kSmoothMeshes), true);
       break;
@@ -800,15 +796,15 @@ void twTriMeshDefaultShader::ObjectSelectionPass(const twShaderDataTriMeshVisibl
   if (adaptor && !adaptor->SelectedList().empty()) {
     // The newly selected meshes are plain meshes, whatever this record
     // draws.
-    WalkFaces<theDrawFilledFaceFunc>(meshes, faceWalkMode_, kMeshes, GeometrySource(), polygonFace_, true,
+    WalkFaces<theDrawFilledFaceFunc>(meshes, faceWalkMode_, twTypeCode::kMeshes, GeometrySource(), polygonFace_, true,
                                      Flag(twViewFlag::kSmoothMeshes), true);
-    WalkSelectedPoints(kMeshes);
-    WalkSelectionBoxes(kMeshes);
+    WalkSelectedPoints(twTypeCode::kMeshes);
+    WalkSelectionBoxes(twTypeCode::kMeshes);
     return;
   }
   if (!BeginFrontBuffer())
     return;
-  WalkSelectionBoxes(kMeshes);
+  WalkSelectionBoxes(twTypeCode::kMeshes);
   EndFrontBuffer();
 }
 

@@ -9,9 +9,11 @@
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
+#include "twRenderCodes.h"
 #include "twShaderDataTriMeshMotion.h"
 #include "twSurfaceMgr.h"
 #include "twTriMeshDefaultShader.h"
+#include "twTypeCodes.h"
 #include "twVec4.h"
 #include "twViewFlags.h"
 
@@ -20,12 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrainedMeshes = 0x1A000000;
-// The colour mode of the second alignment view: every mesh in its own
-// colour of the default colour table.
-constexpr int kPerObjectColours = 38;
 
 // Walk modes of the mesh manager.
 constexpr int kEveryObject = 0, kSelectedObjects = 1, kTagZeroObjects = 5, kTagOneObjects = 6;
@@ -97,7 +93,7 @@ void twTriMeshMotionShader::Draw(twShaderData* data, int /*flags*/)
       PlainPass(meshes, source);
     } else if (view == app.GetLongFlag(twViewFlag::kAlignViewB)) {
       const int colourMode = app.GetLongFlag(twViewFlag::kMeshColourMode);
-      app.SetLongFlag(twViewFlag::kMeshColourMode, kPerObjectColours, true);
+      app.SetLongFlag(twViewFlag::kMeshColourMode, twRenderCode::kPerObjectColours, true);
       PlainPass(meshes, source);
       app.SetLongFlag(twViewFlag::kMeshColourMode, colourMode, true);
     } else if (view == app.GetLongFlag(twViewFlag::kTransformView)) {
@@ -115,7 +111,7 @@ void twTriMeshMotionShader::Draw(twShaderData* data, int /*flags*/)
   if (app.GetBooleanFlag(twViewFlag::kMeshHolesShown)) {
     meshes->SetTraversalFilter(true, true, false);
     theDrawMotionHoleFaceFunc holes(source, this);
-    meshes->ApplyHoleFunc(&holes, 0, kMeshes, nullptr, 1);
+    meshes->ApplyHoleFunc(&holes, 0, twTypeCode::kMeshes, nullptr, 1);
   }
 }
 
@@ -128,15 +124,15 @@ void twTriMeshMotionShader::PlainPass(twSurfaceMgr* meshes, int source)
     meshes->SetTraversalFilter(false, true, false);
     const Thinning thinning = ThinningOf(app_->GetLongFlag(twViewFlag::kMotionVertexShare));
     theMotionMeshPointRenderFunc points(source, GL_FRONT, thinning.skip, thinning.draw, false, true);
-    meshes->ApplyMeshFunc(&points, kEveryObject, kMeshes, nullptr, 1);
+    meshes->ApplyMeshFunc(&points, kEveryObject, twTypeCode::kMeshes, nullptr, 1);
   } else {
     meshes->SetTraversalFilter(true, true, false);
     theDrawFilledFaceFunc faces(source, GL_FRONT, app_->GetBooleanFlag(twViewFlag::kSmoothMeshes), true);
-    meshes->ApplyFaceFunc(&faces, kEveryFace, 0, kMeshes, nullptr, 1);
+    meshes->ApplyFaceFunc(&faces, kEveryFace, 0, twTypeCode::kMeshes, nullptr, 1);
   }
   meshes->SetTraversalFilter(true, true, false);
   theDrawObjectSelectionFunc boxes(source, this);
-  meshes->ApplyMeshFunc(&boxes, kSelectedObjects, kMeshes, nullptr, 1);
+  meshes->ApplyMeshFunc(&boxes, kSelectedObjects, twTypeCode::kMeshes, nullptr, 1);
 }
 
 void twTriMeshMotionShader::TagPass(twSurfaceMgr* meshes, int tag, int source)
@@ -149,12 +145,12 @@ void twTriMeshMotionShader::TagPass(twSurfaceMgr* meshes, int tag, int source)
     meshes->SetTraversalFilter(false, true, false);
     const Thinning thinning = ThinningOf(app_->GetLongFlag(twViewFlag::kMotionVertexShare));
     theMotionMeshPointRenderFunc points(source, GL_FRONT, thinning.skip, thinning.draw, true, false);
-    meshes->ApplyMeshFunc(&points, tag == 1 ? kTagOneObjects : kTagZeroObjects, kMeshes, nullptr, 1);
+    meshes->ApplyMeshFunc(&points, tag == 1 ? kTagOneObjects : kTagZeroObjects, twTypeCode::kMeshes, nullptr, 1);
   } else {
     meshes->SetTraversalFilter(true, true, false);
     theDrawFilledFaceFunc faces(source, GL_FRONT, app_->GetBooleanFlag(twViewFlag::kSmoothMeshes), true);
     faces.SetApplyTransform(false);
-    meshes->ApplyFaceFunc(&faces, tag == 1 ? kTagOneFaces : kTagZeroFaces, 0, kMeshes, nullptr, 1);
+    meshes->ApplyFaceFunc(&faces, tag == 1 ? kTagOneFaces : kTagZeroFaces, 0, twTypeCode::kMeshes, nullptr, 1);
   }
 }
 
@@ -167,7 +163,7 @@ void twTriMeshMotionShader::ConstrainedPass(twSurfaceMgr* meshes, int source)
   glDepthMask(GL_TRUE);
   PolygonOffset();
   theDrawFilledFaceFunc faces(source, GL_FRONT, app_->GetBooleanFlag(twViewFlag::kSmoothMeshes), true);
-  meshes->ApplyFaceFunc(&faces, kEveryFace, 0, kConstrainedMeshes, nullptr, 1);
+  meshes->ApplyFaceFunc(&faces, kEveryFace, 0, twTypeCode::kConstrainedMeshes, nullptr, 1);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -186,22 +182,22 @@ void twTriMeshMotionShader::OverlayPass(twSurfaceMgr* meshes, int source)
   if (filled) {
     PolygonOffset();
     theDrawFilledFaceFunc faces(source, GL_FRONT, app_->GetBooleanFlag(twViewFlag::kSmoothMeshes), true);
-    meshes->ApplyFaceFunc(&faces, kEveryFace, 0, kConstrainedMeshes, nullptr, 1);
+    meshes->ApplyFaceFunc(&faces, kEveryFace, 0, twTypeCode::kConstrainedMeshes, nullptr, 1);
     theDrawObjectSelectionFunc boxes(source, this);
-    meshes->ApplyMeshFunc(&boxes, kSelectedObjects, kConstrainedMeshes, nullptr, 1);
+    meshes->ApplyMeshFunc(&boxes, kSelectedObjects, twTypeCode::kConstrainedMeshes, nullptr, 1);
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
   if (wired || !filled) {
     glDisable(GL_LIGHTING);
     theDrawWireFrameFaceFunc unselected(source, wireColour, false, true);
-    meshes->ApplyFaceFunc(&unselected, kEveryFace, 0, kConstrainedMeshes, nullptr, 1);
+    meshes->ApplyFaceFunc(&unselected, kEveryFace, 0, twTypeCode::kConstrainedMeshes, nullptr, 1);
     theDrawWireFrameFaceFunc selectedFaces(source, selectedColour, false, true);
-    meshes->ApplyFaceFunc(&selectedFaces, kSelectedFaces, 0, kConstrainedMeshes, nullptr, 1);
+    meshes->ApplyFaceFunc(&selectedFaces, kSelectedFaces, 0, twTypeCode::kConstrainedMeshes, nullptr, 1);
     if (wired) {
       theRenderSelectedPointFunc points(source);
-      meshes->ApplyPointFunc(&points, kSelectedVertices, 0, kConstrainedMeshes, nullptr, 1);
+      meshes->ApplyPointFunc(&points, kSelectedVertices, 0, twTypeCode::kConstrainedMeshes, nullptr, 1);
       theDrawObjectSelectionFunc boxes(source, this);
-      meshes->ApplyMeshFunc(&boxes, kSelectedObjects, kConstrainedMeshes, nullptr, 1);
+      meshes->ApplyMeshFunc(&boxes, kSelectedObjects, twTypeCode::kConstrainedMeshes, nullptr, 1);
     }
     glEnable(GL_LIGHTING);
   }

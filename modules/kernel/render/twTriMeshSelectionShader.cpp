@@ -3,6 +3,7 @@
 #include "tw2DImageMgr.h"
 #include "twAlignmentField.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
@@ -10,6 +11,7 @@
 #include "twPickIndex.h"
 #include "twPointSet.h"
 #include "twRenderCache.h"
+#include "twRenderCodes.h"
 #include "twRenderKey.h"
 #include "twShaderDataContext.h"
 #include "twShaderDataTriMeshIndex.h"
@@ -18,6 +20,7 @@
 #include "twTriMesh.h"
 #include "twTriMeshDefaultShader.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twVec2.h"
 #include "twViewFlags.h"
 
@@ -30,20 +33,17 @@
 
 namespace {
 
-constexpr uint32_t kMeshes = 0x12000000, kConstrainedMeshes = 0x1A000000, kCompositeKind = 0x18000000;
+constexpr uint32_t kCompositeKind = 0x18000000;
 
 constexpr int kBackFacesCulled = 0x10113;
 constexpr int kSecondPositionsView = 0x2008B, kPerViewMeshView = 0x2008C;
 
 constexpr int64_t kLowNumbers = 0xFFFFFF;
-constexpr int kLowMask = 0xFFFFFF;
-// The second drawing's red byte holds bits 24-30: numbers stay positive.
-constexpr int kHighMask = 127;
 
 // Element flags of faces.
 constexpr uint8_t kUsed = 0x01, kHidden = 0x04;
 constexpr int kFaceNormals = 29;
-constexpr int kFlags = 0, kFaceVertices = 27, kPositions = 27, kSecondPositions = 28;
+constexpr int kFlags = 0, kFaceVertices = 27;
 
 int ChannelOf(int kind)
 {
@@ -55,7 +55,7 @@ int ChannelOf(int kind)
   }
 }
 
-int AlignmentTag(twTriMesh* mesh)
+int MeshAlignmentTag(twTriMesh* mesh)
 {
   auto* field = dynamic_cast<twAlignmentField*>(mesh);
   return field ? field->GetTag() : -1;
@@ -77,8 +77,8 @@ void twTriMeshSelectionShader::Draw(twShaderData* data, int)
   if (!record)
     return;
   switch (record->targetKind) {
-    case 0: typeCode_ = kMeshes; break;
-    case 1: typeCode_ = kConstrainedMeshes; break;
+    case 0: typeCode_ = twTypeCode::kMeshes; break;
+    case 1: typeCode_ = twTypeCode::kConstrainedMeshes; break;
     case 3: typeCode_ = kCompositeKind; break;
     default: break;
   }
@@ -216,7 +216,7 @@ int64_t twTriMeshSelectionShader::Number(const twShaderDataTriMeshIndex& record,
 
 void twTriMeshSelectionShader::Capture(int channel)
 {
-  images_->CaptureMeshImage(-1, channel, kLowMask);
+  images_->CaptureMeshImage(-1, channel, twRenderCode::kPickLowMask);
   surfaces_->MarkVisibleIndices(channel);
 }
 
@@ -232,13 +232,13 @@ void twTriMeshSelectionShader::FacePass(const twShaderDataTriMeshIndex& record, 
   walk.test = frontFacing ? FaceTest::FrontFacing : FaceTest::None;
   walk.makeNormals = frontFacing && total <= kLowNumbers;
   DrawMeshes(channel, walk);
-  images_->CaptureMeshImage(-1, channel, kLowMask);
+  images_->CaptureMeshImage(-1, channel, twRenderCode::kPickLowMask);
   if (total > kLowNumbers) {
     // The same faces again, over themselves (the depth test passes equal
     // depths), now with the top byte.
     walk.highByte = true;
     DrawMeshes(channel, walk);
-    images_->MergeMeshImageHigh(-1, channel, kHighMask);
+    images_->MergeMeshImageHigh(-1, channel, twRenderCode::kPickHighMask);
   }
   surfaces_->MarkVisibleIndices(channel);
 }
@@ -274,7 +274,7 @@ void twTriMeshSelectionShader::ConstrainedPass(const twShaderDataTriMeshIndex& r
   if (total == 0 || total > kLowNumbers)
     return;
   Walk walk;
-  walk.kind = kConstrainedMeshes;
+  walk.kind = twTypeCode::kConstrainedMeshes;
   walk.secondPositionsView = app_->GetLongFlag(kSecondPositionsView);
   DrawMeshes(channel, walk);
   Capture(channel);
@@ -316,7 +316,7 @@ void twTriMeshSelectionShader::DrawMeshes(int channel, const Walk& walk)
     if (walk.kind && mesh->GetKind() != walk.kind)
       continue;
     if (walk.tagFilter) {
-      const int tag = AlignmentTag(mesh);
+      const int tag = MeshAlignmentTag(mesh);
       if (!((view_ == transformView && tag == 1) || (view_ == stationaryView && tag == 0)))
         continue;
     }
@@ -375,7 +375,7 @@ void twTriMeshSelectionShader::DrawMesh(twTriMesh* mesh, uint32_t first, const W
   const float* xyz = nullptr;
   const twVec2f* uv = nullptr;
   const int* corners = nullptr;
-  int attribute = kPositions;
+  int attribute = twVertexAttr::kPositions;
   if (walk.uvSet) {
     twVec2f* uvs = nullptr;
     int* cornerUVs = nullptr;
@@ -393,7 +393,7 @@ void twTriMeshSelectionShader::DrawMesh(twTriMesh* mesh, uint32_t first, const W
     if (!points)
       return;
     if (walk.secondPositionsView >= 0 && view_ == walk.secondPositionsView)
-      attribute = kSecondPositions;
+      attribute = twRenderCode::kSecondPositions;
     xyz = static_cast<const float*>(points->GetAttributeData(attribute));
     corners = static_cast<const int*>(faces->GetAttributeData(kFaceVertices));
     if (!xyz || !corners)
@@ -448,7 +448,7 @@ void twTriMeshSelectionShader::EnsureFaceNormals(twTriMesh* mesh)
     return;
   auto* normals = static_cast<twVec3f*>(faces->GetAttributeData(kFaceNormals));
   const auto* flags = static_cast<const uint8_t*>(faces->GetAttributeData(kFlags));
-  const auto* xyz = static_cast<const twVec3f*>(vertices->GetAttributeData(kPositions));
+  const auto* xyz = static_cast<const twVec3f*>(vertices->GetAttributeData(twVertexAttr::kPositions));
   const auto* corners = static_cast<const int*>(faces->GetAttributeData(kFaceVertices));
   if (!normals || !flags || !xyz || !corners)
     return;

@@ -4,15 +4,8 @@
 #include "twDataBaseMgr.h"
 #include "twShaderDataTriMeshUserPlugable.h"
 #include "twSurfaceMgr.h"
+#include "twTypeCodes.h"
 #include "twViewFlags.h"
-
-namespace {
-
-// Constrained meshes share the manager but are never handed to the
-// caller's functors.
-constexpr int kMeshes = 0x12000000;
-
-}  // namespace
 
 void twTriMeshUserPlugable::Draw(twShaderData* data, int /*flags*/)
 {
@@ -23,10 +16,12 @@ void twTriMeshUserPlugable::Draw(twShaderData* data, int /*flags*/)
   twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
   if (!meshes)
     return;
+  // Constrained meshes share the manager but are never handed to the
+  // caller's functors.
   if (record->faceFunc)
-    meshes->ApplyFaceFunc(record->faceFunc, record->faceMode, 0, kMeshes, nullptr, 1);
+    meshes->ApplyFaceFunc(record->faceFunc, record->faceMode, 0, twTypeCode::kMeshes, nullptr, 1);
   if (record->pointFunc)
-    meshes->ApplyPointFunc(record->pointFunc, record->pointMode, 0, kMeshes, nullptr, 1);
+    meshes->ApplyPointFunc(record->pointFunc, record->pointMode, 0, twTypeCode::kMeshes, nullptr, 1);
   if (record->holeFunc)
-    meshes->ApplyHoleFunc(record->holeFunc, record->holeMode, kMeshes, nullptr, 1);
+    meshes->ApplyHoleFunc(record->holeFunc, record->holeMode, twTypeCode::kMeshes, nullptr, 1);
 }

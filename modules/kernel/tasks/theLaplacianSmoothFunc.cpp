@@ -1,16 +1,13 @@
 #include "theLaplacianSmoothFunc.h"
 
+#include "twAttributeIds.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
 #include "twVec3.h"
 
 #include <vector>
 
-namespace {
-
-constexpr int kPositions = 27;
-
-}  // namespace
+using twVertexAttr::kPositions;
 
 void theLaplacianSmoothFunc::Begin()
 {

@@ -2,6 +2,7 @@
 
 #include "twApp.h"
 #include "twHole.h"
+#include "twKernelTaskCodes.h"
 #include "twPointSet.h"
 #include "twTaskDataMeshHoleBridge.h"
 #include "twTaskMgr.h"
@@ -25,7 +26,6 @@ constexpr int kMinPartnerGap = 4;
 constexpr int kRefineSides = 50;
 constexpr int kRefineGap = 20;
 constexpr int kRefineReach = 10;
-constexpr double kNoDistance = 1e20;
 
 double DistanceSq(const twVec3f& a, const twVec3f& b)
 {
@@ -142,7 +142,7 @@ bool twFillHoleByEarClippingAndBridgeFunc::FindBridge(const twHole& hole, twPoin
   for (double& s : t)
     s /= length;
 
-  double best = kNoDistance;
+  double best = twKernelTaskCode::kNoDistance;
   int a = -1, b = -1;
   for (int i = 0; i < n && t[i] <= 0.5; ++i) {
     if (i + 1 >= n)

@@ -1,5 +1,6 @@
 #include "twFillHoleByEarClippingFunc.h"
 
+#include "twAttributeIds.h"
 #include "twHole.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
@@ -10,9 +11,10 @@
 #include <cmath>
 #include <vector>
 
+using twVertexAttr::kPositions;
+
 namespace {
 
-constexpr int kPositions = 27;
 // The ring average of twTriMesh::ApplyVertexOperation.
 constexpr unsigned kRingAverage = 0;
 constexpr int kMaxAttempts = 5;

@@ -7,14 +7,16 @@
 #include "twPickIndex.h"
 #include "twPointMgrImpl.h"
 #include "twSurfaceMgrImpl.h"
+#include "twTypeCodes.h"
 
 #include <cmath>
 #include <cstring>
 
+using twTypeCode::kMeshes;
+using twTypeCode::kPointSets;
+
 namespace {
 
-constexpr int kPointSets = 0x11000000;
-constexpr int kMeshes = 0x12000000;
 // The active view, as the image manager names it.
 constexpr int kActiveView = -1;
 

@@ -28,6 +28,9 @@ public:
   // The pick layer a task reads for the kind of object it targets:
   // constrained meshes 2, the composite-surface kinds 3, anything else 1.
   static int LayerOf(uint32_t targetKind);
+  // The layers of the point sets and of the composite-surface kinds.
+  static constexpr int kPointLayer = 0;
+  static constexpr int kCompositeLayer = 3;
 
   // A reader over the active view's picture of `layer`, numbered by
   // `numbering` for the objects of `owner`.  Without a valid picture (no

@@ -2,6 +2,7 @@
 
 #include "ConstrainedPoint.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twHole.h"
 #include "twMarkerMgr.h"
@@ -13,9 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
+using twVertexAttr::kPositions;
+
 namespace {
 
-constexpr int kPositions = 27;
 constexpr uint32_t kMarkerKind = 0x16000000;
 constexpr int kSmallestHoleSizeFlag = 0x42000;
 constexpr int kHoleMarkersPlacedFlag = 0x10D04;

@@ -35,6 +35,8 @@
 #include "twTriMesh.h"
 #include "twTriMeshImpl.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 #include <algorithm>
 #include <map>
@@ -45,7 +47,7 @@
 
 namespace {
 
-enum Operation {
+enum CutOperation {
   kCutSelection = 0,
   kTrimSelectedCurve = 1,
   kImprintSelected = 2,
@@ -54,19 +56,14 @@ enum Operation {
   kDeleteCurveRegion = 5,
 };
 
-constexpr int kMeshKind = 0x12000000;
-// Mesh walk mode: meshes with selected faces.
-constexpr int kMeshesWithSelectedFaces = 3;
 constexpr int kDeleteSelectedFaces = 2;
 constexpr int kJoinOperation = 0;
-constexpr int kVertexPoint = 1;
-constexpr int kEdgePoint = 2;
 // Texture layers the edits make stale: the cut moves faces to new vertices,
 // the imprint adds vertices.
 constexpr int kCutTextureLayer = 1;
 constexpr int kImprintTextureLayer = 4;
 
-twTaskDataCutMesh g_defaults;
+twTaskDataCutMesh g_cutMeshDefaults;
 
 void InvalidateTextures(twDataBaseMgr& database, int layer)
 {
@@ -85,7 +82,7 @@ void SetPosition(ConstrainedPointEx& p, const twVec3f& at)
 
 void MakeVertexPoint(ConstrainedPointEx& p, int vertex)
 {
-  p.point.kind = kVertexPoint;
+  p.point.kind = ConstrainedPoint::kVertex;
   p.point.element = vertex;
   p.point.face = {0.0f, 0.0f};
 }
@@ -98,9 +95,9 @@ bool IsLiveVertex(twTriMesh& mesh, int vertex) { return mesh.GetPointSetSlot(0)-
 twVec3f SurfacePosition(twTriMesh& mesh, const ConstrainedPoint& p, const twVec3f& otherwise)
 {
   twPointSet& vertices = *mesh.GetPointSetSlot(0);
-  if (p.kind == kVertexPoint && IsLiveVertex(mesh, p.element))
+  if (p.kind == ConstrainedPoint::kVertex && IsLiveVertex(mesh, p.element))
     return *vertices.GetPoint(p.element);
-  if (p.kind == kEdgePoint && IsLiveVertex(mesh, p.element) && IsLiveVertex(mesh, p.edge.vertex))
+  if (p.kind == ConstrainedPoint::kEdge && IsLiveVertex(mesh, p.element) && IsLiveVertex(mesh, p.edge.vertex))
     return *vertices.GetPoint(p.element) * p.edge.t + *vertices.GetPoint(p.edge.vertex) * (1.0f - p.edge.t);
   return otherwise;
 }
@@ -203,7 +200,7 @@ bool Imprint::Run(twCurveMgr& curves, int index)
   else if (endOnEdge_)
     SplitEdgeOf(static_cast<int>(entries_.size()) - 1);
   for (size_t i = 1; i + 1 < entries_.size(); ++i)
-    if (entries_[i].at.point.kind == kEdgePoint)
+    if (entries_[i].at.point.kind == ConstrainedPoint::kEdge)
       SplitEdgeOf(static_cast<int>(i));
   Join();
 
@@ -234,13 +231,13 @@ void Imprint::Copy()
         // A node keeps a surface point; where it lies is the mesh's to say.
         if (twTriMesh* mesh = MeshOf(entry.at))
           SetPosition(entry.at, SurfacePosition(*mesh, entry.at.point, PositionOf(entry.at)));
-        (first ? startOnEdge_ : endOnEdge_) = node->point.kind == kEdgePoint;
+        (first ? startOnEdge_ : endOnEdge_) = node->point.kind == ConstrainedPoint::kEdge;
       }
       entries_.push_back(entry);
       continue;
     }
     // Only points on vertices and edges can become part of the mesh.
-    if (entry.at.point.kind == kVertexPoint || entry.at.point.kind == kEdgePoint)
+    if (entry.at.point.kind == ConstrainedPoint::kVertex || entry.at.point.kind == ConstrainedPoint::kEdge)
       entries_.push_back(entry);
   }
 }
@@ -259,10 +256,10 @@ void Imprint::Snap()
   for (size_t i = 1; i + 1 < entries_.size(); ++i) {
     Entry& entry = entries_[i];
     ConstrainedPoint& p = entry.at.point;
-    if (p.kind == kVertexPoint) {
+    if (p.kind == ConstrainedPoint::kVertex) {
       last = p.element;
       lastMesh = p.meshId;
-    } else if (p.kind == kEdgePoint && (p.edge.t < t || p.edge.t > 1.0f - t)) {
+    } else if (p.kind == ConstrainedPoint::kEdge && (p.edge.t < t || p.edge.t > 1.0f - t)) {
       const int vertex = p.edge.t < t ? p.edge.vertex : p.element;
       if (vertex == last && p.meshId == lastMesh)
         continue;
@@ -289,7 +286,7 @@ void Imprint::IndexEdgePoints()
     const bool end = i == 0 || i + 1 == entries_.size();
     if (closed_ && i > 0 && i + 1 == entries_.size())
       continue;
-    if (p.kind == kEdgePoint && (!end || entries_[i].end >= 0.0))
+    if (p.kind == ConstrainedPoint::kEdge && (!end || entries_[i].end >= 0.0))
       onEdge_[{p.meshId, p.element, p.edge.vertex}].push_back(static_cast<int>(i));
   }
 }
@@ -363,7 +360,7 @@ void Imprint::Join()
       return;
     const ConstrainedPoint& a = entries_[k].at.point;
     const ConstrainedPoint& b = entries_[k + 1].at.point;
-    if (a.kind != kVertexPoint || b.kind != kVertexPoint || a.meshId != b.meshId) {
+    if (a.kind != ConstrainedPoint::kVertex || b.kind != ConstrainedPoint::kVertex || a.meshId != b.meshId) {
       failed_ = true;
       ++k;
       continue;
@@ -437,9 +434,9 @@ bool Imprint::JoinPair(size_t k)
 
 int Imprint::VertexAtCrossing(twTriMesh& mesh, const ConstrainedPoint& crossing)
 {
-  if (crossing.kind == kVertexPoint)
+  if (crossing.kind == ConstrainedPoint::kVertex)
     return crossing.element;
-  if (crossing.kind != kEdgePoint)
+  if (crossing.kind != ConstrainedPoint::kEdge)
     return -1;
   const float w = crossing.edge.t;
   if (w >= 1.0f)
@@ -481,11 +478,11 @@ void Imprint::Write(twCurve& target)
 twTaskData* twTaskCutMesh::CreateTaskData()
 {
   auto* record = new twTaskDataCutMesh;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_cutMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskCutMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskCutMesh::GetDefaultTaskData() { return &g_cutMeshDefaults; }
 
 void twTaskCutMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -597,7 +594,7 @@ bool twTaskCutMesh::CutBySelection(twDataBaseMgr& database)
   if (!surfaces)
     return false;
   theCutMeshByFaceSelectionFunc cut;
-  surfaces->ApplyMeshFunc(&cut, kMeshesWithSelectedFaces, kMeshKind, nullptr, 1);
+  surfaces->ApplyMeshFunc(&cut, twMeshWalk::kMeshesWithSelectedFaces, twTypeCode::kMeshes, nullptr, 1);
   InvalidateTextures(database, kCutTextureLayer);
   return true;
 }
@@ -679,7 +676,7 @@ bool twTaskCutMesh::SelectCurveRegion(twDataBaseMgr& database, twCurveMgr& curve
     return false;
   const auto vertexOf = [&](int i) {
     const ConstrainedPointEx& p = points[static_cast<size_t>(i)];
-    const bool onMesh = read[static_cast<size_t>(i)] && p.point.kind == kVertexPoint && p.point.meshId == meshId;
+    const bool onMesh = read[static_cast<size_t>(i)] && p.point.kind == ConstrainedPoint::kVertex && p.point.meshId == meshId;
     return onMesh && IsLiveVertex(*mesh, p.point.element) ? p.point.element : -1;
   };
 
@@ -695,7 +692,7 @@ bool twTaskCutMesh::SelectCurveRegion(twDataBaseMgr& database, twCurveMgr& curve
     if (vertex >= 0)
       wall.insert(vertex);
   for (const double parameter : {0.0, 1.0})
-    if (const ConstrainedPointEx* end = curve->GetEndRecord(parameter); end && end->point.kind == kVertexPoint &&
+    if (const ConstrainedPointEx* end = curve->GetEndRecord(parameter); end && end->point.kind == ConstrainedPoint::kVertex &&
                                                                          end->point.meshId == meshId &&
                                                                          IsLiveVertex(*mesh, end->point.element))
       wall.insert(end->point.element);

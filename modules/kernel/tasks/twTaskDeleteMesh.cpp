@@ -16,13 +16,13 @@
 
 #include "twTaskDeleteMesh.h"
 
-
 #include "theClearPointUserBitsFunc.h"
 #include "theCollectEmptyMeshFunc.h"
 #include "theSelecteHoleWithPointMarkedFunc.h"
 #include "theSetPreMeshTopoChangeFunc.h"
 #include "theTagFaceVertexTempBitsFunc.h"
 #include "twApp.h"
+#include "twViewFlags.h"
 #include "twDataBaseMgr.h"
 #include "twHeldTaskData.h"
 #include "twDeleteFaceFunc.h"
@@ -39,28 +39,27 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 #include <cmath>
 #include <list>
 #include <memory>
 #include <vector>
 
-namespace {
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrainedMeshes = 0x1A000000;
-// What a tool that works on no kind of its own (the camera and light
-// tools) writes into every request it passes on.
+namespace {
 
 constexpr int kFaceFeatureSelectTask = twTaskDataMeshFaceFeatureSelect::kTaskId;
 constexpr int kSmoothTask = twTaskDataSmoothMesh::kTaskId;
 constexpr int kHoleFillTask = twTaskDataMeshHoleFill::kTaskId;
-constexpr int kStrengthFlag = 0x44000;
 
 // The vertex mark of the region being replaced.
 constexpr int kMarkBit = 7;
 
-enum Operation {
+enum DeleteOperation {
   kSelectedMeshes = 0,
   kOneMesh = 1,
   kSelectedFaces = 2,
@@ -76,11 +75,6 @@ enum Operation {
 // Face walk modes: every live face that is not hidden; the face selection.
 constexpr int kVisibleFaces = 0;
 constexpr int kSelectedFaceWalk = 29;
-// Mesh walk modes.
-constexpr int kAllMeshes = 0;
-constexpr int kSelectedMeshWalk = 1;
-constexpr int kMeshesWithSelectedFaces = 3;
-constexpr int kEveryHole = 0;
 
 // Face feature selection scope of one mesh (meshIndex), its modes and the
 // fill and smoothing codes used by 14.
@@ -94,7 +88,7 @@ constexpr int kCoons = 3;
 constexpr int kLaplacian = 0;
 
 // Built when the module is loaded; commands edit it in place.
-twTaskDataDeleteMeshImpl g_defaults;
+twTaskDataDeleteMeshImpl g_deleteMeshDefaults;
 
 // The application's progress bar for one run, ended however the run ends.
 class ProgressScope {
@@ -116,8 +110,8 @@ private:
 // replacement ends.
 class StrengthScope {
 public:
-  explicit StrengthScope(twApp& app) : app_(app), saved_(app.GetFloatFlag(kStrengthFlag)) {}
-  ~StrengthScope() { app_.SetFloatFlag(kStrengthFlag, saved_, true); }
+  explicit StrengthScope(twApp& app) : app_(app), saved_(app.GetFloatFlag(twViewFlag::kBrushStrength)) {}
+  ~StrengthScope() { app_.SetFloatFlag(twViewFlag::kBrushStrength, saved_, true); }
   StrengthScope(const StrengthScope&) = delete;
   StrengthScope& operator=(const StrengthScope&) = delete;
 
@@ -151,11 +145,11 @@ void twTaskDeleteMesh::theFaceSelectOnPlaneFunc::Apply(int face)
 twTaskData* twTaskDeleteMesh::CreateTaskData()
 {
   auto* record = new twTaskDataDeleteMeshImpl;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_deleteMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskDeleteMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskDeleteMesh::GetDefaultTaskData() { return &g_deleteMeshDefaults; }
 
 void twTaskDeleteMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -211,13 +205,13 @@ bool twTaskDeleteMesh::RunOperation(twTaskDataDeleteMeshImpl& record, twDataBase
       return DeleteSelectedFaces(record, database, meshes);
     case kFacesAroundVertices: {
       twDeletePointFunc remove;
-      meshes.ApplyMeshFunc(&remove, kAllMeshes, kMeshes, nullptr, 1);
+      meshes.ApplyMeshFunc(&remove, twMeshWalk::kEveryMesh, kMeshes, nullptr, 1);
       return true;
     }
     case kQuickDelete: {
       meshes.SetProgressRange(true, 11, 100);
       twQuickDeleteFaceFunc remove;
-      meshes.ApplyMeshFunc(&remove, kAllMeshes, kMeshes, nullptr, 1);
+      meshes.ApplyMeshFunc(&remove, twMeshWalk::kEveryMesh, kMeshes, nullptr, 1);
       return true;
     }
     case kSelectedConstrainedMeshes:
@@ -227,7 +221,7 @@ bool twTaskDeleteMesh::RunOperation(twTaskDataDeleteMeshImpl& record, twDataBase
       // Constrained meshes stand on others; nothing stands on them.
       meshes.SetProgressRange(true, 11, 100);
       twDeleteFaceFunc remove(record.compactAfterDelete);
-      meshes.ApplyMeshFunc(&remove, kAllMeshes, kConstrainedMeshes, nullptr, 1);
+      meshes.ApplyMeshFunc(&remove, twMeshWalk::kEveryMesh, kConstrainedMeshes, nullptr, 1);
       return true;
     }
     case kCropEllipse:
@@ -248,7 +242,7 @@ void twTaskDeleteMesh::DeleteSelectedMeshes(twDataBaseMgr& database, twSurfaceMg
   meshes.SetTraversalFilter(true, true, false);
   const bool keep = KeepInTrash();
   theSetPreMeshTopoChangeFunc prepare;
-  meshes.ApplyMeshFunc(&prepare, kSelectedMeshWalk, kMeshes, nullptr, 1);
+  meshes.ApplyMeshFunc(&prepare, twMeshWalk::kSelectedMeshes, kMeshes, nullptr, 1);
 
   // A copy: every deletion takes its mesh off the list being walked.
   const std::list<int> selected = *meshes.GetSelectionList();
@@ -287,14 +281,14 @@ bool twTaskDeleteMesh::DeleteSelectedFaces(const twTaskDataDeleteMeshImpl& recor
   meshes.SetTraversalFilter(true, true, false);
   theSetPreMeshTopoChangeFunc prepare;
   for (const int kind : kinds)
-    meshes.ApplyMeshFunc(&prepare, kMeshesWithSelectedFaces, kind, nullptr, 1);
+    meshes.ApplyMeshFunc(&prepare, twMeshWalk::kMeshesWithSelectedFaces, kind, nullptr, 1);
   // Preparing an edit sets a filter of its own (it detaches constrained
   // meshes); hidden meshes must keep their selected faces all the same.
   meshes.SetTraversalFilter(true, true, false);
   meshes.SetProgressRange(true, 11, 100);
   twDeleteFaceFunc remove(record.compactAfterDelete);
   for (const int kind : kinds)
-    meshes.ApplyMeshFunc(&remove, kAllMeshes, kind, nullptr, 1);
+    meshes.ApplyMeshFunc(&remove, twMeshWalk::kEveryMesh, kind, nullptr, 1);
   database.PackMeshes(-1);
   return true;
 }
@@ -342,7 +336,7 @@ bool twTaskDeleteMesh::Crop(const twTaskDataDeleteMeshImpl& record, int mode, tw
   meshes.ApplyFaceFunc(&select, kVisibleFaces, 0, kMeshes, nullptr, 1);
   twDeleteFaceFunc2 remove(select.Outside(), true);
   meshes.SetProgressRange(true, 51, 100);
-  meshes.ApplyMeshFunc(&remove, kAllMeshes, kMeshes, nullptr, 1);
+  meshes.ApplyMeshFunc(&remove, twMeshWalk::kEveryMesh, kMeshes, nullptr, 1);
   return true;
 }
 
@@ -363,7 +357,7 @@ bool twTaskDeleteMesh::ReplaceRegion(twTaskDataDeleteMeshImpl& record, twDataBas
     return false;
 
   theClearPointUserBitsFunc clearMarks(kMarkBit);
-  meshes.ApplyMeshFunc(&clearMarks, kAllMeshes, kMeshes, nullptr, 1);
+  meshes.ApplyMeshFunc(&clearMarks, twMeshWalk::kEveryMesh, kMeshes, nullptr, 1);
   theTagFaceVertexTempBitsFunc mark(kMarkBit);
   meshes.ApplyFaceFunc(&mark, kSelectedFaceWalk, 0, kMeshes, nullptr, 1);
 
@@ -373,7 +367,7 @@ bool twTaskDeleteMesh::ReplaceRegion(twTaskDataDeleteMeshImpl& record, twDataBas
   theCollectMeshIndexFunc cut;
   meshes.SetTraversalFilter(true, true, false);
   for (const int kind : twMeshWalkKinds(static_cast<uint32_t>(record.targetKind)))
-    meshes.ApplyMeshFunc(&cut, kMeshesWithSelectedFaces, kind, nullptr, 1);
+    meshes.ApplyMeshFunc(&cut, twMeshWalk::kMeshesWithSelectedFaces, kind, nullptr, 1);
 
   DeleteSelectedFaces(record, database, meshes);
   // The small pieces the cut left behind go too, searched in the cut
@@ -389,7 +383,7 @@ bool twTaskDeleteMesh::ReplaceRegion(twTaskDataDeleteMeshImpl& record, twDataBas
   const bool result = DeleteSelectedFaces(record, database, meshes);
 
   theSelecteHoleWithPointMarkedFunc selectHoles(kMarkBit);
-  meshes.ApplyHoleFunc(&selectHoles, kEveryHole, kMeshes, nullptr, 1);
+  meshes.ApplyHoleFunc(&selectHoles, twElementWalk::kEveryHole, kMeshes, nullptr, 1);
   if (fill) {
     fill->opCode = kFillSelectedHoles;
     tasks->RunTaskDirect(kHoleFillTask, fill);
@@ -404,11 +398,11 @@ bool twTaskDeleteMesh::ReplaceRegion(twTaskDataDeleteMeshImpl& record, twDataBas
     smooth->opCode = kSmoothSelectedFaces;
     smooth->smoothedQuantity = 0;
     smooth->weighted = false;
-    app_->SetFloatFlag(kStrengthFlag, 1.0f, true);
+    app_->SetFloatFlag(twViewFlag::kBrushStrength, 1.0f, true);
     smooth->positionMethod = kCoons;
     smooth->iterationCount = 3;
     tasks->RunTaskDirect(kSmoothTask, smooth);
-    app_->SetFloatFlag(kStrengthFlag, 0.5f, true);
+    app_->SetFloatFlag(twViewFlag::kBrushStrength, 0.5f, true);
     smooth->positionMethod = kLaplacian;
     smooth->iterationCount = 1;
     tasks->RunTaskDirect(kSmoothTask, smooth);
@@ -421,7 +415,7 @@ bool twTaskDeleteMesh::ReplaceRegion(twTaskDataDeleteMeshImpl& record, twDataBas
 void twTaskDeleteMesh::DestroyEmptyMeshes(twSurfaceMgr& meshes)
 {
   theCollectEmptyMeshFunc collect;
-  meshes.ApplyMeshFunc(&collect, kAllMeshes, kMeshes, nullptr, 1);
+  meshes.ApplyMeshFunc(&collect, twMeshWalk::kEveryMesh, kMeshes, nullptr, 1);
   for (const int index : collect.Collected())
     meshes.DeleteObject(index, false);
 }

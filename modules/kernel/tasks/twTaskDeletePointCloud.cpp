@@ -11,17 +11,19 @@
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twTaskDataPointCloudDeleteImpl.h"
+#include "twTypeCodes.h"
 
 #include <list>
 #include <set>
 
+using twTypeCode::kPointSets;
+
 namespace {
 
-constexpr int kPointSets = 0x11000000;
 constexpr int kTextureLayer = 0;
 
 // Built when the module is loaded; commands edit it in place.
-twTaskDataPointCloudDeleteImpl g_defaults;
+twTaskDataPointCloudDeleteImpl g_pointCloudDeleteDefaults;
 
 class DeleteRun {
 public:
@@ -120,7 +122,7 @@ private:
 
 twTaskData* twTaskDeletePointCloud::CreateTaskData() { return new twTaskDataPointCloudDeleteImpl; }
 
-twTaskData* twTaskDeletePointCloud::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskDeletePointCloud::GetDefaultTaskData() { return &g_pointCloudDeleteDefaults; }
 
 void twTaskDeletePointCloud::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

@@ -8,6 +8,7 @@
 #include "twTaskEdgeInfo.h"
 
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twEdgeKey.h"
 #include "twMeshFacePick.h"
 #include "twPointSet.h"
@@ -19,19 +20,16 @@
 
 namespace {
 
-constexpr int kPositions = 27;
-constexpr int kQuadLinks = 36;
-
 // Built when the module is loaded; the set commands edit it in place.
-twTaskDataEdgeInfo g_defaults;
+twTaskDataEdgeInfo g_edgeInfoDefaults;
 
 bool IsQuadHalf(twTriMesh& mesh, int face)
 {
   twTriSet* faces = mesh.GetTriSet();
-  return faces->HasAttribute(kQuadLinks) && faces->GetQuadLink(face) != -1;
+  return faces->HasAttribute(twFaceAttr::kQuadLinks) && faces->GetQuadLink(face) != -1;
 }
 
-bool Run(twApp* app, twTaskDataEdgeInfo& record)
+bool FindPickedEdge(twApp* app, twTaskDataEdgeInfo& record)
 {
   record.hit = false;
   twMeshFacePick pick;
@@ -40,7 +38,7 @@ bool Run(twApp* app, twTaskDataEdgeInfo& record)
   twTriMesh& mesh = *pick.mesh;
   const int face = pick.face;
   twTriangle3f corners;
-  if (!mesh.GetFaceTriangle(face, corners, kPositions))
+  if (!mesh.GetFaceTriangle(face, corners, twVertexAttr::kPositions))
     return false;
   const bool quad = IsQuadHalf(mesh, face);
   twTriangle3d triangle;
@@ -91,11 +89,11 @@ bool Run(twApp* app, twTaskDataEdgeInfo& record)
 twTaskData* twTaskEdgeInfo::CreateTaskData()
 {
   auto* record = new twTaskDataEdgeInfo;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_edgeInfoDefaults, record);
   return record;
 }
 
-twTaskData* twTaskEdgeInfo::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskEdgeInfo::GetDefaultTaskData() { return &g_edgeInfoDefaults; }
 
 void twTaskEdgeInfo::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -115,7 +113,7 @@ bool twTaskEdgeInfo::Execute(twTaskData* data)
   if (!record)
     return false;
   try {
-    return Run(GetApp(), *record);
+    return FindPickedEdge(GetApp(), *record);
   } catch (...) {
     record->hit = false;
     return false;

@@ -24,6 +24,7 @@
 #include "tw2DImageMgr.h"
 #include "twAlignmentField.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twFillHoleByEarClippingFunc.h"
 #include "twHeldTaskData.h"
@@ -38,25 +39,25 @@
 #include "twTriMeshImpl.h"
 #include "twTaskMgr.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
+using twTypeCode::kMeshes;
+
 namespace {
 
-constexpr int kMeshes = 0x12000000;
 constexpr int kMeshesWithSelectedHoles = 4;
 // The copy task's combine of one mesh into another (selection mode 2).
 constexpr int kCombine = 4;
-constexpr int kOneMesh = 2;
-constexpr int kQuadLinks = 36;
-constexpr int kCornerUVs = 40;
+constexpr int kCombineOneMesh = 2;
 // Coordinates of UV point set A.
 constexpr int kUVCoordinates = 352;
 constexpr int kNeighbourRings = 3;
 
-enum Operation {
+enum BridgeOperation {
   kGapToIsland = 0,
   kInsideHole = 1,
   kBetweenHoles = 2,
@@ -67,7 +68,7 @@ enum Operation {
 };
 
 // Built when the module is loaded; the commands edit it in place.
-twTaskDataMeshHoleBridge g_defaults;
+twTaskDataMeshHoleBridge g_bridgeDefaults;
 
 // The last position of v in the list, -1 when it is not there.
 int LastPosition(const std::deque<int>& list, int v)
@@ -106,7 +107,7 @@ void FillFields(twMeshFunctorFields& func, twApp* app, twSurfaceMgr* manager, tw
 
 twTaskData* twTaskMeshHoleBridge::CreateTaskData() { return new twTaskDataMeshHoleBridge; }
 
-twTaskData* twTaskMeshHoleBridge::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskMeshHoleBridge::GetDefaultTaskData() { return &g_bridgeDefaults; }
 
 void twTaskMeshHoleBridge::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -233,7 +234,7 @@ void twTaskMeshHoleBridge::MergeIsland(twDataBaseMgr& database, int island, int 
   }
   database.PrepareTopologyChange(-1);
   merge->opCode = kCombine;
-  merge->selectionMode = kOneMesh;
+  merge->selectionMode = kCombineOneMesh;
   merge->removeSource = true;
   merge->sourceIndex = static_cast<int16_t>(island);
   merge->resultIndex = static_cast<int16_t>(around);
@@ -499,10 +500,10 @@ void twTaskMeshHoleBridge::BuildStrip(twTriMesh& mesh, const std::vector<twVec3f
   faces->SelectElementSet(made, false);
   // The second face's corners and the first face's middle corner are the
   // quad's corners in order, with the diagonal from r1[k] to r2[k-1].
-  if (faces->HasAttribute(kQuadLinks))
+  if (faces->HasAttribute(twFaceAttr::kQuadLinks))
     for (int k = 0; k < segments; ++k)
       faces->SetQuadPartners(strip.first[static_cast<size_t>(k)], strip.second[static_cast<size_t>(k)]);
-  if (faces->HasAttribute(kCornerUVs))
+  if (faces->HasAttribute(twFaceAttr::kCornerUVs))
     AssignCornerUVs(mesh, strip);
 }
 
@@ -541,7 +542,7 @@ void twTaskMeshHoleBridge::AssignCornerUVs(twTriMesh& mesh, const Strip& strip)
   // Without texture points at every end the strip's corners name none,
   // rather than point 0 that a zeroed corner would name.
   twTriSet* faces = mesh.GetTriSet();
-  int32_t* table = faces->GetAttributeArrayLong(kCornerUVs);
+  int32_t* table = faces->GetAttributeArrayLong(twFaceAttr::kCornerUVs);
   for (const std::vector<int>* list : {&strip.first, &strip.second})
     for (int f : *list) {
       const int* t = faces->GetFaceVertices(f);

@@ -37,6 +37,7 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twWalkModes.h"
 
 #include <iterator>
 #include <map>
@@ -44,9 +45,12 @@
 #include <set>
 #include <vector>
 
+using twElementWalk::kEveryHole;
+using twElementWalk::kSelectedHoles;
+
 namespace {
 
-enum Operation {
+enum FillOperation {
   kFillTrivial = 0,
   kDeleteRepeated = 1,
   kFillAll = 2,
@@ -66,15 +70,9 @@ enum Operation {
   kCap = 22,
 };
 
-// Hole walk modes: every hole, the selected holes.  Mesh walk modes:
-// every mesh, the selected ones, the visible ones.
-constexpr int kEveryHole = 0;
-constexpr int kSelectedHoles = 29;
-constexpr int kEveryMesh = 0;
-constexpr int kSelectedMeshes = 1;
+// Mesh walk mode: the visible meshes.
 constexpr int kVisibleMeshes = 9;
 
-constexpr int kAllTextureLayers = 8;
 constexpr int kNormalRings = 3;
 constexpr int kLaplacianPasses = 2;
 // The fill-selected loop gives long holes this many rounds of bridging and
@@ -89,7 +87,7 @@ constexpr int kMarkerMaxSides = 150;
 constexpr int kBridgeTask = twTaskDataMeshHoleBridge::kTaskId;
 
 // Built when the module is loaded; the commands edit it in place.
-twTaskDataMeshHoleFill g_defaults;
+twTaskDataMeshHoleFill g_holeFillDefaults;
 
 // The closing steps of every execution, however the operation ends.
 class ClosingSteps {
@@ -104,7 +102,7 @@ public:
   {
     try {
       if (tw2DImageMgr* images = database_.Get2DImageMgr())
-        images->InvalidateMeshTextures(kAllTextureLayers);
+        images->InvalidateMeshTextures(tw2DImageMgr::kAllChannels);
       surfaces_.SetProgressRange(false, 0, 0);
       app_.EndProgress();
     } catch (...) {
@@ -117,7 +115,7 @@ private:
   twSurfaceMgr& surfaces_;
 };
 
-int Sides(twTriSet& faces, int hole)
+int HoleSides(twTriSet& faces, int hole)
 {
   const twHole* record = faces.GetHole(hole);
   return record ? static_cast<int>(record->vertices.size()) : 0;
@@ -151,11 +149,11 @@ void Aim(Functor& func, twApp* app, twSurfaceMgr& surfaces, twTriMesh& mesh)
 twTaskData* twTaskMeshHoleFill::CreateTaskData()
 {
   auto* record = new twTaskDataMeshHoleFill;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_holeFillDefaults, record);
   return record;
 }
 
-twTaskData* twTaskMeshHoleFill::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskMeshHoleFill::GetDefaultTaskData() { return &g_holeFillDefaults; }
 
 void twTaskMeshHoleFill::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -488,7 +486,7 @@ bool twTaskMeshHoleFill::CloseCorner(Run& run)
     return false;
   }
   // The ear may be refused (it would give an edge a third face).
-  return Sides(*faces, hole) != sides;
+  return HoleSides(*faces, hole) != sides;
 }
 
 bool twTaskMeshHoleFill::DeleteAtVertex(Run& run)
@@ -570,7 +568,7 @@ bool twTaskMeshHoleFill::FillAllButLargest(Run& run)
   run.surfaces.SetTraversalFilter(true, true, true);
   theFillHoleExceptNFunc except(run.record.keepLargest, run.record.repeatCount,
                                 static_cast<uint32_t>(run.record.targetKind));
-  GuardedMeshes(run, except, kSelectedMeshes);
+  GuardedMeshes(run, except, twMeshWalk::kSelectedMeshes);
   return except.Succeeded();
 }
 
@@ -580,7 +578,7 @@ bool twTaskMeshHoleFill::theFillHoleExceptNFunc::SelectSmallerHoles()
   // every hole of a smaller size is selected.
   std::map<int, std::vector<int>> bySize;
   for (const int hole : HoleIds(*faceSet))
-    bySize[Sides(*faceSet, hole)].push_back(hole);
+    bySize[HoleSides(*faceSet, hole)].push_back(hole);
   if (keep_ < 0 || static_cast<int>(bySize.size()) <= keep_)
     return false;
   faceSet->ClearHoleSelection();
@@ -666,7 +664,7 @@ void twTaskMeshHoleFill::RebuildAll(Run& run)
 {
   try {
     theRebuildMeshTopologyFunc rebuild;
-    WalkMeshes(run, rebuild, kEveryMesh);
+    WalkMeshes(run, rebuild, twMeshWalk::kEveryMesh);
   } catch (...) {
   }
 }

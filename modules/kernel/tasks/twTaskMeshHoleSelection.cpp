@@ -9,7 +9,6 @@
 
 #include "twTaskMeshHoleSelection.h"
 
-
 #include "twApp.h"
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
@@ -25,6 +24,8 @@
 #include "twTaskDataMeshHoleSelectionImpl.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,17 +36,7 @@
 
 namespace {
 
-constexpr uint32_t kMeshes = 0x12000000;
-constexpr uint32_t kConstrainedMeshes = 0x1A000000;
-constexpr int kCompositeSurfaceMgr = 0x14000000;
-// What a tool that works on no kind of its own writes into every request.
-constexpr int kCompositeLayer = 3;
-
-constexpr int kEveryMesh = 0;
-constexpr int kEveryHole = 0;
-constexpr int kSelectedHoles = 29;
-
-enum Operation {
+enum HoleSelectOperation {
   kReselect = 1,
   kSelect = 2,
   kDeselect = 3,
@@ -58,7 +49,7 @@ enum Operation {
 
 enum SelectBy { kByFaces = 0, kBySides = 1 };
 
-twTaskDataMeshHoleSelectionImpl g_defaults;
+twTaskDataMeshHoleSelectionImpl g_holeSelectionDefaults;
 
 int Sides(twTriSet* faces, int hole)
 {
@@ -90,11 +81,11 @@ bool PixelRange(double low, double high, int size, int& from, int& to)
 twTaskData* twTaskMeshHoleSelection::CreateTaskData()
 {
   auto* record = new twTaskDataMeshHoleSelectionImpl;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_holeSelectionDefaults, record);
   return record;
 }
 
-twTaskData* twTaskMeshHoleSelection::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskMeshHoleSelection::GetDefaultTaskData() { return &g_holeSelectionDefaults; }
 
 void twTaskMeshHoleSelection::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -151,7 +142,7 @@ bool twTaskMeshHoleSelection::Run(twTaskDataMeshHoleSelectionImpl& record, twDat
 {
   const uint32_t kind = static_cast<uint32_t>(record.targetKind);
   pickLayer_ = twPickReader::LayerOf(kind);
-  targetMgr_ = pickLayer_ == kCompositeLayer ? database.GetObjectMgr(kCompositeSurfaceMgr)
+  targetMgr_ = pickLayer_ == twPickReader::kCompositeLayer ? database.GetObjectMgr(twTypeCode::kCompositeSurfaces)
                                              : static_cast<twObjectMgr*>(database.GetSurfaceMgr());
 
   twSurfaceMgr* surfaces = database.GetSurfaceMgr();
@@ -191,12 +182,12 @@ bool twTaskMeshHoleSelection::Run(twTaskDataMeshHoleSelectionImpl& record, twDat
     }
     case kSelectAll: {
       SelectAllFunc select;
-      WalkHoles(*surfaces, select, kEveryHole, kind);
+      WalkHoles(*surfaces, select, twElementWalk::kEveryHole, kind);
       return true;
     }
     case kUnselectLargest: {
       UnselectLargestHoleFunc unselect;
-      WalkHoles(*surfaces, unselect, kSelectedHoles, kind);
+      WalkHoles(*surfaces, unselect, twElementWalk::kSelectedHoles, kind);
       return true;
     }
     default: return false;
@@ -212,7 +203,7 @@ bool twTaskMeshHoleSelection::SelectBy(twTaskDataMeshHoleSelectionImpl& record, 
       return true;
     case kBySides: {
       SelectHoleMinMaxFunc select(record.minSides, record.maxSides);
-      WalkHoles(surfaces, select, kEveryHole, static_cast<uint32_t>(record.targetKind));
+      WalkHoles(surfaces, select, twElementWalk::kEveryHole, static_cast<uint32_t>(record.targetKind));
       return true;
     }
     default: return Pick(record, database, surfaces);
@@ -367,7 +358,7 @@ twCamera* twTaskMeshHoleSelection::ActiveCamera() const
 void twTaskMeshHoleSelection::WalkMeshes(twSurfaceMgr& surfaces, twMeshFunc& func, uint32_t kind)
 {
   for (const int code : twMeshWalkKinds(kind))
-    surfaces.ApplyMeshFunc(&func, kEveryMesh, code, nullptr, 1);
+    surfaces.ApplyMeshFunc(&func, twMeshWalk::kEveryMesh, code, nullptr, 1);
 }
 
 void twTaskMeshHoleSelection::WalkHoles(twSurfaceMgr& surfaces, twFaceFunc& func, int mode, uint32_t kind)

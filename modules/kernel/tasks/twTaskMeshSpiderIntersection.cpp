@@ -17,11 +17,10 @@
 
 namespace {
 
-constexpr int kFaceKind = 3;
 // Degrees to radians, in single precision as the planes were always turned.
 constexpr float kDegreesToRadians = 0.017453292519943295f;
 
-twTaskDataMeshSpiderIntersection g_defaults;
+twTaskDataMeshSpiderIntersection g_spiderDefaults;
 
 twVec2f PlaneCoords(const twPlane3d& plane, const twVec3f& p)
 {
@@ -34,11 +33,11 @@ twVec2f PlaneCoords(const twPlane3d& plane, const twVec3f& p)
 twTaskData* twTaskMeshSpiderIntersection::CreateTaskData()
 {
   auto* record = new twTaskDataMeshSpiderIntersection;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_spiderDefaults, record);
   return record;
 }
 
-twTaskData* twTaskMeshSpiderIntersection::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskMeshSpiderIntersection::GetDefaultTaskData() { return &g_spiderDefaults; }
 
 void twTaskMeshSpiderIntersection::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -89,7 +88,7 @@ bool twTaskMeshSpiderIntersection::Execute(twTaskData* data)
       walker.start = &record->centre;
       walker.startKind = record->centre.point.kind;
       walker.end = nullptr;
-      walker.endKind = kFaceKind;
+      walker.endKind = ConstrainedPoint::kFace;
       walker.plane = plane;
       if (walker.Walk()) {
         auto& coords = record->planeCoords[i];

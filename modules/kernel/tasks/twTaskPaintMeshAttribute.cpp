@@ -32,6 +32,7 @@
 #include "theWeightPaintLayerFunc.h"
 #include "theWeightSetAttributeFunc.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
@@ -44,34 +45,35 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twVec2.h"
 #include "twVec4.h"
+#include "twViewFlags.h"
 
 #include <exception>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
+using twTypeCode::kMeshes;
+using twVertexAttr::kColours;
+using twVertexAttr::kNormals;
+using twVertexAttr::kPositions;
+using twVertexAttr::kWeights;
+
 namespace {
 
-constexpr int kMeshes = 0x12000000;
 constexpr int kTriangleInfoTask = 0x2000;
 
 constexpr int kPaintModeFlag = 0x24000;
 constexpr int kByteLayerFlag = 0x27002;
 constexpr int kActiveLayerBitFlag = 0x27003;
-constexpr int kWeightScaleFlag = 0x41000;
-constexpr int kStrengthFlag = 0x44000;
 constexpr int kPaintColourFlag = 0x72000;
 constexpr int kFaceValueFlag = 0x20088;
 constexpr int kCloneRadiusFlag = 0x44003;
 
 constexpr int kCloneMode = 10;
 
-constexpr int kPositions = 27;
-constexpr int kColours = 33;
-constexpr int kNormals = 58;
-constexpr int kWeights = 31;
 constexpr int kStrokeMaximum = 17;
 constexpr int kFirstByteLayer = 413;
 constexpr int kByteLayerCount = 61;
@@ -88,7 +90,7 @@ constexpr int kSelectedFacesUnlocked = 31;
 constexpr int kAllHoles = 1;
 
 // Built when the module is loaded; commands edit it in place.
-twTaskDataPaintMeshAttribute g_defaults;
+twTaskDataPaintMeshAttribute g_paintDefaults;
 
 using Target = twTaskDataPaintMeshAttribute;
 using ColourMode = theWeightPaintFromBackupColorFunc::Mode;
@@ -105,7 +107,7 @@ struct PaintSettings {
   explicit PaintSettings(twApp& app)
   {
     mode = app.GetLongFlag(kPaintModeFlag);
-    strength = app.GetFloatFlag(kWeightScaleFlag) * app.GetFloatFlag(kStrengthFlag);
+    strength = app.GetFloatFlag(twViewFlag::kWeightScale) * app.GetFloatFlag(twViewFlag::kBrushStrength);
     const twVec4f c = app.GetVec4fFlag(kPaintColourFlag);
     colour.rgba = {thePointPainter::UnitToByte(c.x), thePointPainter::UnitToByte(c.y),
                    thePointPainter::UnitToByte(c.z), thePointPainter::UnitToByte(c.w)};
@@ -165,20 +167,20 @@ std::unique_ptr<twFaceFunc> MakeFacePainter(const twTaskDataPaintMeshAttribute& 
 }
 
 // The application's and the mesh manager's progress around a long walk.
-class ProgressScope {
+class MeshProgressScope {
 public:
-  ProgressScope(twApp& app, twSurfaceMgr& meshes) : app_(app), meshes_(meshes)
+  MeshProgressScope(twApp& app, twSurfaceMgr& meshes) : app_(app), meshes_(meshes)
   {
     app_.SetProgressRange(100);
     meshes_.SetProgressRange(true, 1, 100);
   }
-  ~ProgressScope()
+  ~MeshProgressScope()
   {
     meshes_.SetProgressRange(false, 0, 0);
     app_.EndProgress();
   }
-  ProgressScope(const ProgressScope&) = delete;
-  ProgressScope& operator=(const ProgressScope&) = delete;
+  MeshProgressScope(const MeshProgressScope&) = delete;
+  MeshProgressScope& operator=(const MeshProgressScope&) = delete;
 
 private:
   twApp& app_;
@@ -216,7 +218,7 @@ twTaskData* twTaskPaintMeshAttribute::CreateTaskData()
   }
 }
 
-twTaskData* twTaskPaintMeshAttribute::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskPaintMeshAttribute::GetDefaultTaskData() { return &g_paintDefaults; }
 
 void twTaskPaintMeshAttribute::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -266,7 +268,7 @@ bool twTaskPaintMeshAttribute::Paint(const twTaskDataPaintMeshAttribute& record)
     if (!vertexPainter)
       return;
     if (report) {
-      ProgressScope progress(app, *meshes);
+      MeshProgressScope progress(app, *meshes);
       meshes->ApplyPointFunc(vertexPainter.get(), mode, 0, kMeshes, abort, record.passes);
     } else {
       meshes->ApplyPointFunc(vertexPainter.get(), mode, 0, kMeshes, abort, record.passes);

@@ -24,7 +24,7 @@
 
 namespace {
 
-enum Operation {
+enum IntersectionOperation {
   kStartToEnd = 0,
   kStartToEnd2 = 1,
   kStartToFlexibleEnd = 2,
@@ -37,15 +37,14 @@ enum Operation {
   kClosestPointMultiTry = 9,
 };
 
-constexpr int kFaceKind = 3;
 // Squared lengths and lengths below these do not make a plane.
 constexpr double kTinySquared = 1e-16;
 constexpr double kTiny = 1e-8;
 
 // Built when the module is loaded; the commands edit it in place.
-twTaskDataPlaneMeshIntersection g_defaults;
+twTaskDataPlaneMeshIntersection g_intersectionDefaults;
 
-twVec3d PositionOf(const ConstrainedPointEx& p) { return {p.position[0], p.position[1], p.position[2]}; }
+twVec3d PositionInDouble(const ConstrainedPointEx& p) { return {p.position[0], p.position[1], p.position[2]}; }
 
 bool AreaNormal(twDataBaseMgr* database, const ConstrainedPoint& p, twVec3d& out)
 {
@@ -68,11 +67,11 @@ bool OffLine(const twVec3d& s, const twVec3d& t, const twVec3d& e)
 twTaskData* twTaskPlaneMeshIntersection::CreateTaskData()
 {
   auto* record = new twTaskDataPlaneMeshIntersection;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_intersectionDefaults, record);
   return record;
 }
 
-twTaskData* twTaskPlaneMeshIntersection::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskPlaneMeshIntersection::GetDefaultTaskData() { return &g_intersectionDefaults; }
 
 void twTaskPlaneMeshIntersection::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -203,7 +202,7 @@ bool twTaskPlaneMeshIntersection::CrossSection(twTaskDataPlaneMeshIntersection& 
 
 bool twTaskPlaneMeshIntersection::SectionOfLength(twTaskDataPlaneMeshIntersection& record, twSimpleSwitch& walker)
 {
-  Aim(walker, record, false, kFaceKind);
+  Aim(walker, record, false, ConstrainedPoint::kFace);
   if (!walker.Walk())
     return false;
   const auto& a = walker.pointsA;
@@ -211,7 +210,7 @@ bool twTaskPlaneMeshIntersection::SectionOfLength(twTaskDataPlaneMeshIntersectio
   if (!a.empty()) {
     // The halves are joined so that the polyline runs the same way round
     // the surface normal whichever front went which way.
-    const twVec3d d = PositionOf(a.front()) - PositionOf(record.start);
+    const twVec3d d = PositionInDouble(a.front()) - PositionInDouble(record.start);
     const twVec3d c = walker.plane.normal.Cross(d);
     twDataBaseMgr* database = app_ ? app_->GetDataBaseMgr() : nullptr;
     float n[3] = {0.0f, 0.0f, 0.0f};
@@ -233,9 +232,9 @@ bool twTaskPlaneMeshIntersection::SectionOfLength(twTaskDataPlaneMeshIntersectio
 
 bool twTaskPlaneMeshIntersection::RayHit(twTaskDataPlaneMeshIntersection& record)
 {
-  Aim(fixedRayTracer_, record, false, kFaceKind);
+  Aim(fixedRayTracer_, record, false, ConstrainedPoint::kFace);
   fixedRayTracer_.skipHiddenFaces = record.skipHiddenFaces;
-  const twVec3d s = PositionOf(record.start);
+  const twVec3d s = PositionInDouble(record.start);
   const twVec3d o = record.ray.origin;
   // The plane holds the ray, and turns about it to hold the start too.
   fixedRayTracer_.plane = twPlane3d(s, o, o + record.ray.direction * 10.0);
@@ -272,8 +271,8 @@ bool twTaskPlaneMeshIntersection::SectionPlaneFromPoints(const ConstrainedPointE
                                                          const ConstrainedPointEx& end, twPlane3d& plane)
 {
   twDataBaseMgr* database = app_ ? app_->GetDataBaseMgr() : nullptr;
-  const twVec3d s = PositionOf(start);
-  const twVec3d e = PositionOf(end);
+  const twVec3d s = PositionInDouble(start);
+  const twVec3d e = PositionInDouble(end);
   twVec3d ns;
   twVec3d ne;
   AreaNormal(database, start.point, ns);

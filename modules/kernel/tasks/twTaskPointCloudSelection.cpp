@@ -23,6 +23,7 @@
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twTaskDataPointCloudSelection.h"
+#include "twTypeCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,16 +31,16 @@
 #include <map>
 #include <set>
 
+using twTypeCode::kPointSets;
+
 namespace {
 
-constexpr int kPointSets = 0x11000000;
-constexpr int kPointLayer = 0;
 constexpr uint8_t kUsed = 0x01;
 constexpr int kGridOfPoints = 40;
 constexpr int kGrid = 39;
 
 // Built when the module is loaded; commands edit it in place.
-twTaskDataPointCloudSelection g_defaults;
+twTaskDataPointCloudSelection g_pointCloudSelectionDefaults;
 
 // Long flag 0x2007D: 2 places points by their scan-grid position; every
 // other value places them by their 3-D position.
@@ -82,7 +83,7 @@ twVec2d ProjectPoint(const twMat4d& toScreen, const twVec3f* positions, const ui
 
 // The whole pixels of [lo, hi] that lie in 0 .. limit - 1: from trunc(lo)
 // while <= hi.  Empty (first > last) when nothing does or a bound is NaN.
-void PixelRange(double lo, double hi, int limit, int& first, int& last)
+void WholePixelRange(double lo, double hi, int limit, int& first, int& last)
 {
   first = 0;
   last = -1;
@@ -211,13 +212,13 @@ private:
 
   bool SelectCloudsInRectangle()
   {
-    const twPickReader reader = twPickReader::ForPoints(database_, kPointLayer);
+    const twPickReader reader = twPickReader::ForPoints(database_, twPickReader::kPointLayer);
     if (!reader.HasImage() || !camera_)
       return false;
     const twBox2d rect = camera_->ClipRectToViewport({record_.x0, record_.y0}, {record_.x1, record_.y1});
     int x0, x1, y0, y1;
-    PixelRange(rect.min.x, rect.max.x, reader.GetWidth(), x0, x1);
-    PixelRange(rect.min.y, rect.max.y, reader.GetHeight(), y0, y1);
+    WholePixelRange(rect.min.x, rect.max.x, reader.GetWidth(), x0, x1);
+    WholePixelRange(rect.min.y, rect.max.y, reader.GetHeight(), y0, y1);
     // In the order first seen: a cloud already handled is not asked again.
     std::vector<int> hit;
     std::set<int> seen;
@@ -345,28 +346,28 @@ private:
 
   bool ShownPointsInRectangle()
   {
-    const twPickReader reader = twPickReader::ForPoints(database_, kPointLayer);
+    const twPickReader reader = twPickReader::ForPoints(database_, twPickReader::kPointLayer);
     if (!reader.HasImage() || !camera_)
       return false;
     const twBox2d rect = camera_->ClipRectToViewport({record_.x0, record_.y0}, {record_.x1, record_.y1});
     int x0, x1, y0, y1;
-    PixelRange(rect.min.x, rect.max.x, reader.GetWidth(), x0, x1);
-    PixelRange(rect.min.y, rect.max.y, reader.GetHeight(), y0, y1);
+    WholePixelRange(rect.min.x, rect.max.x, reader.GetWidth(), x0, x1);
+    WholePixelRange(rect.min.y, rect.max.y, reader.GetHeight(), y0, y1);
     ApplyShown(ShownPoints(reader, x0, x1, y0, y1, false, [](int, int) { return true; }));
     return true;
   }
 
   bool ShownPointsInCircle()
   {
-    const twPickReader reader = twPickReader::ForPoints(database_, kPointLayer);
+    const twPickReader reader = twPickReader::ForPoints(database_, twPickReader::kPointLayer);
     if (!reader.HasImage() || !camera_)
       return false;
     // The circle's square, cut to the picture: the part outside reads as
     // nothing, and the centre stays where it was asked.
     const double r = std::fabs(double(record_.radius));
     int x0, x1, y0, y1;
-    PixelRange(std::ceil(record_.x0 - r), record_.x0 + r, reader.GetWidth(), x0, x1);
-    PixelRange(std::ceil(record_.y0 - r), record_.y0 + r, reader.GetHeight(), y0, y1);
+    WholePixelRange(std::ceil(record_.x0 - r), record_.x0 + r, reader.GetWidth(), x0, x1);
+    WholePixelRange(std::ceil(record_.y0 - r), record_.y0 + r, reader.GetHeight(), y0, y1);
     const twCircle2f circle({float(record_.x0), float(record_.y0)}, record_.radius);
     ApplyShown(ShownPoints(reader, x0, x1, y0, y1, true,
                            [&circle](int x, int y) { return circle.Contains({float(x), float(y)}); }));
@@ -375,14 +376,14 @@ private:
 
   bool ShownPointsInLasso()
   {
-    const twPickReader reader = twPickReader::ForPoints(database_, kPointLayer);
+    const twPickReader reader = twPickReader::ForPoints(database_, twPickReader::kPointLayer);
     if (!reader.HasImage() || !camera_ || !task_.BuildLassoSpans(record_.lasso, ViewHeight()))
       return false;
     const std::vector<twPolygonSpan>& spans = task_.GetLassoSpans();
     const twBox2f& box = task_.GetLassoBox();
     int x0, x1, y0, y1;
-    PixelRange(box.min.x, box.max.x, reader.GetWidth(), x0, x1);
-    PixelRange(box.min.y, box.max.y, reader.GetHeight(), y0, y1);
+    WholePixelRange(box.min.x, box.max.x, reader.GetWidth(), x0, x1);
+    WholePixelRange(box.min.y, box.max.y, reader.GetHeight(), y0, y1);
     const int rows = int(spans.size());
     ApplyShown(ShownPoints(reader, x0, x1, y0, y1, true, [&spans, rows](int x, int y) {
       return y < rows && spans[y].min < x && x < spans[y].max;
@@ -409,7 +410,7 @@ private:
 
   bool SelectShownPoints()
   {
-    const twPickReader reader = twPickReader::ForPoints(database_, kPointLayer);
+    const twPickReader reader = twPickReader::ForPoints(database_, twPickReader::kPointLayer);
     if (!reader.HasImage())
       return false;
     const int width = std::min(reader.GetWidth(), display_ ? display_->GetActiveViewWidth() : 0);
@@ -519,7 +520,7 @@ bool twTaskPointCloudSelection::BuildLassoSpans(const std::vector<twVec2f>& lass
 
 twTaskData* twTaskPointCloudSelection::CreateTaskData() { return new twTaskDataPointCloudSelection; }
 
-twTaskData* twTaskPointCloudSelection::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskPointCloudSelection::GetDefaultTaskData() { return &g_pointCloudSelectionDefaults; }
 
 void twTaskPointCloudSelection::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

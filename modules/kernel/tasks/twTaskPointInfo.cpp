@@ -17,11 +17,10 @@
 
 namespace {
 
-constexpr int kPointLayer = 0;
 constexpr int kRings = 5;
 
 // Built when the module is loaded; commands edit it in place.
-twTaskDataPointInfo g_defaults;
+twTaskDataPointInfo g_pointInfoDefaults;
 
 // The first pixel of ring `ring` around (column, row) that names a live
 // point, in scan order.
@@ -51,7 +50,7 @@ bool FindPoint(twApp& app, twTaskDataPointInfo& record)
   twPointMgr* points = database ? database->GetPointMgr() : nullptr;
   if (!points || !display)
     return false;
-  const twPickReader reader = twPickReader::ForPoints(database, kPointLayer);
+  const twPickReader reader = twPickReader::ForPoints(database, twPickReader::kPointLayer);
   if (!reader.HasImage())
     return false;
   const int width = display->GetActiveViewWidth(), height = display->GetActiveViewHeight();
@@ -79,7 +78,7 @@ bool FindPoint(twApp& app, twTaskDataPointInfo& record)
 
 twTaskData* twTaskPointInfo::CreateTaskData() { return new twTaskDataPointInfo; }
 
-twTaskData* twTaskPointInfo::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskPointInfo::GetDefaultTaskData() { return &g_pointInfoDefaults; }
 
 void twTaskPointInfo::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

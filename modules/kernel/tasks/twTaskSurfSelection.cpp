@@ -13,13 +13,13 @@
 
 #include "twTaskSurfSelection.h"
 
-
 #include "theClearEdgeSelectionFunc.h"
 #include "theClearFaceSelectionFunc.h"
 #include "theInverseFaceSelectionFunc.h"
 #include "theSelectFaceFunc.h"
 #include "theSelectPointFunc.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twCamera.h"
 #include "twCircle2f.h"
 #include "twComplexObject.h"
@@ -35,6 +35,8 @@
 #include "twTaskDataSurfSelectionImpl.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
+#include "twViewFlags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,29 +44,25 @@
 
 namespace collect = twSelectionCollectors;
 
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
+
 namespace {
 
-constexpr uint32_t kMeshes = 0x12000000;
-constexpr uint32_t kConstrainedMeshes = 0x1A000000;
-constexpr uint32_t kCompositeSurfaceMgr = 0x14000000;
 constexpr uint32_t kCompositeSurfacesA = 0x18000000;
 constexpr uint32_t kCompositeSurfacesB = 0x19000000;
-// What a tool that works on no kind of its own writes into every request.
-constexpr int kCompositeLayer = 3;
 
 constexpr int kVisibleOnlyFlag = 0x10D02;
-constexpr int kWeightScaleFlag = 0x41000;
 constexpr int kSphereRadiusFlag = 0x44002;
 constexpr int kCircleRadiusFlag = 0x44003;
 
-constexpr int kQuadLinks = 36;
 constexpr uint32_t kQuadPartnerMask = 0x0FFFFFFF;
 // Window depth grows away from the eye: a normal with a depth component
 // below this faces the viewer (or lies edge-on within it).
 constexpr float kFrontFacing = 0.0001f;
 constexpr int kMinLassoRows = 2048;
 
-enum Operation {
+enum SurfSelectOperation {
   kDeselectObjects = 1,
   kReplaceObjects = 2,
   kAddObjects = 3,
@@ -125,7 +123,7 @@ bool HasProfileFor(const twTaskDataMeshSelection& record, BrushKind kind)
   return !IsWeighted(kind) || record.weightProfile.size() >= twTaskDataMeshSelection::kProfileSize;
 }
 
-twTaskDataSurfSelectionImpl g_defaults;
+twTaskDataSurfSelectionImpl g_surfSelectionDefaults;
 
 template <class Walk>
 void ForEachMeshKind(uint32_t kind, Walk&& walk)
@@ -205,7 +203,7 @@ public:
   explicit FaceGather(twTriSet& faces)
       : faces_(&faces),
         count_(std::max(faces.GetNumElements(), 0)),
-        quads_(faces.HasAttribute(kQuadLinks)),
+        quads_(faces.HasAttribute(twFaceAttr::kQuadLinks)),
         marks_(static_cast<size_t>(count_), kOut)
   {
   }
@@ -312,7 +310,7 @@ bool InsideLasso(const twPolygonSpan* spans, int rowCount, const twVec2d& p)
 
 twTaskData* twTaskSurfSelection::CreateTaskData() { return new twTaskDataSurfSelectionImpl; }
 
-twTaskData* twTaskSurfSelection::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskSurfSelection::GetDefaultTaskData() { return &g_surfSelectionDefaults; }
 
 void twTaskSurfSelection::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -363,7 +361,7 @@ bool twTaskSurfSelection::Run(twTaskDataSurfSelectionImpl& record, twDataBaseMgr
 {
   const uint32_t kind = static_cast<uint32_t>(record.targetKind);
   pickLayer_ = twPickReader::LayerOf(kind);
-  targetMgr_ = pickLayer_ == kCompositeLayer ? database.GetObjectMgr(static_cast<int>(kCompositeSurfaceMgr))
+  targetMgr_ = pickLayer_ == twPickReader::kCompositeLayer ? database.GetObjectMgr(twTypeCode::kCompositeSurfaces)
                                              : static_cast<twObjectMgr*>(database.GetSurfaceMgr());
 
   switch (record.opCode) {
@@ -453,7 +451,7 @@ twObjectMgr* twTaskSurfSelection::ObjectMgrOf(twDataBaseMgr& database, uint32_t 
   if (kind == twAnyObjectKind || kind == kMeshes || kind == kConstrainedMeshes)
     return database.GetSurfaceMgr();
   if (kind == kCompositeSurfacesA || kind == kCompositeSurfacesB)
-    return database.GetObjectMgr(static_cast<int>(kCompositeSurfaceMgr));
+    return database.GetObjectMgr(twTypeCode::kCompositeSurfaces);
   return database.GetObjectMgr(static_cast<int>(kind));
 }
 
@@ -462,7 +460,7 @@ void twTaskSurfSelection::ClearObjectSelection(twDataBaseMgr& database, uint32_t
   if (targetMgr_)
     targetMgr_->ClearSelection();
   if (kind == kCompositeSurfacesA || kind == kCompositeSurfacesB) {
-    twObjectMgr* composite = database.GetObjectMgr(static_cast<int>(kCompositeSurfaceMgr));
+    twObjectMgr* composite = database.GetObjectMgr(twTypeCode::kCompositeSurfaces);
     if (composite && composite != targetMgr_)
       composite->ClearSelection();
   }
@@ -495,7 +493,7 @@ bool twTaskSurfSelection::SelectObjects(const twTaskDataSurfSelectionImpl& recor
   if (!reader.HasImage())
     return false;
   twSurfaceMgr* surfaces = database.GetSurfaceMgr();
-  twObjectMgr* composite = database.GetObjectMgr(static_cast<int>(kCompositeSurfaceMgr));
+  twObjectMgr* composite = database.GetObjectMgr(twTypeCode::kCompositeSurfaces);
   const bool deselect = record.opCode == kDeselectObjects;
   // The managers ignore an object already in the wanted state, so each
   // pixel may ask again without collecting first.
@@ -746,7 +744,7 @@ bool twTaskSurfSelection::SphereAtSeed(const twTaskDataSurfSelectionImpl& record
 void twTaskSurfSelection::Brush(const twTaskDataSurfSelectionImpl& record, twTriMesh& mesh, Target target,
                                 const std::vector<int>& seeds)
 {
-  const float scale = record.useWeightScale ? app_->GetFloatFlag(kWeightScaleFlag) : 1.0f;
+  const float scale = record.useWeightScale ? app_->GetFloatFlag(twViewFlag::kWeightScale) : 1.0f;
   const float* profile = record.weightProfile.data();
   const BrushKind kind = BrushOf(record);
   std::vector<int> vertices;

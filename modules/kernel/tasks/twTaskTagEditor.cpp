@@ -24,6 +24,7 @@
 #include "twTaskDataTagEditor.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twVec2.h"
 
 #include <algorithm>
@@ -34,13 +35,13 @@
 #include <memory>
 #include <set>
 
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
+using twTypeCode::kPointSets;
+
 namespace {
 
 using Tag = twTaskDataTagEditor;
-
-constexpr int kPointSets = 0x11000000;
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrainedMeshes = 0x1A000000;
 
 constexpr int kLockedBit = 1;
 constexpr int kHiddenBit = 2;
@@ -52,7 +53,7 @@ constexpr int kActiveLayerFlag = 0x27003;
 constexpr int kMeshPickChannel = 1;
 
 // Built when the module is loaded; commands edit it in place.
-twTaskDataTagEditor g_defaults;
+twTaskDataTagEditor g_tagEditorDefaults;
 
 void SetFlag(twIndexedSet& set, int i, int bit, bool on)
 {
@@ -500,11 +501,11 @@ bool twTaskTagEditor::SetLayerBits(twTaskDataTagEditor& record)
 twTaskData* twTaskTagEditor::CreateTaskData()
 {
   auto* record = new twTaskDataTagEditor;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_tagEditorDefaults, record);
   return record;
 }
 
-twTaskData* twTaskTagEditor::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskTagEditor::GetDefaultTaskData() { return &g_tagEditorDefaults; }
 
 void twTaskTagEditor::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

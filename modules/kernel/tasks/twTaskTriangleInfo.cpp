@@ -12,6 +12,8 @@
 #include "ConstrainedPointEx.h"
 #include "FixedPlaneSeedRayTracer.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
+#include "twKernelTaskCodes.h"
 #include "twMat4.h"
 #include "twMeshFacePick.h"
 #include "twPointSet.h"
@@ -19,23 +21,24 @@
 #include "twTriMesh.h"
 #include "twTriSet.h"
 #include "twTriangle3d.h"
+#include "twTypeCodes.h"
 
 #include <algorithm>
 #include <array>
 #include <set>
 #include <vector>
 
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
+using twVertexAttr::kColours;
+
 namespace {
 
-constexpr uint32_t kMeshes = 0x12000000u;
-constexpr uint32_t kConstrainedMeshes = 0x1A000000u;
-constexpr int kColours = 33;
 constexpr int kUVLayer0 = 352;
 constexpr int kNearestRings = 5;
-constexpr double kNoDistance = 1e20;
 
 // Built when the module is loaded; the set commands edit it in place.
-twTaskDataTriangleInfo g_defaults;
+twTaskDataTriangleInfo g_triangleInfoDefaults;
 
 double ScreenDistanceSq(const twMat4d& toWindow, const twVec3d& p, float x, float y)
 {
@@ -88,7 +91,7 @@ void NearestVertex(twTriMesh& mesh, const twMeshFacePick& pick, int positionAttr
     return;
   const int count = vertices->GetNumElements();
   const bool grow = record.targetKind == kMeshes || record.targetKind == kConstrainedMeshes;
-  double best = kNoDistance;
+  double best = twKernelTaskCode::kNoDistance;
   int nearest = -1;
   for (int v : VerticesAround(mesh, CornersOf(mesh, record.face), grow)) {
     if (v < 0 || v >= count)
@@ -170,7 +173,7 @@ bool FindLayoutPoint(const UVLayout& layout, const twMeshFacePick& pick, twTaskD
 void NearestUVPoint(const UVLayout& layout, const twMeshFacePick& pick, twTaskDataTriangleInfo& record)
 {
   twTriMesh& mesh = *layout.mesh;
-  double best = kNoDistance;
+  double best = twKernelTaskCode::kNoDistance;
   int nearest = -1, nearestVertex = -1;
   const auto consider = [&](int k, int vertex) {
     if (k < 0 || k >= layout.count)
@@ -196,7 +199,7 @@ void NearestUVPoint(const UVLayout& layout, const twMeshFacePick& pick, twTaskDa
   // A vertex on a seam has several UV points; the face reported is one
   // whose corner is the winning point, so that the caller edits that one.
   const twVec2f target = layout.uv[nearest];
-  double closest = kNoDistance;
+  double closest = twKernelTaskCode::kNoDistance;
   for (int f : FacesAround(mesh, nearestVertex)) {
     twVec2f q;
     if (layout.CornerAt(f, nearestVertex, &q) < 0)
@@ -267,11 +270,11 @@ void AddValuesAtPoint(twTriMesh& mesh, twTaskDataTriangleInfo& record)
 twTaskData* twTaskTriangleInfo::CreateTaskData()
 {
   auto* record = new twTaskDataTriangleInfo;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_triangleInfoDefaults, record);
   return record;
 }
 
-twTaskData* twTaskTriangleInfo::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskTriangleInfo::GetDefaultTaskData() { return &g_triangleInfoDefaults; }
 
 void twTaskTriangleInfo::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

@@ -1,14 +1,15 @@
 #include "twTaskTriangleInfo2.h"
 
+#include "twAttributeIds.h"
 #include "twMat4.h"
 #include "twMeshFacePick.h"
 #include "twTaskDataTriangleInfo.h"
 #include "twTriMesh.h"
 #include "twTriangle3d.h"
 
-namespace {
+using twVertexAttr::kPositions;
 
-constexpr int kPositions = 27;
+namespace {
 
 twVec3d OnScreen(const twMat4d& toWindow, const twVec3f& p)
 {

@@ -1,5 +1,7 @@
 #include "ComputeAreaWeightFunc.h"
 
+#include "twAttributeIds.h"
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twTriSet.h"
 
@@ -7,10 +9,10 @@
 
 namespace {
 
-constexpr int kPositions = 27;
-constexpr int kTriples = 27;
-constexpr int kCornerAreas = 34;
-constexpr int kVertexAreas = 51;
+using twFaceAttr::kTriples;
+using twMeshTask::kCornerAreas;
+using twMeshTask::kVertexAreas;
+using twVertexAttr::kPositions;
 
 }  // namespace
 

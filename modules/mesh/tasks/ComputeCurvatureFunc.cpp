@@ -1,21 +1,23 @@
 #include "ComputeCurvatureFunc.h"
 
 #include "ComputeAreaWeightFunc.h"
+#include "twAttributeIds.h"
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twTriSet.h"
 
 namespace {
 
-constexpr int kPositions = 27;
-constexpr int kTriples = 27;
-constexpr int kCornerAreas = 34;
-constexpr int kVertexAreas = 51;
+using twFaceAttr::kTriples;
+using twMeshTask::kCornerAreas;
+using twMeshTask::kVertexAreas;
+using twVertexAttr::kPositions;
 constexpr int kKu = 52;
 constexpr int kKv = 53;
 constexpr int kKuv = 54;
-constexpr int kNormals = 58;
-constexpr int kFirstAxes = 59;
-constexpr int kSecondAxes = 60;
+using twMeshTask::kFirstAxes;
+using twMeshTask::kSecondAxes;
+using twVertexAttr::kNormals;
 // A vertex with no more area than this gets no tensor: its weights would be
 // a division by (almost) nothing.
 constexpr double kMinVertexArea = 1e-8;

@@ -8,10 +8,11 @@
 namespace {
 
 constexpr int kFirstQuantity = 52;  // k1, k2, Gaussian, mean
-constexpr int kMinimum = 2;
-constexpr int kMaximum = 3;
-constexpr int kMean = 4;
-constexpr int kDeviation = 5;
+// The attribute parameters the statistics go into.
+constexpr int kMinimumParam = 2;
+constexpr int kMaximumParam = 3;
+constexpr int kMeanParam = 4;
+constexpr int kDeviationParam = 5;
 
 }  // namespace
 
@@ -56,9 +57,9 @@ void ComputeCurvatureStatFunc::End()
     const double mean = sum_[q] / live;
     // Rounding can take the difference of two nearly equal sums below zero.
     const double variance = std::max(0.0, sumOfSquares_[q] / live - mean * mean);
-    vertexSet->SetAttributeParamFloat(id, kMinimum, static_cast<float>(minimum_[q]));
-    vertexSet->SetAttributeParamFloat(id, kMaximum, static_cast<float>(maximum_[q]));
-    vertexSet->SetAttributeParamFloat(id, kMean, static_cast<float>(mean));
-    vertexSet->SetAttributeParamFloat(id, kDeviation, static_cast<float>(std::sqrt(variance)));
+    vertexSet->SetAttributeParamFloat(id, kMinimumParam, static_cast<float>(minimum_[q]));
+    vertexSet->SetAttributeParamFloat(id, kMaximumParam, static_cast<float>(maximum_[q]));
+    vertexSet->SetAttributeParamFloat(id, kMeanParam, static_cast<float>(mean));
+    vertexSet->SetAttributeParamFloat(id, kDeviationParam, static_cast<float>(std::sqrt(variance)));
   }
 }

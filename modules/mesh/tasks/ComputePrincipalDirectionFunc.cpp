@@ -1,6 +1,8 @@
 #include "ComputePrincipalDirectionFunc.h"
 
 #include "ComputeCurvatureFunc.h"
+#include "twAttributeIds.h"
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twTriSet.h"
 
@@ -12,10 +14,10 @@ namespace {
 constexpr int kK1 = 52;  // ku while the tensor is summed
 constexpr int kK2 = 53;  // kv
 constexpr int kGaussian = 54;  // kuv
-constexpr int kMean = 55;
-constexpr int kNormals = 58;
-constexpr int kFirstAxes = 59;
-constexpr int kSecondAxes = 60;
+constexpr int kMeanCurvature = 55;
+using twMeshTask::kFirstAxes;
+using twMeshTask::kSecondAxes;
+using twVertexAttr::kNormals;
 
 }  // namespace
 
@@ -36,7 +38,7 @@ void ComputePrincipalDirectionFunc::Begin()
   k1_ = k2_ = gaussian_ = mean_ = nullptr;
   if (!vertexSet)
     return;
-  vertexSet->CreateAttribute(kMean);
+  vertexSet->CreateAttribute(kMeanCurvature);
   // Without a live face the face walks never began, so 52-54 still hold the
   // curvatures of an earlier run; taken for tensor sums they would be
   // turned into new, wrong values at every run.
@@ -51,7 +53,7 @@ void ComputePrincipalDirectionFunc::Begin()
   k1_ = vertexSet->GetAttributeArrayFloat(kK1);
   k2_ = vertexSet->GetAttributeArrayFloat(kK2);
   gaussian_ = vertexSet->GetAttributeArrayFloat(kGaussian);
-  mean_ = vertexSet->GetAttributeArrayFloat(kMean);
+  mean_ = vertexSet->GetAttributeArrayFloat(kMeanCurvature);
 }
 
 bool ComputePrincipalDirectionFunc::Apply(int vertex)

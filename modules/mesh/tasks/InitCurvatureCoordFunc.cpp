@@ -1,5 +1,7 @@
 #include "InitCurvatureCoordFunc.h"
 
+#include "twAttributeIds.h"
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twTriSet.h"
 
@@ -8,11 +10,11 @@
 namespace {
 
 constexpr int kUserFlags = 1;
-constexpr int kPositions = 27;
-constexpr int kTriples = 27;
-constexpr int kNormals = 58;
-constexpr int kFirstAxes = 59;
-constexpr int kSecondAxes = 60;
+using twFaceAttr::kTriples;
+using twMeshTask::kFirstAxes;
+using twMeshTask::kSecondAxes;
+using twVertexAttr::kNormals;
+using twVertexAttr::kPositions;
 constexpr uint8_t kFrameSet = 0x01;
 
 // An edge along the normal (or of no length, at coincident corners) gives

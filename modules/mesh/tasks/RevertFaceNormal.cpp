@@ -1,6 +1,8 @@
 #include "RevertFaceNormal.h"
 
+#include "twAttributeIds.h"
 #include "twAttributeTypes.h"
+#include "twMeshTaskCodes.h"
 #include "twTriSet.h"
 #include "twVec3.h"
 
@@ -8,26 +10,25 @@
 
 namespace {
 
-constexpr int kFaceVertices = 27;
+using twFaceAttr::kTriples;
 constexpr int kFaceNeighbours = 28;
-constexpr int kFaceNormals = 29;
 // The corner indices of the two texture-coordinate sets, in the order of
 // the face's vertices.
-constexpr int kCornerUVsA = 40;
-constexpr int kCornerUVsB = 41;
+using twFaceAttr::kCornerUVs;
+using twMeshTask::kSecondCornerUVs;
 
 }  // namespace
 
 void RevertFaceNormal::Begin()
 {
   changed_ = false;
-  corners_ = faceSet && faceSet->HasAttribute(kFaceVertices);
+  corners_ = faceSet && faceSet->HasAttribute(kTriples);
   // The face set hands out neighbour triples without asking whether it
   // keeps any: a set without topology must not be written through them.
   neighbours_ = corners_ && faceSet->HasAttribute(kFaceNeighbours);
-  uvA_ = corners_ && faceSet->HasAttribute(kCornerUVsA);
-  uvB_ = corners_ && faceSet->HasAttribute(kCornerUVsB);
-  normals_ = corners_ && faceSet->HasAttribute(kFaceNormals);
+  uvA_ = corners_ && faceSet->HasAttribute(kCornerUVs);
+  uvB_ = corners_ && faceSet->HasAttribute(kSecondCornerUVs);
+  normals_ = corners_ && faceSet->HasAttribute(twFaceAttr::kNormals);
 }
 
 void RevertFaceNormal::Apply(int face)
@@ -42,15 +43,15 @@ void RevertFaceNormal::Apply(int face)
     std::swap(neighbours[0], neighbours[1]);
   }
   if (uvA_) {
-    twLong3& uv = *faceSet->GetValueLong3(kCornerUVsA, face);
+    twLong3& uv = *faceSet->GetValueLong3(kCornerUVs, face);
     std::swap(uv[0], uv[2]);
   }
   if (uvB_) {
-    twLong3& uv = *faceSet->GetValueLong3(kCornerUVsB, face);
+    twLong3& uv = *faceSet->GetValueLong3(kSecondCornerUVs, face);
     std::swap(uv[0], uv[2]);
   }
   if (normals_) {
-    twVec3f& normal = *faceSet->GetValueVec3f(kFaceNormals, face);
+    twVec3f& normal = *faceSet->GetValueVec3f(twFaceAttr::kNormals, face);
     normal = -normal;
   }
   changed_ = true;

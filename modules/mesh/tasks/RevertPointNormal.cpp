@@ -1,11 +1,12 @@
 #include "RevertPointNormal.h"
 
+#include "twAttributeIds.h"
 #include "twPointSet.h"
 
 namespace {
 
-constexpr int kNormals = 58;
-constexpr int kPackedNormals = 35;
+using twVertexAttr::kNormals;
+using twVertexAttr::kPackedNormals;
 
 // A packed normal (x in 10 bits from bit 22, y and z in 11 bits from bits 11
 // and 0, each code c standing for c * 2 / (codes - 1) - 1) negated code by

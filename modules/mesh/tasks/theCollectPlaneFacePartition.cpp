@@ -1,5 +1,6 @@
 #include "theCollectPlaneFacePartition.h"
 
+#include "twMeshTaskCodes.h"
 #include "twPolySurface.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr int kPositiveMark = 0;
+using twMeshTask::kPositiveMark;
 
 }  // namespace
 

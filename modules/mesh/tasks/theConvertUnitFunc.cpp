@@ -1,6 +1,7 @@
 #include "theConvertUnitFunc.h"
 
 #include "twAlignmentField.h"
+#include "twAttributeIds.h"
 #include "twBox.h"
 #include "twFileUtil.h"
 #include "twPointSet.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr int kPositions = 27;
+using twVertexAttr::kPositions;
 
 }  // namespace
 

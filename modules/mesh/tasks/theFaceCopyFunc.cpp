@@ -1,5 +1,7 @@
 #include "theFaceCopyFunc.h"
 
+#include "twAttributeIds.h"
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -8,19 +10,19 @@
 
 namespace {
 
-constexpr int kFirstMap = 12;
-constexpr int kSecondMap = 13;
-constexpr int kFirstScratch = 12;
-constexpr int kLastScratch = 23;
-constexpr int kLastCopiedAttribute = 41;
+using twMeshTask::kFirstMap;
+using twMeshTask::kFirstScratch;
+using twMeshTask::kLastScratch;
+using twMeshTask::kSecondMap;
+constexpr int kLastCopiedFaceAttribute = 41;
 constexpr int kShortA = 4;
 constexpr int kShortB = 5;
 constexpr int kFaceValue = 32;
-constexpr int kQuadLinks = 36;
-constexpr int kCornerUVsA = 40;
-constexpr int kCornerUVsB = 41;
+using twFaceAttr::kCornerUVs;
+using twFaceAttr::kQuadLinks;
+using twMeshTask::kSecondCornerUVs;
 constexpr int kVertexUVsB = 474;
-constexpr uint32_t kPartnerMask = 0x0FFFFFFFu;
+using twMeshTask::kQuadPartnerMask;
 
 int MapOf(twIndexedSet* set, int attribute, int element)
 {
@@ -46,7 +48,7 @@ void theFaceCopyFunc::Begin()
     return;
   if (destinationSet->GetNumLiveElements() == 0 && !callerKeepsMaps)
     destinationSet->SetCapacityScaled(static_cast<uint32_t>(faceSet->GetNumElements()), 1.0f);
-  for (int id = 0; id <= kLastCopiedAttribute; ++id)
+  for (int id = 0; id <= kLastCopiedFaceAttribute; ++id)
     if ((id < kFirstScratch || id > kLastScratch) && faceSet->HasAttribute(id) && !destinationSet->HasAttribute(id))
       destinationSet->CreateAttribute(id);
   if (callerKeepsMaps && faceSet->HasAttribute(kFirstMap))
@@ -102,9 +104,9 @@ int theFaceCopyFunc::AddFace(int face, int a, int b, int c, const int (&uvA)[3],
   if (destinationSet->HasAttribute(kQuadLinks))
     destinationSet->ClearQuadLink(added);
   if (hasA)
-    destinationSet->SetValueLong3(kCornerUVsA, added, twLong3{{uvA[0], uvA[1], uvA[2]}});
+    destinationSet->SetValueLong3(kCornerUVs, added, twLong3{{uvA[0], uvA[1], uvA[2]}});
   if (hasB)
-    destinationSet->SetValueLong3(kCornerUVsB, added, twLong3{{uvB[0], uvB[1], uvB[2]}});
+    destinationSet->SetValueLong3(kSecondCornerUVs, added, twLong3{{uvB[0], uvB[1], uvB[2]}});
   lastFace_ = added;
   lastCorners_[0] = a;
   lastCorners_[1] = b;
@@ -124,8 +126,8 @@ void theFaceCopyFunc::Apply(int face)
     second[k] = MapOf(vertexSet, kSecondMap, corner[k]);
   }
   int uvA[3], uvB[3];
-  const bool hasA = CornerUVs(face, kCornerUVsA, uvSetA_, false, uvA);
-  const bool hasB = CornerUVs(face, kCornerUVsB, uvSetB_, true, uvB);
+  const bool hasA = CornerUVs(face, kCornerUVs, uvSetA_, false, uvA);
+  const bool hasB = CornerUVs(face, kSecondCornerUVs, uvSetB_, true, uvB);
   const int reversedA[3] = {uvA[2], uvA[1], uvA[0]};
   const int reversedB[3] = {uvB[2], uvB[1], uvB[0]};
   const bool allFirst = first[0] >= 0 && first[1] >= 0 && first[2] >= 0;
@@ -192,8 +194,8 @@ void theFaceCopyFunc::End()
       const int link = faceSet->GetQuadLink(f);
       if (link == -1) {
         destinationSet->ClearQuadLink(copy);
-      } else if (static_cast<uint32_t>(link) > kPartnerMask) {
-        const int partner = static_cast<int>(static_cast<uint32_t>(link) & kPartnerMask);
+      } else if (static_cast<uint32_t>(link) > kQuadPartnerMask) {
+        const int partner = static_cast<int>(static_cast<uint32_t>(link) & kQuadPartnerMask);
         const int partnerCopy = MapOf(faceSet, kFirstMap, partner);
         if (partnerCopy >= 0)
           destinationSet->SetQuadPartners(partnerCopy, copy);

@@ -1,10 +1,11 @@
 #include "theMarkPointsOnPlaneSide.h"
 
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 
 namespace {
 
-constexpr int kPositiveMark = 0;
+using twMeshTask::kPositiveMark;
 
 }  // namespace
 

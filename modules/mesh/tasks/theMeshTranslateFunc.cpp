@@ -1,12 +1,13 @@
 #include "theMeshTranslateFunc.h"
 
+#include "twAttributeIds.h"
 #include "twMovedVertexNormals.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
 
 namespace {
 
-constexpr int kPositions = 27;
+using twVertexAttr::kPositions;
 
 }  // namespace
 

@@ -1,11 +1,12 @@
 #include "thePairQuadFaceFunc.h"
 
+#include "twAttributeIds.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
 namespace {
 
-constexpr int kQuadLinks = 36;
+using twFaceAttr::kQuadLinks;
 
 }  // namespace
 

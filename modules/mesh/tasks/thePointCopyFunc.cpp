@@ -2,7 +2,9 @@
 
 #include "twApp.h"
 #include "twAppearance.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
@@ -15,17 +17,17 @@
 
 namespace {
 
-constexpr int kPositions = 27;
-constexpr int kConstraint = 32;
-constexpr int kFirstMap = 12;
-constexpr int kSecondMap = 13;
-constexpr int kFirstScratch = 12;
-constexpr int kLastScratch = 23;
-constexpr int kLastCopiedAttribute = 595;
+using twMeshTask::kFirstMap;
+using twMeshTask::kFirstScratch;
+using twMeshTask::kLastScratch;
+using twMeshTask::kSecondMap;
+using twVertexAttr::kConstrainedPoints;
+using twVertexAttr::kPositions;
+constexpr int kLastCopiedPointAttribute = 595;
 constexpr int kUVSetA = 352;
 constexpr int kUVSetB = 474;
 
-bool Finite(const twVec3f& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+using twMeshTask::Finite;
 
 // The unit normal of the plane; a zero normal gives (0, 0, 1), as the
 // normalisation of the vector types does.
@@ -188,7 +190,7 @@ void thePointCopyFunc::Begin()
   if (destinationSet->GetNumLiveElements() == 0 && !callerKeepsMaps)
     destinationSet->SetCapacityScaled(static_cast<uint32_t>(source_->GetNumElements()), 1.0f);
   // Scratch ids are the run's own; they are never carried into a copy.
-  for (int id = 0; id <= kLastCopiedAttribute; ++id)
+  for (int id = 0; id <= kLastCopiedPointAttribute; ++id)
     if ((id < kFirstScratch || id > kLastScratch) && source_->HasAttribute(id) && !destinationSet->HasAttribute(id))
       destinationSet->CreateAttribute(id);
 
@@ -202,7 +204,7 @@ void thePointCopyFunc::Begin()
   }
 
   if (!sourceIsTexture_ && sourceMesh_) {
-    const int constraining = sourceMesh_->GetConstraintMeshId(kConstraint);
+    const int constraining = sourceMesh_->GetConstraintMeshId(kConstrainedPoints);
     if (constraining >= 0) {
       twSurfaceMgr* meshes = manager ? manager : (database_ ? database_->GetSurfaceMgr() : nullptr);
       constraintMesh_ = meshes ? meshes->GetMesh(constraining) : nullptr;
@@ -443,7 +445,7 @@ void thePointCopyFunc::ReattachVertex(int added)
   ConstrainedPoint surface = constraintMesh_->GetClosestSurfacePoint(&at, 1e20f, false);
   if (surface.kind == 255)
     return;
-  if (destinationSet->HasAttribute(kConstraint))
+  if (destinationSet->HasAttribute(kConstrainedPoints))
     destinationSet->SetAttr32Value(added, &surface);
   float exact[3];
   if (database_->GetPickPosition(&surface, exact, 0, true)) {

@@ -1,14 +1,16 @@
 #include "theRemoveQuadFaceFunc.h"
 
+#include "twAttributeIds.h"
+#include "twMeshTaskCodes.h"
 #include "twTriSet.h"
 
 #include <cstdint>
 
 namespace {
 
-constexpr int kQuadLinks = 36;
+using twFaceAttr::kQuadLinks;
 // The top four bits of a link mark the second face of a pair.
-constexpr uint32_t kPartnerMask = 0x0FFFFFFFu;
+using twMeshTask::kQuadPartnerMask;
 
 }  // namespace
 
@@ -24,10 +26,10 @@ void theRemoveQuadFaceFunc::Apply(int face)
   const int link = faceSet->GetQuadLink(face);
   if (link == -1)
     return;
-  const int partner = static_cast<int>(static_cast<uint32_t>(link) & kPartnerMask);
+  const int partner = static_cast<int>(static_cast<uint32_t>(link) & kQuadPartnerMask);
   if (partner != face && partner < count && faceSet->IsElementUsed(partner)) {
     const int back = faceSet->GetQuadLink(partner);
-    if (back != -1 && static_cast<int>(static_cast<uint32_t>(back) & kPartnerMask) == face)
+    if (back != -1 && static_cast<int>(static_cast<uint32_t>(back) & kQuadPartnerMask) == face)
       faceSet->ClearQuadLink(partner);
   }
   faceSet->ClearQuadLink(face);

@@ -1,11 +1,12 @@
 #include "theReverseMeshFacesFunc.h"
 
+#include "twMeshTaskCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 
 namespace {
 
-constexpr int kEveryUsedFace = 1;
+using twElementWalk::kEveryUsedFace;
 
 }  // namespace
 

@@ -2,12 +2,14 @@
 
 #include "theMarkFaceOnAxisPlaneFunc.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twPlane3f.h"
 #include "twSectionCurveTracer.h"
 #include "twSectionProgress.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataPlaneSectionCurve.h"
 #include "twTriMesh.h"
+#include "twTypeCodes.h"
 
 #include <cmath>
 #include <set>
@@ -15,9 +17,9 @@
 
 namespace {
 
-constexpr int kMeshKind = 0x12000000;
-constexpr int kShownFaces = 15;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using twElementWalk::kShownFacesOfSelectedMeshes;
+using twMeshTask::kRadiansPerDegree;
+using twTypeCode::kMeshes;
 
 }  // namespace
 
@@ -54,7 +56,7 @@ void theSectionMeshAxisRotateFunc::Apply(int objectIndex)
   mark.planes = &planes;
   mark.sliceFaces = &sliceFaces;
   mark.Prepare();
-  walked->ForEachFace(&mark, kShownFaces, 0, kMeshKind, nullptr, 1);
+  walked->ForEachFace(&mark, kShownFacesOfSelectedMeshes, 0, kMeshes, nullptr, 1);
 
   progress.Set(10);
   double done = 10.0;

@@ -4,12 +4,14 @@
 #include "theMarkFaceOnYZPlaneFunc.h"
 #include "theMarkFaceOnZXPlaneFunc.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twPlane3f.h"
 #include "twSectionCurveTracer.h"
 #include "twSectionProgress.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataPlaneSectionCurve.h"
 #include "twTriMesh.h"
+#include "twTypeCodes.h"
 
 #include <map>
 #include <memory>
@@ -18,8 +20,8 @@
 
 namespace {
 
-constexpr int kMeshKind = 0x12000000;
-constexpr int kShownFaces = 15;
+using twElementWalk::kShownFacesOfSelectedMeshes;
+using twTypeCode::kMeshes;
 
 }  // namespace
 
@@ -59,7 +61,7 @@ void theSectionMeshAxisStartEndFunc::Apply(int objectIndex)
   std::vector<std::set<int>> sliceFaces(size_t(count) + 1);
   mark->keys = &keys;
   mark->sliceFaces = &sliceFaces;
-  walked->ForEachFace(mark.get(), kShownFaces, 0, kMeshKind, nullptr, 1);
+  walked->ForEachFace(mark.get(), kShownFacesOfSelectedMeshes, 0, kMeshes, nullptr, 1);
 
   progress.Set(10);
   double done = 10.0;

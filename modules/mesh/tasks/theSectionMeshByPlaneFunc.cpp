@@ -6,12 +6,13 @@
 #include "twSectionCurveTracer.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
+#include "twTypeCodes.h"
 
 #include <set>
 
 namespace {
 
-constexpr int kMeshKind = 0x12000000;
+using twTypeCode::kMeshes;
 
 }  // namespace
 
@@ -28,7 +29,7 @@ void theSectionMeshByPlaneFunc::Apply(int objectIndex)
   mark.marked = &marked;
   mark.plane = plane;
   mark.limitToRectangle = limitToRectangle;
-  walked->ForEachFace(&mark, faceWalkMode, 0, kMeshKind, nullptr, 1);
+  walked->ForEachFace(&mark, faceWalkMode, 0, kMeshes, nullptr, 1);
 
   twSectionCurveTracer tracer(app, curveMgr, walked, objectIndex);
   while (!marked.empty()) {

@@ -1,11 +1,12 @@
 #include "theSyncMeshFunc.h"
 
+#include "twAttributeIds.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
 
 namespace {
 
-constexpr int kPositions = 27;
+using twVertexAttr::kPositions;
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 #include "twExtrudeBuilder.h"
 
+#include "twAttributeIds.h"
 #include "twBasicObject.h"
 #include "twDataBaseMgr.h"
 #include "twMarkerMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataExtrudeMesh.h"
@@ -14,12 +16,10 @@
 
 namespace {
 
-constexpr int kPositions = 27;
-constexpr int kFaceCorners = 27;
-constexpr int kConstraints = 32;
-constexpr int kQuadLinks = 36;
-constexpr uint8_t kVertexPoint = 1;
-constexpr uint8_t kNoPoint = 255;
+using twFaceAttr::kQuadLinks;
+using twFaceAttr::kTriples;
+using twVertexAttr::kConstrainedPoints;
+using twVertexAttr::kPositions;
 // Probe points closer than this are one vertex.
 constexpr double kSamePosition = 1e-8;
 // A marker normal this far from the triangle's plane decides the winding.
@@ -73,9 +73,9 @@ twTriMesh* twExtrudeBuilder::NewMarkerMesh(bool constrained)
   vertices->SetCapacityScaled(10000, 1.1f);
   vertices->CreateAttribute(kPositions);
   faces->SetCapacityScaled(20000, 1.0f);
-  faces->CreateAttribute(kFaceCorners);
+  faces->CreateAttribute(kTriples);
   if (constrained) {
-    vertices->CreateAttribute(kConstraints);
+    vertices->CreateAttribute(kConstrainedPoints);
     faces->CreateAttribute(kQuadLinks);
   }
   made_ = true;
@@ -84,7 +84,7 @@ twTriMesh* twExtrudeBuilder::NewMarkerMesh(bool constrained)
 
 bool twExtrudeBuilder::IsVertexOf(const ConstrainedPoint& point, int meshIndex)
 {
-  if (point.kind != kVertexPoint || meshIndex < 0 || point.meshId != meshIndex)
+  if (point.kind != ConstrainedPoint::kVertex || meshIndex < 0 || point.meshId != meshIndex)
     return false;
   twTriMesh* mesh = meshes_.GetMesh(meshIndex);
   twPointSet* vertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
@@ -168,7 +168,7 @@ void twExtrudeBuilder::AddMarkerVertices(twTriMesh& mesh, int reference, bool co
 {
   twPointSet& vertices = *mesh.GetPointSetSlot(0);
   // A mesh that keeps no constraints gets none for its new vertices.
-  const bool constraints = constrained && vertices.HasAttribute(kConstraints);
+  const bool constraints = constrained && vertices.HasAttribute(kConstrainedPoints);
   vertices_.clear();
   for (const Marker& marker : markers_) {
     if (IsVertexOf(marker.point, reference)) {
@@ -209,7 +209,7 @@ bool twExtrudeBuilder::StripFlip(int surface)
     return false;
   const twVec3f centre = triangle.GetCentroid();
   const ConstrainedPoint hit = mesh->GetClosestSurfacePointByNormal(&centre, &n, 0.5f * triangle.GetPerimeter(), false);
-  if (hit.kind == kNoPoint)
+  if (hit.kind == ConstrainedPoint::kNone)
     return false;
   float normal[3] = {0, 0, 0};
   if (!database_.GetSurfacePointNormal(&hit, normal, false))
@@ -272,7 +272,7 @@ bool twExtrudeBuilder::Strip(bool closed)
   bool flip = reference >= 0 && StripFlip(reference);
   AddMarkerVertices(*mesh, reference, true);
   if (reference < 0)
-    flip = StripFlip(mesh->GetConstraintMeshId(kConstraints));
+    flip = StripFlip(mesh->GetConstraintMeshId(kConstrainedPoints));
 
   twTriSet& faces = *mesh->GetTriSet();
   links_ = faces.HasAttribute(kQuadLinks);
@@ -328,7 +328,7 @@ bool twExtrudeBuilder::Strip(bool closed)
     *out[k] = ConstrainedPoint{};
     if (ends[k] < 0)
       continue;
-    out[k]->kind = kVertexPoint;
+    out[k]->kind = ConstrainedPoint::kVertex;
     out[k]->meshId = mesh->GetIndex();
     out[k]->element = ends[k];
   }

@@ -1,5 +1,6 @@
 #include "twMovedVertexNormals.h"
 
+#include "twAttributeIds.h"
 #include "twBox.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kFaceNormals = 29;
 // Moved vertices beyond this fraction of the live ones: one full update.
 constexpr double kFullUpdateShare = 0.25;
 
@@ -90,7 +90,7 @@ void twMovedVertexNormals::Refresh(twTriMesh& mesh, std::vector<int>& moved)
 
   // New face normals; the corners that did not move form the ring whose
   // normals the moved faces changed too.
-  twVec3f* faceNormals = faces->GetAttributeArrayVec3f(kFaceNormals);
+  twVec3f* faceNormals = faces->GetAttributeArrayVec3f(twFaceAttr::kNormals);
   std::vector<int> ring;
   ring.reserve(around.size());
   for (int f : around) {

@@ -14,17 +14,17 @@ constexpr int kQuartic = 2;
 constexpr float kBeyond = 2.0f;
 constexpr float kBefore = -1.0f;
 
-bool Finite(float value) { return std::isfinite(value); }
+bool FiniteScalar(float value) { return std::isfinite(value); }
 
 }  // namespace
 
 bool twNonLinearAxisMap::Set(const twTaskDataMeshNonLinearXform& record)
 {
-  bool finite = Finite(record.axialScale) && Finite(record.crossScale1) && Finite(record.crossScale2) &&
-                Finite(record.zoneLength) && Finite(record.pivot.x) && Finite(record.pivot.y) &&
-                Finite(record.pivot.z);
+  bool finite = FiniteScalar(record.axialScale) && FiniteScalar(record.crossScale1) &&
+                FiniteScalar(record.crossScale2) && FiniteScalar(record.zoneLength) &&
+                FiniteScalar(record.pivot.x) && FiniteScalar(record.pivot.y) && FiniteScalar(record.pivot.z);
   for (const float element : record.frame.m)
-    finite = finite && Finite(element);
+    finite = finite && FiniteScalar(element);
   if (!finite)
     return false;
   const twMat4f toFrame = record.frame.Transposed() * TranslationMat4f(-record.pivot);

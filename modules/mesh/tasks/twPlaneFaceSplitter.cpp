@@ -1,7 +1,9 @@
 #include "twPlaneFaceSplitter.h"
 
+#include "twAttributeIds.h"
 #include "twAttributeTypes.h"
 #include "twLine3.h"
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twPolySurface.h"
 #include "twTriMesh.h"
@@ -12,9 +14,9 @@
 
 namespace {
 
-constexpr int kPositiveMark = 0;
+using twMeshTask::kPositiveMark;
 // Three texture-point indices per face.
-constexpr int kCornerUVs = 40;
+using twFaceAttr::kCornerUVs;
 // Coordinates of the texture points.
 constexpr int kUVCoordinates = 352;
 // Edges no longer than this have no direction to interpolate along.

@@ -1,8 +1,10 @@
 #include "twSectionCurveTracer.h"
 
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twCurve.h"
 #include "twCurveMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twPolygonClip.h"
 #include "twTaskDataPlaneMeshIntersection.h"
@@ -15,8 +17,7 @@ namespace {
 
 constexpr int kIntersectionTask = 0x2007;
 constexpr int kClosedSection = 4;
-constexpr int kPositions = 27;
-constexpr uint8_t kFacePoint = 3;
+using twVertexAttr::kPositions;
 
 }  // namespace
 
@@ -92,7 +93,7 @@ bool twSectionCurveTracer::Trace(int face, const twPlane3f& plane, bool clampSee
   walk->createCurve = true;
   walk->curveVisible = true;
   walk->plane = twPlane3d(plane);
-  walk->start.point.kind = kFacePoint;
+  walk->start.point.kind = ConstrainedPoint::kFace;
   walk->start.point.meshId = meshIndex_;
   walk->start.point.element = face;
   walk->start.point.face = {w.x, w.y};

@@ -11,22 +11,25 @@
 #include "tw2DImageMgr.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataAnalyticsSculptMesh.h"
 #include "twTaskDataCopy.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataAnalyticsSculptMesh g_defaults;
+twTaskDataAnalyticsSculptMesh g_analyticsSculptMeshDefaults;
 
-constexpr int kMeshKind = 0x12000000;
+using twTypeCode::kMeshes;
 // The vertices of the selected faces.
-constexpr int kVerticesOfSelectedFaces = 22;
+using twElementWalk::kVerticesOfSelectedFaces;
 // The meshes that have selected faces.
-constexpr int kMeshesWithSelectedFaces = 3;
-constexpr int kTextureLayer = 1;
+using twMeshWalk::kMeshesWithSelectedFaces;
+using twMeshTask::kTextureLayer;
 constexpr int kLastCode = 10;
 
 // One pass of the functor over the vertices of the selected faces.
@@ -35,7 +38,7 @@ void Walk(twSurfaceMgr& meshes, thePlaneFitFuncBase& fit, const twPlane3f* plane
   if (plane)
     fit.plane = *plane;
   fit.refreshNormals = refreshNormals;
-  meshes.ApplyPointFunc(&fit, kVerticesOfSelectedFaces, 0, kMeshKind, nullptr, 1);
+  meshes.ApplyPointFunc(&fit, kVerticesOfSelectedFaces, 0, kMeshes, nullptr, 1);
 }
 
 }  // namespace
@@ -43,11 +46,11 @@ void Walk(twSurfaceMgr& meshes, thePlaneFitFuncBase& fit, const twPlane3f* plane
 twTaskData* twTaskAnalyticsSculptMesh::CreateTaskData()
 {
   auto* record = new twTaskDataAnalyticsSculptMesh;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_analyticsSculptMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskAnalyticsSculptMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskAnalyticsSculptMesh::GetDefaultTaskData() { return &g_analyticsSculptMeshDefaults; }
 
 void twTaskAnalyticsSculptMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -113,7 +116,7 @@ bool twTaskAnalyticsSculptMesh::Execute(twTaskData* data)
   }
   if (op == 0 || op == 1) {
     theComputeMeshNormalFunc normals;
-    meshes->ApplyMeshFunc(&normals, kMeshesWithSelectedFaces, kMeshKind, nullptr, 1);
+    meshes->ApplyMeshFunc(&normals, kMeshesWithSelectedFaces, kMeshes, nullptr, 1);
   }
 
   if (tw2DImageMgr* images = database->Get2DImageMgr())

@@ -9,18 +9,18 @@ namespace {
 
 // Built when the module is loaded; the task command library edits it in
 // place, so every later request starts from its values.
-twTaskDataBreakEdge g_defaults;
+twTaskDataBreakEdge g_breakEdgeDefaults;
 
 }  // namespace
 
 twTaskData* twTaskBreakEdge::CreateTaskData()
 {
   auto* record = new twTaskDataBreakEdge;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_breakEdgeDefaults, record);
   return record;
 }
 
-twTaskData* twTaskBreakEdge::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskBreakEdge::GetDefaultTaskData() { return &g_breakEdgeDefaults; }
 
 void twTaskBreakEdge::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

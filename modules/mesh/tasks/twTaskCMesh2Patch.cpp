@@ -7,6 +7,7 @@
 #include "twCurveMgr.h"
 #include "twDataBaseMgr.h"
 #include "twHeldTaskData.h"
+#include "twMeshTaskCodes.h"
 #include "twMeshTaskServices.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -17,6 +18,8 @@
 #include "twTaskDataGridEditor.h"
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 #include <cstdint>
 
@@ -24,9 +27,9 @@ namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataCMesh2Patch g_defaults;
+twTaskDataCMesh2Patch g_cmesh2PatchDefaults;
 
-constexpr int kConstrainedMeshKind = 0x1A000000;
+using twTypeCode::kConstrainedMeshes;
 constexpr int kCurveOnMeshTask = twTaskDataCurveOnMesh::kTaskId;
 constexpr int kFitCurveTask = twTaskDataFitNURBSCurveToPolyLine::kTaskId;
 constexpr int kGridEditorTask = twTaskDataGridEditor::kTaskId;
@@ -34,8 +37,8 @@ constexpr int kGridEditorTask = twTaskDataGridEditor::kTaskId;
 constexpr int kConvert = 0;
 
 // Walk modes.
-constexpr int kSelectedMeshes = 1;
-constexpr int kVerticesOfSelectedMeshes = 9;
+using twElementWalk::kVerticesOfSelectedMeshes;
+using twMeshWalk::kSelectedMeshes;
 constexpr int kEdgesOfSelectedMeshes = 5;
 
 constexpr int kNodeAttribute = 12;
@@ -118,11 +121,11 @@ void twTaskCMesh2Patch::theCreateCurveFunc::Apply(int first, int second, float /
 twTaskData* twTaskCMesh2Patch::CreateTaskData()
 {
   auto* record = new twTaskDataCMesh2Patch;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_cmesh2PatchDefaults, record);
   return record;
 }
 
-twTaskData* twTaskCMesh2Patch::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskCMesh2Patch::GetDefaultTaskData() { return &g_cmesh2PatchDefaults; }
 
 void twTaskCMesh2Patch::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -155,14 +158,14 @@ bool twTaskCMesh2Patch::Execute(twTaskData* data)
 
     if (record->opCode == kConvert) {
       theCreateMissingPointAttributeFunc createNodeIds(kNodeAttribute, 0);
-      meshes->ApplyMeshFunc(&createNodeIds, kSelectedMeshes, kConstrainedMeshKind, nullptr, 1);
+      meshes->ApplyMeshFunc(&createNodeIds, kSelectedMeshes, kConstrainedMeshes, nullptr, 1);
       theCreateCNNFromVeretxFunc createNodes;
-      meshes->ApplyPointFunc(&createNodes, kVerticesOfSelectedMeshes, 0, kConstrainedMeshKind, nullptr, 1);
+      meshes->ApplyPointFunc(&createNodes, kVerticesOfSelectedMeshes, 0, kConstrainedMeshes, nullptr, 1);
       EdgeMap edges;
       theCreateCurveFunc createCurves(tasks, curveRecord, edges);
-      meshes->ApplyEdgeFunc(&createCurves, kEdgesOfSelectedMeshes, 0, kConstrainedMeshKind, nullptr, 1);
+      meshes->ApplyEdgeFunc(&createCurves, kEdgesOfSelectedMeshes, 0, kConstrainedMeshes, nullptr, 1);
       theClearTempFieldFunc clear;
-      meshes->ApplyMeshFunc(&clear, kSelectedMeshes, kConstrainedMeshKind, nullptr, 1);
+      meshes->ApplyMeshFunc(&clear, kSelectedMeshes, kConstrainedMeshes, nullptr, 1);
 
       // What the fit and the grid editor make of it is theirs to answer.
       fitRecord->opCode = kFitOperation;

@@ -7,12 +7,13 @@
 #include "twSurfaceMgr.h"
 #include "twTaskDataCMeshMorph.h"
 #include "twTaskDataCopy.h"
+#include "twTypeCodes.h"
 
 #include <cstdint>
 
 namespace {
 
-constexpr int kMeshKind = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kTypeMask = static_cast<int>(0xFF000000u);
 
 constexpr uint32_t kLastScope = 4;
@@ -35,18 +36,18 @@ twSurfaceMgr* MeshManagerOf(twDataBaseMgr& database, int kind)
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataCMeshMorph g_defaults;
+twTaskDataCMeshMorph g_cmeshMorphDefaults;
 
 }  // namespace
 
 twTaskData* twTaskCMeshMorph::CreateTaskData()
 {
   auto* record = new twTaskDataCMeshMorph;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_cmeshMorphDefaults, record);
   return record;
 }
 
-twTaskData* twTaskCMeshMorph::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskCMeshMorph::GetDefaultTaskData() { return &g_cmeshMorphDefaults; }
 
 void twTaskCMeshMorph::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -85,7 +86,7 @@ bool twTaskCMeshMorph::Execute(twTaskData* data)
     if (!walked)
       return false;
     walked->SetTraversalFilter(true, false, false);
-    twMorphRun run(*app, *database, *walked, recordKind ? record->targetKind & kTypeMask : kMeshKind, *record);
+    twMorphRun run(*app, *database, *walked, recordKind ? record->targetKind & kTypeMask : kMeshes, *record);
     done = operation == kLayersToSelection ? run.TransferLayersToSelection() : run.Transfer(operation);
   } else if (scope >= 1 && scope <= 3 && operation < kBuildConstrainedMesh) {
     twMorphRun run(*app, *database, *meshes, record->targetKind & kTypeMask, *record);

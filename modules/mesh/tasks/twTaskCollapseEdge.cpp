@@ -10,18 +10,18 @@ namespace {
 
 // Built when the module is loaded; the task command library edits it in
 // place, so every later request starts from its values.
-twTaskDataCollapseEdge g_defaults;
+twTaskDataCollapseEdge g_collapseEdgeDefaults;
 
 }  // namespace
 
 twTaskData* twTaskCollapseEdge::CreateTaskData()
 {
   auto* record = new twTaskDataCollapseEdge;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_collapseEdgeDefaults, record);
   return record;
 }
 
-twTaskData* twTaskCollapseEdge::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskCollapseEdge::GetDefaultTaskData() { return &g_collapseEdgeDefaults; }
 
 void twTaskCollapseEdge::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

@@ -4,33 +4,36 @@
 #include "theSetUnitFunc.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataConvertUnit.h"
 #include "twTaskDataCopy.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataConvertUnit g_defaults;
+twTaskDataConvertUnit g_convertUnitDefaults;
 
-constexpr int kMeshKind = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kFlagSceneUnit = 0x26000;
-constexpr int kSelectedMeshes = 1;
-constexpr int kUsedVerticesOfSelectedMeshes = 9;
+using twElementWalk::kVerticesOfSelectedMeshes;
+using twMeshWalk::kSelectedMeshes;
 
-enum Operation { kSetSceneUnit = 0, kSetMeshUnit = 1, kConvertMeshes = 2 };
+enum ConvertUnitOperation { kSetSceneUnit = 0, kSetMeshUnit = 1, kConvertMeshes = 2 };
 
 }  // namespace
 
 twTaskData* twTaskConvertUnit::CreateTaskData()
 {
   auto* record = new twTaskDataConvertUnit;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_convertUnitDefaults, record);
   return record;
 }
 
-twTaskData* twTaskConvertUnit::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskConvertUnit::GetDefaultTaskData() { return &g_convertUnitDefaults; }
 
 void twTaskConvertUnit::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -43,7 +46,7 @@ bool twTaskConvertUnit::Execute(twTaskData* data)
   if (!record || !app_)
     return false;
   twDataBaseMgr* database = app_->GetDataBaseMgr();
-  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshKind)) : nullptr;
+  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshes)) : nullptr;
   // Hidden meshes keep a unit too: only the flag and selectability count.
   if (meshes)
     meshes->SetTraversalFilter(true, false, true);
@@ -55,7 +58,7 @@ bool twTaskConvertUnit::Execute(twTaskData* data)
     case kSetMeshUnit:
       if (meshes && record->skipMeshes == 0) {
         theSetUnitFunc setUnit(record->unit);
-        meshes->ApplyMeshFunc(&setUnit, kSelectedMeshes, kMeshKind, nullptr, 1);
+        meshes->ApplyMeshFunc(&setUnit, kSelectedMeshes, kMeshes, nullptr, 1);
       }
       break;
     case kConvertMeshes:
@@ -63,7 +66,7 @@ bool twTaskConvertUnit::Execute(twTaskData* data)
         theConvertUnitFunc convert(record->unit);
         app_->SetProgressRange(100);
         meshes->SetProgressRange(true, 1, 100);
-        meshes->ApplyPointFunc(&convert, kUsedVerticesOfSelectedMeshes, 0, kMeshKind, nullptr, 1);
+        meshes->ApplyPointFunc(&convert, kVerticesOfSelectedMeshes, 0, kMeshes, nullptr, 1);
         meshes->SetProgressRange(false, 0, 0);
         app_->EndProgress();
       }

@@ -10,7 +10,9 @@
 #include "twAnalyticPlane.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twStringConv.h"
@@ -22,6 +24,8 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,33 +36,33 @@ namespace {
 
 // Built when the module is loaded; the task command library edits it in
 // place, so every later request starts from its values.
-twTaskDataCopyMesh g_defaults;
+twTaskDataCopyMesh g_copyMeshDefaults;
 
-constexpr int kMeshKind = 0x12000000;
-constexpr int kConstrainedMeshKind = 0x1A000000;
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
 constexpr int kAnalyticPlaneFlag = 0x27000;
 constexpr int kTagEditorTask = 12;
-constexpr int kDeleteMeshTask = 0x200B;
 
 // Mesh walks.
-constexpr int kEveryMesh = 0;
-constexpr int kSelectedMeshes = 1;
-constexpr int kMeshesWithSelectedFaces = 3;
+using twMeshWalk::kEveryMesh;
+using twMeshWalk::kMeshesWithSelectedFaces;
+using twMeshWalk::kSelectedMeshes;
 // Vertex walks.
 constexpr int kAllVertices = 0;
 constexpr int kUsedVertices = 9;
-constexpr int kVerticesOfSelectedFaces = 22;
+using twElementWalk::kVerticesOfSelectedFaces;
 // Face walks.
 constexpr int kUsedFaces = 1;
 constexpr int kVisibleFaces = 15;
-constexpr int kSelectedFaces = 29;
+using twElementWalk::kSelectedFaces;
 
 constexpr unsigned kTextureSetA = 0x100;
 constexpr unsigned kTextureSetB = 0x200;
 
 constexpr int kVertexMap = 12;
 constexpr int kIslandNumber = 14;
-constexpr int kPositions = 27;
+using twFaceAttr::kTriples;
+using twVertexAttr::kPositions;
 constexpr int kCornerUVA = 40;
 constexpr int kCornerUVB = 41;
 constexpr int kUVAttributeA = 352;
@@ -157,7 +161,7 @@ void PrepareNewMesh(twTriMesh* mesh)
     vertices->SetCapacityScaled(1000, 1.5f);
   if (twTriSet* faces = mesh->GetTriSet()) {
     faces->SetCapacityScaled(2000, 1.5f);
-    faces->CreateAttribute(kPositions);
+    faces->CreateAttribute(kTriples);
   }
 }
 
@@ -205,11 +209,11 @@ void MapLandmark(const float m[16], double p[3])
 twTaskData* twTaskCopyMesh::CreateTaskData()
 {
   auto* record = new twTaskDataCopyMesh;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_copyMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskCopyMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskCopyMesh::GetDefaultTaskData() { return &g_copyMeshDefaults; }
 
 void twTaskCopyMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -296,10 +300,10 @@ bool twTaskCopyMesh::Execute(twTaskData* data)
 
   const bool removeSource = record->removeSource || op == kCut;
   if (ok && removeSource && ReplacesSources(op) && (selection == 0 || selection == 1)) {
-    if (auto* remove = dynamic_cast<twTaskDataDeleteMesh*>(FreshRecord(app, kDeleteMeshTask))) {
+    if (auto* remove = dynamic_cast<twTaskDataDeleteMesh*>(FreshRecord(app, twTaskDataDeleteMesh::kTaskId))) {
       remove->targetKind = kind;
       remove->opCode = selection == 0 ? 0 : 2;
-      RunDirect(app, kDeleteMeshTask, remove);
+      RunDirect(app, twTaskDataDeleteMesh::kTaskId, remove);
       remove->Release();
       if (selection == 1) {
         thePackMeshFunc shrink(true);
@@ -322,7 +326,7 @@ void twTaskCopyMesh::ClearTextureSeams()
     return;
   tags->opCode = 20;
   tags->tagKind = twTaskDataTagEditor::kClearTextureSeamEdges;
-  for (int kind : {kMeshKind, kConstrainedMeshKind}) {
+  for (int kind : {kMeshes, kConstrainedMeshes}) {
     tags->targetKind = kind;
     RunDirect(app, kTagEditorTask, tags);
   }
@@ -680,7 +684,7 @@ bool twTaskCopyMesh::Separate(twSurfaceMgr* meshes, twTaskDataCopyMesh& record)
   InitTempVarFunc init;
   meshes->ApplyFaceFunc(&init, kVisibleFaces, 0, kind, nullptr, 1);
   SearchIslandFunc islands;
-  islands.objectKind = kMeshKind;
+  islands.objectKind = kMeshes;
   meshes->ApplyFaceFunc(&islands, kVisibleFaces, 0, kind, nullptr, 1);
   FinishTempVarFunc finish;
   meshes->ApplyMeshFunc(&finish, kSelectedMeshes, kind, nullptr, 1);

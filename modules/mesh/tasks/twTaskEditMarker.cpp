@@ -3,6 +3,7 @@
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twMarkerMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataEditMarker.h"
 
@@ -14,14 +15,14 @@ namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataEditMarker g_defaults;
+twTaskDataEditMarker g_editMarkerDefaults;
 
-enum Operation { kNothing = 0, kMoveMarkers = 1, kMarkerCommand = 2 };
+enum EditMarkerOperation { kNoMarkerOperation = 0, kMoveMarkers = 1, kMarkerCommand = 2 };
 enum Scope { kSelectedMarkers = 0, kOneMarker = 1 };
 
 constexpr int kCurrentPosition = 1;
 
-bool Finite(const twVec3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using twMeshTask::Finite;
 
 // Every marker and its new position are settled before the first one is
 // written: a request that fails anywhere moves none.
@@ -65,11 +66,11 @@ bool MoveMarkers(twMarkerMgr& markers, const twTaskDataEditMarker& record)
 twTaskData* twTaskEditMarker::CreateTaskData()
 {
   auto* record = new twTaskDataEditMarker;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_editMarkerDefaults, record);
   return record;
 }
 
-twTaskData* twTaskEditMarker::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskEditMarker::GetDefaultTaskData() { return &g_editMarkerDefaults; }
 
 void twTaskEditMarker::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -82,7 +83,7 @@ bool twTaskEditMarker::Execute(twTaskData* data)
   twApp* app = GetApp();
   if (!record || !app)
     return false;
-  if (record->opCode == kNothing)
+  if (record->opCode == kNoMarkerOperation)
     return true;
   twDataBaseMgr* database = app->GetDataBaseMgr();
   twMarkerMgr* markers = database ? database->GetMarkerMgr() : nullptr;

@@ -7,22 +7,25 @@
 #include "tw2DImageMgr.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataExtendMesh.h"
 #include "twTriMesh.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 namespace {
 
 // Built when the module is loaded; the task command library edits it in
 // place, so every later request starts from its values.
-twTaskDataExtendMesh g_defaults;
+twTaskDataExtendMesh g_extendMeshDefaults;
 
-constexpr int kMeshKind = 0x12000000;
-constexpr int kEveryMesh = 0;
-constexpr int kUsedVerticesOfSelectedMeshes = 9;
-constexpr int kShownFacesOfSelectedMeshes = 15;
-constexpr int kTextureLayer = 1;
+using twElementWalk::kShownFacesOfSelectedMeshes;
+using twElementWalk::kVerticesOfSelectedMeshes;
+using twMeshTask::kTextureLayer;
+using twMeshWalk::kEveryMesh;
+using twTypeCode::kMeshes;
 
 thePointExtendFunc g_points;
 theFaceExtendFunc g_faces;
@@ -33,11 +36,11 @@ theFaceExtendClosingGapFunc g_gaps;
 twTaskData* twTaskExtendMesh::CreateTaskData()
 {
   auto* record = new twTaskDataExtendMesh;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_extendMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskExtendMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskExtendMesh::GetDefaultTaskData() { return &g_extendMeshDefaults; }
 
 void twTaskExtendMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -53,7 +56,7 @@ bool twTaskExtendMesh::Execute(twTaskData* data)
   if (op < 0 || op > 2)
     return false;
   twDataBaseMgr* database = app_->GetDataBaseMgr();
-  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshKind)) : nullptr;
+  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshes)) : nullptr;
   if (!meshes)
     return false;
   meshes->SetTraversalFilter(true, false, false);
@@ -63,18 +66,18 @@ bool twTaskExtendMesh::Execute(twTaskData* data)
   const bool extend = record->closing == 0 || record->closing == 1;
   const bool close = record->closing == 1;
   if (op == 0 && extend) {
-    meshes->ApplyPointFunc(&g_points, kUsedVerticesOfSelectedMeshes, 0, kMeshKind, nullptr, 1);
-    meshes->ApplyFaceFunc(&g_faces, kShownFacesOfSelectedMeshes, 0, kMeshKind, nullptr, 1);
+    meshes->ApplyPointFunc(&g_points, kVerticesOfSelectedMeshes, 0, kMeshes, nullptr, 1);
+    meshes->ApplyFaceFunc(&g_faces, kShownFacesOfSelectedMeshes, 0, kMeshes, nullptr, 1);
     if (close)
-      meshes->ApplyHoleFunc(&g_gaps, kShownFacesOfSelectedMeshes, kMeshKind, nullptr, 1);
+      meshes->ApplyHoleFunc(&g_gaps, kShownFacesOfSelectedMeshes, kMeshes, nullptr, 1);
   } else if (op == 2 && extend) {
     if (twTriMesh* mesh = meshes->GetMesh(record->meshIndex)) {
       g_points.app = g_faces.app = g_gaps.app = app_;
       g_points.manager = g_faces.manager = g_gaps.manager = meshes;
-      mesh->ForEachPoint(&g_points, kUsedVerticesOfSelectedMeshes, 0, kMeshKind, nullptr, 1);
-      mesh->ForEachFace(&g_faces, kShownFacesOfSelectedMeshes, 0, kMeshKind, nullptr, 1);
+      mesh->ForEachPoint(&g_points, kVerticesOfSelectedMeshes, 0, kMeshes, nullptr, 1);
+      mesh->ForEachFace(&g_faces, kShownFacesOfSelectedMeshes, 0, kMeshes, nullptr, 1);
       if (close)
-        mesh->ForEachHole(&g_gaps, kShownFacesOfSelectedMeshes, kMeshKind, nullptr, 1);
+        mesh->ForEachHole(&g_gaps, kShownFacesOfSelectedMeshes, kMeshes, nullptr, 1);
     }
   }
   // The new faces carry no neighbours (they would all name face 0) and the
@@ -84,7 +87,7 @@ bool twTaskExtendMesh::Execute(twTaskData* data)
   g_points.touched.clear();
 
   theClearTempFieldFunc clear;
-  meshes->ApplyMeshFunc(&clear, kEveryMesh, kMeshKind, nullptr, 1);
+  meshes->ApplyMeshFunc(&clear, kEveryMesh, kMeshes, nullptr, 1);
   if (tw2DImageMgr* images = database->Get2DImageMgr())
     images->InvalidateMeshTextures(kTextureLayer);
   return true;

@@ -6,26 +6,27 @@
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataExtrudeMesh.h"
+#include "twTypeCodes.h"
 
 namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataExtrudeMesh g_defaults;
+twTaskDataExtrudeMesh g_extrudeMeshDefaults;
 
-constexpr int kMeshKind = 0x12000000;
-constexpr int kConstrainedMeshKind = 0x1A000000;
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
 
 }  // namespace
 
 twTaskData* twTaskExtrudeMesh::CreateTaskData()
 {
   auto* record = new twTaskDataExtrudeMesh;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_extrudeMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskExtrudeMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskExtrudeMesh::GetDefaultTaskData() { return &g_extrudeMeshDefaults; }
 
 void twTaskExtrudeMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -39,14 +40,14 @@ bool twTaskExtrudeMesh::Execute(twTaskData* data)
   if (!record || !app)
     return false;
   twDataBaseMgr* database = app->GetDataBaseMgr();
-  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshKind)) : nullptr;
+  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshes)) : nullptr;
   if (!meshes)
     return false;
   meshes->SetTraversalFilter(true, false, false);
 
   const int code = record->opCode;
   const int kind = record->targetKind;
-  if (code < 0 || code > 3 || (kind != kMeshKind && kind != kConstrainedMeshKind))
+  if (code < 0 || code > 3 || (kind != kMeshes && kind != kConstrainedMeshes))
     return false;
   // Without a marker manager there are no markers to build on.
   twMarkerMgr* markers = database->GetMarkerMgr();
@@ -56,7 +57,7 @@ bool twTaskExtrudeMesh::Execute(twTaskData* data)
   if (!builder.ReadMarkers())
     return false;
 
-  if (kind == kMeshKind)
+  if (kind == kMeshes)
     return code < 2 ? builder.MarkerPoints() : builder.MarkerFan();
   switch (code) {
     case 0: return builder.Strip(false);

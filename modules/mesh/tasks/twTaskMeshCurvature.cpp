@@ -12,19 +12,21 @@
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataMeshCurvature.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 namespace {
 
 // Built when the module is loaded; the task command library edits it in
 // place, so every later request starts from its values.
-twTaskDataMeshCurvature g_defaults;
+twTaskDataMeshCurvature g_meshCurvatureDefaults;
 
-constexpr int kMeshKind = 0x12000000;
+using twTypeCode::kMeshes;
 // Every used face that is not hidden, of the selected meshes.
 constexpr int kVisibleFacesOfSelected = 15;
 // Every used vertex of the selected meshes.
 constexpr int kVerticesOfSelected = 9;
-constexpr int kEveryMesh = 0;
+using twMeshWalk::kEveryMesh;
 // The texture layer that colour maps of vertex attributes are drawn into.
 constexpr int kAttributeTextures = 1;
 
@@ -33,11 +35,11 @@ constexpr int kAttributeTextures = 1;
 twTaskData* twTaskMeshCurvature::CreateTaskData()
 {
   auto* record = new twTaskDataMeshCurvature;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_meshCurvatureDefaults, record);
   return record;
 }
 
-twTaskData* twTaskMeshCurvature::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskMeshCurvature::GetDefaultTaskData() { return &g_meshCurvatureDefaults; }
 
 void twTaskMeshCurvature::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -60,18 +62,18 @@ bool twTaskMeshCurvature::Execute(twTaskData* data)
   // each is a walk of its own; the walks ask no abort flag, since a run cut
   // short would leave tensor sums where curvatures belong.
   ComputeAreaWeightFunc areas;
-  meshes->ApplyFaceFunc(&areas, kVisibleFacesOfSelected, 0, kMeshKind, nullptr, 1);
+  meshes->ApplyFaceFunc(&areas, kVisibleFacesOfSelected, 0, kMeshes, nullptr, 1);
   InitCurvatureCoordFunc frames;
-  meshes->ApplyFaceFunc(&frames, kVisibleFacesOfSelected, 0, kMeshKind, nullptr, 1);
+  meshes->ApplyFaceFunc(&frames, kVisibleFacesOfSelected, 0, kMeshes, nullptr, 1);
   ComputeCurvatureFunc tensors;
-  meshes->ApplyFaceFunc(&tensors, kVisibleFacesOfSelected, 0, kMeshKind, nullptr, 1);
+  meshes->ApplyFaceFunc(&tensors, kVisibleFacesOfSelected, 0, kMeshes, nullptr, 1);
   ComputePrincipalDirectionFunc directions;
-  meshes->ApplyPointFunc(&directions, kVerticesOfSelected, 0, kMeshKind, nullptr, 1);
+  meshes->ApplyPointFunc(&directions, kVerticesOfSelected, 0, kMeshes, nullptr, 1);
   ComputeCurvatureStatFunc statistics;
-  meshes->ApplyPointFunc(&statistics, kVerticesOfSelected, 0, kMeshKind, nullptr, 1);
+  meshes->ApplyPointFunc(&statistics, kVerticesOfSelected, 0, kMeshes, nullptr, 1);
 
   theClearTempFieldFunc clear;
-  meshes->ApplyMeshFunc(&clear, kEveryMesh, kMeshKind, nullptr, 1);
+  meshes->ApplyMeshFunc(&clear, kEveryMesh, kMeshes, nullptr, 1);
 
   // Textures drawn from these attributes are stale now; they are rebuilt
   // at the next redraw.

@@ -16,7 +16,7 @@ namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataMeshNonLinearXform g_defaults;
+twTaskDataMeshNonLinearXform g_meshNonLinearXformDefaults;
 
 void Deform(twTriMesh& mesh, const twNonLinearAxisMap& map)
 {
@@ -45,7 +45,7 @@ twTaskData* twTaskMeshNonLinearXform::CreateTaskData()
   return new twTaskDataMeshNonLinearXform;
 }
 
-twTaskData* twTaskMeshNonLinearXform::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskMeshNonLinearXform::GetDefaultTaskData() { return &g_meshNonLinearXformDefaults; }
 
 void twTaskMeshNonLinearXform::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

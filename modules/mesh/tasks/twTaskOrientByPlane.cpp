@@ -5,9 +5,12 @@
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twMat4.h"
+#include "twMeshTaskCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataOrientByPlane.h"
 #include "twTaskDataCopy.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 #include <cmath>
 
@@ -15,16 +18,16 @@ namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataOrientByPlane g_defaults;
+twTaskDataOrientByPlane g_orientByPlaneDefaults;
 
-constexpr int kMeshKind = 0x12000000;
-constexpr int kFlagFrameKey = 0x20081;
-constexpr int kSelectedMeshes = 1;
+using twMeshTask::kFrameKeyFlag;
+using twMeshWalk::kSelectedMeshes;
+using twTypeCode::kMeshes;
 // How far the plane's frame may stray from an orthonormal right-handed one.
 constexpr float kFrameTolerance = 1e-4f;
 constexpr float kMinOriginLength = 1e-16f;
 
-bool Finite(const twVec3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using twMeshTask::Finite;
 
 // A frame that is skewed, scaled or mirrored would shear, stretch or turn
 // the meshes inside out instead of placing them.
@@ -49,11 +52,11 @@ bool IsRightHandedOrthonormal(const twPlane3f& plane)
 twTaskData* twTaskOrientByPlane::CreateTaskData()
 {
   auto* record = new twTaskDataOrientByPlane;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_orientByPlaneDefaults, record);
   return record;
 }
 
-twTaskData* twTaskOrientByPlane::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskOrientByPlane::GetDefaultTaskData() { return &g_orientByPlaneDefaults; }
 
 void twTaskOrientByPlane::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -69,10 +72,10 @@ bool twTaskOrientByPlane::Execute(twTaskData* data)
   if (!IsRightHandedOrthonormal(plane))
     return false;
   twDataBaseMgr* database = app_->GetDataBaseMgr();
-  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshKind)) : nullptr;
+  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshes)) : nullptr;
   if (meshes)
     meshes->SetTraversalFilter(true, true, false);
-  const int key = app_->GetLongFlag(kFlagFrameKey);
+  const int key = app_->GetLongFlag(kFrameKeyFlag);
 
   const twMat4f rotation = plane.ToRotationMat4f();
   const bool moveOrigin = plane.origin.Length() > kMinOriginLength;
@@ -81,9 +84,9 @@ bool twTaskOrientByPlane::Execute(twTaskData* data)
 
   if (meshes) {
     theAddMeshXformFunc compose(key, ToXformf(map));
-    meshes->ApplyMeshFunc(&compose, kSelectedMeshes, kMeshKind, nullptr, 1);
+    meshes->ApplyMeshFunc(&compose, kSelectedMeshes, kMeshes, nullptr, 1);
     theApplyMeshXformFunc apply(key);
-    meshes->ApplyMeshFunc(&apply, kSelectedMeshes, kMeshKind, nullptr, 1);
+    meshes->ApplyMeshFunc(&apply, kSelectedMeshes, kMeshes, nullptr, 1);
   }
 
   if (moveOrigin)

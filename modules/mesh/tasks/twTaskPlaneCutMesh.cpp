@@ -9,6 +9,7 @@
 #include "thePointCopyFunc.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twPlaneFaceSplitter.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -18,6 +19,8 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 #include <list>
 #include <map>
@@ -25,16 +28,15 @@
 
 namespace {
 
-constexpr int kMeshKind = 0x12000000;
-constexpr int kDeleteMeshTask = 0x200B;
+using twTypeCode::kMeshes;
 constexpr int kDeleteOneMesh = 1;
 
 // Walk modes of the mesh manager.
-constexpr int kEveryMesh = 0;
+using twMeshWalk::kEveryMesh;
 constexpr int kEveryVertex = 0;
-constexpr int kVerticesOfSelectedMeshes = 9;
+using twElementWalk::kVerticesOfSelectedMeshes;
 constexpr int kEveryFaceWithHidden = 1;
-constexpr int kShownFacesOfSelectedMeshes = 15;
+using twElementWalk::kShownFacesOfSelectedMeshes;
 
 // The copy functors' side modes.
 constexpr int kCopyPositiveSide = 6;
@@ -49,13 +51,13 @@ using FaceLists = std::map<int, std::vector<int>>;
 
 // Built when the module is loaded; the task command library edits it in
 // place, so every later request starts from its values.
-twTaskDataPlaneCutMesh g_defaults;
+twTaskDataPlaneCutMesh g_planeCutMeshDefaults;
 
 void MarkVertices(twSurfaceMgr& meshes, const twPlane3f& plane, int from, int to)
 {
   meshes.SetProgressRange(true, from, to);
   theMarkPointsOnPlaneSide mark(plane);
-  meshes.ApplyPointFunc(&mark, kEveryVertex, 0, kMeshKind, nullptr, 1);
+  meshes.ApplyPointFunc(&mark, kEveryVertex, 0, kMeshes, nullptr, 1);
 }
 
 void SortFaces(twSurfaceMgr& meshes, const twPlane3f& plane, FaceLists& crossing, FaceLists& positive,
@@ -63,7 +65,7 @@ void SortFaces(twSurfaceMgr& meshes, const twPlane3f& plane, FaceLists& crossing
 {
   meshes.SetProgressRange(true, from, to);
   theCollectPlaneFacePartition sort(plane, &crossing, &positive, &negative);
-  meshes.ApplyFaceFunc(&sort, kEveryFaceWithHidden, 0, kMeshKind, nullptr, 1);
+  meshes.ApplyFaceFunc(&sort, kEveryFaceWithHidden, 0, kMeshes, nullptr, 1);
 }
 
 void SplitCrossingFaces(twSurfaceMgr& meshes, const twPlane3f& plane, const FaceLists& crossing,
@@ -83,7 +85,7 @@ void DeleteAndRebuild(twSurfaceMgr& meshes, FaceLists& lists, int from, int to)
 {
   meshes.SetProgressRange(true, from, to);
   theDeleteFacesAndBuildTopology rebuild(&lists);
-  meshes.ApplyMeshFunc(&rebuild, kEveryMesh, kMeshKind, nullptr, 1);
+  meshes.ApplyMeshFunc(&rebuild, kEveryMesh, kMeshes, nullptr, 1);
 }
 
 }  // namespace
@@ -91,11 +93,11 @@ void DeleteAndRebuild(twSurfaceMgr& meshes, FaceLists& lists, int from, int to)
 twTaskData* twTaskPlaneCutMesh::CreateTaskData()
 {
   auto* record = new twTaskDataPlaneCutMesh;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_planeCutMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskPlaneCutMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskPlaneCutMesh::GetDefaultTaskData() { return &g_planeCutMeshDefaults; }
 
 void twTaskPlaneCutMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -110,7 +112,7 @@ bool twTaskPlaneCutMesh::Execute(twTaskData* data)
   app_->SetProgressRange(100);
   bool result = false;
   twDataBaseMgr* database = app_->GetDataBaseMgr();
-  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshKind)) : nullptr;
+  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshes)) : nullptr;
   if (record->opCode == 0 && meshes) {
     if (record->fineCut) {
       switch (record->deleteSide) {
@@ -176,7 +178,7 @@ void twTaskPlaneCutMesh::CoarseCut(twSurfaceMgr& meshes, twPlane3f plane)
   SortFaces(meshes, plane, crossing, positive, negative, 31, 50);
   meshes.SetProgressRange(true, 51, 100);
   theDeleteFacesAndBuildTopology2 remove(&crossing);
-  meshes.ApplyMeshFunc(&remove, kEveryMesh, kMeshKind, nullptr, 1);
+  meshes.ApplyMeshFunc(&remove, kEveryMesh, kMeshes, nullptr, 1);
 }
 
 void twTaskPlaneCutMesh::SplitInTwo(twSurfaceMgr& meshes, twPlane3f plane)
@@ -189,7 +191,7 @@ void twTaskPlaneCutMesh::SplitInTwo(twSurfaceMgr& meshes, twPlane3f plane)
   if (const std::list<int>* selection = meshes.GetSelectionList()) {
     for (int index : *selection) {
       twTriMesh* mesh = meshes.FindMesh(index);
-      if (mesh && mesh->GetTypeCode() == static_cast<uint32_t>(kMeshKind) && mesh->GetFlag0() &&
+      if (mesh && mesh->GetTypeCode() == static_cast<uint32_t>(kMeshes) && mesh->GetFlag0() &&
           mesh->IsVisible() && mesh->IsSelected())
         copied.push_back(index);
     }
@@ -206,7 +208,7 @@ void twTaskPlaneCutMesh::SplitInTwo(twSurfaceMgr& meshes, twPlane3f plane)
   }
 
   theClearTempFieldFunc clear;
-  meshes.ApplyMeshFunc(&clear, kEveryMesh, kMeshKind, nullptr, 1);
+  meshes.ApplyMeshFunc(&clear, kEveryMesh, kMeshes, nullptr, 1);
 
   DeleteMeshes(doomed);
   // The deletion task sets its own filter; the cut's stays after the run.
@@ -216,7 +218,7 @@ void twTaskPlaneCutMesh::SplitInTwo(twSurfaceMgr& meshes, twPlane3f plane)
 int twTaskPlaneCutMesh::CopySide(twSurfaceMgr& meshes, const twPlane3f& plane, bool positive)
 {
   const int index = meshes.GetNewObjectIndex();
-  twTriMesh* mesh = meshes.CreateMesh(index, kMeshKind, nullptr, nullptr);
+  twTriMesh* mesh = meshes.CreateMesh(index, kMeshes, nullptr, nullptr);
   if (!mesh)
     return -1;
   // Cleared so that the copy walks of this very mesh skip it.
@@ -232,11 +234,11 @@ int twTaskPlaneCutMesh::CopySide(twSurfaceMgr& meshes, const twPlane3f& plane, b
   thePointCopyFunc copyPoints(mesh, vertices, positive ? kCopyPositiveSide : kCopyNegativeSide);
   copyPoints.plane = plane;
   copyPoints.destinationIsNew = true;
-  meshes.ApplyPointFunc(&copyPoints, kVerticesOfSelectedMeshes, 0, kMeshKind, nullptr, 1);
+  meshes.ApplyPointFunc(&copyPoints, kVerticesOfSelectedMeshes, 0, kMeshes, nullptr, 1);
 
   meshes.SetProgressRange(true, positive ? 21 : 71, positive ? 30 : 80);
   theFaceCopyFunc copyFaces(mesh, faces, positive ? kFacesOfPositiveCopy : kFacesOfNegativeCopy);
-  meshes.ApplyFaceFunc(&copyFaces, kShownFacesOfSelectedMeshes, 0, kMeshKind, nullptr, 1);
+  meshes.ApplyFaceFunc(&copyFaces, kShownFacesOfSelectedMeshes, 0, kMeshes, nullptr, 1);
 
   if (positive)
     mesh->BuildTopology(0, 31, 50);
@@ -257,13 +259,13 @@ void twTaskPlaneCutMesh::DeleteMeshes(const std::vector<int>& indices)
   if (!tasks)
     return;
   for (int index : indices) {
-    auto* record = dynamic_cast<twTaskDataDeleteMesh*>(tasks->CreateTaskData(kDeleteMeshTask));
+    auto* record = dynamic_cast<twTaskDataDeleteMesh*>(tasks->CreateTaskData(twTaskDataDeleteMesh::kTaskId));
     if (!record)
       return;
     record->AddRef();
     record->opCode = kDeleteOneMesh;
     record->meshIndex = index;
-    tasks->RunTaskDirect(kDeleteMeshTask, record);
+    tasks->RunTaskDirect(twTaskDataDeleteMesh::kTaskId, record);
     record->Release();
   }
 }

@@ -5,8 +5,10 @@
 #include "tw2DImageMgr.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataPlaneSculptMesh.h"
+#include "twTypeCodes.h"
 
 #include <algorithm>
 
@@ -14,16 +16,16 @@ namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataPlaneSculptMeshImpl g_defaults(2);
+twTaskDataPlaneSculptMeshImpl g_planeSculptMeshDefaults(2);
 
-constexpr int kMeshKind = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kStretch = 0;
 constexpr int kProjectHoles = 3;
 // Every used vertex of the selected meshes.
-constexpr int kVerticesOfSelectedMeshes = 9;
+using twElementWalk::kVerticesOfSelectedMeshes;
 // Every hole of the selected meshes.
-constexpr int kHolesOfSelectedMeshes = 16;
-constexpr int kTextureLayer = 1;
+constexpr int kEveryHoleOfSelectedMeshes = 16;
+using twMeshTask::kTextureLayer;
 
 // The planes a record's lists really hold.
 int PlanesHeld(const twTaskDataPlaneSculptMesh& record)
@@ -38,11 +40,11 @@ int PlanesHeld(const twTaskDataPlaneSculptMesh& record)
 twTaskData* twTaskPlaneSculptMesh::CreateTaskData()
 {
   auto* record = new twTaskDataPlaneSculptMeshImpl(2);
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_planeSculptMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskPlaneSculptMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskPlaneSculptMesh::GetDefaultTaskData() { return &g_planeSculptMeshDefaults; }
 
 void twTaskPlaneSculptMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -81,11 +83,11 @@ bool twTaskPlaneSculptMesh::Execute(twTaskData* data)
 
   if (op == kStretch) {
     theTwoPlaneStretchFunc stretch(record->sourcePlanes, record->targetPlanes);
-    meshes->ApplyPointFunc(&stretch, kVerticesOfSelectedMeshes, 0, kMeshKind, nullptr, 1);
+    meshes->ApplyPointFunc(&stretch, kVerticesOfSelectedMeshes, 0, kMeshes, nullptr, 1);
   } else if (op == kProjectHoles) {
     theProjectHoleToPlaneFunc project;
     project.plane = record->projectionPlane;
-    meshes->ApplyHoleFunc(&project, kHolesOfSelectedMeshes, kMeshKind, nullptr, 1);
+    meshes->ApplyHoleFunc(&project, kEveryHoleOfSelectedMeshes, kMeshes, nullptr, 1);
   }
 
   if (tw2DImageMgr* images = database->Get2DImageMgr())

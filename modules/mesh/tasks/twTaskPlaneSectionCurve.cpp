@@ -11,6 +11,8 @@
 #include "twTaskDataCopy.h"
 #include "twTaskDataPlaneSectionCurveImpl.h"
 #include "twTriMesh.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +23,11 @@ namespace {
 
 // Built when the module is loaded; the task command library edits it in
 // place, so every later request starts from its values.
-twTaskDataPlaneSectionCurveImpl g_defaults;
+twTaskDataPlaneSectionCurveImpl g_planeSectionCurveDefaults;
 
-constexpr int kMeshKind = 0x12000000;
-constexpr int kEveryMesh = 0;
-constexpr int kSelectedMeshes = 1;
+using twMeshWalk::kEveryMesh;
+using twMeshWalk::kSelectedMeshes;
+using twTypeCode::kMeshes;
 constexpr int kEveryLiveFace = 1;
 constexpr int kSeriesTextureLayer = 4;
 // More slices than this is a mistyped step, not a series anyone traces.
@@ -36,7 +38,7 @@ constexpr double kMostSlices = 10000.0;
 void ApplyToScope(twApp* app, twSurfaceMgr& meshes, twMeshFunc& functor, int scope, int meshIndex)
 {
   if (scope == 0 || scope == 1) {
-    meshes.ApplyMeshFunc(&functor, scope == 0 ? kEveryMesh : kSelectedMeshes, kMeshKind, nullptr, 1);
+    meshes.ApplyMeshFunc(&functor, scope == 0 ? kEveryMesh : kSelectedMeshes, kMeshes, nullptr, 1);
   } else if (scope == 2) {
     twTriMesh* mesh = meshes.GetMesh(meshIndex);
     if (!mesh)
@@ -53,11 +55,11 @@ void ApplyToScope(twApp* app, twSurfaceMgr& meshes, twMeshFunc& functor, int sco
 twTaskData* twTaskPlaneSectionCurve::CreateTaskData()
 {
   auto* record = new twTaskDataPlaneSectionCurveImpl;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_planeSectionCurveDefaults, record);
   return record;
 }
 
-twTaskData* twTaskPlaneSectionCurve::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskPlaneSectionCurve::GetDefaultTaskData() { return &g_planeSectionCurveDefaults; }
 
 void twTaskPlaneSectionCurve::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -70,7 +72,7 @@ bool twTaskPlaneSectionCurve::Execute(twTaskData* data)
   if (!record || !app_)
     return false;
   twDataBaseMgr* database = app_->GetDataBaseMgr();
-  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshKind)) : nullptr;
+  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshes)) : nullptr;
   if (!meshes)
     return false;
   meshes->SetTraversalFilter(true, true, false);

@@ -4,32 +4,34 @@
 #include "theRemoveQuadFaceFunc.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataMeshQuadEditor.h"
+#include "twTypeCodes.h"
 
 namespace {
 
-constexpr int kMeshKind = 0x12000000;
+using twTypeCode::kMeshes;
 // Face walks: the visible used faces of the selected meshes, and the
 // selected faces of every mesh in increasing index order.
 constexpr int kVisibleFacesOfSelectedMeshes = 15;
-constexpr int kSelectedFaces = 29;
+using twElementWalk::kSelectedFaces;
 
 // Built when the module is loaded; the task command library edits it in
 // place, so every later request starts from its values.
-twTaskDataMeshQuadEditor g_defaults;
+twTaskDataMeshQuadEditor g_quadMeshDefaults;
 
 }  // namespace
 
 twTaskData* twTaskQuadMesh::CreateTaskData()
 {
   auto* record = new twTaskDataMeshQuadEditor;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_quadMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskQuadMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskQuadMesh::GetDefaultTaskData() { return &g_quadMeshDefaults; }
 
 void twTaskQuadMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -47,7 +49,7 @@ bool twTaskQuadMesh::Execute(twTaskData* data)
   if ((op != 0 && op != 1) || (scope != 0 && scope != 1))
     return false;
   twDataBaseMgr* database = app_->GetDataBaseMgr();
-  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshKind)) : nullptr;
+  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshes)) : nullptr;
   if (!meshes)
     return false;
   meshes->SetTraversalFilter(true, false, false);

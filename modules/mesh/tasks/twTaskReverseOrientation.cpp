@@ -9,6 +9,7 @@
 #include "twDataBaseMgr.h"
 #include "twFaceIslands.h"
 #include "twHeldTaskData.h"
+#include "twMeshTaskCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataMeshFaceFeatureSelect.h"
@@ -17,29 +18,31 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataReverseOrientation g_defaults;
+twTaskDataReverseOrientation g_reverseOrientationDefaults;
 
-constexpr int kMeshKind = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kHoleSelectionTask = 0x2018;
 constexpr int kFaceFeatureTask = 0x2003;
 
-enum Operation { kSelectedMeshes = 0, kOneMesh = 1, kSelectedRegion = 2 };
+enum ReverseOperation { kReverseSelectedMeshes = 0, kReverseOneMesh = 1, kReverseSelectedRegion = 2 };
 
 // Walk modes.
-constexpr int kEveryMesh = 0;
-constexpr int kSelectedMeshWalk = 1;
+using twMeshWalk::kEveryMesh;
+using twMeshWalk::kSelectedMeshes;
 constexpr int kEveryUsedVertex = 0;
-constexpr int kEveryUsedFace = 1;
-constexpr int kEveryHole = 1;
-constexpr int kUsedVerticesOfSelectedMeshes = 9;
-constexpr int kHolesOfSelectedMeshes = 15;
-constexpr int kVerticesOfSelectedFaces = 22;
-constexpr int kSelectedFaces = 29;
+using twElementWalk::kEveryUsedFace;
+constexpr int kEveryUsedHole = 1;
+using twElementWalk::kVerticesOfSelectedMeshes;
+using twElementWalk::kHolesOfSelectedMeshes;
+using twElementWalk::kVerticesOfSelectedFaces;
+using twElementWalk::kSelectedFaces;
 constexpr int kSelectedHoles = 29;
 
 // Hole selection operations and face feature modes.
@@ -55,11 +58,11 @@ void ReverseSelectedMeshes(twApp& app, twSurfaceMgr& meshes)
   RevertHoleLoop holes;
   app.SetProgressRange(100);
   meshes.SetProgressRange(true, 1, 60);
-  meshes.ApplyPointFunc(&points, kUsedVerticesOfSelectedMeshes, 0, kMeshKind, nullptr, 1);
+  meshes.ApplyPointFunc(&points, kVerticesOfSelectedMeshes, 0, kMeshes, nullptr, 1);
   meshes.SetProgressRange(true, 61, 90);
-  meshes.ApplyMeshFunc(&faces, kSelectedMeshWalk, kMeshKind, nullptr, 1);
+  meshes.ApplyMeshFunc(&faces, kSelectedMeshes, kMeshes, nullptr, 1);
   meshes.SetProgressRange(true, 91, 100);
-  meshes.ApplyHoleFunc(&holes, kHolesOfSelectedMeshes, kMeshKind, nullptr, 1);
+  meshes.ApplyHoleFunc(&holes, kHolesOfSelectedMeshes, kMeshes, nullptr, 1);
   meshes.SetProgressRange(false, 0, 0);
   app.EndProgress();
 }
@@ -78,7 +81,7 @@ void ReverseMesh(twApp& app, twSurfaceMgr& meshes, twTriMesh& mesh)
   mesh.SetTraversalProgress(true, 61, 90);
   mesh.ForEachFace(&faces, kEveryUsedFace, 0, kind, nullptr, 1);
   mesh.SetTraversalProgress(true, 91, 100);
-  mesh.ForEachHole(&holes, kEveryHole, kind, nullptr, 1);
+  mesh.ForEachHole(&holes, kEveryUsedHole, kind, nullptr, 1);
   mesh.SetTraversalProgress(false, 0, 0);
   app.EndProgress();
 }
@@ -169,15 +172,15 @@ bool ReverseSelectedRegion(twApp& app, twSurfaceMgr& meshes, twTaskMgr& tasks, c
   RevertFaceNormal faces;
   RevertHoleLoop holes;
   meshes.SetProgressRange(true, 11, 40);
-  meshes.ApplyPointFunc(&points, kVerticesOfSelectedFaces, 0, kMeshKind, nullptr, 1);
+  meshes.ApplyPointFunc(&points, kVerticesOfSelectedFaces, 0, kMeshes, nullptr, 1);
   meshes.SetProgressRange(true, 41, 80);
-  meshes.ApplyFaceFunc(&faces, kSelectedFaces, 0, kMeshKind, nullptr, 1);
+  meshes.ApplyFaceFunc(&faces, kSelectedFaces, 0, kMeshes, nullptr, 1);
   meshes.SetProgressRange(true, 81, 100);
-  meshes.ApplyHoleFunc(&holes, kSelectedHoles, kMeshKind, nullptr, 1);
+  meshes.ApplyHoleFunc(&holes, kSelectedHoles, kMeshes, nullptr, 1);
   meshes.SetProgressRange(false, 0, 0);
 
   theFastClearFaceSelectionFunc clear;
-  meshes.ApplyMeshFunc(&clear, kEveryMesh, kMeshKind, nullptr, 1);
+  meshes.ApplyMeshFunc(&clear, kEveryMesh, kMeshes, nullptr, 1);
   HideAgain(meshes, shown);
   holeRecord->opCode = kClearHoleSelection;
   tasks.RunTaskDirect(kHoleSelectionTask, holeRecord);
@@ -190,11 +193,11 @@ bool ReverseSelectedRegion(twApp& app, twSurfaceMgr& meshes, twTaskMgr& tasks, c
 twTaskData* twTaskReverseOrientation::CreateTaskData()
 {
   auto* record = new twTaskDataReverseOrientation;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_reverseOrientationDefaults, record);
   return record;
 }
 
-twTaskData* twTaskReverseOrientation::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskReverseOrientation::GetDefaultTaskData() { return &g_reverseOrientationDefaults; }
 
 void twTaskReverseOrientation::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -207,7 +210,7 @@ bool twTaskReverseOrientation::Execute(twTaskData* data)
   if (!record || !app_)
     return false;
   twDataBaseMgr* database = app_->GetDataBaseMgr();
-  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshKind)) : nullptr;
+  auto* meshes = database ? dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshes)) : nullptr;
   twTaskMgr* tasks = app_->GetTaskMgr();
   if (!meshes || !tasks)
     return false;
@@ -217,17 +220,17 @@ bool twTaskReverseOrientation::Execute(twTaskData* data)
   const twHeldTaskData featureRequest(tasks, kFaceFeatureTask);
 
   switch (record->opCode) {
-    case kSelectedMeshes:
+    case kReverseSelectedMeshes:
       ReverseSelectedMeshes(*app_, *meshes);
       return true;
-    case kOneMesh: {
+    case kReverseOneMesh: {
       twTriMesh* mesh = meshes->GetMesh(record->meshIndex);
       if (!mesh)
         return false;
       ReverseMesh(*app_, *meshes, *mesh);
       return true;
     }
-    case kSelectedRegion:
+    case kReverseSelectedRegion:
       return ReverseSelectedRegion(*app_, *meshes, *tasks, holeRequest, featureRequest);
     default:
       return true;

@@ -6,6 +6,7 @@
 #include "twApp.h"
 #include "twComplexObject.h"
 #include "twMat4.h"
+#include "twMeshTaskCodes.h"
 #include "twMeshTaskServices.h"
 #include "twQuat4.h"
 #include "twSurfaceMgr.h"
@@ -20,19 +21,19 @@ namespace {
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values (the rotation a request built stays
 // for the next one that reuses it).
-twTaskDataRotateMesh g_defaults;
+twTaskDataRotateMesh g_rotateMeshDefaults;
 
-constexpr int kFrameKeyFlag = 0x20081;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using twMeshTask::kFrameKeyFlag;
+using twMeshTask::kRadiansPerDegree;
 // An axis the frame shrinks below this length has no direction left.
 constexpr double kShortestAxis = 1e-8;
 
-constexpr int kAllMeshesOperation = 0;
-constexpr int kSelectedMeshesOperation = 1;
+using twMeshTask::kAllMeshesOperation;
+using twMeshTask::kSelectedMeshesOperation;
 constexpr int kOneObjectOperation = 2;
 
-constexpr int kFromObject = 0;
-constexpr int kFromRecord = 2;
+using twMeshTask::kFromObject;
+using twMeshTask::kFromRecord;
 constexpr int kOwnAxis = 3;
 
 }  // namespace
@@ -40,11 +41,11 @@ constexpr int kOwnAxis = 3;
 twTaskData* twTaskRotateMesh::CreateTaskData()
 {
   auto* record = new twTaskDataRotateMesh;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_rotateMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskRotateMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskRotateMesh::GetDefaultTaskData() { return &g_rotateMeshDefaults; }
 
 void twTaskRotateMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

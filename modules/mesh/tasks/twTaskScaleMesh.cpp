@@ -5,8 +5,10 @@
 #include "theMeshScaleFunc2.h"
 #include "theSyncMeshFunc.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twComplexObject.h"
 #include "twMat4.h"
+#include "twMeshTaskCodes.h"
 #include "twMeshTaskServices.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
@@ -19,16 +21,16 @@ namespace {
 
 // Built when the module is loaded; the task command library edits it in
 // place, so every later request starts from its values.
-twTaskDataScaleMesh g_defaults;
+twTaskDataScaleMesh g_scaleMeshDefaults;
 
-constexpr int kFrameKeyFlag = 0x20081;
-constexpr int kPositions = 27;
+using twMeshTask::kFrameKeyFlag;
+using twVertexAttr::kPositions;
 
-constexpr int kAllMeshesOperation = 0;
-constexpr int kSelectedMeshesOperation = 1;
+using twMeshTask::kAllMeshesOperation;
+using twMeshTask::kSelectedMeshesOperation;
 
-constexpr int kFromObject = 0;
-constexpr int kFromRecord = 2;
+using twMeshTask::kFromObject;
+using twMeshTask::kFromRecord;
 
 bool IsFinite(const twMat4f& m)
 {
@@ -43,11 +45,11 @@ bool IsFinite(const twMat4f& m)
 twTaskData* twTaskScaleMesh::CreateTaskData()
 {
   auto* record = new twTaskDataScaleMesh;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_scaleMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskScaleMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskScaleMesh::GetDefaultTaskData() { return &g_scaleMeshDefaults; }
 
 void twTaskScaleMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

@@ -17,12 +17,15 @@
 #include "theWeightedOffsetFromBackupFunc.h"
 #include "theWeightedOffsetFunc.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twCamera.h"
 #include "twDisplayMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twMeshTaskServices.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataSculptMesh.h"
+#include "twViewFlags.h"
 
 #include <cmath>
 #include <memory>
@@ -31,16 +34,15 @@ namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataSculptMesh g_defaults;
+twTaskDataSculptMesh g_sculptMeshDefaults;
 
-constexpr int kStepFlag = 0x41000;
 constexpr int kOffsetFlag = 0x44001;
 constexpr int kRadiusFlag = 0x44002;
 
-constexpr int kPositions = 27;
+using twVertexAttr::kPositions;
 constexpr int kReferencePositions = 28;
 constexpr int kReferenceNormals = 36;
-constexpr int kNormals = 58;
+using twVertexAttr::kNormals;
 constexpr int kScratchField = 15;
 
 enum Direction {
@@ -57,12 +59,12 @@ enum Direction {
 
 // The walks of a scope: which vertices move, and which meshes get the
 // scratch attribute of the plane displacement.
-struct Walks {
+struct SculptWalks {
   int vertices;
   int meshes;
 };
 
-bool WalksOf(int scope, Walks& out)
+bool WalksOf(int scope, SculptWalks& out)
 {
   switch (scope) {
     case 0: out = {1, 0}; return true;
@@ -93,7 +95,7 @@ bool KnownDirection(int direction)
 
 float Offset(twApp& app, const twTaskDataSculptMesh& record)
 {
-  const float step = app.GetFloatFlag(kStepFlag);
+  const float step = app.GetFloatFlag(twViewFlag::kWeightScale);
   const float amount = app.GetFloatFlag(kOffsetFlag);
   const float d = record.relative ? step * amount * app.GetFloatFlag(kRadiusFlag) * 0.01f : amount * step;
   return record.indent ? -std::fabs(d) : std::fabs(d);
@@ -164,7 +166,7 @@ twPointFunc* MakeBandFunctor(const twTaskDataSculptMesh& record)
 
 // Moves the vertices in front of the plane in proportion to their
 // distance, the farthest by the plane amount.
-void DisplaceByPlane(twSurfaceMgr& meshes, const twTaskDataSculptMesh& record, const Walks& walks)
+void DisplaceByPlane(twSurfaceMgr& meshes, const twTaskDataSculptMesh& record, const SculptWalks& walks)
 {
   const int kind = record.targetKind;
   theCreatePointAttributeFunc create(kScratchField);
@@ -191,11 +193,11 @@ void DisplaceByPlane(twSurfaceMgr& meshes, const twTaskDataSculptMesh& record, c
 twTaskData* twTaskSculptMesh::CreateTaskData()
 {
   auto* record = new twTaskDataSculptMesh;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_sculptMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskSculptMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskSculptMesh::GetDefaultTaskData() { return &g_sculptMeshDefaults; }
 
 void twTaskSculptMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -216,13 +218,13 @@ bool twTaskSculptMesh::Execute(twTaskData* data)
     const int active = meshes->GetActiveObjectIndex();
     if (active < 0)
       return false;
-    g_defaults.controlMesh = active;
+    g_sculptMeshDefaults.controlMesh = active;
     return true;
   }
   if (record->opCode != 0)
     return false;
 
-  Walks walks;
+  SculptWalks walks;
   if (!WalksOf(record->scope, walks) || !KnownDirection(record->direction))
     return false;
 

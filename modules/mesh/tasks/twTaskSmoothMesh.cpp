@@ -8,13 +8,16 @@
 #include "smoothers/twAttributeSmootherFactory.h"
 #include "smoothers/twPositionSmootherFactory.h"
 #include "twApp.h"
+#include "twViewFlags.h"
 #include "twBox.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataSmoothMesh.h"
 #include "twTaskDataCopy.h"
 #include "twSmoothingRunEnd.h"
 #include "twTriMesh.h"
+#include "twWalkModes.h"
 
 #include <cmath>
 #include <list>
@@ -24,31 +27,29 @@ namespace {
 
 // Built when the module is loaded; the task command library edits it in
 // place, so every later request starts from its values.
-twTaskDataSmoothMesh g_defaults;
+twTaskDataSmoothMesh g_smoothMeshDefaults;
 
-constexpr int kStepFlag = 0x41000;
-constexpr int kStepScaleFlag = 0x44000;
 constexpr int kSuperRingsFlag = 0x2008A;
 constexpr int kMoveHolesFlag = 0x10D0D;
-constexpr int kLayerAFlag = 0x27002;
-constexpr int kLayerBFlag = 0x27003;
+using twMeshTask::kLayerAFlag;
+using twMeshTask::kLayerBFlag;
 
 // Walk modes of the mesh manager and of a mesh's own walks.
-constexpr int kEveryMesh = 0;
-constexpr int kSelectedMeshes = 1;
-constexpr int kMeshesWithSelectedFaces = 3;
-constexpr int kEveryHole = 0;
-constexpr int kHolesOfSelectedMeshes = 15;
-constexpr int kUnlockedVertices = 1;
-constexpr int kUnlockedVerticesOfSelectedMeshes = 10;
-constexpr int kUnlockedSelectedVertices = 17;
-constexpr int kUnlockedVerticesOfSelectedFaces = 27;
+using twElementWalk::kEveryHole;
+using twElementWalk::kHolesOfSelectedMeshes;
+using twElementWalk::kUnlockedSelectedVertices;
+using twElementWalk::kUnlockedVertices;
+using twElementWalk::kUnlockedVerticesOfSelectedFaces;
+using twElementWalk::kUnlockedVerticesOfSelectedMeshes;
+using twMeshWalk::kEveryMesh;
+using twMeshWalk::kMeshesWithSelectedFaces;
+using twMeshWalk::kSelectedMeshes;
 
 constexpr int kQuantityPositions = 0;
 
 // The walks of one operation: which meshes the hole, volume and normal
 // steps visit, which vertices the smoother gets.
-struct Walks {
+struct SmoothWalks {
   int holes;
   int points;
   int meshes;
@@ -84,11 +85,11 @@ void RestoreVolumes(twSurfaceMgr& meshes, const std::map<int, double>& before, c
 twTaskData* twTaskSmoothMesh::CreateTaskData()
 {
   auto* record = new twTaskDataSmoothMesh;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_smoothMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskSmoothMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskSmoothMesh::GetDefaultTaskData() { return &g_smoothMeshDefaults; }
 
 void twTaskSmoothMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -109,7 +110,7 @@ bool twTaskSmoothMesh::Execute(twTaskData* data)
   if (operation < 0 || operation > 4)
     return false;
 
-  const float step = app->GetFloatFlag(kStepFlag) * app->GetFloatFlag(kStepScaleFlag);
+  const float step = app->GetFloatFlag(twViewFlag::kWeightScale) * app->GetFloatFlag(twViewFlag::kBrushStrength);
   std::unique_ptr<theSmoother> smoother;
   try {
     if (record->smoothedQuantity == kQuantityPositions)
@@ -168,7 +169,7 @@ bool twTaskSmoothMesh::Execute(twTaskData* data)
       return true;
     }
 
-    Walks walks{};
+    SmoothWalks walks{};
     switch (operation) {
       case 0:
         walks = {kEveryHole, kUnlockedVertices, kEveryMesh, true, true, false};

@@ -4,12 +4,15 @@
 #include "smoothers/theSmoother.h"
 #include "smoothers/twAttributeSmootherFactory.h"
 #include "twApp.h"
+#include "twViewFlags.h"
+#include "twMeshTaskCodes.h"
 #include "twMeshTaskServices.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataSmoothMeshAttribute.h"
 #include "twTaskDataCopy.h"
 #include "twSmoothingRunEnd.h"
 #include "twTriMesh.h"
+#include "twTypeCodes.h"
 
 #include <memory>
 
@@ -17,32 +20,30 @@ namespace {
 
 // Built when the module is loaded; the task command library edits it in
 // place, so every later request starts from its values.
-twTaskDataSmoothMeshAttribute g_defaults;
+twTaskDataSmoothMeshAttribute g_smoothMeshAttributeDefaults;
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kStepFlag = 0x41000;
-constexpr int kStepScaleFlag = 0x44000;
-constexpr int kLayerAFlag = 0x27002;
-constexpr int kLayerBFlag = 0x27003;
+using twMeshTask::kLayerAFlag;
+using twMeshTask::kLayerBFlag;
+using twTypeCode::kMeshes;
 
 // Walk modes of the mesh manager and of a mesh's own walks.
-constexpr int kEveryHole = 0;
-constexpr int kHolesOfSelectedMeshes = 15;
-constexpr int kUnlockedVertices = 1;
-constexpr int kUnlockedVerticesOfSelectedMeshes = 10;
-constexpr int kUnlockedSelectedVertices = 17;
-constexpr int kUnlockedVerticesOfSelectedFaces = 27;
+using twElementWalk::kEveryHole;
+using twElementWalk::kHolesOfSelectedMeshes;
+using twElementWalk::kUnlockedSelectedVertices;
+using twElementWalk::kUnlockedVertices;
+using twElementWalk::kUnlockedVerticesOfSelectedFaces;
+using twElementWalk::kUnlockedVerticesOfSelectedMeshes;
 
 }  // namespace
 
 twTaskData* twTaskSmoothMeshAttribute::CreateTaskData()
 {
   auto* record = new twTaskDataSmoothMeshAttribute;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_smoothMeshAttributeDefaults, record);
   return record;
 }
 
-twTaskData* twTaskSmoothMeshAttribute::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskSmoothMeshAttribute::GetDefaultTaskData() { return &g_smoothMeshAttributeDefaults; }
 
 void twTaskSmoothMeshAttribute::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -62,7 +63,7 @@ bool twTaskSmoothMeshAttribute::Execute(twTaskData* data)
   if (scope < 0 || scope > 4)
     return false;
 
-  const float step = app->GetFloatFlag(kStepFlag) * app->GetFloatFlag(kStepScaleFlag);
+  const float step = app->GetFloatFlag(twViewFlag::kWeightScale) * app->GetFloatFlag(twViewFlag::kBrushStrength);
   std::unique_ptr<theSmoother> smoother;
   try {
     smoother.reset(twAttributeSmootherFactory::CreateForKind(*record, step, app->GetLongFlag(kLayerAFlag),

@@ -3,10 +3,12 @@
 #include "theApplyMeshXformFunc.h"
 #include "theSyncMeshFunc.h"
 #include "twApp.h"
+#include "twMeshTaskCodes.h"
 #include "twMeshTaskServices.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataSyncMesh.h"
+#include "twWalkModes.h"
 
 #include <list>
 
@@ -14,11 +16,11 @@ namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataSyncMesh g_defaults;
+twTaskDataSyncMesh g_syncMeshDefaults;
 
-constexpr int kFrameKeyFlag = 0x20081;
-constexpr int kSelectedMeshes = 1;
-constexpr int kVerticesOfSelectedMeshes = 9;
+using twElementWalk::kVerticesOfSelectedMeshes;
+using twMeshTask::kFrameKeyFlag;
+using twMeshWalk::kSelectedMeshes;
 
 constexpr int kSyncOperation = 0;
 constexpr int kApplyOperation = 1;
@@ -28,11 +30,11 @@ constexpr int kApplyOperation = 1;
 twTaskData* twTaskSyncMesh::CreateTaskData()
 {
   auto* record = new twTaskDataSyncMesh;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_syncMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskSyncMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskSyncMesh::GetDefaultTaskData() { return &g_syncMeshDefaults; }
 
 void twTaskSyncMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

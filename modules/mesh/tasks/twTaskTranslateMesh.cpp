@@ -4,14 +4,17 @@
 #include "theApplyMeshXformFunc.h"
 #include "theMeshTranslateFunc.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twBox.h"
 #include "twComplexObject.h"
 #include "twMat4.h"
+#include "twMeshTaskCodes.h"
 #include "twMeshTaskServices.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataTranslateMesh.h"
 #include "twTriMesh.h"
+#include "twWalkModes.h"
 
 #include <list>
 
@@ -19,14 +22,14 @@ namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataTranslateMesh g_defaults;
+twTaskDataTranslateMesh g_translateMeshDefaults;
 
-constexpr int kFrameKeyFlag = 0x20081;
-constexpr int kPositions = 27;
-constexpr int kSelectedMeshes = 1;
-constexpr int kUnlockedVerticesOfSelectedFaces = 27;
+using twElementWalk::kUnlockedVerticesOfSelectedFaces;
+using twMeshTask::kFrameKeyFlag;
+using twMeshWalk::kSelectedMeshes;
+using twVertexAttr::kPositions;
 
-constexpr int kSelectedMeshesOperation = 0;
+constexpr int kMoveSelectedMeshesOperation = 0;
 constexpr int kOneMeshOperation = 1;
 constexpr int kVertexMoveOperation = 2;
 
@@ -58,11 +61,11 @@ twVec3f LockedOffset(const twTaskDataTranslateMesh& record)
 twTaskData* twTaskTranslateMesh::CreateTaskData()
 {
   auto* record = new twTaskDataTranslateMesh;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_translateMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskTranslateMesh::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskTranslateMesh::GetDefaultTaskData() { return &g_translateMeshDefaults; }
 
 void twTaskTranslateMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -91,7 +94,7 @@ bool twTaskTranslateMesh::Execute(twTaskData* data)
 
   twComplexObject* reference = nullptr;
   twTriMesh* referenceMesh = nullptr;
-  if (operation == kSelectedMeshesOperation) {
+  if (operation == kMoveSelectedMeshesOperation) {
     if (!twMeshTaskServices::HasSelection(*meshes))
       return false;
     reference = dynamic_cast<twComplexObject*>(meshes->GetObject(meshes->GetActiveObjectIndex()));
@@ -132,7 +135,7 @@ bool twTaskTranslateMesh::Execute(twTaskData* data)
   if (record->moveGeometry && !(offset == still)) {
     theAddMeshXformFunc compose(key, ToXformf(TranslationMat4f(offset)));
     theApplyMeshXformFunc apply(key);
-    if (operation == kSelectedMeshesOperation) {
+    if (operation == kMoveSelectedMeshesOperation) {
       meshes->ApplyMeshFunc(&compose, kSelectedMeshes, record->targetKind, nullptr, 1);
       meshes->ApplyMeshFunc(&apply, kSelectedMeshes, record->targetKind, nullptr, 1);
     }

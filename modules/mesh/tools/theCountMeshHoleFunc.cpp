@@ -2,15 +2,18 @@
 
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twMeshToolCodes.h"
 #include "twMsg.h"
 #include "twSurfaceMgr.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
+#include "twWalkModes.h"
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kEveryMesh = 0;
-constexpr uint16_t kMsgStatus = 0;
+using twMeshWalk::kEveryMesh;
+using twTypeCode::kMeshes;
+
 constexpr uint16_t kMsgHoleCount = 37;
 
 }  // namespace
@@ -34,6 +37,6 @@ void theCountMeshHoleFunc::CountAndReport(twApp* app)
     surfaces->SetTraversalFilter(true, true, false);
     surfaces->ApplyMeshFunc(&count, kEveryMesh, kMeshes, nullptr, 1);
   }
-  const twMsg msg = twMsg::Ints(kMsgStatus, kMsgHoleCount, count.holes, count.selectedHoles);
+  const twMsg msg = twMsg::Ints(twMsg::kStatus, kMsgHoleCount, count.holes, count.selectedHoles);
   app->SendMsg(&msg);
 }

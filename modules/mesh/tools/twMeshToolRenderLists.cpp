@@ -1,7 +1,10 @@
 #include "twMeshToolRenderLists.h"
 
+#include "tw2DImageMgr.h"
 #include "twApp.h"
 #include "twCamera.h"
+#include "twDisplayMgr.h"
+#include "twMeshToolCodes.h"
 #include "twMsg.h"
 #include "twShaderDataAnalytics.h"
 #include "twShaderDataBasicGrid.h"
@@ -19,25 +22,26 @@
 #include "twShaderDataTriMeshIndex.h"
 #include "twShaderDataTriMeshMotion.h"
 #include "twShaderDataTriMeshVisible.h"
+#include "twTypeCodes.h"
 
 #include <initializer_list>
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kCompositeA = 0x18000000;
-constexpr int kCompositeB = 0x19000000;
-constexpr int kConstrainedMeshes = 0x1A000000;
+using twMeshToolCode::kCompositeA;
+using twMeshToolCode::kCompositeB;
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
 
 // Pick and draw targets of the mesh records.
-constexpr int kTargetMeshes = 0;
-constexpr int kTargetConstrained = 1;
+using twMeshToolCode::kTargetConstrained;
+using twMeshToolCode::kTargetMeshes;
 constexpr int kTargetCompositeB = 2;
 constexpr int kTargetCompositeA = 3;
 
 // Clear modes.
 constexpr int kClearDepth = 2;
-constexpr int kClearBackground = 3;
+using twMeshToolCode::kClearBackground;
 constexpr int kClearWhite = 4;
 
 // Render styles of the visible-mesh records.
@@ -48,9 +52,9 @@ constexpr int kStyleHoles = 4;
 constexpr int kFrameImageLayer = 5;
 
 // Display switches.
-constexpr int kFlagMeshesShown = 0x10105;
-constexpr int kFlagSwitch12A = 0x1012A;
-constexpr int kFlagSwitch12B = 0x1012B;
+using twMeshToolCode::kFlagMeshesShown;
+using twMeshToolCode::kFlagSwitch12A;
+using twMeshToolCode::kFlagSwitch12B;
 constexpr int kFlagSwitch12C = 0x1012C;
 constexpr int kFlagConstrainedDepth = 0x1012D;
 constexpr int kFlagSwitch133 = 0x10133;
@@ -67,14 +71,10 @@ constexpr int kFlagAnalyticCylinder = 0x27004;
 constexpr int kFlagLayerIndex = 0x27002;
 constexpr int kFlagLayerBit = 0x27003;
 
-constexpr int kRedrawAllNow = -1;
-constexpr int kRedrawAllQueued = -2;
-constexpr int kAllTextureLayers = 8;
 constexpr int kFlatViewCameras = 4;
 
-constexpr uint16_t kMsgNotice = 1;
-constexpr uint16_t kMsgViewLayout = 72;
-constexpr int kLayoutSingle = 1;
+using twMeshToolCode::kLayoutSingle;
+using twMeshToolCode::kMsgViewLayout;
 constexpr int kLayoutFlat = 4;
 
 template <class Record>
@@ -152,7 +152,7 @@ int Register(twApp* app, const twPassList& list)
 
 void SendLayout(twApp* app, int layout)
 {
-  const twMsg msg = twMsg::Ints(kMsgNotice, kMsgViewLayout, layout);
+  const twMsg msg = twMsg::Ints(twMsg::kNotice, kMsgViewLayout, layout);
   app->SendMsg(&msg);
 }
 
@@ -371,7 +371,7 @@ std::vector<int> twMeshToolRenderLists::ConfigureForKind(twApp* app, int objectK
     Enable(meshIndexKind, true);
     Enable(meshVisibleKind, true);
     Enable(compSurface, true);
-    return {kAllTextureLayers};
+    return {tw2DImageMgr::kAllChannels};
   case kCompositeB:
     app->SetBooleanFlag(kFlagMeshesShown, true, true);
     app->SetBooleanFlag(kFlagSwitch12B, false, true);
@@ -396,7 +396,7 @@ std::vector<int> twMeshToolRenderLists::ConfigureForKind(twApp* app, int objectK
     Enable(uvMeshVisibleConstrained, false);
     Enable(marker, false);
     Enable(layerMarker, false);
-    return {kAllTextureLayers};
+    return {tw2DImageMgr::kAllChannels};
   case kConstrainedMeshes: {
     app->SetBooleanFlag(kFlagSwitch12A, false, true);
     app->SetBooleanFlag(kFlagSwitch12B, false, true);
@@ -418,7 +418,7 @@ std::vector<int> twMeshToolRenderLists::ConfigureForKind(twApp* app, int objectK
     Enable(clearDepth, depth);
     Enable(layerClearDepth, depth);
     Enable(uvClearDepth2, depth);
-    return {kAllTextureLayers};
+    return {tw2DImageMgr::kAllChannels};
   }
   default:
     break;
@@ -432,7 +432,7 @@ void twMeshToolRenderLists::RestoreMain(twApp* app)
   if (display->GetRedrawMode() == mainList)
     return;
   display->SetRedrawMode(mainList);
-  display->Redraw(kRedrawAllQueued);
+  display->Redraw(twRedrawView::kAllQueued);
 }
 
 void twMeshToolRenderLists::RedrawSelection(twApp* app, int toolId, bool allViews)
@@ -447,7 +447,7 @@ void twMeshToolRenderLists::RedrawSelection(twApp* app, int toolId, bool allView
   };
   if (allViews) {
     countViews(display->GetNumVisibleViews());
-    display->Redraw(kRedrawAllNow);
+    display->Redraw(twRedrawView::kAllNow);
     return;
   }
   if (toolId == kUVBrushToolId) {
@@ -465,7 +465,7 @@ void twMeshToolRenderLists::RedrawOverlay(twApp* app, bool allViews)
   app->SetBooleanFlag(kFlagMarkerShown, true, true);
   twDisplayMgr* display = app->GetDisplayMgr();
   display->SetRedrawMode(overlayList);
-  display->Redraw(allViews ? kRedrawAllNow : display->GetActiveView());
+  display->Redraw(allViews ? twRedrawView::kAllNow : display->GetActiveView());
   if (display->GetRedrawMode() != mainList)
     display->SetRedrawMode(mainList);
 }

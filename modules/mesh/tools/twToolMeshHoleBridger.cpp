@@ -1,16 +1,19 @@
 #include "twToolMeshHoleBridger.h"
 
+#include "twDisplayMgr.h"
+#include "twMeshToolCodes.h"
+
 namespace {
 
-constexpr int kLine = 3;
+using twMeshToolCode::kFigureLine;
+
 constexpr int kMeshTextures = 1;
-constexpr int kRedrawAllNow = -1;
 
 }  // namespace
 
 twToolMeshHoleBridger::twToolMeshHoleBridger(int objectKind) : twToolMeshHoleFillBase(objectKind)
 {
-  overlay.kind = kLine;
+  overlay.kind = kFigureLine;
 }
 
 void twToolMeshHoleBridger::Suspend()
@@ -39,7 +42,7 @@ int twToolMeshHoleBridger::ButtonUpLeft(twVec2f pos)
   if (BridgeDrop(pos.x, pos.y, false) == Bridge::None)
     return 0;
   InvalidateMeshTextures(kMeshTextures);
-  Redraw(kRedrawAllNow);
+  Redraw(twRedrawView::kAllNow);
   CountHoles();
   return 1;
 }

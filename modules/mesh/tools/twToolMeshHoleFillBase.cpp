@@ -8,6 +8,7 @@
 #include "twDisplayMgr.h"
 #include "twHole.h"
 #include "twMat4.h"
+#include "twMeshToolCodes.h"
 #include "twNewTaskRecord.h"
 #include "twPointSet.h"
 #include "twShaderDataTriMeshVisible.h"
@@ -22,25 +23,19 @@
 #include "twToolMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twVirtualKeys.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrainedMeshes = 0x1A000000;
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
 constexpr int kHoleHoverMode = 8;
 
-constexpr int kTaskMeshSelection = 0x2002;
-constexpr int kTaskDelete = 0x200B;
-constexpr int kTaskHoleSelection = 0x2018;
-constexpr int kTaskHoleBridge = 0x2019;
-constexpr int kTaskHoleFill = 0x201A;
-constexpr int kTaskFitPrimitive = 0x3000;
-
-constexpr int kClearFaceSelection = 22;
-constexpr int kDeleteSelectedFaces = 2;
+using twMeshToolCode::kClearFaceSelection;
+using twMeshToolCode::kDeleteSelectedFaces;
 // Hole selection operations.
 constexpr int kClearHoles = 7;
 constexpr int kInvertHoles = 8;
@@ -57,25 +52,22 @@ constexpr int kFitSource = 6;
 // The hole tools pick within 3 pixels of the cursor.
 constexpr float kPickHalfBox = 3.0f;
 
-constexpr int kFlagMeshesShown = 0x10105;
+using twMeshToolCode::kFlagMeshesShown;
 constexpr int kFlagHoleDisplay = 0x1010D;
 constexpr int kFlagHoleDisplay2 = 0x1010E;
-constexpr int kFlag1012A = 0x1012A;
-constexpr int kFlag1012B = 0x1012B;
+using twMeshToolCode::kFlagSwitch12A;
+using twMeshToolCode::kFlagSwitch12B;
 constexpr int kFlag1012C = 0x1012C;
 constexpr int kFlagFillAfterBridge = 0x10D0B;
 constexpr int kFlagBridgeSegments = 0x2100C;
 constexpr int kFlagCursor = 0x22002;
-constexpr int kCursorPlain = 27;
+using twMeshToolCode::kCursorPlain;
 constexpr int kCursorTarget = 28;
 
 constexpr int kHoleStyle = 3;
-constexpr int kRedrawAllNow = -1;
-constexpr int kRedrawAllQueued = -2;
-constexpr int kAllLayers = 8;
 
-constexpr int kRectangle = 0;
-constexpr int kLine = 3;
+using twMeshToolCode::kFigureLine;
+using twMeshToolCode::kFigureRectangle;
 
 void Show(twShaderData* record, bool on)
 {
@@ -89,17 +81,17 @@ twToolMeshHoleFillBase::twToolMeshHoleFillBase(int objectKind) : twToolMeshSelec
 {
   mode = kHoleHoverMode;
   backup_mode_ = kHoleHoverMode;
-  overlay.kind = kRectangle;
+  overlay.kind = kFigureRectangle;
   overlay.lineWidth = 1.0;
-  overlay2.kind = kLine;
+  overlay2.kind = kFigureLine;
   overlay2.lineWidth = 1.0;
 }
 
 bool twToolMeshHoleFillBase::Enter(bool sameGroup)
 {
   const bool entered = twToolMeshSelectionBase::Enter(sameGroup);
-  app_->SetBooleanFlag(kFlag1012A, false, true);
-  app_->SetBooleanFlag(kFlag1012B, false, true);
+  app_->SetBooleanFlag(kFlagSwitch12A, false, true);
+  app_->SetBooleanFlag(kFlagSwitch12B, false, true);
   if (object_kind_ == kMeshes || object_kind_ == kConstrainedMeshes) {
     const bool constrained = object_kind_ == kConstrainedMeshes;
     app_->SetBooleanFlag(constrained ? kFlag1012C : kFlagMeshesShown, true, true);
@@ -115,7 +107,7 @@ bool twToolMeshHoleFillBase::Enter(bool sameGroup)
   }
   CountHoles();
   SetRedrawMode(lists.mainList);
-  Redraw(kRedrawAllQueued);
+  Redraw(twRedrawView::kAllQueued);
   return entered;
 }
 
@@ -124,13 +116,13 @@ void twToolMeshHoleFillBase::Exit(bool sameGroup)
   twTaskMgr* tasks = app_->GetTaskMgr();
   if (selectionData) {
     selectionData->opCode = kClearFaceSelection;
-    tasks->RunTask(kTaskMeshSelection, selectionData);
+    tasks->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);
   }
   app_->SetBooleanFlag(kFlagHoleDisplay, savedHoleDisplay, true);
   app_->SetBooleanFlag(kFlagHoleDisplay2, false, true);
   if (holeSelectionData) {
     holeSelectionData->opCode = kClearHoles;
-    tasks->RunTask(kTaskHoleSelection, holeSelectionData);
+    tasks->RunTask(twTaskDataMeshHoleSelection::kTaskId, holeSelectionData);
   }
   twToolMeshSelectionBase::Exit(sameGroup);
 }
@@ -150,7 +142,7 @@ void twToolMeshHoleFillBase::Resume()
   CountHoles();
   app_->SetBooleanFlag(kFlagHoleDisplay2, true, true);
   SetRedrawMode(lists.mainList);
-  Redraw(kRedrawAllQueued);
+  Redraw(twRedrawView::kAllQueued);
 }
 
 void twToolMeshHoleFillBase::OnModifierKey(int modifier, int action)
@@ -158,15 +150,15 @@ void twToolMeshHoleFillBase::OnModifierKey(int modifier, int action)
   if (modifier != twModifierKey::Esc || action != twKeyAction::Down)
     return;
   twTaskMgr* tasks = app_->GetTaskMgr();
-  if (auto* record = twNewTaskRecord<twTaskDataDeleteMesh>(tasks, kTaskDelete)) {
+  if (auto* record = twNewTaskRecord<twTaskDataDeleteMesh>(tasks, twTaskDataDeleteMesh::kTaskId)) {
     record->targetKind = object_kind_;
     record->opCode = kDeleteSelectedFaces;
-    tasks->RunTask(kTaskDelete, record);
+    tasks->RunTask(twTaskDataDeleteMesh::kTaskId, record);
     record->Release();
   }
   InvalidateMeshTextures(1);
   SetRedrawMode(lists.mainList);
-  Redraw(kRedrawAllQueued);
+  Redraw(twRedrawView::kAllQueued);
 }
 
 int twToolMeshHoleFillBase::OnCommand(int command, int action)
@@ -178,15 +170,15 @@ int twToolMeshHoleFillBase::OnCommand(int command, int action)
   twTaskMgr* tasks = app_->GetTaskMgr();
   if (selectionData) {
     selectionData->opCode = kClearFaceSelection;
-    tasks->RunTask(kTaskMeshSelection, selectionData);
+    tasks->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);
   }
   if (holeFillData) {
     holeFillData->opCode = kDeleteHoleEdges;
-    tasks->RunTask(kTaskHoleFill, holeFillData);
+    tasks->RunTask(twTaskDataMeshHoleFill::kTaskId, holeFillData);
   }
-  InvalidateMeshTextures(kAllLayers);
+  InvalidateMeshTextures(kAllTextureLayers);
   SetRedrawMode(lists.mainList);
-  Redraw(kRedrawAllQueued);
+  Redraw(twRedrawView::kAllQueued);
   return 1;
 }
 
@@ -198,10 +190,10 @@ void twToolMeshHoleFillBase::OnKey(int key, int action)
     if (action != twKeyAction::Down || !IsModifierHeld(twModifierKey::Ctrl) || !holeSelectionData)
       return;
     holeSelectionData->opCode = selectAll ? kSelectAllHoles : kInvertHoles;
-    app_->GetTaskMgr()->RunTask(kTaskHoleSelection, holeSelectionData);
+    app_->GetTaskMgr()->RunTask(twTaskDataMeshHoleSelection::kTaskId, holeSelectionData);
     CountHoles();
     SetRedrawMode(lists.selectionList);
-    Redraw(kRedrawAllNow);
+    Redraw(twRedrawView::kAllNow);
     SetRedrawMode(lists.mainList);
     return;
   }
@@ -210,10 +202,10 @@ void twToolMeshHoleFillBase::OnKey(int key, int action)
       return;
     // No module registers the primitive fit: then there is no record and
     // nothing to request.
-    if (auto* record = twNewTaskRecord<twTaskDataFitPrimitive>(app_->GetTaskMgr(), kTaskFitPrimitive)) {
+    if (auto* record = twNewTaskRecord<twTaskDataFitPrimitive>(app_->GetTaskMgr(), twTaskDataFitPrimitive::kTaskId)) {
       record->opCode = kFitPrimitive;
       record->source = kFitSource;
-      OnTaskRequest(kTaskFitPrimitive, record, false);
+      OnTaskRequest(twTaskDataFitPrimitive::kTaskId, record, false);
       record->Release();
     }
     return;
@@ -223,13 +215,14 @@ void twToolMeshHoleFillBase::OnKey(int key, int action)
 
 bool twToolMeshHoleFillBase::OnTaskRequest(int taskId, twTaskData* data, bool wait)
 {
-  if (taskId != kTaskHoleSelection && taskId != kTaskHoleBridge && taskId != kTaskHoleFill)
+  if (taskId != twTaskDataMeshHoleSelection::kTaskId && taskId != twTaskDataMeshHoleBridge::kTaskId &&
+      taskId != twTaskDataMeshHoleFill::kTaskId)
     return twToolMeshSelectionBase::OnTaskRequest(taskId, data, wait);
   if (data)
     data->targetKind = object_kind_;
   twTaskMgr* tasks = app_->GetTaskMgr();
 
-  if (taskId == kTaskHoleSelection) {
+  if (taskId == twTaskDataMeshHoleSelection::kTaskId) {
     twTaskData* copy = data ? twNewTaskRecord<twTaskData>(tasks, taskId) : nullptr;
     if (!copy)
       return false;
@@ -237,7 +230,7 @@ bool twToolMeshHoleFillBase::OnTaskRequest(int taskId, twTaskData* data, bool wa
     const bool ran = tasks->RunTask(taskId, copy);
     tasks->CopyTaskData(taskId, copy, data);
     if (wait)
-      Redraw(kRedrawAllQueued);
+      Redraw(twRedrawView::kAllQueued);
     copy->Release();
     CountHoles();
     return ran;
@@ -249,7 +242,7 @@ bool twToolMeshHoleFillBase::OnTaskRequest(int taskId, twTaskData* data, bool wa
     return false;
   if (selectionData) {
     selectionData->opCode = kClearFaceSelection;
-    tasks->RunTask(kTaskMeshSelection, selectionData);
+    tasks->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);
   }
   twTaskData* copy = twNewTaskRecord<twTaskData>(tasks, taskId);
   if (!copy)
@@ -267,13 +260,13 @@ bool twToolMeshHoleFillBase::OnTaskRequest(int taskId, twTaskData* data, bool wa
 
 bool twToolMeshHoleFillBase::OnTaskDone(int taskId, twTaskData* data, int state)
 {
-  if (taskId != kTaskHoleBridge && taskId != kTaskHoleFill)
+  if (taskId != twTaskDataMeshHoleBridge::kTaskId && taskId != twTaskDataMeshHoleFill::kTaskId)
     return twToolMeshSelectionBase::OnTaskDone(taskId, data, state);
   if (!data)
     return false;
-  if (taskId == kTaskHoleBridge && data->opCode == kGapToIsland)
+  if (taskId == twTaskDataMeshHoleBridge::kTaskId && data->opCode == kGapToIsland)
     InvalidateMeshTextures(1);
-  Redraw(kRedrawAllQueued);
+  Redraw(twRedrawView::kAllQueued);
   data->Release();
   CountHoles();
   return true;
@@ -284,15 +277,15 @@ int twToolMeshHoleFillBase::ButtonDownMiddle(twVec2f)
   twTaskMgr* tasks = app_->GetTaskMgr();
   if (holeSelectionData) {
     holeSelectionData->opCode = kClearHoles;
-    tasks->RunTask(kTaskHoleSelection, holeSelectionData);
+    tasks->RunTask(twTaskDataMeshHoleSelection::kTaskId, holeSelectionData);
   }
   if (selectionData) {
     selectionData->opCode = kClearFaceSelection;
-    tasks->RunTask(kTaskMeshSelection, selectionData);
+    tasks->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);
   }
   CountHoles();
   SetRedrawMode(lists.selectionList);
-  Redraw(kRedrawAllNow);
+  Redraw(twRedrawView::kAllNow);
   SetRedrawMode(lists.mainList);
   return 1;
 }
@@ -304,19 +297,19 @@ int twToolMeshHoleFillBase::DoubleClickLeft(twVec2f pos)
   twTaskMgr* tasks = app_->GetTaskMgr();
   if (selectionData) {
     selectionData->opCode = kClearFaceSelection;
-    tasks->RunTask(kTaskMeshSelection, selectionData);
-    tasks->RunTask(kTaskMeshSelection, selectionData);
+    tasks->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);
+    tasks->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);
   }
-  if (auto* fill = twNewTaskRecord<twTaskDataMeshHoleFill>(tasks, kTaskHoleFill)) {
+  if (auto* fill = twNewTaskRecord<twTaskDataMeshHoleFill>(tasks, twTaskDataMeshHoleFill::kTaskId)) {
     fill->targetKind = object_kind_;
     fill->meshIndex = static_cast<int16_t>(holeSelectionData->resultMesh);
     fill->holeId = holeSelectionData->resultHole;
     fill->holeVertexIndex = holeSelectionData->resultVertexIndex;
     fill->opCode = IsModifierHeld(twModifierKey::Ctrl) ? kDeleteCornerFaces : kCloseCorner;
-    tasks->RunTask(kTaskHoleFill, fill);
+    tasks->RunTask(twTaskDataMeshHoleFill::kTaskId, fill);
     CountHoles();
     ResetHolePick();
-    Redraw(kRedrawAllNow);
+    Redraw(twRedrawView::kAllNow);
     fill->Release();
   }
   return 1;
@@ -397,7 +390,7 @@ bool twToolMeshHoleFillBase::GrabHole(float x, float y)
   const int count = static_cast<int>(loop->vertices.size());
   const int previous = loop->vertices[(position + count - 1) % count];
   dragFromHole = true;
-  overlay.kind = kLine;
+  overlay.kind = kFigureLine;
   overlay.a = overlay.b = overlay.c = twVec2d{holeSelectionData->resultScreenX, holeSelectionData->resultScreenY};
   overlay2.a = overlay2.b = overlay2.c = ProjectVertex(holeSelectionData->resultMesh, previous);
   grabMesh = holeSelectionData->resultMesh;
@@ -449,7 +442,7 @@ twToolMeshHoleFillBase::Bridge twToolMeshHoleFillBase::BridgeDrop(float x, float
   twTaskMgr* tasks = app_->GetTaskMgr();
   if (selectionData) {
     selectionData->opCode = kClearFaceSelection;
-    tasks->RunTask(kTaskMeshSelection, selectionData);
+    tasks->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);
   }
   const bool sameHole = dropHole == grabHole;
   if (holeBridgeData) {
@@ -464,7 +457,7 @@ twToolMeshHoleFillBase::Bridge twToolMeshHoleFillBase::BridgeDrop(float x, float
     holeBridgeData->fillAfterBridge = app_->GetBooleanFlag(kFlagFillAfterBridge);
     if (sameHole && selectNewHoles)
       holeBridgeData->selectNewHoles = true;
-    tasks->RunTask(kTaskHoleBridge, holeBridgeData);
+    tasks->RunTask(twTaskDataMeshHoleBridge::kTaskId, holeBridgeData);
   }
   return sameHole ? Bridge::SameHole : Bridge::OtherHole;
 }

@@ -2,6 +2,8 @@
 
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twDisplayMgr.h"
+#include "twMeshToolCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataMeshHoleSelection.h"
 #include "twTaskMgr.h"
@@ -11,7 +13,6 @@
 
 namespace {
 
-constexpr int kTaskHoleSelection = 0x2018;
 constexpr int kByRectangle = 2;
 // Hole selection by rectangle: replace, add, remove.
 constexpr int kReplaceHoles = 1;
@@ -19,11 +20,8 @@ constexpr int kAddHoles = 2;
 constexpr int kRemoveHoles = 3;
 
 constexpr int kDragBridges = 1;
-constexpr int kRectangle = 0;
-constexpr int kLine = 3;
-constexpr int kAllLayers = 8;
-constexpr int kRedrawAllNow = -1;
-constexpr int kRedrawAllQueued = -2;
+using twMeshToolCode::kFigureLine;
+using twMeshToolCode::kFigureRectangle;
 
 }  // namespace
 
@@ -40,11 +38,11 @@ int twToolMeshHoleFiller::ButtonDownLeft(twVec2f pos)
   ResetIndices();
   const bool grabbed = fillerMode == kDragBridges && GrabHole(pos.x, pos.y);
   if (grabbed) {
-    overlay.kind = kLine;
+    overlay.kind = kFigureLine;
   } else {
     ResetIndices();
     rubberBand = true;
-    overlay.kind = kRectangle;
+    overlay.kind = kFigureRectangle;
     overlay.a = overlay.b = overlay.c = twVec2d(pos);
     if (holeSelectionData) {
       holeSelectionData->pickLeft = pos.x;
@@ -81,9 +79,9 @@ int twToolMeshHoleFiller::ButtonUpLeft(twVec2f pos)
       if (twTriSet* faces = bridged ? bridged->GetTriSet() : nullptr)
         faces->ClearHoleSelection();
     }
-    InvalidateMeshTextures(kAllLayers);
+    InvalidateMeshTextures(kAllTextureLayers);
     SetRedrawMode(lists.mainList);
-    Redraw(kRedrawAllQueued);
+    Redraw(twRedrawView::kAllQueued);
     CountHoles();
     return 1;
   }
@@ -102,10 +100,10 @@ int twToolMeshHoleFiller::ButtonUpLeft(twVec2f pos)
     holeSelectionData->opCode = kRemoveHoles;
   else
     holeSelectionData->opCode = kReplaceHoles;
-  app_->GetTaskMgr()->RunTask(kTaskHoleSelection, holeSelectionData);
+  app_->GetTaskMgr()->RunTask(twTaskDataMeshHoleSelection::kTaskId, holeSelectionData);
   CountHoles();
   SetRedrawMode(lists.selectionList);
-  Redraw(kRedrawAllNow);
+  Redraw(twRedrawView::kAllNow);
   SetRedrawMode(lists.mainList);
   return 1;
 }

@@ -2,22 +2,21 @@
 
 #include "twApp.h"
 #include "twDisplayMgr.h"
+#include "twMeshToolCodes.h"
 #include "twMsg.h"
+#include "twTaskDataTriangleInfo.h"
 #include "twTaskMgr.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int kTaskTriangleInfo = 0x2000;
 constexpr int kLineThroughPoints = 11;
 
-constexpr int kFlagMeshesShown = 0x10105;
-constexpr int kFlagSwitch12A = 0x1012A;
-constexpr int kFlagSwitch12B = 0x1012B;
+using twMeshToolCode::kFlagMeshesShown;
+using twMeshToolCode::kFlagSwitch12A;
+using twMeshToolCode::kFlagSwitch12B;
 
-constexpr uint16_t kMsgStatus = 0;
-constexpr uint16_t kMsgNotice = 1;
 constexpr uint16_t kMsgDistance = 27;
 constexpr uint16_t kMsgReset = 0;
 
@@ -65,7 +64,7 @@ int twToolMeshMeasurement::OnMouseMotion(twVec2f pos)
   if (!hasPoint)
     return 0;
   const twVec3f d = point - fixedPoint;
-  twMsg msg(kMsgStatus, kMsgDistance);
+  twMsg msg(twMsg::kStatus, kMsgDistance);
   msg.SetFloat(0, d.Length());
   msg.SetFloat(1, std::fabs(d.x));
   msg.SetFloat(2, std::fabs(d.y));
@@ -103,7 +102,7 @@ int twToolMeshMeasurement::ButtonDownMiddle(twVec2f)
 {
   EraseOverlay();
   hasPoint = false;
-  const twMsg msg = twMsg::Ints(kMsgNotice, kMsgReset);
+  const twMsg msg = twMsg::Ints(twMsg::kNotice, kMsgReset);
   app_->SendMsg(&msg);
   return 0;
 }
@@ -118,7 +117,7 @@ bool twToolMeshMeasurement::LocatePoint(float x, float y, twVec3f* out)
   measurePick.y = y;
   // A run may succeed without a surface point (the ray missed the picked
   // face and no walk reached it): the point fields then hold an old pick.
-  if (app_->GetTaskMgr()->RunTask(kTaskTriangleInfo, &measurePick) && measurePick.hit) {
+  if (app_->GetTaskMgr()->RunTask(twTaskDataTriangleInfo::kTaskId, &measurePick) && measurePick.hit) {
     *out = twVec3f(static_cast<float>(measurePick.point.x), static_cast<float>(measurePick.point.y),
                    static_cast<float>(measurePick.point.z));
     return true;

@@ -3,6 +3,7 @@
 #include "ConstrainedPoint.h"
 #include "twApp.h"
 #include "twDisplayMgr.h"
+#include "twMeshToolCodes.h"
 #include "twNewTaskRecord.h"
 #include "twShaderDataBasicGrid.h"
 #include "twShaderDataClearColor.h"
@@ -22,19 +23,17 @@
 namespace {
 
 constexpr int kAxisWidget = 6;
-constexpr int kTaskMeshSelection = 0x2002;
 constexpr int kTaskSurfacePick = 0x2001;
 constexpr int kClearObjectSelection = 21;
-constexpr int kRedrawAllNow = -1;
 
 // Target indices of the mesh records: 0 meshes, 1 constrained meshes,
 // 2 the composite kinds.
-constexpr int kTargetMeshes = 0;
-constexpr int kTargetConstrained = 1;
+using twMeshToolCode::kTargetConstrained;
+using twMeshToolCode::kTargetMeshes;
 constexpr int kTargetComposite = 2;
 
 constexpr int kClearColourOnly = 1;
-constexpr int kClearBackground = 3;
+using twMeshToolCode::kClearBackground;
 constexpr int kBackBuffer = 0;
 
 template <class Record>
@@ -68,7 +67,7 @@ twToolMeshPointPickerBase::twToolMeshPointPickerBase(int objectKind) : twToolCom
 
 twToolMeshPointPickerBase::~twToolMeshPointPickerBase() = default;
 
-void twToolMeshPointPickerBase::RedrawAllViews() { Redraw(kRedrawAllNow); }
+void twToolMeshPointPickerBase::RedrawAllViews() { Redraw(twRedrawView::kAllNow); }
 
 void twToolMeshPointPickerBase::BuildFirstList()
 {
@@ -166,10 +165,10 @@ bool twToolMeshPointPickerBase::Enter(bool sameGroup)
   }
   twTaskMgr* tasks = app_->GetTaskMgr();
   if (!selectionData)
-    selectionData = twNewTaskRecord<twTaskDataMeshSelection>(tasks, kTaskMeshSelection);
+    selectionData = twNewTaskRecord<twTaskDataMeshSelection>(tasks, twTaskDataMeshSelection::kTaskId);
   if (selectionData) {
     selectionData->opCode = kClearObjectSelection;
-    tasks->RunTask(kTaskMeshSelection, selectionData);
+    tasks->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);
   }
   return entered;
 }
@@ -178,7 +177,7 @@ void twToolMeshPointPickerBase::Exit(bool sameGroup)
 {
   if (selectionData) {
     selectionData->opCode = kClearObjectSelection;
-    app_->GetTaskMgr()->RunTask(kTaskMeshSelection, selectionData);
+    app_->GetTaskMgr()->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);
   }
   twToolCommonControlBase::Exit(sameGroup);
 }
@@ -186,7 +185,7 @@ void twToolMeshPointPickerBase::Exit(bool sameGroup)
 void twToolMeshPointPickerBase::OnModifierKey(int modifier, int action)
 {
   if (modifier == twModifierKey::Esc && action == twKeyAction::Down)
-    Redraw(kRedrawAllNow);
+    Redraw(twRedrawView::kAllNow);
 }
 
 int twToolMeshPointPickerBase::OnCommand(int command, int action)

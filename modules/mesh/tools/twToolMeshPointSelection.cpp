@@ -5,6 +5,7 @@
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twMat4.h"
+#include "twMeshToolCodes.h"
 #include "twNewTaskRecord.h"
 #include "twPointSet.h"
 #include "twShader.h"
@@ -18,28 +19,26 @@
 
 namespace {
 
-constexpr int kTaskMeshSelection = 0x2002;
 constexpr int kTaskTrianglePick = 0x2000;
 
 constexpr int kDeselectVertices = 10;
 constexpr int kReplaceVertices = 11;
 constexpr int kAddVertices = 12;
 constexpr int kClearVertices = 24;
-constexpr int kShapeRectangle = 0;
+using twMeshToolCode::kShapeRectangle;
 
 constexpr int kSelectionUpdateShader = 0x20005;
 
 // The band's pass word at a press: show it.
-constexpr int kShow = 1;
+using twMeshToolCode::kShow;
 
 // The built-in list that draws the meshes with their pick-index layer.
 constexpr int kPickIndexList = 0x10000009;
-constexpr int kRedrawAllQueued = -2;
 
 constexpr int kFlagMarkers = 0x10143;
-constexpr int kFlagMeshesShown = 0x10105;
-constexpr int kFlag1012A = 0x1012A;
-constexpr int kFlag1012B = 0x1012B;
+using twMeshToolCode::kFlagMeshesShown;
+using twMeshToolCode::kFlagSwitch12A;
+using twMeshToolCode::kFlagSwitch12B;
 
 constexpr int kCrossWithDiamond = 1;
 
@@ -65,15 +64,15 @@ bool twToolMeshPointSelection::Enter(bool sameGroup)
 {
   const bool entered = twToolAdaptor::Enter(sameGroup);
   if (!selectionData)
-    selectionData = twNewTaskRecord<twTaskDataMeshSelection>(app_->GetTaskMgr(), kTaskMeshSelection);
+    selectionData = twNewTaskRecord<twTaskDataMeshSelection>(app_->GetTaskMgr(), twTaskDataMeshSelection::kTaskId);
   app_->SetBooleanFlag(kFlagMarkers, false, true);
   app_->SetBooleanFlag(kFlagMeshesShown, true, true);
-  app_->SetBooleanFlag(kFlag1012A, false, true);
-  app_->SetBooleanFlag(kFlag1012B, false, true);
+  app_->SetBooleanFlag(kFlagSwitch12A, false, true);
+  app_->SetBooleanFlag(kFlagSwitch12B, false, true);
   crossShape.Forget();
   bandShape.Forget();
   if (!SetRedrawMode(kPickIndexList))
-    Redraw(kRedrawAllQueued);
+    Redraw(twRedrawView::kAllQueued);
   return entered;
 }
 
@@ -84,7 +83,7 @@ void twToolMeshPointSelection::Exit(bool)
     return;
   selectionData->targetKind = object_kind_;
   selectionData->opCode = kClearVertices;
-  app_->GetTaskMgr()->RunTask(kTaskMeshSelection, selectionData);
+  app_->GetTaskMgr()->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);
 }
 
 // The tool on top draws its own frames: whatever was shown is gone.
@@ -200,7 +199,7 @@ int twToolMeshPointSelection::ButtonUpLeft(twVec2f pos)
     selectionData->opCode = kReplaceVertices;
   selectionData->shape = kShapeRectangle;
   selectionData->targetKind = object_kind_;
-  app_->GetTaskMgr()->RunTask(kTaskMeshSelection, selectionData);
+  app_->GetTaskMgr()->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);
   if (twShader* update = app_->GetDisplayMgr()->GetShader(kSelectionUpdateShader))
     update->Draw(nullptr, 0);
   return 1;

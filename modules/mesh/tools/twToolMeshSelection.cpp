@@ -6,6 +6,7 @@
 #include "twBasicObject.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
+#include "twMeshToolCodes.h"
 #include "twMsg.h"
 #include "twNewTaskRecord.h"
 #include "twSurfaceMgr.h"
@@ -15,19 +16,15 @@
 #include "twTaskDataReverseOrientation.h"
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
+#include "twTypeCodes.h"
 #include "twVirtualKeys.h"
 
 #include <list>
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrainedMeshes = 0x1A000000;
-
-constexpr int kTaskMeshSelection = 0x2002;
-constexpr int kTaskDeleteMesh = 0x200B;
-constexpr int kTaskQuadMesh = 0x201B;
-constexpr int kTaskReverseOrientation = 0x2021;
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
 
 // Operation codes of the selection task on whole objects.
 constexpr int kOpDeselectObjects = 1;
@@ -46,12 +43,8 @@ constexpr int kWalkAllMeshes = 0;
 constexpr int kWalkSelectedMeshes = 1;
 constexpr int kWalkUnselectedMeshes = 2;
 
-constexpr int kRedrawAllNow = -1;
 constexpr int kRedrawPrint = -100;
-constexpr int kAllTextureLayers = 8;
 
-constexpr uint16_t kMsgStatus = 0;
-constexpr uint16_t kMsgNotice = 1;
 constexpr uint16_t kMsgNothingSelected = 0;
 constexpr uint16_t kMsgTwoValues = 36;
 constexpr uint16_t kMsgCounts = 34;
@@ -96,7 +89,7 @@ int twToolMeshSelection::OnCommand(int command, int action)
     deleteData->opCode = kOpDeleteSelectedConstrained;
   // Through the tool's own filter: plain meshes go in the background, so
   // the view stays live while a large mesh is deleted.
-  return OnTaskRequest(kTaskDeleteMesh, deleteData, true) ? 1 : 0;
+  return OnTaskRequest(twTaskDataDeleteMesh::kTaskId, deleteData, true) ? 1 : 0;
 }
 
 void twToolMeshSelection::OnKey(int key, int action)
@@ -149,10 +142,10 @@ void twToolMeshSelection::SelectObjects(int operation)
     twTaskData* record = selectionData;
     record->targetKind = object_kind_;
     record->opCode = operation;
-    app_->GetTaskMgr()->RunTask(kTaskMeshSelection, record);
+    app_->GetTaskMgr()->RunTask(twTaskDataMeshSelection::kTaskId, record);
   }
   ReportCounts();
-  Redraw(kRedrawAllNow);
+  Redraw(twRedrawView::kAllNow);
 }
 
 void twToolMeshSelection::HideMeshes(bool hide, int meshMode, bool visibleOnly, bool selectableOnly)
@@ -163,33 +156,33 @@ void twToolMeshSelection::HideMeshes(bool hide, int meshMode, bool visibleOnly, 
     meshes->ApplyMeshFunc(&func, meshMode, object_kind_, nullptr, 1);
   }
   InvalidateMeshTextures(kAllTextureLayers);
-  Redraw(kRedrawAllNow);
+  Redraw(twRedrawView::kAllNow);
 }
 
 void twToolMeshSelection::RequestQuadMesh(bool dissolve)
 {
-  twTaskData* record = twNewTaskRecord<twTaskData>(app_->GetTaskMgr(), kTaskQuadMesh);
+  twTaskData* record = twNewTaskRecord<twTaskData>(app_->GetTaskMgr(), twTaskDataMeshQuadEditor::kTaskId);
   if (!record)
     return;
   record->targetKind = object_kind_;
   if (auto* quad = dynamic_cast<twTaskDataMeshQuadEditor*>(record))
     quad->scope = 0;
   record->opCode = dissolve ? 1 : 0;
-  OnTaskRequest(kTaskQuadMesh, record, true);
+  OnTaskRequest(twTaskDataMeshQuadEditor::kTaskId, record, true);
   record->Release();
 }
 
 void twToolMeshSelection::ReverseOrientation()
 {
   twTaskMgr* tasks = app_->GetTaskMgr();
-  if (twTaskData* record = twNewTaskRecord<twTaskData>(tasks, kTaskReverseOrientation)) {
+  if (twTaskData* record = twNewTaskRecord<twTaskData>(tasks, twTaskDataReverseOrientation::kTaskId)) {
     record->targetKind = object_kind_;
     record->opCode = 0;
-    tasks->RunTask(kTaskReverseOrientation, record);
+    tasks->RunTask(twTaskDataReverseOrientation::kTaskId, record);
     record->Release();
   }
   InvalidateMeshTextures(kAllTextureLayers);
-  Redraw(kRedrawAllNow);
+  Redraw(twRedrawView::kAllNow);
 }
 
 void twToolMeshSelection::ReportVolumeAndArea()
@@ -203,7 +196,7 @@ void twToolMeshSelection::ReportVolumeAndArea()
   twTriMesh* mesh = meshes->GetMesh(selected->front());
   if (!mesh)
     return;
-  twMsg msg(kMsgNotice, kMsgTwoValues);
+  twMsg msg(twMsg::kNotice, kMsgTwoValues);
   msg.SetFloat(0, static_cast<float>(mesh->GetVolume()));
   msg.SetFloat(1, static_cast<float>(mesh->GetSurfaceArea()));
   app_->SendMsg(&msg);
@@ -216,12 +209,12 @@ void twToolMeshSelection::ReportSelection(float, float)
     return;
   const std::list<int>* selected = meshes->GetSelectionList();
   if (!selected || selected->empty()) {
-    const twMsg msg = twMsg::Ints(kMsgNotice, kMsgNothingSelected);
+    const twMsg msg = twMsg::Ints(twMsg::kNotice, kMsgNothingSelected);
     app_->SendMsg(&msg);
     return;
   }
   twBasicObject* active = meshes->GetObject(selected->back());
-  const twMsg msg = twMsg::Ints(kMsgNotice, kMsgActiveObject, active ? active->GetUserValue() : 0);
+  const twMsg msg = twMsg::Ints(twMsg::kNotice, kMsgActiveObject, active ? active->GetUserValue() : 0);
   app_->SendMsg(&msg);
 }
 
@@ -233,11 +226,11 @@ void twToolMeshSelection::ReportCounts()
   meshes->SetTraversalFilter(true, false, true);
   theCountMeshFaceVertFunc count;
   meshes->ApplyMeshFunc(&count, kWalkSelectedMeshes, object_kind_, nullptr, 1);
-  twMsg msg(kMsgStatus, kMsgCounts);
+  twMsg msg(twMsg::kStatus, kMsgCounts);
   msg.SetInt(0, count.meshes);
   msg.SetInt(1, count.faces);
   msg.SetInt(2, count.vertices);
   app_->SendMsg(&msg);
 }
 
-void twToolMeshSelection::RedrawSelection(bool) { Redraw(kRedrawAllNow); }
+void twToolMeshSelection::RedrawSelection(bool) { Redraw(twRedrawView::kAllNow); }

@@ -19,6 +19,7 @@
 #include "twDisplayMgr.h"
 #include "twMarkerMgr.h"
 #include "twMat4.h"
+#include "twMeshToolCodes.h"
 #include "twMsg.h"
 #include "twNewTaskRecord.h"
 #include "twPointSet.h"
@@ -30,19 +31,23 @@
 #include "twTaskDataMeshHoleBridge.h"
 #include "twTaskDataMeshHoleFill.h"
 #include "twTaskDataMeshHoleSelection.h"
+#include "twTaskDataMeshQuadEditor.h"
 #include "twTaskDataMeshSelection.h"
 #include "twTaskDataPaintMeshAttribute.h"
 #include "twTaskDataPlaneMeshIntersection.h"
 #include "twTaskDataPlaneSectionCurve.h"
+#include "twTaskDataReverseOrientation.h"
 #include "twTaskDataSculptMesh.h"
 #include "twTaskDataSmoothMesh.h"
 #include "twTaskDataSubdivideMesh.h"
 #include "twTaskDataSyncMesh.h"
 #include "twTaskDataTagEditor.h"
+#include "twTaskDataTriangleInfo.h"
 #include "twTaskMgr.h"
 #include "twToolMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twVirtualKeys.h"
 #include "twWidget.h"
 
@@ -55,21 +60,19 @@
 namespace {
 
 // Object kinds.
-constexpr int kMeshes = 0x12000000;
-constexpr int kCompositeA = 0x18000000;
-constexpr int kCompositeB = 0x19000000;
-constexpr int kConstrainedMeshes = 0x1A000000;
+using twMeshToolCode::kCompositeA;
+using twMeshToolCode::kCompositeB;
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
 // The manager behind the composite surfaces' element selection.
-constexpr int kCompositeSurfaceMgr = 0x14000000;
+using twTypeCode::kCompositeSurfaces;
 
 // Tasks.
 constexpr int kTaskUnitConversion = 4;
 constexpr int kTaskTagEditor = 0xC;
-constexpr int kTaskTriangleInfo = 0x2000;
 constexpr int kTaskTriangleInfo2 = 0x2001;
 constexpr int kTaskSelection = 0x2002;
 constexpr int kTaskPlaneIntersection = 0x2007;
-constexpr int kTaskDelete = 0x200B;
 constexpr int kTaskSmooth = 0x200C;
 constexpr int kTaskSculpt = 0x200D;
 constexpr int kTaskSmoothAttribute = 0x2010;
@@ -78,12 +81,7 @@ constexpr int kTaskDecimate = 0x2012;
 constexpr int kTaskSubdivide = 0x2013;
 constexpr int kTaskCopy = 0x2014;
 constexpr int kTaskExtend = 0x2015;
-constexpr int kTaskHoleSelection = 0x2018;
-constexpr int kTaskHoleBridge = 0x2019;
-constexpr int kTaskHoleFill = 0x201A;
-constexpr int kTaskQuadMesh = 0x201B;
 constexpr int kTaskMerge = 0x201D;
-constexpr int kTaskReverseOrientation = 0x2021;
 constexpr int kTaskSyncMesh = 0x2026;
 constexpr int kTaskMorph = 0x202C;
 constexpr int kTaskPerVertex = 0x2032;
@@ -102,36 +100,33 @@ constexpr int kFlagColourMode = 0x20071;      // long
 constexpr int kFlagFitSphere = 0x10D00;       // bool
 constexpr int kFlagMarkersShown = 0x10143;    // bool
 
-constexpr int kMarkerKind = 0x16000000;
+using twTypeCode::kMarkers;
 
-constexpr int kCursorPlain = 27;
+using twMeshToolCode::kCursorPlain;
 constexpr int kCursorOver = 28;
 
 // Operations and values of the records.
 constexpr int kDeleteEmptyMeshes = 4;
 constexpr int kUnitConversionHere = 1;
-constexpr int kClearFaceSelection = 22;
+using twMeshToolCode::kClearFaceSelection;
 constexpr int kDecimateFinish = 2;
 constexpr int kHolePick = 6;
 constexpr int kHolePickByRectangle = 2;
 constexpr float kHolePickTolerance = 6.0f;
-constexpr int kShapeRectangle = 0;
+using twMeshToolCode::kShapeRectangle;
 constexpr int kShapeCircle = 1;
 constexpr int kShapeLasso = 2;
 constexpr int kShapeSphere = 3;
 
 // Overlay pass words and figures.
-constexpr int kShow = 1;
+using twMeshToolCode::kShow;
 constexpr int kFigureMarkedCircle = 18;
 
-constexpr int kRedrawAllNow = -1;
-constexpr int kRedrawAllQueued = -2;
 constexpr int kRedrawAllAndObjects = -5;
 
 constexpr float kDefaultCircleRadius = 20.0f;
 constexpr float kMinSphereRadius = 0.0001f;
 
-constexpr uint16_t kMsgStatus = 0;
 constexpr uint16_t kMsgCoordinates = 15;
 constexpr uint16_t kMsgSelectedFaces = 32;
 
@@ -181,11 +176,11 @@ bool twToolMeshSelectionBase::Enter(bool sameGroup)
   const int k = object_kind_;
   CreateCached(tasks, selectionData, kTaskSelection, k);
   CreateCached(tasks, edgeInfoData, kTaskEdgeInfo, k);
-  CreateCached(tasks, holeSelectionData, kTaskHoleSelection, k);
-  CreateCached(tasks, holeFillData, kTaskHoleFill, k);
-  CreateCached(tasks, holeBridgeData, kTaskHoleBridge, k);
+  CreateCached(tasks, holeSelectionData, twTaskDataMeshHoleSelection::kTaskId, k);
+  CreateCached(tasks, holeFillData, twTaskDataMeshHoleFill::kTaskId, k);
+  CreateCached(tasks, holeBridgeData, twTaskDataMeshHoleBridge::kTaskId, k);
   CreateCached(tasks, selectionData2, kTaskSelection, k);
-  CreateCached(tasks, deleteData, kTaskDelete, k);
+  CreateCached(tasks, deleteData, twTaskDataDeleteMesh::kTaskId, k);
   CreateCached(tasks, smoothData, kTaskSmooth, k);
   CreateCached(tasks, sculptData, kTaskSculpt, k);
   CreateCached(tasks, decimateData, kTaskDecimate, k);
@@ -239,7 +234,7 @@ void twToolMeshSelectionBase::Exit(bool sameGroup)
   // tool is left, not after every stroke.
   if (deleteData) {
     deleteData->opCode = kDeleteEmptyMeshes;
-    app_->GetTaskMgr()->RunTask(kTaskDelete, deleteData);
+    app_->GetTaskMgr()->RunTask(twTaskDataDeleteMesh::kTaskId, deleteData);
   }
   twToolCommonControlBase::Exit(sameGroup);
 }
@@ -510,7 +505,7 @@ twTriMesh* twToolMeshSelectionBase::PickAt(float x, float y)
 {
   pickData.x = x;
   pickData.y = y;
-  if (!app_->GetTaskMgr()->RunTask(kTaskTriangleInfo, &pickData)) {
+  if (!app_->GetTaskMgr()->RunTask(twTaskDataTriangleInfo::kTaskId, &pickData)) {
     // What a failed run left in the record is not this pick's.
     pickData.hit = false;
     pickData.faceHit = false;
@@ -552,7 +547,7 @@ int twToolMeshSelectionBase::BrushOperation(int* brushMode)
 
 void twToolMeshSelectionBase::SendCoordinates(const twVec3d& p)
 {
-  twMsg msg(kMsgStatus, kMsgCoordinates);
+  twMsg msg(twMsg::kStatus, kMsgCoordinates);
   msg.SetFloat(0, static_cast<float>(p.x));
   msg.SetFloat(1, static_cast<float>(p.y));
   msg.SetFloat(2, static_cast<float>(p.z));
@@ -561,7 +556,7 @@ void twToolMeshSelectionBase::SendCoordinates(const twVec3d& p)
 
 void twToolMeshSelectionBase::SendSelectedFaces(int count)
 {
-  const twMsg msg = twMsg::Ints(kMsgStatus, kMsgSelectedFaces, count);
+  const twMsg msg = twMsg::Ints(twMsg::kStatus, kMsgSelectedFaces, count);
   app_->SendMsg(&msg);
 }
 
@@ -611,7 +606,7 @@ void twToolMeshSelectionBase::ReportPicked(twTriMesh* mesh)
   double d = moved.Length();
   if (moved.Dot(normal) < 0.0)
     d = -d;
-  twMsg msg(kMsgStatus, kMsgCoordinates);
+  twMsg msg(twMsg::kStatus, kMsgCoordinates);
   msg.SetFloat(0, static_cast<float>(pickData.point.x));
   msg.SetFloat(1, static_cast<float>(pickData.point.y));
   msg.SetFloat(2, static_cast<float>(pickData.point.z));
@@ -752,7 +747,7 @@ twObjectMgr* twToolMeshSelectionBase::ObjectMgrOf(int kind)
   if (kind == kMeshes || kind == kConstrainedMeshes)
     return database->GetSurfaceMgr();
   if (IsComposite(kind))
-    return database->GetObjectMgr(kCompositeSurfaceMgr);
+    return database->GetObjectMgr(kCompositeSurfaces);
   return database->GetObjectMgr(kind);
 }
 
@@ -1127,7 +1122,7 @@ bool twToolMeshSelectionBase::PickHoleAt(float x, float y, float halfBox)
   r.pickMatrix = camera->GetWindowTransform();
   // A failed run leaves the results alone: they must not pass for a hit.
   r.resultMesh = r.resultHole = r.resultVertexIndex = r.resultVertex = -1;
-  return app_->GetTaskMgr()->RunTask(kTaskHoleSelection, holeSelectionData);
+  return app_->GetTaskMgr()->RunTask(twTaskDataMeshHoleSelection::kTaskId, holeSelectionData);
 }
 
 void twToolMeshSelectionBase::HoleMove(float x, float y)
@@ -1237,7 +1232,7 @@ int twToolMeshSelectionBase::FindMarkerNear(float x, float y, float radius, twVe
     return -1;
   int index = 0;
   for (bool more = markers->GetFirstObjectIndex(&index); more; more = markers->GetNextObjectIndex(&index)) {
-    if (markers->GetMarkerKind(index) != kMarkerKind)
+    if (markers->GetMarkerKind(index) != kMarkers)
       continue;
     float p[3] = {0.0f, 0.0f, 0.0f};
     twVec2d s;
@@ -1269,7 +1264,7 @@ int twToolMeshSelectionBase::AddMarker(float x, float y)
   ConstrainedPoint pick;
   if (!PickSurfacePoint(x, y, &pick))
     return -1;
-  const int marker = markers->CreateMarker(pick, kMarkerKind);
+  const int marker = markers->CreateMarker(pick, kMarkers);
   if (marker >= 0)
     SendMarkerPosition(marker);
   return marker;
@@ -1309,7 +1304,7 @@ void twToolMeshSelectionBase::ClearSelection()
   const int kind = selectionData->targetKind;
   const bool hadSelection = !SelectedObjects(kind).empty();
   if (IsComposite(kind))
-    if (twObjectMgr* composite = DataBaseMgr()->GetObjectMgr(kCompositeSurfaceMgr))
+    if (twObjectMgr* composite = DataBaseMgr()->GetObjectMgr(kCompositeSurfaces))
       composite->ClearSelection();
   if (hadSelection) {
     tasks->RunTask(kTaskSelection, selectionData);
@@ -1388,7 +1383,7 @@ void twToolMeshSelectionBase::Refresh()
 {
   if (lists.mainList != twMeshToolRenderLists::kNoList)
     SetRedrawMode(lists.mainList);
-  Redraw(kRedrawAllQueued);
+  Redraw(twRedrawView::kAllQueued);
 }
 
 // Runs a working copy here; `copyBack` hands its results to the requester.
@@ -1419,7 +1414,7 @@ bool twToolMeshSelectionBase::OnTaskRequest(int taskId, twTaskData* data, bool w
         return tasks->RunTask(taskId, data);
       return RunInBackground(taskId, data);
     case kTaskSelection: return RequestSelection(data, wait);
-    case kTaskDelete: return RequestDelete(data);
+    case twTaskDataDeleteMesh::kTaskId: return RequestDelete(data);
     case kTaskSmooth:
     case kTaskMerge: return RunInBackground(taskId, data);
     case kTaskSculpt: return RequestSculpt(data, wait);
@@ -1444,8 +1439,8 @@ bool twToolMeshSelectionBase::OnTaskRequest(int taskId, twTaskData* data, bool w
       return RunInBackground(taskId, data);
     case kTaskExtend:
     case kTaskMorph: return RequestExtend(taskId, data, wait);
-    case kTaskQuadMesh: return RequestQuadMesh(data, wait);
-    case kTaskReverseOrientation:
+    case twTaskDataMeshQuadEditor::kTaskId: return RequestQuadMesh(data, wait);
+    case twTaskDataReverseOrientation::kTaskId:
       if (!data)
         return true;
       DataBaseMgr()->PrepareTopologyChange(-1);
@@ -1485,13 +1480,13 @@ bool twToolMeshSelectionBase::RequestDelete(twTaskData* data)
   if (!data)
     return true;
   if (object_kind_ == kConstrainedMeshes) {
-    const bool ok = RunCopyHere(kTaskDelete, data, false);
+    const bool ok = RunCopyHere(twTaskDataDeleteMesh::kTaskId, data, false);
     InvalidateMeshTextures(2);
     Refresh();
     return ok;
   }
   if (object_kind_ == kMeshes)
-    return RunInBackground(kTaskDelete, data);
+    return RunInBackground(twTaskDataDeleteMesh::kTaskId, data);
   return false;
 }
 
@@ -1503,7 +1498,7 @@ bool twToolMeshSelectionBase::RequestSculpt(twTaskData* data, bool wait)
     case 0: {
       const bool ok = RunCopyHere(kTaskSculpt, data, true);
       if (wait)
-        Redraw(kRedrawAllQueued);
+        Redraw(twRedrawView::kAllQueued);
       return ok;
     }
     case 1:
@@ -1532,7 +1527,7 @@ bool twToolMeshSelectionBase::RequestQuadMesh(twTaskData* data, bool wait)
   if (!data)
     return true;
   ResetOverlayState();
-  const bool ok = RunCopyHere(kTaskQuadMesh, data, true);
+  const bool ok = RunCopyHere(twTaskDataMeshQuadEditor::kTaskId, data, true);
   if (selectionData2) {
     selectionData2->opCode = kClearFaceSelection;
     selectionData2->targetKind = object_kind_;
@@ -1601,14 +1596,14 @@ bool twToolMeshSelectionBase::OnTaskDone(int taskId, twTaskData* data, int state
       InvalidateMeshTextures(1);
       Redraw(kRedrawAllAndObjects);
       break;
-    case kTaskDelete:
+    case twTaskDataDeleteMesh::kTaskId:
       if (!data)
         return true;
       if (plain)
         DataBaseMgr()->PackMeshes(-1);
       InvalidateMeshTextures(4);
       InvalidateMeshTextures(1);
-      Redraw(kRedrawAllQueued);
+      Redraw(twRedrawView::kAllQueued);
       break;
     case kTaskSmooth:
     case kTaskSculpt:
@@ -1620,7 +1615,7 @@ bool twToolMeshSelectionBase::OnTaskDone(int taskId, twTaskData* data, int state
       }
       InvalidateMeshTextures(4);
       InvalidateMeshTextures(1);
-      Redraw(kRedrawAllQueued);
+      Redraw(twRedrawView::kAllQueued);
       break;
     case kTaskDecimate:
       if (!data)
@@ -1629,12 +1624,12 @@ bool twToolMeshSelectionBase::OnTaskDone(int taskId, twTaskData* data, int state
       break;
     case kTaskSubdivide:
     case kTaskMerge:
-    case kTaskReverseOrientation:
+    case twTaskDataReverseOrientation::kTaskId:
       if (plain)
         DataBaseMgr()->PackMeshes(-1);
       InvalidateMeshTextures(kAllTextureLayers);
       ResetOverlayState();
-      Redraw(kRedrawAllQueued);
+      Redraw(twRedrawView::kAllQueued);
       ReportCounts();
       break;
     case kTaskCopy:
@@ -1645,9 +1640,9 @@ bool twToolMeshSelectionBase::OnTaskDone(int taskId, twTaskData* data, int state
       } else if (object_kind_ == kConstrainedMeshes) {
         InvalidateMeshTextures(2);
       }
-      Redraw(kRedrawAllQueued);
+      Redraw(twRedrawView::kAllQueued);
       break;
-    case kTaskPlaneSection: Redraw(kRedrawAllQueued); break;
+    case kTaskPlaneSection: Redraw(twRedrawView::kAllQueued); break;
     default: return twToolCommonControlBase::OnTaskDone(taskId, data, state);
   }
   if (data)
@@ -1664,6 +1659,6 @@ void twToolMeshSelectionBase::FinishDecimation(twTaskData* data)
     decimate->scope = 1;
   app_->GetTaskMgr()->RunTask(kTaskDecimate, data);
   InvalidateMeshTextures(kAllTextureLayers);
-  Redraw(kRedrawAllQueued);
+  Redraw(twRedrawView::kAllQueued);
   ReportCounts();
 }

@@ -3,14 +3,17 @@
 #include "theComputeAverageEdgeLengthFunc.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twMeshToolCodes.h"
 #include "twMsg.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataMergeMesh.h"
 #include "twTaskMgr.h"
+#include "twTypeCodes.h"
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
+
 constexpr int kTaskMergeMesh = 0x201D;
 constexpr int kWalkVisibleMeshes = 9;
 // Float flag: the merge tolerance as a factor of the mean edge length.
@@ -18,17 +21,15 @@ constexpr int kFlagMergeFactor = 0x44011;
 // The edge length assumed when no visible mesh gives one.
 constexpr float kDefaultEdgeLength = 0.4f;
 
-constexpr uint16_t kMsgNotice = 1;
-constexpr uint16_t kMsgViewLayout = 72;
-constexpr int kLayoutSingle = 1;
+using twMeshToolCode::kLayoutSingle;
+using twMeshToolCode::kMsgViewLayout;
 constexpr uint16_t kMsgMergeDistance = 3842;
-constexpr int kAllTextureLayers = 8;
 
 }  // namespace
 
 bool twToolMeshSelectionMerge::Enter(bool sameGroup)
 {
-  const twMsg layout = twMsg::Ints(kMsgNotice, kMsgViewLayout, kLayoutSingle);
+  const twMsg layout = twMsg::Ints(twMsg::kNotice, kMsgViewLayout, kLayoutSingle);
   app_->SendMsg(&layout);
   const bool result = twToolMeshSelection::Enter(sameGroup);
 
@@ -44,7 +45,7 @@ bool twToolMeshSelectionMerge::Enter(bool sameGroup)
   auto* merge = dynamic_cast<twTaskDataMergeMesh*>(app_->GetTaskMgr()->GetDefaultTaskData(kTaskMergeMesh));
   if (merge) {
     merge->volumeResolution = app_->GetFloatFlag(kFlagMergeFactor) * mean;
-    twMsg msg(kMsgNotice, kMsgMergeDistance);
+    twMsg msg(twMsg::kNotice, kMsgMergeDistance);
     msg.SetFloat(0, merge->volumeResolution);
     app_->SendMsg(&msg);
   }

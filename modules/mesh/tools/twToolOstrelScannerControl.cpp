@@ -6,6 +6,7 @@
 #include "twDisplayMgr.h"
 #include "twFaceSelectionsAside.h"
 #include "twFrontBuffer.h"
+#include "twMeshToolCodes.h"
 #include "twMsg.h"
 #include "twNewTaskRecord.h"
 #include "twPointSet.h"
@@ -17,6 +18,7 @@
 #include "twTaskDataOstrelVrdControl.h"
 #include "twTaskDataOstrelZnvControl.h"
 #include "twTaskDataPointCloudTriangulate.h"
+#include "twTaskDataTriangleInfo.h"
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -33,9 +35,7 @@ constexpr int kTaskTriangulate = twTaskDataPointCloudTriangulate::kTaskId;
 constexpr int kTaskCopyMesh = 0x2014;
 constexpr int kTaskScanFile = twTaskDataOstrelVrdControl::kTaskId;
 constexpr int kTaskScanner = 0x8036;
-constexpr int kTaskTriangleInfo = 0x2000;
 constexpr int kTaskFaceFeature = twTaskDataMeshFaceFeatureSelect::kTaskId;
-constexpr int kTaskDelete = 0x200B;
 
 // Vertex attribute of scan meshes: (line << 16) | column.
 constexpr int kGridPlace = 39;
@@ -68,7 +68,6 @@ constexpr int kFlagScanAreaMin = 0x65002;
 constexpr int kFlagScanAreaMax = 0x65003;
 constexpr int kFlagRightButtonCamera = 0x10003;
 
-constexpr uint16_t kMsgNotice = 1;
 constexpr uint16_t kMsgScanFinished = 0xA005;
 constexpr uint16_t kMsgAreaMinX = 138;
 constexpr uint16_t kMsgAreaMinY = 139;
@@ -80,7 +79,6 @@ constexpr int kViewBack = 5;
 
 constexpr int kRedrawAll = -2;
 constexpr int kRedrawAfterScan = -5;
-constexpr int kAllTextureLayers = 8;
 
 // The desktop program inside a CAD host draws its status texts with shader 3.
 constexpr int kCadHostApp = 100;
@@ -89,7 +87,7 @@ constexpr int kScreenMessageShader = 3;
 // Floaters: small islands of one mesh, then the selected faces deleted.
 constexpr int kFeatureOneMesh = 2;
 constexpr int kFeatureSmallIslands = 46;
-constexpr int kDeleteSelectedFaces = 2;
+using twMeshToolCode::kDeleteSelectedFaces;
 
 constexpr int kTriangulateOneObject = 4;
 
@@ -369,7 +367,7 @@ void twToolOstrelScannerControl::RemoveFloaters(int meshIndex)
   twTaskMgr* tasks = app_->GetTaskMgr();
   twSurfaceMgr* meshes = DataBaseMgr() ? DataBaseMgr()->GetSurfaceMgr() : nullptr;
   auto* select = twNewTaskRecord<twTaskDataMeshFaceFeatureSelect>(tasks, kTaskFaceFeature);
-  auto* remove = twNewTaskRecord<twTaskDataDeleteMesh>(tasks, kTaskDelete);
+  auto* remove = twNewTaskRecord<twTaskDataDeleteMesh>(tasks, twTaskDataDeleteMesh::kTaskId);
   // The deletion takes the selected faces of every mesh: only the islands
   // may be selected while it runs, whatever the user has selected.  The
   // scan is the mesh this tool has just finished, so its own selection
@@ -386,7 +384,7 @@ void twToolOstrelScannerControl::RemoveFloaters(int meshIndex)
     if (tasks->RunTask(kTaskFaceFeature, select)) {
       const twFaceSelectionsAside aside(*meshes, meshIndex);
       remove->opCode = kDeleteSelectedFaces;
-      tasks->RunTask(kTaskDelete, remove);
+      tasks->RunTask(twTaskDataDeleteMesh::kTaskId, remove);
     }
   }
   if (select)
@@ -446,7 +444,7 @@ void twToolOstrelScannerControl::HandleFlags()
     tasks->RunTask(kTaskScanner, scanner);
     return;
   }
-  const twMsg finished(kMsgNotice, kMsgScanFinished);
+  const twMsg finished(twMsg::kNotice, kMsgScanFinished);
   app_->SendMsg(&finished);
 }
 
@@ -477,12 +475,12 @@ void twToolOstrelScannerControl::PickScanArea()
   const auto pick = [&](float x, float y, uint16_t codeX, uint16_t codeY, int flag) {
     pickData.x = x;
     pickData.y = y;
-    if (!app_->GetTaskMgr()->RunTask(kTaskTriangleInfo, &pickData) || !pickData.hit)
+    if (!app_->GetTaskMgr()->RunTask(twTaskDataTriangleInfo::kTaskId, &pickData) || !pickData.hit)
       return false;
-    twMsg mx(kMsgNotice, codeX);
+    twMsg mx(twMsg::kNotice, codeX);
     mx.SetFloat(0, float(pickData.point.x));
     app_->SendMsg(&mx);
-    twMsg my(kMsgNotice, codeY);
+    twMsg my(twMsg::kNotice, codeY);
     my.SetFloat(0, float(pickData.point.y));
     app_->SendMsg(&my);
     app_->SetVec3fFlag(flag, twVec3f(float(pickData.point.x), float(pickData.point.y), float(pickData.point.z)), true);

@@ -1,6 +1,7 @@
 #include "twXorShape.h"
 
 #include "twDisplayMgr.h"
+#include "twMeshToolCodes.h"
 #include "twShader.h"
 #include "twShaderDataBasicXOR.h"
 #include "twShaderDataCrossXOR.h"
@@ -8,9 +9,9 @@
 namespace {
 
 // The state words of both XOR shaders.
-constexpr int32_t kErase = 0;
-constexpr int32_t kShow = 1;
-constexpr int32_t kMove = 2;
+using twMeshToolCode::kErase;
+using twMeshToolCode::kMove;
+using twMeshToolCode::kShow;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twSurfaceMgr.h"
+#include "twWalkModes.h"
 
 #include <cstdint>
 
@@ -16,25 +17,25 @@ namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataMeshEdgeFeatureSelect g_defaults;
+twTaskDataMeshEdgeFeatureSelect g_edgeFeatureSelectDefaults;
 
 constexpr int kSelect = 0;
 constexpr int kClearThenSelect = 1;
 constexpr int kDeselect = 2;
 constexpr int kClearOnly = 4;
 
-constexpr int kEveryMesh = 0;
+using twMeshWalk::kEveryMesh;
 
 }  // namespace
 
 twTaskData* twTaskMeshEdgeFeatureSelect::CreateTaskData()
 {
   auto* record = new twTaskDataMeshEdgeFeatureSelect;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_edgeFeatureSelectDefaults, record);
   return record;
 }
 
-twTaskData* twTaskMeshEdgeFeatureSelect::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskMeshEdgeFeatureSelect::GetDefaultTaskData() { return &g_edgeFeatureSelectDefaults; }
 
 void twTaskMeshEdgeFeatureSelect::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

@@ -1,6 +1,7 @@
 #include "twTaskMeshFaceFeatureSelect.h"
 
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twBox.h"
 #include "twDataBaseMgr.h"
 #include "twEdgeFunc.h"
@@ -27,12 +28,12 @@ namespace {
 
 // Built when the module is loaded; requesters edit it in place, so every
 // later request starts from its values.
-twTaskDataMeshFaceFeatureSelect g_defaults;
+twTaskDataMeshFaceFeatureSelect g_faceFeatureSelectDefaults;
 
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kPositions = 27;  // the vertex set's positions
-constexpr int kTriples = 27;    // the face set's vertex triples
+using twFaceAttr::kTriples;
+using twVertexAttr::kPositions;
 
 // Selections are gathered per mesh and written in one batch; the face set
 // skips hidden faces itself.
@@ -392,11 +393,11 @@ void SelectFacesAroundVertices(twPointSet& vertices, twTriSet& faces, const twVe
 twTaskData* twTaskMeshFaceFeatureSelect::CreateTaskData()
 {
   auto* record = new twTaskDataMeshFaceFeatureSelect;
-  CopyTaskData(&g_defaults, record);
+  CopyTaskData(&g_faceFeatureSelectDefaults, record);
   return record;
 }
 
-twTaskData* twTaskMeshFaceFeatureSelect::GetDefaultTaskData() { return &g_defaults; }
+twTaskData* twTaskMeshFaceFeatureSelect::GetDefaultTaskData() { return &g_faceFeatureSelectDefaults; }
 
 void twTaskMeshFaceFeatureSelect::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {

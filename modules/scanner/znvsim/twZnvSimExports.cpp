@@ -199,3 +199,7 @@ ZNV_EXPORT int32_t ZnvSimConfigure(const char* settings) { return Sim().Configur
 
 // Test-only: in step mode, lets the scan thread deliver `lines` more lines.
 ZNV_EXPORT void ZnvSimStep(int32_t lines) { Sim().Step(lines); }
+
+// Sources compiled after this one in the same unit must not see these.
+#undef ZNV_FAULT
+#undef ZNV_EXPORT

@@ -255,6 +255,9 @@ protected:
   }
 };
 
+// The id under which the journal-tool module offers its tool A.
+inline constexpr int kA = 0x3000;
+
 // A tool that journals every call the tool manager makes on it.  Queries
 // (id, group, backup mode) are not written.
 class twTestJournalTool : public twTestTool, public twTestJournalWriter {

@@ -17,6 +17,12 @@
 #include <thread>
 #include <vector>
 
+// The ids under which the scripted-task module offers its tasks.
+inline constexpr int kWorker = 0x700, kHelper = 0x701, kPeriodic = 0x702;
+
+// The kernel's boolean flag that asks the running task to give up.
+inline constexpr int kAbortFlag = 0x10001;
+
 // A one-way, one-time signal between two threads.
 class twTestSignal {
 public:

@@ -9,6 +9,7 @@
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kClouds = 0x11000000;
+using twTypeCode::kPointSets;
 
 std::string Line(const char* format, auto... values)
 {
@@ -54,7 +55,7 @@ protected:
   // (k, 2k, 3k) and normal (0, 0, 1) on request.
   twPointSet* Cloud(int index, int count, CloudExtras with = {})
   {
-    twPointSet* set = host_.Points()->CreatePointSet({index, kClouds, with.name, nullptr});
+    twPointSet* set = host_.Points()->CreatePointSet({index, kPointSets, with.name, nullptr});
     set->CreateAttribute(27);
     if (with.colours)
       set->CreateAttribute(33);

@@ -12,6 +12,7 @@
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrained = 0x1A000000;
-constexpr int kSceneUnit = 0x26000;
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
 constexpr int kMergeTolerance = 0x46000;
 constexpr int kStlType = 12291;
 
@@ -44,7 +44,7 @@ protected:
     host_ = std::make_unique<FileIOHost>(std::vector<std::string>{TW_STL_MODULE});
     ASSERT_TRUE(host_->Started());
     ASSERT_NE(host_->Meshes(), nullptr);
-    host_->App().SetLongFlag(kSceneUnit, 3, false);
+    host_->App().SetLongFlag(FileIOHost::kSceneUnitFlag, 3, false);
   }
 
   fs::path File(const std::string& name) const { return host_->Folder() / name; }
@@ -54,7 +54,7 @@ protected:
     twImportExportData request = FileIOHost::Request(path);
     request.binaryFormat = binary ? 1 : 0;
     request.asMesh = kind == kMeshes ? 1 : 0;
-    request.asConstrainedMesh = kind == kConstrained ? 1 : 0;
+    request.asConstrainedMesh = kind == kConstrainedMeshes ? 1 : 0;
     return request;
   }
 
@@ -151,10 +151,10 @@ TEST_F(StlFileIOTest, AsciiRoundTripInAMillimetreScene)
 TEST_F(StlFileIOTest, BothFormsScaleMeshesOfAnInchSceneToMillimetres)
 {
   host_->AddCube(1, kMeshes, 1.0f, 0.5f);
-  host_->AddCube(2, kConstrained, 1.0f, 0.5f);
+  host_->AddCube(2, kConstrainedMeshes, 1.0f, 0.5f);
   const Points inches = PositionsOf(AllMeshes()[0]);
   const Points millimetres = PositionsOf(AllMeshes()[0], 25.4f);
-  host_->App().SetLongFlag(kSceneUnit, 9, false);
+  host_->App().SetLongFlag(FileIOHost::kSceneUnitFlag, 9, false);
   for (bool binary : {true, false}) {
     SCOPED_TRACE(binary ? "binary" : "ASCII");
     const fs::path meshes = File(binary ? "inch.stl" : "inch_text.stl");
@@ -170,7 +170,7 @@ TEST_F(StlFileIOTest, BothFormsScaleMeshesOfAnInchSceneToMillimetres)
     }
     // Constrained meshes go out as they are.
     const fs::path constrained = File(binary ? "inch_c.stl" : "inch_c_text.stl");
-    ASSERT_TRUE(host_->Export(ExportRequest(constrained, binary, kConstrained)));
+    ASSERT_TRUE(host_->Export(ExportRequest(constrained, binary, kConstrainedMeshes)));
     EXPECT_EQ(CornersOf(constrained), inches);
   }
 }
@@ -179,7 +179,7 @@ TEST_F(StlFileIOTest, ExportChoosesMeshesByKindAndSelection)
 {
   host_->AddCube(1);
   host_->AddCube(2, kMeshes, 2.0f);
-  host_->AddCube(3, kConstrained);
+  host_->AddCube(3, kConstrainedMeshes);
   host_->Meshes()->SelectObject(2, false);
   const fs::path all = File("all.stl");
   ASSERT_TRUE(host_->Export(ExportRequest(all, true)));

@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSceneUnitFlag = 0x26000;
 constexpr float kMillimetresPerInch = 25.4f;
 
 using namespace VrdPatch;
@@ -43,14 +42,6 @@ std::string ThreeFrameDump()
                     VrdScannerFrame(kLines, kColumns, kPitch, kDepth, kStepsPerTurn, 1200),
                     VrdScannerFrame(kLines, kColumns, kPitch, kDepth, kStepsPerTurn, 2400)},
                    {.namesBlock = true});
-}
-
-std::string Lines(std::initializer_list<std::string> lines)
-{
-  std::string text;
-  for (const std::string& line : lines)
-    text += line + "\r\n";
-  return text;
 }
 
 class VrdFileIOTest : public ::testing::Test {
@@ -99,15 +90,11 @@ protected:
   FileIOHost host{{TW_VRD_MODULE}};
 };
 
-const auto asMesh = [](twImportExportData& r) { r.asMesh = 1; };
-const auto asPoints = [](twImportExportData& r) { r.asPointCloud = 1; };
-
-}  // namespace
 
 TEST_F(VrdFileIOTest, FramesOfADumpBecomeMeshesTurnedBackScaledAndLinked)
 {
   const fs::path path = Write("dump.vrd", ThreeFrameDump());
-  ASSERT_TRUE(Import(path, asMesh));
+  ASSERT_TRUE(Import(path, VrdAsMesh));
   ASSERT_EQ(host.MeshCount(), 3);
   for (int index = 1; index <= 3; ++index) {
     SCOPED_TRACE(index);
@@ -129,7 +116,7 @@ TEST_F(VrdFileIOTest, FramesOfADumpBecomeMeshesTurnedBackScaledAndLinked)
 
 TEST_F(VrdFileIOTest, FramesOfADumpBecomePointCloudsWithNormalsAndTolerance)
 {
-  ASSERT_TRUE(Import(Write("dump.vrd", ThreeFrameDump()), asPoints));
+  ASSERT_TRUE(Import(Write("dump.vrd", ThreeFrameDump()), VrdAsPoints));
   ASSERT_EQ(host.MeshCount(), 0);
   ASSERT_EQ(host.PointSetCount(), 3);
   for (int index = 1; index <= 3; ++index) {
@@ -166,7 +153,7 @@ TEST_F(VrdFileIOTest, FramesOfADumpBecomePointCloudsWithNormalsAndTolerance)
 
 TEST_F(VrdFileIOTest, InchSceneKeepsInchesAndWithoutTheScanAxisFramesStayAsStored)
 {
-  host.App().SetLongFlag(kSceneUnitFlag, 9, false);
+  host.App().SetLongFlag(FileIOHost::kSceneUnitFlag, 9, false);
   const fs::path path = Write("dump.vrd", ThreeFrameDump());
   ASSERT_TRUE(Import(path, [](twImportExportData& r) {
     r.asMesh = 1;
@@ -204,7 +191,7 @@ TEST_F(VrdFileIOTest, MeshOptionsWithoutTheirTasksAreSkipped)
 
 TEST_F(VrdFileIOTest, TextGridBecomesOneMeshNamedAfterTheFile)
 {
-  std::string text = Lines({"VERSION=6", "L", "3", "X", "0.5", "W", "0,0,2,0"});
+  std::string text = VrdLines({"VERSION=6", "L", "3", "X", "0.5", "W", "0,0,2,0"});
   for (int line = 0; line < 3; ++line) {
     text += "S\r\n";
     for (const char* x : {"0", "0.25", "0.5", "1", "1.25", "1.75", "2"})
@@ -226,17 +213,18 @@ TEST_F(VrdFileIOTest, TextGridBecomesOneMeshNamedAfterTheFile)
 TEST_F(VrdFileIOTest, TextDocumentScansBecomeMeshesTurnedBackAndLinked)
 {
   const auto scan = [](const std::string& rotate, const std::vector<std::string>& vertices) {
-    std::string text = Lines({"RectScan{", "CoordSys=0,0", "Resolution=1000,1000,1000", "Area", "RotateAxis=" + rotate});
+    std::string text =
+        VrdLines({"RectScan{", "CoordSys=0,0", "Resolution=1000,1000,1000", "Area", "RotateAxis=" + rotate});
     for (int k = 0; k < 9; ++k)
       text += "skipped\r\n";
     text += "Vertices{\r\n" + std::to_string(vertices.size()) + "\r\nS\r\n";
     for (const std::string& v : vertices)
       text += v + "\r\n";
-    return text + Lines({"}", "Faces{", "1", "x", "4,0,1,2,3", "}", "}"});
+    return text + VrdLines({"}", "Faces{", "1", "x", "4,0,1,2,3", "}", "}"});
   };
   // The second scan stands a quarter turn round, as the scanner stored it.
-  const std::string text = Lines({"Ostrel Tessaryn Works Dr.VELMO Document", "ASCII", "Version=300", "Header{", "1",
-                                  "2", "3", "4", "5", "6", "7", "8", "9"}) +
+  const std::string text = VrdLines({"Ostrel Tessaryn Works Dr.VELMO Document", "ASCII", "Version=300", "Header{",
+                                     "1", "2", "3", "4", "5", "6", "7", "8", "9"}) +
                            scan("2,3600,0", {"0,0,0", "1000,0,0", "1000,1000,0", "0,1000,0"}) +
                            scan("2,3600,900", {"0,0,0", "0,0,1000", "0,1000,1000", "0,1000,0"});
   const fs::path path = Write("document.vrd", text);
@@ -256,7 +244,7 @@ TEST_F(VrdFileIOTest, TextDocumentScansBecomeMeshesTurnedBackAndLinked)
 TEST_F(VrdFileIOTest, FailedImportsLeaveTheSceneAsItWas)
 {
   // The scene holds a scan already.
-  ASSERT_TRUE(Import(Write("kept.vrd", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)})), asMesh));
+  ASSERT_TRUE(Import(Write("kept.vrd", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)})), VrdAsMesh));
   const int meshes = host.MeshCount(), clouds = host.PointSetCount();
   const int faces = Mesh(1).GetTriSet()->GetNumLiveElements();
 
@@ -272,21 +260,21 @@ TEST_F(VrdFileIOTest, FailedImportsLeaveTheSceneAsItWas)
   };
   const Case cases[] = {
       {"a bad face entry after a good record",
-       VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0), fiveCorners}), asMesh},
-      {"the same as points", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0), fiveCorners}), asPoints},
-      {"zero resolution", VrdBinary({zeroResolution}), asPoints},
-      {"no byte-order mark", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)}, {.byteOrder = "MMMM"}), asMesh},
+       VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0), fiveCorners}), VrdAsMesh},
+      {"the same as points", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0), fiveCorners}), VrdAsPoints},
+      {"zero resolution", VrdBinary({zeroResolution}), VrdAsPoints},
+      {"no byte-order mark", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)}, {.byteOrder = "MMMM"}), VrdAsMesh},
       {"an unknown first line",
-       VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)}, {.firstLine = "Another scanner's document"}), asMesh},
-      {"a project in text", Lines({"Ostrel Tessaryn Works Dr.VELMO Project", "ASCII", "Version=310"}), asMesh},
+       VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)}, {.firstLine = "Another scanner's document"}), VrdAsMesh},
+      {"a project in text", VrdLines({"Ostrel Tessaryn Works Dr.VELMO Project", "ASCII", "Version=310"}), VrdAsMesh},
       {"neither meshes nor points asked for", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)}), {}},
-      {"a text grid without pitch", Lines({"VERSION=6", "X", "0", "W", "0,0,1,0", "S", "0,0,0"}), {}},
+      {"a text grid without pitch", VrdLines({"VERSION=6", "X", "0", "W", "0,0,1,0", "S", "0,0,0"}), {}},
       {"a text document with a short vertex line",
-       Lines({"Ostrel Tessaryn Works Dr.VELMO Document", "ASCII", "RectScan{", "CoordSys=0,0",
-              "Resolution=1,1,1", "-", "RotateAxis=2,0,0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Vertices{",
-              "2", "1,2,3", "4,5", "}"}),
+       VrdLines({"Ostrel Tessaryn Works Dr.VELMO Document", "ASCII", "RectScan{", "CoordSys=0,0",
+                 "Resolution=1,1,1", "-", "RotateAxis=2,0,0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+                 "Vertices{", "2", "1,2,3", "4,5", "}"}),
        {}},
-      {"an empty file", "", asMesh},
+      {"an empty file", "", VrdAsMesh},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,14 +289,14 @@ TEST_F(VrdFileIOTest, FailedImportsLeaveTheSceneAsItWas)
 TEST_F(VrdFileIOTest, AFileThatCannotBeOpenedSaysSo)
 {
   const fs::path path = host.Folder() / "missing.vrd";
-  EXPECT_FALSE(Import(path, asMesh));
+  EXPECT_FALSE(Import(path, VrdAsMesh));
   EXPECT_EQ(host.Printed(), "Open file " + path.string() + " failes, abort loading...\n");
   EXPECT_EQ(host.MeshCount(), 0);
 }
 
 TEST_F(VrdFileIOTest, ExportWritesNoFile)
 {
-  ASSERT_TRUE(Import(Write("scan.vrd", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)})), asMesh));
+  ASSERT_TRUE(Import(Write("scan.vrd", VrdBinary({VrdScannerFrame(3, 5, 100, 0, 0, 0)})), VrdAsMesh));
   const fs::path fresh = host.Folder() / "out.vrd";
   twImportExportData request = FileIOHost::Request(fresh);
   request.asMesh = 1;
@@ -342,3 +330,5 @@ TEST(VrdModuleTest, ExportsRegisterOneHandlerUnderBothExtensions)
   EXPECT_EQ(module.ExtensionRows(), (std::map<std::string, int>{{"VRD", 8202}, {"VRP", 8202}}));
   EXPECT_EQ(module.extensions()->size(), 2u) << "the same rows on every call";
 }
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "VrdFixture.h"
 
+#include "twImportExportData.h"
 #include "twPointSet.h"
 
 #include <gtest/gtest.h>
@@ -278,3 +279,14 @@ void VrdExpectSamePoints(const std::vector<twVec3f>& got, const std::vector<twVe
     EXPECT_TRUE(found) << p.x << ", " << p.y << ", " << p.z;
   }
 }
+
+std::string VrdLines(std::initializer_list<std::string> lines)
+{
+  std::string text;
+  for (const std::string& line : lines)
+    text += line + "\r\n";
+  return text;
+}
+
+void VrdAsMesh(twImportExportData& request) { request.asMesh = 1; }
+void VrdAsPoints(twImportExportData& request) { request.asPointCloud = 1; }

@@ -7,6 +7,7 @@
 #include "twVec3.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,15 @@ struct VrdCleanupScan {
 VrdCleanupScan VrdCleanupScanFrame();
 
 class twPointSet;
+struct twImportExportData;
+
+// A text file of these lines, each ended with "\r\n".
+std::string VrdLines(std::initializer_list<std::string> lines);
+
+// The import options of the module tests: the file as meshes, or as point
+// clouds.
+void VrdAsMesh(twImportExportData& request);
+void VrdAsPoints(twImportExportData& request);
 
 // The patch the module tests import: lines 0-3, columns 0-5, 100 steps
 // apart at a depth of 500 steps; the scanner counts 1000 steps per inch.

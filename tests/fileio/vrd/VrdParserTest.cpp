@@ -45,14 +45,6 @@ VrdRecord SmallRecord()
   return record;
 }
 
-std::string Lines(std::initializer_list<std::string> lines)
-{
-  std::string text;
-  for (const std::string& line : lines)
-    text += line + "\r\n";
-  return text;
-}
-
 }  // namespace
 
 // --- Binary documents -------------------------------------------------------------------
@@ -283,8 +275,8 @@ TEST(VrdLayoutTest, FirstLinesChooseTheReader)
   Read("", Status::Malformed);
   Read(" \r\n\r\n", Status::Malformed);
   Read("Ostrel Tessaryn Works Dr.VELMO Document\r\n", Status::Malformed);
-  EXPECT_EQ(Read(Lines({"  VERSION=6"})).layout, twVrdLayout::AsciiV6);
-  EXPECT_EQ(Read(Lines({"Ostrel Tessaryn Works Dr.VELMO Document", "", "ASCII"})).layout,
+  EXPECT_EQ(Read(VrdLines({"  VERSION=6"})).layout, twVrdLayout::AsciiV6);
+  EXPECT_EQ(Read(VrdLines({"Ostrel Tessaryn Works Dr.VELMO Document", "", "ASCII"})).layout,
             twVrdLayout::AsciiDocument);
 }
 
@@ -293,7 +285,7 @@ TEST(VrdLayoutTest, FirstLinesChooseTheReader)
 TEST(VrdAsciiV6Test, LinesAreBroughtToTheLengthTheWindowGives)
 {
   // Five points per line: ceil((4 - 0) / 1) + 1.
-  const std::string text = Lines({
+  const std::string text = VrdLines({
       "VERSION=6", "CustomColors", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15",
       "16", "FaceColor", "255", "128", "L", "3", "X", "1.0", "Y", "7.5", "W", "0,0,4,0", "Machine", "Su", "S",
       "T", "99", "S", "TriangleMesh",
@@ -336,19 +328,19 @@ TEST(VrdAsciiV6Test, DamagedFiles)
     Status status;
   };
   const Case cases[] = {
-      {"zero pitch", Lines({"VERSION=6", "X", "0", "W", "0,0,4,0", "S", "1,2,3"}), Status::Malformed},
-      {"negative pitch", Lines({"VERSION=6", "X", "-0.5"}), Status::Malformed},
-      {"window before pitch", Lines({"VERSION=6", "W", "0,0,4,0", "X", "1"}), Status::Malformed},
-      {"window backwards", Lines({"VERSION=6", "X", "1", "W", "4,0,0,0"}), Status::Malformed},
-      {"window wider than the grid", Lines({"VERSION=6", "X", "0.001", "W", "0,0,100,0"}), Status::Malformed},
-      {"scan line before the window", Lines({"VERSION=6", "S", "1,2,3"}), Status::Malformed},
-      {"short point line", Lines({"VERSION=6", "X", "1", "W", "0,0,1,0", "S", "0,0,0", "1,0"}),
+      {"zero pitch", VrdLines({"VERSION=6", "X", "0", "W", "0,0,4,0", "S", "1,2,3"}), Status::Malformed},
+      {"negative pitch", VrdLines({"VERSION=6", "X", "-0.5"}), Status::Malformed},
+      {"window before pitch", VrdLines({"VERSION=6", "W", "0,0,4,0", "X", "1"}), Status::Malformed},
+      {"window backwards", VrdLines({"VERSION=6", "X", "1", "W", "4,0,0,0"}), Status::Malformed},
+      {"window wider than the grid", VrdLines({"VERSION=6", "X", "0.001", "W", "0,0,100,0"}), Status::Malformed},
+      {"scan line before the window", VrdLines({"VERSION=6", "S", "1,2,3"}), Status::Malformed},
+      {"short point line", VrdLines({"VERSION=6", "X", "1", "W", "0,0,1,0", "S", "0,0,0", "1,0"}),
        Status::Malformed},
-      {"point that is not a number", Lines({"VERSION=6", "X", "1", "W", "0,0,1,0", "S", "0,nan,0"}),
+      {"point that is not a number", VrdLines({"VERSION=6", "X", "1", "W", "0,0,1,0", "S", "0,nan,0"}),
        Status::Malformed},
-      {"huge line count", Lines({"VERSION=6", "L", "2147483647", "X", "1", "W", "0,0,1,0", "S", "0,0,0", "1,0,0"}),
+      {"huge line count", VrdLines({"VERSION=6", "L", "2147483647", "X", "1", "W", "0,0,1,0", "S", "0,0,0", "1,0,0"}),
        Status::Ok},
-      {"negative line count", Lines({"VERSION=6", "L", "-4", "X", "1", "W", "0,0,1,0", "S", "0,0,0", "1,0,0"}),
+      {"negative line count", VrdLines({"VERSION=6", "L", "-4", "X", "1", "W", "0,0,1,0", "S", "0,0,0", "1,0,0"}),
        Status::Ok},
   };
   for (const Case& c : cases) {
@@ -366,7 +358,7 @@ TEST(VrdAsciiV6Test, ManyEmptyLinesCannotInflateTheGrid)
 {
   // Each line of two points is spread over the whole window: the output
   // is bounded by the input, not by the stated sizes.
-  std::string text = Lines({"VERSION=6", "L", "60000", "X", "1", "W", "0,0,65535,0"});
+  std::string text = VrdLines({"VERSION=6", "L", "60000", "X", "1", "W", "0,0,65535,0"});
   for (int line = 0; line < 1000; ++line)
     text += "S\n0,0,0\n1,0,0\n";
   twVrdDocument document;
@@ -397,11 +389,11 @@ std::vector<std::string> RectScan(const std::string& resolution, const std::stri
 
 std::string Document(const std::vector<std::vector<std::string>>& scans, int version = 310)
 {
-  std::string text = Lines({"Ostrel Tessaryn Works Dr.VELMO Document", "ASCII", "Version=" + std::to_string(version),
-                            "Header{"});
+  std::string text =
+      VrdLines({"Ostrel Tessaryn Works Dr.VELMO Document", "ASCII", "Version=" + std::to_string(version), "Header{"});
   for (int k = 1; k <= (version >= 310 ? 10 : 9); ++k)
     text += "RectScan{ in the header " + std::to_string(k) + "\n";
-  text += Lines({"}", "Name{", "Num=2", "Surface-1", "Plane-1", "Surface-2", "Plane-1", "}"});
+  text += VrdLines({"}", "Name{", "Num=2", "Surface-1", "Plane-1", "Surface-2", "Plane-1", "}"});
   for (const auto& scan : scans)
     for (const std::string& line : scan)
       text += line + "\r\n";

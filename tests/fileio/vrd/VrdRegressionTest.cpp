@@ -49,8 +49,6 @@ void ExpectWellFormed(const twVrdDocument& document)
 
 class VrdRegressionTest : public ::testing::TestWithParam<fs::path> {};
 
-}  // namespace
-
 TEST(VrdRegressionFolders, HoldSeeds)
 {
   EXPECT_FALSE(Inputs().empty()) << TW_VRD_FUZZ_DIR;
@@ -92,3 +90,5 @@ TEST_P(VrdRegressionTest, ReadsOrRefusesWithoutHarm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, VrdRegressionTest, ::testing::ValuesIn(Inputs()), twReplayInputName);
+
+}  // namespace

@@ -22,6 +22,7 @@
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSceneUnitFlag = 0x26000;
 constexpr int kFaceSelect = 0x2003;
 constexpr int kPointDelete = 0x1002;
 constexpr int kPointScale = 0x100A;
-constexpr int kPointSetKind = 0x11000000;
+using twTypeCode::kPointSets;
 
 using namespace VrdPatch;
 // The faces skip the first and last point of every line.
@@ -121,9 +121,6 @@ protected:
   FileIOTaskLog* log = nullptr;
 };
 
-const Options asPoints = [](twImportExportData& r) { r.asPointCloud = 1; };
-
-}  // namespace
 
 // Each option on the scans of a dump whose slivers and small piece are
 // known: the faces left are those of the parts the options keep, and the
@@ -264,7 +261,7 @@ TEST_F(VrdTaskRequestTest, PointSetsLoseTheirFacelessPointsAndHandTheirScaleToTh
   deletion->AddRef();
   deletion->Release();
 
-  ASSERT_TRUE(Import(TwoFrameDump(), asPoints));
+  ASSERT_TRUE(Import(TwoFrameDump(), VrdAsPoints));
   const std::vector<int> clouds = Indices(*host.Points());
   ASSERT_EQ(clouds.size(), 2u);
   ASSERT_EQ(log->TaskIds(), (std::vector<int>{kPointScale, kPointScale}));
@@ -272,7 +269,7 @@ TEST_F(VrdTaskRequestTest, PointSetsLoseTheirFacelessPointsAndHandTheirScaleToTh
     SCOPED_TRACE(k);
     const FileIOTaskRequest& scale = log->requests[k];
     EXPECT_EQ(scale.opCode, 1);
-    EXPECT_EQ(scale.targetKind, kPointSetKind);
+    EXPECT_EQ(scale.targetKind, kPointSets);
     EXPECT_EQ(scale.references, 1);
     EXPECT_EQ(scale.modeWords[0], 1);
     EXPECT_EQ(scale.modeWords[1], 1);
@@ -299,14 +296,14 @@ TEST_F(VrdTaskRequestTest, PointSetsLoseTheirFacelessPointsAndHandTheirScaleToTh
 // stay selected.
 TEST_F(VrdTaskRequestTest, CloudsAlreadyInTheSceneKeepTheirSelectedPoints)
 {
-  twPointSet* earlier = host.Points()->CreatePointSet({7, kPointSetKind, L"earlier", L""});
+  twPointSet* earlier = host.Points()->CreatePointSet({7, kPointSets, L"earlier", L""});
   ASSERT_NE(earlier, nullptr);
   earlier->CreateAttribute(27);
   for (int i = 0; i < 4; ++i)
     earlier->SetPointXYZ(earlier->AddElement(), float(i), 0.0f, 0.0f);
   earlier->SelectElementSet({1, 3}, false);
 
-  ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), asPoints));
+  ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), VrdAsPoints));
   EXPECT_EQ(earlier->GetNumLiveElements(), 4);
   EXPECT_EQ(*earlier->GetSelectedElements(), (std::set<int>{1, 3}));
   for (const int index : Indices(*host.Points())) {
@@ -318,8 +315,8 @@ TEST_F(VrdTaskRequestTest, CloudsAlreadyInTheSceneKeepTheirSelectedPoints)
 
 TEST_F(VrdTaskRequestTest, AnInchSceneAsksForNoScale)
 {
-  host.App().SetLongFlag(kSceneUnitFlag, 9, false);
-  ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), asPoints));
+  host.App().SetLongFlag(FileIOHost::kSceneUnitFlag, 9, false);
+  ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), VrdAsPoints));
   EXPECT_TRUE(log->TaskIds().empty());
   ExpectSamePoints(*host.Points()->GetPointSet(Indices(*host.Points()).at(0)), FacedPoints(1.0f), 0.002f);
 }
@@ -327,7 +324,7 @@ TEST_F(VrdTaskRequestTest, AnInchSceneAsksForNoScale)
 TEST_F(VrdTaskRequestTest, ScalingTheTaskDeclinesIsDoneByTheImport)
 {
   log->decliningTask = kPointScale;
-  ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), asPoints));
+  ASSERT_TRUE(Import(VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)}), VrdAsPoints));
   EXPECT_EQ(log->TaskIds(), (std::vector<int>{kPointScale}));
   twPointSet& cloud = *host.Points()->GetPointSet(Indices(*host.Points()).at(0));
   ExpectSamePoints(cloud, FacedPoints(25.4f), 0.002f * 25.4f);
@@ -341,11 +338,11 @@ TEST_F(VrdTaskRequestTest, ATaskThatThrowsFailsTheImportAndLeavesTheScene)
   // A scan of each kind is in the scene already.
   const std::string frame = VrdBinary({VrdScannerFrame(kLines, kColumns, kPitch, kDepth, 0, 0)});
   ASSERT_TRUE(Import(frame, [](twImportExportData& r) { r.asMesh = 1; }));
-  ASSERT_TRUE(Import(frame, asPoints));
+  ASSERT_TRUE(Import(frame, VrdAsPoints));
   const std::vector<int> meshes = Indices(*host.Meshes()), clouds = Indices(*host.Points());
 
   log->throwingTask = kPointScale;
-  EXPECT_FALSE(Import(TwoFrameDump(), asPoints));
+  EXPECT_FALSE(Import(TwoFrameDump(), VrdAsPoints));
   EXPECT_EQ(log->TaskIds().back(), kPointScale);
   EXPECT_EQ(Indices(*host.Meshes()), meshes);
   EXPECT_EQ(Indices(*host.Points()), clouds);
@@ -354,3 +351,5 @@ TEST_F(VrdTaskRequestTest, ATaskThatThrowsFailsTheImportAndLeavesTheScene)
   EXPECT_TRUE(host.Points()->GetSelectionList()->empty()) << "no removed scan left selected";
   EXPECT_EQ(log->liveRecords, 0) << "records given back on the way out";
 }
+
+}  // namespace

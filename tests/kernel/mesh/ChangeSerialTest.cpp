@@ -7,6 +7,7 @@
 // The scene: the open box (one hole of four edges) with a corner UV set A
 // of one UV point per vertex.
 
+#include "GeomTestSupport.h"
 #include "MeshFixture.h"
 #include "twChunkReader.h"
 #include "twChunkWriter.h"
@@ -41,15 +42,6 @@ const char* NameOf(Part part)
     case Part::UVs: return "UV set";
   }
   return "?";
-}
-
-twXformf Translation(float x, float y, float z)
-{
-  twXformf m;
-  m.m[12] = x;
-  m.m[13] = y;
-  m.m[14] = z;
-  return m;
 }
 
 struct Scene {

@@ -14,6 +14,7 @@
 #include "twSurfaceMgrImpl.h"
 #include "twTriSet.h"
 #include "twTriSetImpl.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,9 @@
 
 namespace {
 
-constexpr int kPointSets = 0x11000000;
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrained = 0x1A000000;
+using twTypeCode::kPointSets;
+using twTypeCode::kMeshes;
+using twTypeCode::kConstrainedMeshes;
 constexpr int kGround = 1;
 constexpr int kGroundCells = 6;
 constexpr float kNear = 1e-4f;
@@ -41,7 +42,7 @@ twVec3f OntoGround(const twVec3f& p)
   return p - n * ((p.z - GroundHeight(p.x, p.y)) / n.LengthSquared());
 }
 
-ConstrainedPoint NoPoint(int mesh)
+ConstrainedPoint NoPointOn(int mesh)
 {
   ConstrainedPoint p;
   p.kind = 255;
@@ -102,7 +103,7 @@ public:
   }
 };
 
-bool Near(const twVec3f& a, const twVec3f& b, float tolerance = kNear) { return (a - b).Length() <= tolerance; }
+bool CloseTo(const twVec3f& a, const twVec3f& b, float tolerance = kNear) { return (a - b).Length() <= tolerance; }
 
 class ConstraintTest : public ::testing::Test {
 protected:
@@ -148,13 +149,13 @@ protected:
       p.y += y0;
       p.z = GroundHeight(p.x, p.y) + lift;
     }
-    twTriMeshImpl* mesh = Add(index, shape, kConstrained);
+    twTriMeshImpl* mesh = Add(index, shape, kConstrainedMeshes);
     twPointSet* vertices = mesh->VertexSet();
     vertices->DeleteAttribute(58);
     vertices->CreateAttribute(32);
     for (int v = 0; v < vertices->GetNumElements(); ++v) {
       const twVec3f& p = *vertices->GetPoint(v);
-      const ConstrainedPoint c = tied ? GroundPointAt(p.x, p.y) : NoPoint(kGround);
+      const ConstrainedPoint c = tied ? GroundPointAt(p.x, p.y) : NoPointOn(kGround);
       vertices->SetAttr32Value(v, &c);
     }
     return mesh;
@@ -185,7 +186,7 @@ protected:
     if (c.meshId != kGround || !database.Evaluate(c, at))
       return ::testing::AssertionFailure() << "vertex " << v << " has no point on the ground (kind "
                                            << int(c.kind) << ", mesh " << c.meshId << ")";
-    if (!Near(at, p) || std::fabs(p.z - GroundHeight(p.x, p.y)) > kNear)
+    if (!CloseTo(at, p) || std::fabs(p.z - GroundHeight(p.x, p.y)) > kNear)
       return ::testing::AssertionFailure() << "vertex " << v << " at (" << p.x << ", " << p.y << ", " << p.z
                                            << ") is off its point (" << at.x << ", " << at.y << ", " << at.z << ")";
     return ::testing::AssertionSuccess();
@@ -222,7 +223,7 @@ TEST_F(ConstraintTest, ProjectionPutsTheVerticesOnTheClosestPointOfTheGround)
   for (int v = 0; v < 16; ++v) {
     EXPECT_TRUE(StandsOnGround(*mesh, v));
     if (v != far) {
-      EXPECT_TRUE(Near(*vertices->GetPoint(v), OntoGround(before[v]))) << v;
+      EXPECT_TRUE(CloseTo(*vertices->GetPoint(v), OntoGround(before[v]))) << v;
       EXPECT_EQ(vertices->GetAttr32Value(v)->kind, 3) << v;
     }
   }
@@ -257,11 +258,11 @@ TEST_F(ConstraintTest, FailedVerticesArePlacedFromTheirNeighboursRingByRing)
   }
   shape.points.insert(shape.points.end(), {{2.0f, 2.0f, 900.0f}, {3.0f, 2.0f, 900.0f}, {2.0f, 3.0f, 900.0f}});
   shape.faces.push_back({16, 17, 18});
-  twTriMeshImpl* mesh = Add(2, shape, kConstrained);
+  twTriMeshImpl* mesh = Add(2, shape, kConstrainedMeshes);
   twPointSet* vertices = mesh->VertexSet();
   vertices->DeleteAttribute(58);
   vertices->CreateAttribute(32);
-  const ConstrainedPoint none = NoPoint(kGround);
+  const ConstrainedPoint none = NoPointOn(kGround);
   for (int v = 0; v < 19; ++v)
     vertices->SetAttr32Value(v, &none);
   // Far above the ground the closest point is a ground vertex, which does
@@ -302,11 +303,11 @@ TEST_F(ConstraintTest, PlacingFromNeighboursStopsAfterNineRounds)
     strip.faces.push_back({a, b, d});
     strip.faces.push_back({a, d, c});
   }
-  twTriMeshImpl* mesh = Add(2, strip, kConstrained);
+  twTriMeshImpl* mesh = Add(2, strip, kConstrainedMeshes);
   twPointSet* vertices = mesh->VertexSet();
   vertices->DeleteAttribute(58);
   vertices->CreateAttribute(32);
-  const ConstrainedPoint none = NoPoint(kGround);
+  const ConstrainedPoint none = NoPointOn(kGround);
   std::set<int> all;
   for (int v = 0; v < 2 * kColumns; ++v) {
     vertices->SetAttr32Value(v, &none);
@@ -402,7 +403,7 @@ TEST_F(ConstraintTest, ProjectVertexToConstraintSearchesFromTheInteriorNeighbour
     f.ProjectVertexToConstraint(5);
 
     if (row.moves) {
-      EXPECT_TRUE(Near(*vertices->GetPoint(5), OntoGround(before[5])));
+      EXPECT_TRUE(CloseTo(*vertices->GetPoint(5), OntoGround(before[5])));
       EXPECT_EQ(vertices->GetAttr32Value(5)->kind, 3);
       EXPECT_TRUE(StandsOnGround(*mesh, 5));
     } else {
@@ -445,7 +446,7 @@ TEST_F(ConstraintTest, PositionSmoothingKeepsAConstrainedMeshOnItsGround)
     p.y += 0.2f;
     p.z = GroundHeight(p.x, p.y);
   }
-  twTriMeshImpl* mesh = Add(2, shape, kConstrained);
+  twTriMeshImpl* mesh = Add(2, shape, kConstrainedMeshes);
   twPointSet* vertices = mesh->VertexSet();
   vertices->CreateAttribute(32);
   for (int v = 0; v < vertices->GetNumElements(); ++v) {
@@ -538,7 +539,7 @@ TEST_F(ConstraintTest, RingNormalsAverageTheVertexNormalsAroundThePoint)
     SCOPED_TRACE(row.label);
     twVec3f out;
     EXPECT_TRUE(mesh->GetSurfacePointAverageNormal(row.p, out, row.rings));
-    EXPECT_TRUE(Near(out, expected(row.around), 1e-6f))
+    EXPECT_TRUE(CloseTo(out, expected(row.around), 1e-6f))
         << "(" << out.x << ", " << out.y << ", " << out.z << ")";
   }
 

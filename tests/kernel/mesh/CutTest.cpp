@@ -6,6 +6,7 @@
 
 #include "MeshFixture.h"
 #include "MeshRebuildOracle.h"
+#include "MeshTestHelpers.h"
 #include "MeshTopologyChecker.h"
 #include "twHole.h"
 #include "twMeshCut.h"
@@ -27,11 +28,7 @@
 
 namespace {
 
-constexpr int kFirstHole = INT_MIN;
-
-// Grid(n): vertex (x, y) and the two faces of cell (x, y).
-int GridVertex(int n, int x, int y) { return y * (n + 1) + x; }
-
+// Grid(n): the two faces of cell (x, y).
 std::set<int> Cells(int n, std::initializer_list<std::pair<int, int>> cells)
 {
   std::set<int> faces;
@@ -69,7 +66,7 @@ std::vector<size_t> HoleSizes(twTriMeshImpl& mesh)
   return sizes;
 }
 
-std::vector<int> HoleIds(twTriMeshImpl& mesh)
+std::vector<int> SortedHoleIds(twTriMeshImpl& mesh)
 {
   std::vector<int> ids;
   for (const auto& [id, hole] : mesh.FaceSet()->Holes())
@@ -84,7 +81,7 @@ size_t HoleSize(twTriMeshImpl& mesh, int hole)
   return record ? record->faces.size() : 0;
 }
 
-::testing::AssertionResult Sound(MeshKernel& kernel, twTriMeshImpl& mesh)
+::testing::AssertionResult SoundAfterCut(MeshKernel& kernel, twTriMeshImpl& mesh)
 {
   if (mesh.Topology().GetVertexFaceList(0) != nullptr)
     return ::testing::AssertionFailure() << "the vertex face lists outlive the edit";
@@ -143,7 +140,7 @@ TEST_P(DeleteRegionTest, LeavesTheHolesARebuildFinds)
 
   const int hole = mesh->DeleteFaces(c.region, nullptr, nullptr, false);
 
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
   EXPECT_EQ(mesh->FaceSet()->GetNumLiveElements(), before - static_cast<int>(c.region.size()));
   EXPECT_EQ(HoleSizes(*mesh), c.holes);
   if (c.returned == 0)
@@ -231,7 +228,7 @@ TEST(DeleteFacesTest, LocalPathLeavesHolesElsewhereAsTheyWere)
 
   const int second = mesh->DeleteFaces(Cells(10, {{7, 7}}), nullptr, nullptr, false);
 
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
   EXPECT_NE(second, -1);
   EXPECT_NE(second, first);
   ASSERT_NE(mesh->FaceSet()->GetHole(first), nullptr);
@@ -256,7 +253,7 @@ TEST(DeleteFacesTest, KeepsOrDropsTheVerticesLeftWithoutFaces)
       EXPECT_EQ(mesh->GetVertexFanState(centre), -1);
       EXPECT_FALSE(mesh->VertexSet()->TestElementFlagBit(centre, twTriMeshImpl::kInteriorBit));
     }
-    EXPECT_TRUE(Sound(kernel, *mesh));
+    EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
   }
 }
 
@@ -291,7 +288,7 @@ TEST(DeleteFacesTest, TheBoxShrinksWhenItsOutermostVerticesGo)
     mesh->VertexSet()->GetBoundingBox(box, 0);
     EXPECT_EQ(box.min, twVec3f(0, 0, 0));
     EXPECT_EQ(box.max, twVec3f(keep ? 6.0f : 5.0f, 6, 0));
-    EXPECT_TRUE(Sound(kernel, *mesh));
+    EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
   }
 }
 
@@ -309,8 +306,8 @@ TEST(DeleteFacesTest, IgnoresDeadFacesAndHoleIds)
   ignored.insert({opened, kFirstHole, -1, 1 << 20});
   EXPECT_EQ(mesh->DeleteFaces(ignored, nullptr, nullptr, false), -1);
   EXPECT_EQ(mesh->FaceSet()->GetNumLiveElements(), faces);
-  EXPECT_EQ(HoleIds(*mesh), (std::vector<int>{kFirstHole, opened}));
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_EQ(SortedHoleIds(*mesh), (std::vector<int>{kFirstHole, opened}));
+  EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
 
   // Among them one live face: only it goes, and the gap merges with the hole.
   const std::set<int> next = Cells(6, {{3, 2}});
@@ -319,7 +316,7 @@ TEST(DeleteFacesTest, IgnoresDeadFacesAndHoleIds)
   EXPECT_EQ(mesh->FaceSet()->GetNumLiveElements(), faces - 2);
   EXPECT_EQ(HoleSize(*mesh, merged), 6u);
   EXPECT_EQ(HoleSizes(*mesh), (std::vector<size_t>{6, 24}));
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
 }
 
 TEST(DeleteFacesTest, TheSurvivingHalfOfAQuadLosesItsLink)
@@ -329,7 +326,7 @@ TEST(DeleteFacesTest, TheSurvivingHalfOfAQuadLosesItsLink)
   mesh->FaceSet()->SetQuadPartners(10, 11);
   mesh->DeleteFaces({10}, nullptr, nullptr, false);
   EXPECT_EQ(mesh->FaceSet()->GetQuadLink(11), -1);
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
 }
 
 // --- Deleting faces: the full rebuild ------------------------------------------------------------
@@ -356,9 +353,9 @@ TEST(DeleteFacesTest, TwoHolesWithinARingRebuildEverything)
   EXPECT_EQ(hole, -1);
   EXPECT_TRUE(points.empty());
   EXPECT_TRUE(triangles.empty());
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
   EXPECT_EQ(HoleSizes(*mesh), (std::vector<size_t>{4, 8, 32}));
-  EXPECT_EQ(HoleIds(*mesh), (std::vector<int>{kFirstHole, kFirstHole + 1, kFirstHole + 2}));
+  EXPECT_EQ(SortedHoleIds(*mesh), (std::vector<int>{kFirstHole, kFirstHole + 1, kFirstHole + 2}));
   EXPECT_EQ(mesh->FaceSet()->GetNumSelectedHoles(), 0) << "no selection names a renumbered hole";
   // Faceless vertices go whatever the caller asked.
   EXPECT_FALSE(mesh->VertexSet()->IsElementUsed(centre));
@@ -375,7 +372,7 @@ TEST(DeleteFacesTest, MergingTwoHolesTakesTheRebuild)
 
   EXPECT_EQ(mesh->DeleteFaces(Cells(8, {{3, 3}, {4, 3}}), nullptr, nullptr, false), -1);
 
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
   EXPECT_EQ(HoleSizes(*mesh), (std::vector<size_t>{10, 32}));
 }
 
@@ -385,7 +382,7 @@ TEST(DeleteFacesTest, AMeshWithoutTopologyGetsOne)
   auto mesh = kernel.Make(MeshShapes::Grid(4), MeshKernel::kNoTopology);
   EXPECT_EQ(mesh->DeleteFaces(Cells(4, {{1, 1}}), nullptr, nullptr, false), -1);
   EXPECT_EQ(mesh->FaceSet()->GetNumLiveElements(), 30);
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
   EXPECT_EQ(HoleSizes(*mesh), (std::vector<size_t>{4, 16}));
 }
 
@@ -465,7 +462,7 @@ TEST(CutClassifyTest, ReanchoringTakesTheNextFaceClockwise)
     EXPECT_TRUE(mesh->Cut().ReanchorVertex(v, {first}));
     EXPECT_EQ(static_cast<int>(vertices.GetChannelValue(v)), next) << "a first face outside the set stays";
   }
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
 }
 
 TEST(CutClassifyTest, VerticesWithoutFacesAreInnerAndNeedNoRepair)
@@ -501,7 +498,7 @@ TEST(CutAlongFacesTest, AClosedLoopOfBorderVerticesMakesTwoPieces)
   const int faces = mesh->FaceSet()->GetNumLiveElements();
   const int vertices = mesh->VertexSet()->GetNumLiveElements();
   CutAlong(*mesh, Cells(6, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}));
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
   EXPECT_EQ(mesh->FaceSet()->GetNumLiveElements(), faces);
   EXPECT_EQ(mesh->VertexSet()->GetNumLiveElements(), vertices + 8);
   EXPECT_EQ(HoleSizes(*mesh), (std::vector<size_t>{8, 8, 24}));
@@ -513,7 +510,7 @@ TEST(CutAlongFacesTest, ARegionOnAHoleTakesItsRimIntoTheNewHole)
   auto mesh = kernel.Make(MeshShapes::Grid(3));
   const int vertices = mesh->VertexSet()->GetNumLiveElements();
   CutAlong(*mesh, Cells(3, {{1, 0}}));
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
   // Only the four corners of the cell get copies, not the far rim.
   EXPECT_EQ(mesh->VertexSet()->GetNumLiveElements(), vertices + 4);
   EXPECT_EQ(HoleSizes(*mesh), (std::vector<size_t>{4, 14}));
@@ -542,7 +539,7 @@ TEST(CutAlongFacesTest, AVertexWhereRegionAndRestTakeTurnsBecomesOneVertexPerFan
     auto mesh = kernel.Make(MeshShapes::Grid(c.n));
     const int vertices = mesh->VertexSet()->GetNumLiveElements();
     CutAlong(*mesh, c.region);
-    EXPECT_TRUE(Sound(kernel, *mesh));
+    EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
     EXPECT_EQ(mesh->VertexSet()->GetNumLiveElements(), vertices + c.copies);
     EXPECT_EQ(HoleSizes(*mesh), c.holes);
   }
@@ -577,7 +574,7 @@ TEST_P(PatchRoundTripTest, TheDeletedPatchClosesItsHoleAgain)
 
   mesh->ReplaceHoleWithPatch(hole, points, triangles);
 
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
   EXPECT_EQ(mesh->FaceSet()->GetNumLiveElements(), faces);
   EXPECT_EQ(mesh->VertexSet()->GetNumLiveElements(), vertices + c.newVertices);
   EXPECT_EQ(HoleSizes(*mesh), c.holes);
@@ -610,7 +607,7 @@ TEST_F(PartialPatchTest, AnOpenPatchBorderJoinsTheStretchItDoesNotReach)
   // The lower half of the 2 x 2 hole: its top edge from (4, 3) to (2, 3) is open.
   const std::vector<twVec3f> points = {{2, 2, 0}, {3, 2, 0}, {4, 2, 0}, {4, 3, 0}, {2, 3, 0}};
   mesh->ReplaceHoleWithPatch(hole, points, {{0, 1, 4}, {1, 3, 4}, {1, 2, 3}});
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
   EXPECT_EQ(HoleSizes(*mesh), (std::vector<size_t>{5, 24}));
 }
 
@@ -625,7 +622,7 @@ TEST_F(PartialPatchTest, AHoleLoopOfOldFacesOnlyIsTracedAgain)
     auto fresh = kernel.Make(MeshShapes::Grid(6));
     const int opened = fresh->DeleteFaces(Cells(6, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}), nullptr, nullptr, false);
     fresh->ReplaceHoleWithPatch(opened, points, {{0, 1, 2}});
-    EXPECT_TRUE(Sound(kernel, *fresh));
+    EXPECT_TRUE(SoundAfterCut(kernel, *fresh));
     EXPECT_EQ(HoleSizes(*fresh), (std::vector<size_t>{3, 8, 24}));
   }
 }
@@ -648,7 +645,7 @@ TEST_F(PartialPatchTest, APatchThatDoesNotFitChangesNothing)
     EXPECT_EQ(mesh->FaceSet()->GetHole(hole)->vertices, before.vertices);
     EXPECT_EQ(mesh->FaceSet()->GetNumElements(), faces);
     EXPECT_EQ(mesh->VertexSet()->GetNumElements(), vertices);
-    EXPECT_TRUE(Sound(kernel, *mesh));
+    EXPECT_TRUE(SoundAfterCut(kernel, *mesh));
   }
   mesh->ReplaceHoleWithPatch(kFirstHole + 7, points, {{0, 1, 2}});
   EXPECT_EQ(mesh->FaceSet()->GetNumElements(), faces);
@@ -678,7 +675,7 @@ TEST(DeleteFacesTest, SeededRunsOfDeletionsAndPatchesStaySound)
       std::vector<twVec3f> points;
       twTriangleList triangles;
       const int hole = mesh->DeleteFaces(region, &points, &triangles, random() % 3 == 0);
-      ASSERT_TRUE(Sound(kernel, *mesh));
+      ASSERT_TRUE(SoundAfterCut(kernel, *mesh));
       (triangles.empty() ? global : local)++;
       if (hole == -1 || random() % 3 != 0)
         continue;
@@ -687,7 +684,7 @@ TEST(DeleteFacesTest, SeededRunsOfDeletionsAndPatchesStaySound)
         triangles.erase(std::remove_if(triangles.begin(), triangles.end(), [&](const auto&) { return random() % 3 == 0; }),
                         triangles.end());
       mesh->ReplaceHoleWithPatch(hole, points, triangles);
-      ASSERT_TRUE(Sound(kernel, *mesh));
+      ASSERT_TRUE(SoundAfterCut(kernel, *mesh));
       ++patched;
     }
   }
@@ -718,7 +715,7 @@ TEST(CutAlongFacesTest, SeededRunsOfCutsAndDeletionsStaySound)
         mesh->DeleteFaces(region, nullptr, nullptr, random() % 2 == 0);
       else
         CutAlong(*mesh, region);
-      ASSERT_TRUE(Sound(kernel, *mesh));
+      ASSERT_TRUE(SoundAfterCut(kernel, *mesh));
     }
   }
 }

@@ -6,8 +6,10 @@
 // 2 (y n + x) = (a, b, d) and 2 (y n + x) + 1 = (a, d, c) with a at (x, y),
 // b right of it, c above it and d diagonally across.
 
+#include "GeomTestSupport.h"
 #include "MeshFixture.h"
 #include "MeshRebuildOracle.h"
+#include "MeshTestHelpers.h"
 #include "MeshTopologyChecker.h"
 #include "twPointSet.h"
 #include "twTriSetImpl.h"
@@ -67,21 +69,6 @@ MeshShape Pillow()
   return MatchesRebuild(kernel, mesh);
 }
 
-twVec3f Position(twTriMeshImpl& mesh, int v) { return *mesh.VertexSet()->GetPoint(v); }
-
-void ExpectNear(const twVec3f& actual, const twVec3f& expected)
-{
-  EXPECT_NEAR(actual.x, expected.x, 1e-6f);
-  EXPECT_NEAR(actual.y, expected.y, 1e-6f);
-  EXPECT_NEAR(actual.z, expected.z, 1e-6f);
-}
-
-bool HasEdge(twTriMeshImpl& mesh, int a, int b)
-{
-  int faces[2];
-  return mesh.FindEdgeFaces(a, b, faces);
-}
-
 int TotalHoleLength(twTriMeshImpl& mesh)
 {
   int length = 0;
@@ -91,17 +78,17 @@ int TotalHoleLength(twTriMeshImpl& mesh)
 }
 
 // Everything an edit may write.
-struct Snapshot {
+struct WrittenState {
   std::vector<std::array<int, 3>> triples, neighbours;
   std::vector<int> liveFaces, liveVertices, firstFaces, quadLinks;
   std::vector<twVec3f> positions;
   std::map<uint32_t, std::pair<std::deque<int>, std::deque<int>>> holes;
-  bool operator==(const Snapshot&) const = default;
+  bool operator==(const WrittenState&) const = default;
 };
 
-Snapshot Take(twTriMeshImpl& mesh)
+WrittenState TakeWrittenState(twTriMeshImpl& mesh)
 {
-  Snapshot s;
+  WrittenState s;
   twTriSetImpl* faces = mesh.FaceSet();
   twPointSet* vertices = mesh.VertexSet();
   for (int f = 0; f < faces->GetNumElements(); ++f) {
@@ -249,9 +236,9 @@ TEST(SwapEdgeTest, RefusedFlipChangesNothingQuadLinksIncluded)
     int pair[2];
     if (mesh->FindEdgeFaces(c.edge[0], c.edge[1], pair) && pair[0] >= 0 && pair[1] >= 0)
       mesh->FaceSet()->SetQuadPartners(pair[0], pair[1]);
-    const Snapshot before = Take(*mesh);
+    const WrittenState before = TakeWrittenState(*mesh);
     EXPECT_FALSE(mesh->SwapEdge(c.edge));
-    EXPECT_TRUE(Take(*mesh) == before);
+    EXPECT_TRUE(TakeWrittenState(*mesh) == before);
     EXPECT_TRUE(Verified(kernel, *mesh));
   }
 }
@@ -296,7 +283,7 @@ TEST(BreakEdgeTest, NewVertexSplitsTheEdgeAtTheWeightOfItsFirstEnd)
     const int holeLength = TotalHoleLength(*mesh);
     const int m = mesh->BreakEdge(c.edge, c.t);
     ASSERT_GE(m, 16);
-    ExpectNear(Position(*mesh, m), c.at);
+    ExpectNear(Position(*mesh, m), c.at, 1e-6f);
     EXPECT_EQ(mesh->FaceSet()->GetNumLiveElements(), 18 + c.newFaces);
     EXPECT_EQ(mesh->GetVertexFanState(m) == 0, c.interior);
     EXPECT_EQ(TotalHoleLength(*mesh), holeLength + (c.interior ? 0 : 1));
@@ -311,10 +298,10 @@ TEST(BreakEdgeTest, RefusedWithoutAnEdge)
 {
   MeshKernel kernel;
   MeshPtr mesh = kernel.Make(MeshShapes::Grid(3));
-  const Snapshot before = Take(*mesh);
+  const WrittenState before = TakeWrittenState(*mesh);
   for (const std::array<int, 2> edge : {std::array<int, 2>{0, 15}, {3, 3}, {-1, 0}, {0, 16}})
     EXPECT_EQ(mesh->BreakEdge(edge.data(), 0.5f), -1);
-  EXPECT_TRUE(Take(*mesh) == before);
+  EXPECT_TRUE(TakeWrittenState(*mesh) == before);
 }
 
 TEST(BreakEdgeTest, AttributesAndCornerUVsAreBlendedWithTheSameWeight)
@@ -426,10 +413,10 @@ TEST(BreakEdgeTest, PillowIsRefused)
   // no longer hold the edges they name.
   MeshKernel kernel;
   MeshPtr mesh = kernel.Make(Pillow());
-  const Snapshot before = Take(*mesh);
+  const WrittenState before = TakeWrittenState(*mesh);
   const int edge[2] = {0, 1};
   EXPECT_EQ(mesh->BreakEdge(edge, 0.5f), -1);
-  EXPECT_TRUE(Take(*mesh) == before);
+  EXPECT_TRUE(TakeWrittenState(*mesh) == before);
 }
 
 // --- Collapses ------------------------------------------------------------------------------------
@@ -442,7 +429,7 @@ TEST(CollapseEdgeTest, InteriorEdgeMergesItsSecondEndIntoTheFirst)
   EXPECT_EQ(mesh->CollapseEdge(12, 13, twVec3f(2.5f, 2.0f, 0.0f)), 12);
   EXPECT_FALSE(mesh->VertexSet()->IsElementUsed(13));
   EXPECT_EQ(mesh->FaceSet()->GetNumLiveElements(), 30);
-  ExpectNear(Position(*mesh, 12), {2.5f, 2.0f, 0.0f});
+  ExpectNear(Position(*mesh, 12), {2.5f, 2.0f, 0.0f}, 1e-6f);
   EXPECT_EQ(mesh->GetVertexNeighbours(12).size(), 8u);
   EXPECT_EQ(mesh->GetVertexFanState(12), 0);
   EXPECT_TRUE(Verified(kernel, *mesh));
@@ -504,9 +491,9 @@ TEST(CollapseEdgeTest, RefusedCollapseChangesNothing)
     SCOPED_TRACE(c.name);
     MeshKernel kernel;
     MeshPtr mesh = c.make(kernel);
-    const Snapshot before = Take(*mesh);
+    const WrittenState before = TakeWrittenState(*mesh);
     EXPECT_EQ(mesh->CollapseEdge(c.a, c.b, Position(*mesh, c.a)), -1);
-    EXPECT_TRUE(Take(*mesh) == before);
+    EXPECT_TRUE(TakeWrittenState(*mesh) == before);
     EXPECT_TRUE(Verified(kernel, *mesh));
   }
 }
@@ -542,8 +529,8 @@ TEST(CollapseEdgeTest, AttributesBlendByWherePositionDividesTheEdge)
       vertices->SetPointXYZ(13, 2.0f, 2.0f, 0.0f);
     ASSERT_EQ(mesh->CollapseEdge(12, 13, c.position), 12);
     EXPECT_FLOAT_EQ(vertices->GetAttr31Value(12), c.value);
-    ExpectNear(Position(*mesh, 12), c.position);
-    ExpectNear(vertices->GetNormal(12, 0), c.normal);
+    ExpectNear(Position(*mesh, 12), c.position, 1e-6f);
+    ExpectNear(vertices->GetNormal(12, 0), c.normal, 1e-6f);
   }
 }
 
@@ -585,11 +572,11 @@ TEST(CollapseEdgeExTest, SpreadAndNormalGuards)
     MeshShape shape = MeshShapes::Grid(4);
     shape.points[18].z = c.bump;
     MeshPtr mesh = kernel.Make(shape);
-    const Snapshot before = Take(*mesh);
+    const WrittenState before = TakeWrittenState(*mesh);
     const int kept = mesh->CollapseEdgeEx(12, 13, c.position, c.minSpread, c.minNormalDot);
     EXPECT_EQ(kept, c.collapses ? 12 : -1);
     if (!c.collapses) {
-      EXPECT_TRUE(Take(*mesh) == before);
+      EXPECT_TRUE(TakeWrittenState(*mesh) == before);
     }
     EXPECT_TRUE(Verified(kernel, *mesh));
   }

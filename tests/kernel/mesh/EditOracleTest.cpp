@@ -20,16 +20,16 @@
 namespace {
 
 // Everything an edit may change, to see that a refused one changed nothing.
-struct Snapshot {
+struct LiveState {
   std::vector<int> triples, neighbours;
   std::vector<std::vector<int>> holes;
   int liveFaces = 0, liveVertices = 0;
-  bool operator==(const Snapshot&) const = default;
+  bool operator==(const LiveState&) const = default;
 };
 
-Snapshot Take(twTriMeshImpl& mesh)
+LiveState TakeLiveState(twTriMeshImpl& mesh)
 {
-  Snapshot s;
+  LiveState s;
   twTriSetImpl* faces = mesh.FaceSet();
   for (int f = 0; f < faces->GetNumElements(); ++f) {
     if (!faces->IsElementUsed(f))
@@ -62,7 +62,7 @@ public:
     for (int i = 0; i < edits; ++i) {
       if (mesh_->FaceSet()->GetNumLiveElements() < 8)
         mesh_ = kernel_.Make(MeshShapes::Grid(kGrid));
-      const Snapshot before = Take(*mesh_);
+      const LiveState before = TakeLiveState(*mesh_);
       std::string what;
       const bool changed = EditOnce(what);
       SCOPED_TRACE("edit " + std::to_string(i) + ": " + what);
@@ -72,7 +72,7 @@ public:
         ++appliedByKind_[what.substr(0, what.find(' '))];
         ASSERT_TRUE(MatchesRebuild(kernel_, *mesh_));
       } else {
-        ASSERT_TRUE(before == Take(*mesh_)) << "a refused edit changed the mesh";
+        ASSERT_TRUE(before == TakeLiveState(*mesh_)) << "a refused edit changed the mesh";
       }
     }
   }
@@ -108,7 +108,7 @@ private:
   bool EditOnce(std::string& what)
   {
     const int before = mesh_->FaceSet()->GetNumLiveElements() + mesh_->VertexSet()->GetNumLiveElements();
-    const Snapshot start = Take(*mesh_);
+    const LiveState start = TakeLiveState(*mesh_);
     const int face = LiveFace();
     const int* t = mesh_->FaceSet()->GetFaceVertices(face);
     const int k = Pick(3);
@@ -163,7 +163,7 @@ private:
       break;
     }
     const int after = mesh_->FaceSet()->GetNumLiveElements() + mesh_->VertexSet()->GetNumLiveElements();
-    return after != before || !(start == Take(*mesh_));
+    return after != before || !(start == TakeLiveState(*mesh_));
   }
 
   MeshKernel kernel_;

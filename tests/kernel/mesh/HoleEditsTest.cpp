@@ -10,6 +10,7 @@
 
 #include "MeshFixture.h"
 #include "MeshRebuildOracle.h"
+#include "MeshTestHelpers.h"
 #include "MeshTopologyChecker.h"
 #include "twMeshHoleEdits.h"
 #include "twPointSet.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-using Face = std::array<int, 3>;
+using Triple = std::array<int, 3>;
 
 // Every mesh carries a vertex without faces far away.  A repair (a rebuild
 // that drops such vertices) would hide a broken edit from the checks that
@@ -56,7 +57,7 @@ bool SentinelKept(twTriMeshImpl& mesh)
 }
 
 // Deleting faces without keeping orphans drops the sentinel too.
-::testing::AssertionResult Sound(MeshKernel& kernel, twTriMeshImpl& mesh, bool orphansDropped = false)
+::testing::AssertionResult SoundAfterHoleEdit(MeshKernel& kernel, twTriMeshImpl& mesh, bool orphansDropped = false)
 {
   if (!orphansDropped && !SentinelKept(mesh))
     return ::testing::AssertionFailure() << "the mesh was repaired";
@@ -65,9 +66,10 @@ bool SentinelKept(twTriMeshImpl& mesh)
   return MatchesRebuild(kernel, mesh);
 }
 
-MeshShape Without(MeshShape shape, const std::vector<Face>& dropped)
+MeshShape Without(MeshShape shape, const std::vector<Triple>& dropped)
 {
-  std::erase_if(shape.faces, [&](const Face& f) { return std::find(dropped.begin(), dropped.end(), f) != dropped.end(); });
+  std::erase_if(shape.faces,
+                [&](const Triple& f) { return std::find(dropped.begin(), dropped.end(), f) != dropped.end(); });
   return shape;
 }
 
@@ -76,7 +78,7 @@ MeshShape Without(MeshShape shape, const std::vector<Face>& dropped)
 MeshShape GridWithSixEdgeHole()
 {
   MeshShape shape = MeshShapes::Grid(4);
-  std::erase_if(shape.faces, [](const Face& f) { return std::find(f.begin(), f.end(), 12) != f.end(); });
+  std::erase_if(shape.faces, [](const Triple& f) { return std::find(f.begin(), f.end(), 12) != f.end(); });
   return shape;
 }
 
@@ -95,23 +97,13 @@ MeshShape GridWithSpike()
 
 // A cube whose bottom square 0, 2, 3, 1 is a fan around vertex 8 with the
 // given corners; vertex 3 may be moved to make a kite.
-MeshShape CubeWithBottomFan(const std::vector<Face>& fan, const twVec3f& centre, const twVec3f& corner3)
+MeshShape CubeWithBottomFan(const std::vector<Triple>& fan, const twVec3f& centre, const twVec3f& corner3)
 {
   MeshShape cube = Without(MeshShapes::Cube(), {{0, 2, 1}, {1, 2, 3}});
   cube.points[3] = corner3;
   cube.points.push_back(centre);
   cube.faces.insert(cube.faces.end(), fan.begin(), fan.end());
   return cube;
-}
-
-std::vector<int> HoleIds(twTriMeshImpl& mesh)
-{
-  std::vector<int> ids;
-  twTriSetImpl* faces = mesh.FaceSet();
-  int id = 0;
-  for (faces->GetFirstHoleId(&id); id != faces->GetHoleEndId(); faces->GetNextHoleId(&id))
-    ids.push_back(id);
-  return ids;
 }
 
 // The hole whose vertex list holds the vertex, 0 when none.
@@ -134,7 +126,7 @@ int IndexOn(twTriMeshImpl& mesh, int hole, int vertex)
 int EdgesOf(twTriMeshImpl& mesh, int hole) { return static_cast<int>(mesh.FaceSet()->GetHole(hole)->faces.size()); }
 
 // A live face with these vertices in this cyclic order.
-int FindFace(twTriMeshImpl& mesh, const Face& wanted)
+int FindFace(twTriMeshImpl& mesh, const Triple& wanted)
 {
   twTriSetImpl* faces = mesh.FaceSet();
   for (int f = 0; f < faces->GetNumElements(); ++f) {
@@ -146,12 +138,6 @@ int FindFace(twTriMeshImpl& mesh, const Face& wanted)
         return f;
   }
   return -1;
-}
-
-bool HasEdge(twTriMeshImpl& mesh, int a, int b)
-{
-  int out[2];
-  return mesh.FindEdgeFaces(a, b, out);
 }
 
 // Everything an edit may change, to see that a refused one changed nothing.
@@ -228,7 +214,7 @@ TEST(HoleEditsTest, RemovingAnInteriorVertexClosesRingsOfThreeAndFourAndOpensLar
       ASSERT_NE(hole, 0);
       EXPECT_EQ(EdgesOf(*mesh, hole), c.holeEdges);
     }
-    EXPECT_TRUE(Sound(kernel, *mesh));
+    EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh));
   }
 }
 
@@ -242,7 +228,7 @@ TEST(HoleEditsTest, TheTwoFacesReplacingAVertexOfValenceFourMeetAtTheSharpestCor
   ASSERT_TRUE(mesh->RemoveVertex(8));
   EXPECT_TRUE(HasEdge(*mesh, 0, 3));
   EXPECT_FALSE(HasEdge(*mesh, 1, 2));
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh));
 }
 
 TEST(HoleEditsTest, RemovingACornerWithOneFaceDeletesTheFace)
@@ -257,7 +243,7 @@ TEST(HoleEditsTest, RemovingACornerWithOneFaceDeletesTheFace)
   EXPECT_FALSE(mesh->FaceSet()->IsElementUsed(face));
   EXPECT_FALSE(mesh->VertexSet()->IsElementUsed(2)) << "left without faces";
   EXPECT_EQ(mesh->FaceSet()->GetNumLiveElements(), 7);
-  EXPECT_TRUE(Sound(kernel, *mesh, true));
+  EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh, true));
 }
 
 TEST(HoleEditsTest, RemoveVertexRefusesWhatItCannotCutOut)
@@ -305,7 +291,7 @@ TEST(HoleEditsTest, CuttingAVertexOutLeavesItsRingAsAHole)
   for (int f : fan)
     EXPECT_FALSE(mesh->FaceSet()->IsElementUsed(f));
   EXPECT_FALSE(mesh->VertexSet()->IsElementUsed(12));
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh));
 }
 
 TEST(HoleEditsTest, ARefusedCutPrintsTheFanAndChangesNothing)
@@ -355,7 +341,7 @@ TEST(HoleEditsTest, TheOuterHalfOfAQuadOnTheCutFanLosesItsLink)
   mesh->FaceSet()->SetQuadPartners(outer, inner);
   ASSERT_TRUE(mesh->RemoveVertex(12));
   EXPECT_EQ(mesh->FaceSet()->GetQuadLink(outer), -1);
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh));
 }
 
 // --- AddHoleEar -------------------------------------------------------------------------------------
@@ -422,7 +408,7 @@ TEST(HoleEditsTest, AnEarClosesTheCornerAndALongChordOfASixEdgeHoleGetsAMidpoint
     } else if (c.edgesAfter != 0) {
       EXPECT_GE(FindFace(*mesh, {p, corner, q}), 0);
     }
-    EXPECT_TRUE(Sound(kernel, *mesh));
+    EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh));
   }
 }
 
@@ -469,7 +455,7 @@ TEST(HoleEditsTest, ZippingACornerWeldsItsNextVertexOntoItsPrevious)
   EXPECT_TRUE(mesh->VertexSet()->IsElementUsed(17)) << "the welded vertex stays";
   EXPECT_EQ(mesh->GetVertexFanState(17), -1) << "without faces";
   EXPECT_EQ(mesh->GetVertexFanState(18), 0);
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh));
 }
 
 TEST(HoleEditsTest, ZippingAFourEdgeHoleClosesIt)
@@ -482,7 +468,7 @@ TEST(HoleEditsTest, ZippingAFourEdgeHoleClosesIt)
   EXPECT_EQ(HoleIds(*mesh).size(), 1u) << "the border alone is left";
   EXPECT_EQ(HoleWith(*mesh, 5), 0);
   EXPECT_EQ(mesh->GetVertexFanState(10), -1);
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh));
 }
 
 TEST(HoleEditsTest, ZipRefusesShortHolesAndWeldsOfNeighbours)
@@ -556,7 +542,7 @@ TEST(HoleEditsTest, AFanAroundTheCentroidFillsAHole)
       EXPECT_FLOAT_EQ(centre.y, centroid.y);
       EXPECT_EQ(mesh->GetVertexFanState(vertices), 0);
     }
-    EXPECT_TRUE(Sound(kernel, *mesh));
+    EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh));
   }
 }
 
@@ -583,7 +569,7 @@ TEST(HoleEditsTest, FillHoleClosesThreeAndFourEdgesAndLeavesLargerHolesOpen)
     if (c.edges == 3) {
       EXPECT_GE(FindFace(*mesh, {5, 10, 9}), 0);
     }
-    EXPECT_TRUE(Sound(kernel, *mesh));
+    EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh));
   }
   MeshKernel kernel;
   auto mesh = Build(kernel, MeshShapes::Grid(2));
@@ -602,7 +588,7 @@ TEST(HoleEditsTest, AFourEdgeHoleIsSplitFromItsSharpestCorner)
   mesh->FillHole(HoleWith(*mesh, 6), false);
   EXPECT_TRUE(HasEdge(*mesh, 6, 9));
   EXPECT_FALSE(HasEdge(*mesh, 5, 10));
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh));
 }
 
 TEST(HoleEditsTest, ADiagonalThatIsAlreadyAnEdgeGivesWayToTheOther)
@@ -627,7 +613,7 @@ TEST(HoleEditsTest, ADiagonalThatIsAlreadyAnEdgeGivesWayToTheOther)
   mesh->FillHole(hole, false);
   EXPECT_TRUE(HoleIds(*mesh).empty());
   EXPECT_TRUE(HasEdge(*mesh, 1, 3));
-  EXPECT_TRUE(Sound(kernel, *mesh));
+  EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh));
 }
 
 TEST(HoleEditsTest, ASpikeInAFourEdgeHoleIsDeletedAndTheTriangleUnderItClosed)
@@ -645,7 +631,7 @@ TEST(HoleEditsTest, ASpikeInAFourEdgeHoleIsDeletedAndTheTriangleUnderItClosed)
     EXPECT_EQ(mesh->FaceSet()->GetNumLiveElements(), faces);
     EXPECT_EQ(HoleIds(*mesh).size(), 1u) << "the border alone is left";
     EXPECT_EQ(mesh->VertexSet()->IsElementUsed(36), keep);
-    EXPECT_TRUE(Sound(kernel, *mesh, !keep));
+    EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh, !keep));
   }
 }
 

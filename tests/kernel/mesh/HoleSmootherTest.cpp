@@ -17,6 +17,7 @@
 #include "twPointSet.h"
 #include "twSmoothHoleNeighborPositionFunc.h"
 #include "twTriSetImpl.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int kGrid = 8;
 constexpr int kRow = kGrid + 1;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 
 int VertexAt(int x, int y) { return y * kRow + x; }
 

@@ -101,7 +101,7 @@ const ChunkAt& Find(const std::vector<ChunkAt>& chunks, uint32_t tag)
 
 // What a user of the mesh would notice, for comparing a mesh before and
 // after a read.
-struct Snapshot {
+struct MeshContents {
   std::vector<float> positions;
   std::vector<int> faces;
   std::vector<int> neighbours;
@@ -113,12 +113,12 @@ struct Snapshot {
   std::wstring name;
   int intA = 0, intB = 0;
 
-  bool operator==(const Snapshot&) const = default;
+  bool operator==(const MeshContents&) const = default;
 };
 
-Snapshot Take(twTriMeshImpl& mesh)
+MeshContents TakeContents(twTriMeshImpl& mesh)
 {
-  Snapshot s;
+  MeshContents s;
   twPointSet* vertices = mesh.VertexSet();
   twTriSetImpl* faces = mesh.FaceSet();
   for (int v = 0; v < vertices->GetNumElements(); ++v)
@@ -332,10 +332,10 @@ TEST_F(MeshRecordsTest, TinyMeshIsWrittenByteForByte)
 TEST_F(MeshRecordsTest, RecordReadsBackEqual)
 {
   auto mesh = MakeTiny();
-  const Snapshot before = Take(*mesh);
+  const MeshContents before = TakeContents(*mesh);
   auto copy = MakeEmpty();
   ASSERT_TRUE(ReadInto(*copy, Record(*mesh)));
-  EXPECT_EQ(Take(*copy), before);
+  EXPECT_EQ(TakeContents(*copy), before);
   EXPECT_FLOAT_EQ(copy->twAlignmentFieldAdaptor::GetTolerance(), 0.5f);
   EXPECT_EQ(copy->GetVertexFanState(0), kHole);
   // Written again, the copy gives the same bytes but for its own indices.
@@ -491,7 +491,7 @@ TEST_F(MeshRecordsTest, AFlagsChunkDoesNotUndoTheElementStructure)
     EXPECT_TRUE(copy->VertexSet()->IsElementUsed(v));
   auto again = MakeEmpty();
   EXPECT_TRUE(ReadInto(*again, Record(*copy)));
-  EXPECT_EQ(Take(*again).faces, Take(*mesh).faces);
+  EXPECT_EQ(TakeContents(*again).faces, TakeContents(*mesh).faces);
 }
 
 // --- Damaged records ----------------------------------------------------------------------------------
@@ -541,9 +541,9 @@ TEST_F(MeshRecordsTest, DamagedRecordsFailAndLeaveTheMeshAsItWas)
     const uint32_t v = d.value;
     std::memcpy(bad.data() + chunk.offset + 4 * d.word, &v, 4);
     auto target = kernel.Make(MeshShapes::Cube());
-    const Snapshot before = Take(*target);
+    const MeshContents before = TakeContents(*target);
     EXPECT_FALSE(ReadInto(*target, bad));
-    EXPECT_EQ(Take(*target), before);
+    EXPECT_EQ(TakeContents(*target), before);
   }
 }
 
@@ -560,14 +560,14 @@ TEST_F(MeshRecordsTest, TruncatedRecordsNeverHalfBuildTheMesh)
     SCOPED_TRACE(cut);
     const std::vector<uint8_t> bad(good.begin(), good.begin() + static_cast<long>(cut));
     auto target = kernel.Make(MeshShapes::Cube());
-    const Snapshot before = Take(*target);
+    const MeshContents before = TakeContents(*target);
     if (!ReadInto(*target, bad)) {
-      EXPECT_EQ(Take(*target), before);
+      EXPECT_EQ(TakeContents(*target), before);
       continue;
     }
     // A cut between whole chunks leaves a shorter record that may stand on
     // its own: the geometry is then the cube's or the tiny mesh's, never a mix.
-    const Snapshot after = Take(*target), tiny = Take(*mesh);
+    const MeshContents after = TakeContents(*target), tiny = TakeContents(*mesh);
     EXPECT_TRUE((after.positions == before.positions && after.faces == before.faces) ||
                 (after.positions == tiny.positions && after.faces == tiny.faces));
   }
@@ -586,9 +586,9 @@ TEST_F(MeshRecordsTest, ReducedRecordSixReplacesFaceAttributeSeven)
     source->FaceSet()->SetValueInt64(7, f, 1000 + f);
   twChunkWriter out;
   ASSERT_TRUE(source->WriteReducedRecord(out, 6));
-  const Snapshot before = Take(*target);
+  const MeshContents before = TakeContents(*target);
   ASSERT_TRUE(ReadInto(*target, out.Buffer()));
-  EXPECT_EQ(Take(*target), before);
+  EXPECT_EQ(TakeContents(*target), before);
   for (int f = 0; f < n; ++f)
     EXPECT_EQ(target->FaceSet()->GetValueInt64(7, f), 1000 + f);
 }
@@ -602,9 +602,9 @@ TEST_F(MeshRecordsTest, ReducedRecordOfAnotherMeshIsRejected)
   auto target = kernel.Make(MeshShapes::Grid(2));
   target->FaceSet()->CreateAttribute(7);
   target->FaceSet()->SetValueInt64(7, 0, 42);
-  const Snapshot before = Take(*target);
+  const MeshContents before = TakeContents(*target);
   EXPECT_FALSE(ReadInto(*target, out.Buffer()));
-  EXPECT_EQ(Take(*target), before);
+  EXPECT_EQ(TakeContents(*target), before);
   EXPECT_EQ(target->FaceSet()->GetValueInt64(7, 0), 42);
 }
 
@@ -669,7 +669,7 @@ TEST_F(MeshPagingTest, PagesOutAndBackWithTheSelectionCleared)
   auto mesh = MakeTiny();
   mesh->FaceSet()->CreateAttribute(41);
   mesh->FaceSet()->GetAttributeArrayLong(41)[4] = 9;
-  const Snapshot before = Take(*mesh);
+  const MeshContents before = TakeContents(*mesh);
   mesh->FaceSet()->SelectElement(1, false);
   mesh->VertexSet()->SelectElement(2, false);
 
@@ -685,7 +685,7 @@ TEST_F(MeshPagingTest, PagesOutAndBackWithTheSelectionCleared)
 
   mesh->SetMemoryState(4);
   EXPECT_EQ(mesh->GetMemoryState(), 4);
-  EXPECT_EQ(Take(*mesh), before);
+  EXPECT_EQ(TakeContents(*mesh), before);
   EXPECT_EQ(mesh->FaceSet()->GetNumSelectedElements(), 0);
   EXPECT_EQ(mesh->VertexSet()->GetNumSelectedElements(), 0);
   EXPECT_FALSE(mesh->FaceSet()->IsElementSelected(1));
@@ -698,7 +698,7 @@ TEST_F(MeshPagingTest, PagesOutAndBackWithTheSelectionCleared)
 TEST_F(MeshPagingTest, SwapInTwiceWithoutACommitReadsTheSameData)
 {
   auto mesh = MakeTiny();
-  const Snapshot backup = Take(*mesh);
+  const MeshContents backup = TakeContents(*mesh);
   mesh->SwapOut(0, false);
   EXPECT_EQ(mesh->GetMemoryState(), 4);
   for (int round = 0; round < 2; ++round) {
@@ -706,7 +706,7 @@ TEST_F(MeshPagingTest, SwapInTwiceWithoutACommitReadsTheSameData)
     mesh->VertexSet()->SetPointXYZ(3, 5.0f, 5.0f, 5.0f);
     mesh->FaceSet()->Holes().clear();
     mesh->SwapIn();
-    EXPECT_EQ(Take(*mesh), backup);
+    EXPECT_EQ(TakeContents(*mesh), backup);
     EXPECT_EQ(FilesInTemp(), 1u);
   }
 }
@@ -714,7 +714,7 @@ TEST_F(MeshPagingTest, SwapInTwiceWithoutACommitReadsTheSameData)
 TEST_F(MeshPagingTest, AFailedWriteKeepsTheMeshResident)
 {
   auto mesh = MakeTiny();
-  const Snapshot before = Take(*mesh);
+  const MeshContents before = TakeContents(*mesh);
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
   if (FILE* probe = std::fopen((dir_ / "probe").c_str(), "wb")) {
     // Root writes anywhere: a folder that does not exist serves instead.
@@ -723,7 +723,7 @@ TEST_F(MeshPagingTest, AFailedWriteKeepsTheMeshResident)
   }
   mesh->SetMemoryState(0);
   EXPECT_EQ(mesh->GetMemoryState(), 4);
-  EXPECT_EQ(Take(*mesh), before);
+  EXPECT_EQ(TakeContents(*mesh), before);
   EXPECT_TRUE(mesh->VertexSet()->HasAttribute(27));
   // Without a valid file there is nothing to read back.
   mesh->VertexSet()->SetPointXYZ(0, 2.0f, 2.0f, 2.0f);
@@ -738,24 +738,24 @@ TEST_F(MeshPagingTest, AMeshWithoutFacesPagesItsVerticesAndHoles)
   mesh->FaceSet()->DeleteElement(0);
   mesh->FaceSet()->DeleteElement(1);
   const int faceCount = mesh->FaceSet()->GetNumElements();
-  const Snapshot before = Take(*mesh);
+  const MeshContents before = TakeContents(*mesh);
   mesh->SetMemoryState(0);
   ASSERT_EQ(mesh->GetMemoryState(), 0);
   mesh->SetMemoryState(4);
   EXPECT_EQ(mesh->GetMemoryState(), 4);
-  EXPECT_EQ(Take(*mesh), before);
+  EXPECT_EQ(TakeContents(*mesh), before);
   EXPECT_EQ(mesh->FaceSet()->GetNumElements(), faceCount);
 }
 
 TEST_F(MeshPagingTest, AMeshWrittenWhilePagedOutIsBroughtBackFirst)
 {
   auto mesh = MakeTiny();
-  const Snapshot before = Take(*mesh);
+  const MeshContents before = TakeContents(*mesh);
   const std::vector<uint8_t> resident = Record(*mesh);
   mesh->SetMemoryState(0);
   EXPECT_EQ(Record(*mesh), resident);
   EXPECT_EQ(mesh->GetMemoryState(), 4);
-  EXPECT_EQ(Take(*mesh), before);
+  EXPECT_EQ(TakeContents(*mesh), before);
 }
 
 }  // namespace

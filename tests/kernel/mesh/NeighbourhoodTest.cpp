@@ -18,6 +18,7 @@
 // F4 (3,4,7)  F5 (3,7,6)  F6 (4,5,8)  F7 (4,8,7)
 
 #include "MeshFixture.h"
+#include "MeshTestHelpers.h"
 #include "MeshTopologyChecker.h"
 #include "twMeshNeighbourhood.h"
 #include "twPointSet.h"
@@ -36,7 +37,7 @@
 namespace {
 
 // Stands for "a hole id" in expected face lists.
-constexpr int kHole = -1;
+constexpr int kHoleInCycle = -1;
 
 int FirstFace(twTriMeshImpl& mesh, int v) { return static_cast<int>(mesh.VertexSet()->GetChannelValue(v)); }
 
@@ -104,8 +105,6 @@ private:
   std::map<int, std::set<int>> edges_;
 };
 
-int GridVertex(int n, int x, int y) { return y * (n + 1) + x; }
-
 class NeighbourhoodTest : public ::testing::Test {
 protected:
   std::unique_ptr<twTriMeshImpl> Make(const MeshShape& shape) { return kernel.Make(shape); }
@@ -119,7 +118,7 @@ struct FanCase {
   MeshShape shape;
   int vertex;
   std::vector<int> neighboursCcw;  // as a cycle
-  std::vector<int> facesCcw;       // as a cycle; kHole where the hole lies
+  std::vector<int> facesCcw;       // as a cycle; kHoleInCycle where the hole lies
   bool boundary;
 };
 
@@ -127,9 +126,9 @@ std::vector<FanCase> FanCases()
 {
   return {
       {"GridInterior", MeshShapes::Grid(2), 4, {5, 8, 7, 3, 0, 1}, {6, 7, 4, 1, 0, 3}, false},
-      {"GridEdgeMiddle", MeshShapes::Grid(2), 1, {2, 5, 4, 0}, {2, 3, 0, kHole}, true},
-      {"GridCornerTwoFaces", MeshShapes::Grid(2), 0, {1, 4, 3}, {0, 1, kHole}, true},
-      {"GridCornerUpperRight", MeshShapes::Grid(2), 8, {7, 4, 5}, {7, 6, kHole}, true},
+      {"GridEdgeMiddle", MeshShapes::Grid(2), 1, {2, 5, 4, 0}, {2, 3, 0, kHoleInCycle}, true},
+      {"GridCornerTwoFaces", MeshShapes::Grid(2), 0, {1, 4, 3}, {0, 1, kHoleInCycle}, true},
+      {"GridCornerUpperRight", MeshShapes::Grid(2), 8, {7, 4, 5}, {7, 6, kHoleInCycle}, true},
       {"CubeThreeFaces", MeshShapes::Cube(), 0, {2, 1, 4}, {0, 4, 8}, false},
       {"CubeFiveFaces", MeshShapes::Cube(), 1, {0, 2, 3, 5, 4}, {0, 1, 10, 5, 4}, false},
   };
@@ -155,7 +154,7 @@ TEST_F(NeighbourhoodTest, WalksAroundAVertexInOrderFromItsFirstFace)
     std::vector<int> clockwise = StartingAt(c.facesCcw, first);
     std::reverse(clockwise.begin() + 1, clockwise.end());
     for (size_t i = 0; i < faces.size(); ++i) {
-      if (clockwise[i] == kHole) {
+      if (clockwise[i] == kHoleInCycle) {
         EXPECT_LT(faces[i], -1) << "entry " << i;
         EXPECT_NE(mesh->FaceSet()->GetHole(faces[i]), nullptr);
       } else {

@@ -2,6 +2,7 @@
 // cells with a missing corner, open and wrapped columns, orientation, the
 // face filter, and the grids that must leave the mesh alone.
 
+#include "GeomTestSupport.h"
 #include "MeshFixture.h"
 #include "MeshTopologyChecker.h"
 #include "twPointSet.h"
@@ -27,7 +28,6 @@ using Pair = std::pair<int, int>;
 constexpr int kColumnLow = 39;
 constexpr int kRowLow = 40;
 constexpr int kQuadLinks = twTriSetImpl::kQuadLinks;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct ScanPoint {
   int column, row;

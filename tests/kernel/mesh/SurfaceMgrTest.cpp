@@ -17,6 +17,7 @@
 #include "twPointSet.h"
 #include "twSurfaceMgrImpl.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,8 @@
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrained = 0x1A000000;
+using twTypeCode::kMeshes;
+using twTypeCode::kConstrainedMeshes;
 constexpr int kComposite = 0x19000000;
 
 using Indices = std::vector<int>;
@@ -90,21 +91,21 @@ public:
 
 // The element functors record the mesh whose walk ended a pass; every mesh
 // walk of these tests ends at least one pass for each mesh it is given.
-class FaceRecorder : public twFaceFunc {
+class FaceMeshRecorder : public twFaceFunc {
 public:
   Indices meshes;
   void Apply(int) override {}
   void End() override { meshes.push_back(mesh->GetIndex()); }
 };
 
-class PointRecorder : public twPointFunc {
+class PointMeshRecorder : public twPointFunc {
 public:
   Indices meshes;
   bool Apply(int) override { return true; }
   void End() override { meshes.push_back(mesh->GetIndex()); }
 };
 
-class EdgeRecorder : public twEdgeFunc {
+class EdgeMeshRecorder : public twEdgeFunc {
 public:
   Indices meshes;
   void Apply(int, int, float) override {}
@@ -189,8 +190,8 @@ TEST_F(SurfaceMgrTest, CreateNamesTheMeshAndAnnouncesPlainAndConstrainedMeshesOn
       {"default name", 3, kMeshes, nullptr, nullptr, L"Mesh_3", {Created(kMeshes | 3), Named(kMeshes | 3, L"Mesh_3")}},
       {"given texts", 4, kMeshes, L"scan A", L"left side", L"scan A",
        {Created(kMeshes | 4), Named(kMeshes | 4, L"scan A")}},
-      {"constrained", 5, kConstrained, nullptr, nullptr, L"Mesh_5",
-       {Created(kConstrained | 5), Named(kConstrained | 5, L"Mesh_5")}},
+      {"constrained", 5, kConstrainedMeshes, nullptr, nullptr, L"Mesh_5",
+       {Created(kConstrainedMeshes | 5), Named(kConstrainedMeshes | 5, L"Mesh_5")}},
       {"sub-kind of a plain mesh", 6, kMeshes | 7, nullptr, nullptr, L"Mesh_6",
        {Created(kMeshes | 6), Named(kMeshes | 6, L"Mesh_6")}},
       {"other kinds are silent", 7, kComposite, nullptr, nullptr, L"Mesh_7", {}},
@@ -215,7 +216,7 @@ TEST_F(SurfaceMgrTest, CreateNamesTheMeshAndAnnouncesPlainAndConstrainedMeshesOn
 
   // An index that is taken answers its mesh unchanged, without a message.
   twTriMesh* existing = manager.GetMesh(4);
-  EXPECT_EQ(manager.CreateMesh(4, kConstrained, L"other", nullptr), existing);
+  EXPECT_EQ(manager.CreateMesh(4, kConstrainedMeshes, L"other", nullptr), existing);
   EXPECT_EQ(existing->GetName(), std::wstring(L"scan A"));
   EXPECT_EQ(existing->GetKind(), static_cast<uint32_t>(kMeshes));
   EXPECT_TRUE(Drain().empty());
@@ -225,7 +226,7 @@ TEST_F(SurfaceMgrTest, CreateNamesTheMeshAndAnnouncesPlainAndConstrainedMeshesOn
 TEST_F(SurfaceMgrTest, DeleteRestoreAndPurgeGoThroughTheTrash)
 {
   twTriMeshImpl* plain = Add(1);
-  twTriMeshImpl* constrained = Add(2, MeshShapes::Triangle(), kConstrained);
+  twTriMeshImpl* constrained = Add(2, MeshShapes::Triangle(), kConstrainedMeshes);
   twTriMeshImpl* composite = Add(3, MeshShapes::Triangle(), kComposite);
   const int compositeVertices = composite->VertexSet()->GetIndex();
   manager.SelectObject(1, false);
@@ -234,7 +235,7 @@ TEST_F(SurfaceMgrTest, DeleteRestoreAndPurgeGoThroughTheTrash)
   EXPECT_TRUE(manager.DeleteObject(2, true));
   EXPECT_TRUE(manager.DeleteObject(3, true));
   EXPECT_FALSE(manager.DeleteObject(3, true)) << "already gone";
-  EXPECT_EQ(Drain(), (std::vector<Seen>{Deleted(kMeshes | 1), Deleted(kConstrained | 2)}));
+  EXPECT_EQ(Drain(), (std::vector<Seen>{Deleted(kMeshes | 1), Deleted(kConstrainedMeshes | 2)}));
   EXPECT_EQ(manager.GetNumObjects(), 0);
   EXPECT_TRUE(manager.GetSelectionList()->empty());
   EXPECT_EQ(manager.GetNewObjectIndex(), 4) << "a new mesh must not take a trashed index";
@@ -243,7 +244,7 @@ TEST_F(SurfaceMgrTest, DeleteRestoreAndPurgeGoThroughTheTrash)
   // destroyed, vertex set and all.
   EXPECT_TRUE(manager.RestoreDeletedObjects());
   EXPECT_EQ(Drain(), (std::vector<Seen>{Created(kMeshes | 1), Named(kMeshes | 1, L"Mesh_1"),
-                                        Created(kConstrained | 2), Named(kConstrained | 2, L"Mesh_2")}));
+                                        Created(kConstrainedMeshes | 2), Named(kConstrainedMeshes | 2, L"Mesh_2")}));
   EXPECT_EQ(manager.GetMesh(1), plain);
   EXPECT_EQ(manager.GetMesh(2), constrained);
   EXPECT_EQ(manager.GetMesh(3), nullptr);
@@ -291,7 +292,7 @@ TEST_F(SurfaceMgrTest, DeleteRestoreAndPurgeGoThroughTheTrash)
 TEST_F(SurfaceMgrTest, ClearAnnouncesTheLiveMeshesAndKeepsQueueAndPrimaries)
 {
   Add(1);
-  Add(2, MeshShapes::Triangle(), kConstrained);
+  Add(2, MeshShapes::Triangle(), kConstrainedMeshes);
   Add(3, MeshShapes::Triangle(), kComposite);
   Add(4);
   manager.DeleteObject(4, true);
@@ -304,7 +305,7 @@ TEST_F(SurfaceMgrTest, ClearAnnouncesTheLiveMeshesAndKeepsQueueAndPrimaries)
   ASSERT_EQ(pointSets, 4u);
 
   manager.Clear();
-  EXPECT_EQ(Drain(), (std::vector<Seen>{Deleted(kMeshes | 1), Deleted(kConstrained | 2)}));
+  EXPECT_EQ(Drain(), (std::vector<Seen>{Deleted(kMeshes | 1), Deleted(kConstrainedMeshes | 2)}));
   EXPECT_EQ(manager.GetNumObjects(), 0);
   EXPECT_EQ(kernel.points.GetNumObjects(), 0) << "vertex sets of live and parked meshes";
   EXPECT_EQ(manager.GetMeshLink(7), 7);
@@ -377,7 +378,7 @@ protected:
   {
     for (int i = 1; i <= 4; ++i)
       meshes[i] = Add(i, MeshShapes::OpenBox());
-    meshes[5] = Add(5, MeshShapes::OpenBox(), kConstrained);
+    meshes[5] = Add(5, MeshShapes::OpenBox(), kConstrainedMeshes);
     manager.SelectObject(1, false);
     manager.SelectObject(3, false);
     manager.SelectObject(5, false);
@@ -424,7 +425,7 @@ TEST_F(SurfaceWalkTest, MeshWalkAdmitsTheMeshesOfEachMode)
   EXPECT_TRUE(manager.ApplyMeshFunc(&none, -1, kMeshes, nullptr, 1)) << "mode -1 answers at once";
   EXPECT_TRUE(none.visited.empty());
   MeshRecorder constrained;
-  EXPECT_TRUE(manager.ApplyMeshFunc(&constrained, 0, kConstrained, nullptr, 1));
+  EXPECT_TRUE(manager.ApplyMeshFunc(&constrained, 0, kConstrainedMeshes, nullptr, 1));
   EXPECT_EQ(constrained.visited, Indices{5});
   MeshRecorder otherKind;
   EXPECT_FALSE(manager.ApplyMeshFunc(&otherKind, 0, kComposite, nullptr, 1));
@@ -452,26 +453,26 @@ TEST_F(SurfaceWalkTest, ElementWalksAdmitTheMeshesOfTheirOwnModeTables)
     bool answer = false;
     Indices seen;
     if (walk == "face") {
-      FaceRecorder f;
+      FaceMeshRecorder f;
       answer = manager.ApplyFaceFunc(&f, row.mode, 0, kMeshes, nullptr, 1);
       seen = f.meshes;
     } else if (walk == "point") {
-      PointRecorder f;
+      PointMeshRecorder f;
       answer = manager.ApplyPointFunc(&f, row.mode, 0, kMeshes, nullptr, 1);
       seen = f.meshes;
     } else if (walk == "edge") {
-      EdgeRecorder f;
+      EdgeMeshRecorder f;
       answer = manager.ApplyEdgeFunc(&f, row.mode, 0, kMeshes, nullptr, 1);
       seen = f.meshes;
     } else {
-      FaceRecorder f;
+      FaceMeshRecorder f;
       answer = manager.ApplyHoleFunc(&f, row.mode, kMeshes, nullptr, 1);
       seen = f.meshes;
     }
     EXPECT_EQ(answer, !row.admitted.empty());
     EXPECT_EQ(seen, row.admitted);
   }
-  FaceRecorder f;
+  FaceMeshRecorder f;
   EXPECT_TRUE(manager.ApplyFaceFunc(&f, -1, 0, kMeshes, nullptr, 1));
   EXPECT_TRUE(manager.ApplyHoleFunc(&f, -1, kMeshes, nullptr, 1));
   EXPECT_TRUE(f.meshes.empty());
@@ -496,7 +497,7 @@ TEST_F(SurfaceWalkTest, TraversalFilterSkipsMeshesWithoutFlag0HiddenOrUnselectab
     MeshRecorder f;
     manager.ApplyMeshFunc(&f, 0, kMeshes, nullptr, 1);
     EXPECT_EQ(f.visited, row.admitted);
-    FaceRecorder faces;
+    FaceMeshRecorder faces;
     manager.ApplyFaceFunc(&faces, 0, 0, kMeshes, nullptr, 1);
     EXPECT_EQ(faces.meshes, row.admitted);
   }
@@ -508,7 +509,7 @@ TEST_F(SurfaceWalkTest, AbortIsPolledBeforeEveryPassAndEveryMesh)
   MeshRecorder before;
   EXPECT_TRUE(manager.ApplyMeshFunc(&before, 0, kMeshes, &abort, 3)) << "meshes were admitted";
   EXPECT_TRUE(before.visited.empty());
-  FaceRecorder faces;
+  FaceMeshRecorder faces;
   EXPECT_TRUE(manager.ApplyFaceFunc(&faces, 0, 0, kMeshes, &abort, 1));
   EXPECT_TRUE(faces.meshes.empty());
 
@@ -537,7 +538,7 @@ TEST_F(SurfaceWalkTest, ProgressIsSharedOutOverMeshesAndPasses)
   for (int passes : {1, 2}) {
     SCOPED_TRACE(passes);
     app.progress.clear();
-    FaceRecorder faces;
+    FaceMeshRecorder faces;
     manager.ApplyFaceFunc(&faces, 0, 0, kMeshes, nullptr, passes);
     ASSERT_FALSE(app.progress.empty());
     EXPECT_EQ(app.progress.front(), 0);
@@ -551,7 +552,7 @@ TEST_F(SurfaceWalkTest, ProgressIsSharedOutOverMeshesAndPasses)
 
   manager.SetProgressRange(false, 0, 100);
   app.progress.clear();
-  FaceRecorder quiet;
+  FaceMeshRecorder quiet;
   manager.ApplyFaceFunc(&quiet, 0, 0, kMeshes, nullptr, 1);
   MeshRecorder quietMeshes;
   manager.ApplyMeshFunc(&quietMeshes, 0, kMeshes, nullptr, 1);
@@ -602,24 +603,24 @@ TEST_F(SurfaceMgrTest, DetachingTurnsTheMeshesOnTheWantedMeshIntoPlainOnes)
 {
   Add(1);
   Add(2);
-  twTriMeshImpl* onOne = Add(5, MeshShapes::Triangle(), kConstrained);
-  twTriMeshImpl* onTwo = Add(6, MeshShapes::Triangle(), kConstrained);
+  twTriMeshImpl* onOne = Add(5, MeshShapes::Triangle(), kConstrainedMeshes);
+  twTriMeshImpl* onTwo = Add(6, MeshShapes::Triangle(), kConstrainedMeshes);
   Constrain(*onOne, {1, 1, 1});
   Constrain(*onTwo, {2, 2, 2});
   manager.SetTraversalFilter(false, true, true);
   onOne->SetVisible(false, false);
 
   manager.DetachConstrainedMeshes(1);
-  EXPECT_EQ(Drain(), (std::vector<Seen>{Deleted(kConstrained | 5), Created(kMeshes | 5)}));
+  EXPECT_EQ(Drain(), (std::vector<Seen>{Deleted(kConstrainedMeshes | 5), Created(kMeshes | 5)}));
   EXPECT_EQ(onOne->GetKind(), static_cast<uint32_t>(kMeshes));
   EXPECT_FALSE(onOne->VertexSet()->HasAttribute(32));
-  EXPECT_EQ(onTwo->GetKind(), static_cast<uint32_t>(kConstrained));
+  EXPECT_EQ(onTwo->GetKind(), static_cast<uint32_t>(kConstrainedMeshes));
   EXPECT_TRUE(onTwo->VertexSet()->HasAttribute(32));
 
   manager.DetachConstrainedMeshes(3);
   EXPECT_TRUE(Drain().empty());
   manager.DetachConstrainedMeshes(-1);
-  EXPECT_EQ(Drain(), (std::vector<Seen>{Deleted(kConstrained | 6), Created(kMeshes | 6)}));
+  EXPECT_EQ(Drain(), (std::vector<Seen>{Deleted(kConstrainedMeshes | 6), Created(kMeshes | 6)}));
   EXPECT_EQ(onTwo->GetKind(), static_cast<uint32_t>(kMeshes));
 }
 
@@ -647,13 +648,13 @@ TEST_F(SurfaceMgrTest, UpdatePutsConstrainedVerticesBackOnTheirSurfacePoints)
   app.dataBaseMgr = &picks;
   MeshShape five;
   five.points = {{0, 0, 9}, {1, 0, 9}, {2, 0, 9}, {3, 0, 9}, {4, 0, 9}};
-  twTriMeshImpl* mesh = Add(5, five, kConstrained);
+  twTriMeshImpl* mesh = Add(5, five, kConstrainedMeshes);
   // Vertices 0, 2 and 4 stand on a mesh that does not evaluate; each takes
   // the point of its nearest evaluating neighbour, below first.
   Constrain(*mesh, {9, 1, 9, 1, 9});
   twTriMeshImpl* composite = Add(6, MeshShapes::Triangle(), kComposite);
   Constrain(*composite, {1, 1, 1});
-  twTriMeshImpl* untied = Add(7, five, kConstrained);
+  twTriMeshImpl* untied = Add(7, five, kConstrainedMeshes);
   Constrain(*untied, {8, 8, 8, 8, 8});
 
   picks.calls = 0;
@@ -679,7 +680,7 @@ TEST_F(SurfaceMgrTest, FaceNumbersRunOverTheLiveFacesOfEachMesh)
   twTriMeshImpl* cube = Add(1);
   cube->GetTriSet()->DeleteElement(1);
   twTriMeshImpl* empty = Add(2, MeshShape{});
-  twTriMeshImpl* constrained = Add(3, MeshShapes::Triangle(), kConstrained);
+  twTriMeshImpl* constrained = Add(3, MeshShapes::Triangle(), kConstrainedMeshes);
 
   manager.NumberAllFaces();
   twTriSet* faces = cube->GetTriSet();
@@ -701,7 +702,7 @@ TEST_F(SurfaceMgrTest, BoxesTakeVisibleMeshesWhereTheirTransformsPutThem)
   twXformf shift;
   shift.m[12] = 10.0f;
   moved->SetTransform(0, shift.m);
-  Add(2, MeshShapes::Triangle(), kConstrained);
+  Add(2, MeshShapes::Triangle(), kConstrainedMeshes);
   twTriMeshImpl* hidden = Add(3);
   hidden->SetVisible(false, false);
   twTriMeshImpl* composite = Add(4);
@@ -743,7 +744,7 @@ protected:
     empty = Add(3, MeshShape{});
     hidden = Add(4);
     hidden->SetVisible(false, false);
-    constrained = Add(5, MeshShapes::Triangle(), kConstrained);
+    constrained = Add(5, MeshShapes::Triangle(), kConstrainedMeshes);
     images.image.mask = 0x00FFFFFF;
   }
 
@@ -1012,9 +1013,9 @@ TEST_F(SurfaceFileTest, AnOpenedModelComesBackUnderItsIndicesOrNewOnesWhenTaken)
   twTriMeshImpl* cube = Add(3);
   manager.SetObjectName(3, L"front");
   cube->SetProperty(7, 42);
-  Add(4, MeshShapes::Triangle(), kConstrained);
+  Add(4, MeshShapes::Triangle(), kConstrainedMeshes);
   std::vector<uint8_t> bytes = Saved(kMeshes, 1);
-  const std::vector<uint8_t> constrained = Saved(kConstrained, 1);
+  const std::vector<uint8_t> constrained = Saved(kConstrainedMeshes, 1);
   bytes.insert(bytes.end(), constrained.begin(), constrained.end());
   manager.Clear();
   Drain();
@@ -1026,12 +1027,12 @@ TEST_F(SurfaceFileTest, AnOpenedModelComesBackUnderItsIndicesOrNewOnesWhenTaken)
   EXPECT_EQ(plain->GetTriSet()->GetNumLiveElements(), 12);
   EXPECT_TRUE(plain->GetFlag0());
   ASSERT_NE(manager.GetMesh(4), nullptr);
-  EXPECT_EQ(manager.GetMesh(4)->GetTypeCode(), static_cast<uint32_t>(kConstrained));
+  EXPECT_EQ(manager.GetMesh(4)->GetTypeCode(), static_cast<uint32_t>(kConstrainedMeshes));
   EXPECT_EQ(manager.GetMeshLink(3), 3);
   EXPECT_EQ(manager.GetMeshLink(4), 4);
   const std::vector<Seen> opened = Drain();
   EXPECT_EQ(opened.front(), Created(kMeshes | 3));
-  EXPECT_EQ(opened.back(), Named(kConstrained | 4, L"Mesh_4")) << "the name read reaches the host";
+  EXPECT_EQ(opened.back(), Named(kConstrainedMeshes | 4, L"Mesh_4")) << "the name read reaches the host";
   EXPECT_EQ(chunks, (std::vector<UserChunk>{{kMeshes | 3, 7, 42}}));
 
   // Opened again on top: the taken indices move to free ones, and the file
@@ -1042,7 +1043,7 @@ TEST_F(SurfaceFileTest, AnOpenedModelComesBackUnderItsIndicesOrNewOnesWhenTaken)
   EXPECT_EQ(manager.GetMeshLink(4), 6);
   ASSERT_NE(manager.GetMesh(5), nullptr);
   EXPECT_EQ(manager.GetMesh(5)->GetTriSet()->GetNumLiveElements(), 12);
-  EXPECT_EQ(manager.GetMesh(6)->GetTypeCode(), static_cast<uint32_t>(kConstrained));
+  EXPECT_EQ(manager.GetMesh(6)->GetTypeCode(), static_cast<uint32_t>(kConstrainedMeshes));
   EXPECT_EQ(chunks, (std::vector<UserChunk>{{kMeshes | 5, 7, 42}}));
   EXPECT_EQ(manager.GetMesh(3)->GetProperty(7), 0) << "the mesh under the file's index is not touched";
 }
@@ -1146,9 +1147,9 @@ TEST_F(SurfaceMgrTest, MeshesWithoutLiveFacesAreNeverWritten)
   Add(1, MeshShape{});
   twTriMeshImpl* emptied = Add(2, MeshShapes::Triangle());
   emptied->GetTriSet()->DeleteElement(0);
-  Add(3, MeshShape{}, kConstrained);
+  Add(3, MeshShape{}, kConstrainedMeshes);
   twChunkWriter out;
-  for (int kind : {kMeshes, kConstrained})
+  for (int kind : {kMeshes, kConstrainedMeshes})
     for (int fileType : {1, 6, 7})
       EXPECT_TRUE(manager.Save(L"/tmp/m.twf", &out, kind, fileType, nullptr, nullptr, nullptr, 0, 40, false));
   EXPECT_TRUE(manager.Save(L"/tmp/m.twf", &out, 0x11000000, 1, nullptr, nullptr, nullptr, 0, 40, false));

@@ -6,6 +6,7 @@
 // cell (x, y) holds the faces 2(2y + x) = (a, a+1, a+4) and 2(2y + x) + 1 =
 // (a, a+4, a+3) with a = 3y + x.
 
+#include "GeomTestSupport.h"
 #include "MeshFixture.h"
 #include "twPointSet.h"
 #include "twTriSetImpl.h"
@@ -52,13 +53,6 @@ ConstrainedPoint Kind(uint8_t kind)
   ConstrainedPoint p{};
   p.kind = kind;
   return p;
-}
-
-void ExpectNear(const twVec3f& actual, const twVec3f& expected)
-{
-  EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-  EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-  EXPECT_NEAR(actual.z, expected.z, 1e-5f);
 }
 
 class SurfacePointsTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 // query on a broken fan.
 
 #include "MeshFixture.h"
+#include "MeshTestHelpers.h"
 #include "MeshTopologyChecker.h"
 #include "twMeshTopology.h"
 #include "twPointSet.h"
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kFirstHole = static_cast<int>(0x80000000u);
 
 MeshShape Shape(std::vector<twVec3f> points, std::vector<std::array<int, 3>> faces)
 {
@@ -81,17 +80,8 @@ MeshShape Squares(int count)
   return s;
 }
 
-std::vector<int> HoleIds(twTriSet& faces)
-{
-  std::vector<int> ids;
-  int id = 0;
-  for (faces.GetFirstHoleId(&id); id != faces.GetHoleEndId(); faces.GetNextHoleId(&id))
-    ids.push_back(id);
-  return ids;
-}
-
-std::vector<int> Vertices(const twHole& hole) { return {hole.vertices.begin(), hole.vertices.end()}; }
-std::vector<int> Faces(const twHole& hole) { return {hole.faces.begin(), hole.faces.end()}; }
+std::vector<int> HoleVertices(const twHole& hole) { return {hole.vertices.begin(), hole.vertices.end()}; }
+std::vector<int> HoleFaces(const twHole& hole) { return {hole.faces.begin(), hole.faces.end()}; }
 
 std::vector<int> VerticesAt(twPointSet& vertices, const twVec3f& p)
 {
@@ -276,8 +266,8 @@ TEST_P(HoleListTest, RunAroundTheHoleWithTheFaceOfEachEdge)
   twTriSetImpl& faces = *mesh->FaceSet();
   ASSERT_EQ(HoleIds(faces), std::vector<int>{kFirstHole});
   const twHole& hole = *faces.GetHole(kFirstHole);
-  EXPECT_EQ(Vertices(hole), c.vertices);
-  EXPECT_EQ(Faces(hole), c.faces);
+  EXPECT_EQ(HoleVertices(hole), c.vertices);
+  EXPECT_EQ(HoleFaces(hole), c.faces);
   EXPECT_NEAR(mesh->GetHolePerimeter(kFirstHole), c.perimeter, 1e-6);
 
   std::set<int> found = {7};
@@ -299,8 +289,8 @@ TEST(HoleIds, FollowTheOrderInWhichTheFirstEdgeOfEachHoleIsMet)
   auto mesh = kernel.Make(shape, 1);
   twTriSetImpl& faces = *mesh->FaceSet();
   ASSERT_EQ(HoleIds(faces), (std::vector<int>{kFirstHole, kFirstHole + 1}));
-  EXPECT_EQ(Vertices(*faces.GetHole(kFirstHole)), (std::vector<int>{5, 4, 3}));
-  EXPECT_EQ(Vertices(*faces.GetHole(kFirstHole + 1)), (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(HoleVertices(*faces.GetHole(kFirstHole)), (std::vector<int>{5, 4, 3}));
+  EXPECT_EQ(HoleVertices(*faces.GetHole(kFirstHole + 1)), (std::vector<int>{2, 1, 0}));
 }
 
 // The stages as the face deletion and the hole edits run them: holes traced
@@ -327,12 +317,12 @@ TEST_P(HoleSearchTest, TracesOnlyTheEdgesStillOpen)
 
   const std::vector<int> first = topology.FindHolesAmong({2, 3});
   EXPECT_EQ(first, std::vector<int>{kFirstHole});
-  EXPECT_EQ(Vertices(*faces.GetHole(kFirstHole)), (std::vector<int>{7, 6, 5, 4}));
+  EXPECT_EQ(HoleVertices(*faces.GetHole(kFirstHole)), (std::vector<int>{7, 6, 5, 4}));
   EXPECT_EQ(faces.GetFaceNeighbours(0)[0], -1) << "a face outside the set stays open";
 
   const std::vector<int> second = topology.FindHoles();
   EXPECT_EQ(second, std::vector<int>{kFirstHole + 1});
-  EXPECT_EQ(Vertices(*faces.GetHole(kFirstHole + 1)), (std::vector<int>{3, 2, 1, 0}));
+  EXPECT_EQ(HoleVertices(*faces.GetHole(kFirstHole + 1)), (std::vector<int>{3, 2, 1, 0}));
   if (withLists)
     topology.DeleteVertexFaceLists();
   EXPECT_TRUE(CheckTopology(*mesh));

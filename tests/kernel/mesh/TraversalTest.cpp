@@ -23,6 +23,7 @@
 #include "twPointFunc.h"
 #include "twPointSet.h"
 #include "twTriSetImpl.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 
 // Every call a functor received, in order: "B" Begin, "P" ProcessAll, "E"
 // End, an applied face, vertex or hole as its number, an applied edge as

@@ -4,7 +4,9 @@
 // centre vertex 4 with ring 1, 5, 8, 7, 3, 0 (the cell diagonals run 0-4-8),
 // every other vertex on the boundary.
 
+#include "GeomTestSupport.h"
 #include "MeshFixture.h"
+#include "MeshTestHelpers.h"
 #include "MeshTopologyChecker.h"
 #include "twPointSet.h"
 #include "twTriSetImpl.h"
@@ -21,15 +23,6 @@ namespace {
 using MeshPtr = std::unique_ptr<twTriMeshImpl>;
 
 constexpr int kLockedBit = 1;
-
-twVec3f Position(twTriMeshImpl& mesh, int v) { return *mesh.VertexSet()->GetPoint(v); }
-
-void ExpectNear(const twVec3f& actual, const twVec3f& expected, float tolerance = 1e-5f)
-{
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // Grid(2) with its centre vertex moved to `centre`.
 MeshPtr GridWithCentreAt(MeshKernel& kernel, const twVec3f& centre)

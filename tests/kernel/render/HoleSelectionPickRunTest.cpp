@@ -32,7 +32,6 @@
 namespace {
 
 constexpr int kHoleSelection = 0x2018;
-constexpr int kMeshChannel = 1;
 constexpr int kCutSquare = 5;
 
 class HoleSelectionPickRunTest : public PickFixture {

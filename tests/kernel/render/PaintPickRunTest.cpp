@@ -32,8 +32,6 @@
 namespace {
 
 constexpr int kPaintTask = 0x2011;
-constexpr int kTriangleInfo = 0x2000;
-constexpr int kMeshChannel = 1;
 constexpr int kColours = 33;
 
 class PaintPickRunTest : public PickFixture {
@@ -110,13 +108,13 @@ TEST_F(PaintPickRunTest, CloneWithEqualAnchorsPaintsEachVertexWithTheBackupUnder
       continue;
     }
     ++inBrush;
-    auto* info = dynamic_cast<twTaskDataTriangleInfo*>(tasks->CreateTaskData(kTriangleInfo));
+    auto* info = dynamic_cast<twTaskDataTriangleInfo*>(tasks->CreateTaskData(twTaskDataTriangleInfo::kTaskId));
     ASSERT_NE(info, nullptr);
     info->AddRef();
     info->x = float(s.x);
     info->y = float(s.y);
     info->wantColor = true;
-    const bool found = tasks->RunTask(kTriangleInfo, info) && info->backupColorValid;
+    const bool found = tasks->RunTask(twTaskDataTriangleInfo::kTaskId, info) && info->backupColorValid;
     if (found) {
       ++painted;
       EXPECT_EQ(got.rgba.r, info->backupRed / 2) << v;

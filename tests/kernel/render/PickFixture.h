@@ -13,6 +13,10 @@
 class tw2DImageMgr;
 class twRenderCache;
 
+// The image channels the kernel's picking shaders draw their pictures in.
+inline constexpr int kPointChannel = 0;
+inline constexpr int kMeshChannel = 1;
+
 class PickFixture : public ::testing::Test {
 protected:
   PickFixture();

@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr int kMeshChannel = 1;
 constexpr int kCulledWhenPicking = 0x10113;
 constexpr int kUVSetIndex = 500;
 

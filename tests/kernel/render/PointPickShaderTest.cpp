@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr int kPointChannel = 0;
 constexpr int kOwnBoxBase = 0x250000;
 constexpr int kSharedBox = 0x200000;
 constexpr int kValues = 86, kGrid = 39, kGridOfPoints = 40;

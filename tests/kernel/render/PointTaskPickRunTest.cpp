@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kPointInfo = 0x1000;
 constexpr int kSelection = 0x1001;
-constexpr int kPointChannel = 0;
 
 using Selection = twTaskDataPointCloudSelection;
 using Points = std::set<int>;

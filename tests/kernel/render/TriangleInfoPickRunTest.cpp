@@ -37,10 +37,8 @@
 
 namespace {
 
-constexpr int kTriangleInfo = 0x2000;
 constexpr int kScreenTriangleInfo = 0x2001;
 constexpr int kEdgeInfo = 0x4000;
-constexpr int kMeshChannel = 1;
 constexpr int kDisplayMode = 0x20081;
 
 struct Sample {
@@ -141,7 +139,7 @@ TEST_F(TriangleInfoPickRunTest, TheFaceUnderThePixelIsReportedWithAPointOnIt)
     SCOPED_TRACE(testing::Message() << "pixel " << pixel[0] << "," << pixel[1] << " shows mesh " << mesh << " face "
                                     << face);
 
-    for (int task : {kTriangleInfo, kScreenTriangleInfo}) {
+    for (int task : {twTaskDataTriangleInfo::kTaskId, kScreenTriangleInfo}) {
       auto* record = New<twTaskDataTriangleInfo>(task);
       ASSERT_NE(record, nullptr);
       record->x = float(x), record->y = float(y);
@@ -211,17 +209,17 @@ TEST_F(TriangleInfoPickRunTest, TheUVLayoutIsPickedWhereThePickingPassDrewIt)
                      (centre.y - RenderScenes::kCorner) / RenderScenes::kSize, 0.0};
     const auto pixel = host.PixelOf(0, uv);
     ASSERT_EQ(picture.At(pixel), f);
-    auto* record = New<twTaskDataTriangleInfo>(kTriangleInfo);
+    auto* record = New<twTaskDataTriangleInfo>(twTaskDataTriangleInfo::kTaskId);
     ASSERT_NE(record, nullptr);
     record->x = float(pixel[0] + 0.5), record->y = float(pixel[1] + 0.5);
-    EXPECT_TRUE(Tasks()->RunTask(kTriangleInfo, record));
+    EXPECT_TRUE(Tasks()->RunTask(twTaskDataTriangleInfo::kTaskId, record));
     EXPECT_TRUE(record->faceHit);
     EXPECT_EQ(record->face, f);
     ExpectUnder(record->point, record->x, record->y);
     EXPECT_EQ(record->point.z, 0.0);
     EXPECT_FALSE(record->vertexFound);
     record->wantVertex = true;
-    EXPECT_TRUE(Tasks()->RunTask(kTriangleInfo, record));
+    EXPECT_TRUE(Tasks()->RunTask(twTaskDataTriangleInfo::kTaskId, record));
     ASSERT_TRUE(record->vertexFound);
     // One UV point per vertex here: the face stays one that has it.
     EXPECT_GE(faces->GetCornerIndex(record->face, record->vertex), 0);

@@ -7,6 +7,7 @@
 #include "MeshFixture.h"
 #include "TaskHost.h"
 #include "TaskMeshChecks.h"
+#include "TaskTestHelpers.h"
 #include "twCurve.h"
 #include "twCurveMgr.h"
 #include "twDataBaseMgr.h"
@@ -19,6 +20,7 @@
 #include "twTriMesh.h"
 #include "twTriMeshImpl.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +36,10 @@
 namespace {
 
 constexpr int kCutTask = 0x2016;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 const std::string kCurvesModule = TW_TEST_CURVES_PLUGIN;
 
-twTriMesh* AddShape(TaskHost& host, int index, const MeshShape& shape)
+twTriMesh* AddShapeWithNormals(TaskHost& host, int index, const MeshShape& shape)
 {
   twTriMesh* mesh = host.Meshes()->CreateMesh(index, kMeshes, nullptr, nullptr);
   shape.WriteTo(*mesh->GetPointSetSlot(0), *mesh->GetTriSet());
@@ -48,7 +50,7 @@ twTriMesh* AddShape(TaskHost& host, int index, const MeshShape& shape)
 }
 
 // Both faces of the cells (x, y) of MeshShapes::Grid(n).
-std::set<int> Cells(int n, const std::vector<std::pair<int, int>>& cells)
+std::set<int> GridCells(int n, const std::vector<std::pair<int, int>>& cells)
 {
   std::set<int> faces;
   for (const auto& [x, y] : cells) {
@@ -71,9 +73,7 @@ std::vector<size_t> HoleSizes(twTriMesh* mesh)
   return sizes;
 }
 
-int LiveFaces(twTriMesh* mesh) { return mesh->GetTriSet()->GetNumLiveElements(); }
-int LiveVertices(twTriMesh* mesh) { return mesh->GetPointSetSlot(0)->GetNumLiveElements(); }
-size_t SelectedFaces(twTriMesh* mesh) { return mesh->GetTriSet()->GetSelectedElements()->size(); }
+size_t SelectedFaceCount(twTriMesh* mesh) { return mesh->GetTriSet()->GetSelectedElements()->size(); }
 
 // The mesh sides (face, corner) that have no face across: each cut edge
 // becomes two of them.
@@ -178,21 +178,21 @@ struct RegionCase {
 TEST(CutMeshTest, TheSelectionBecomesAPieceOfItsOwn)
 {
   const RegionCase cases[] = {
-      {"interior disc", MeshShapes::Grid(6), Cells(6, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}), 8, {8, 8, 24}},
+      {"interior disc", MeshShapes::Grid(6), GridCells(6, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}), 8, {8, 8, 24}},
       {"one face of a closed surface", MeshShapes::Cube(), {1}, 3, {3, 3}},
-      {"region on a hole", MeshShapes::Grid(3), Cells(3, {{1, 0}}), 4, {4, 14}},
-      {"region touching the border at a corner", MeshShapes::Grid(4), Cells(4, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}), 5,
+      {"region on a hole", MeshShapes::Grid(3), GridCells(3, {{1, 0}}), 4, {4, 14}},
+      {"region touching the border at a corner", MeshShapes::Grid(4), GridCells(4, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}), 5,
        {8, 16}},
-      {"region and rest taking turns at a vertex", MeshShapes::Grid(6), Cells(6, {{2, 2}, {3, 3}}), 9,
+      {"region and rest taking turns at a vertex", MeshShapes::Grid(6), GridCells(6, {{2, 2}, {3, 3}}), 9,
        {4, 4, 8, 24}},
-      {"everything", MeshShapes::Grid(3), Cells(3, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}),
-       0, {12}},
+      {"everything", MeshShapes::Grid(3),
+       GridCells(3, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}), 0, {12}},
   };
   for (const RegionCase& c : cases) {
     SCOPED_TRACE(c.name);
     TaskHost host;
     ASSERT_TRUE(host.Started());
-    twTriMesh* mesh = AddShape(host, 1, c.shape);
+    twTriMesh* mesh = AddShapeWithNormals(host, 1, c.shape);
     const int faces = LiveFaces(mesh), vertices = LiveVertices(mesh);
     const size_t sides = BoundarySides(mesh) + 2 * CutEdges(mesh, c.region);
     mesh->GetTriSet()->SelectElementSet(c.region, false);
@@ -201,7 +201,7 @@ TEST(CutMeshTest, TheSelectionBecomesAPieceOfItsOwn)
 
     EXPECT_TRUE(Sound(mesh));
     EXPECT_TRUE(AsRebuilt(mesh));
-    EXPECT_EQ(SelectedFaces(mesh), 0u);
+    EXPECT_EQ(SelectedFaceCount(mesh), 0u);
     EXPECT_EQ(LiveFaces(mesh), faces);
     EXPECT_EQ(LiveVertices(mesh), vertices + c.copies);
     EXPECT_EQ(HoleSizes(mesh), c.holes);
@@ -214,9 +214,9 @@ TEST(CutMeshTest, MeshesWithoutSelectedFacesStayAsTheyWere)
 {
   TaskHost host;
   ASSERT_TRUE(host.Started());
-  twTriMesh* cut = AddShape(host, 1, MeshShapes::Grid(4));
-  twTriMesh* untouched = AddShape(host, 2, MeshShapes::Grid(4));
-  cut->GetTriSet()->SelectElementSet(Cells(4, {{1, 1}}), false);
+  twTriMesh* cut = AddShapeWithNormals(host, 1, MeshShapes::Grid(4));
+  twTriMesh* untouched = AddShapeWithNormals(host, 2, MeshShapes::Grid(4));
+  cut->GetTriSet()->SelectElementSet(GridCells(4, {{1, 1}}), false);
 
   EXPECT_TRUE(RunCut(host, 0));
 
@@ -243,7 +243,7 @@ TEST(CutMeshTest, SeededRandomRegionsOfAGrid)
         region.insert(f);
     TaskHost host;
     ASSERT_TRUE(host.Started());
-    twTriMesh* mesh = AddShape(host, 1, MeshShapes::Grid(n));
+    twTriMesh* mesh = AddShapeWithNormals(host, 1, MeshShapes::Grid(n));
     const int faces = LiveFaces(mesh);
     const size_t sides = BoundarySides(mesh) + 2 * CutEdges(mesh, region);
     mesh->GetTriSet()->SelectElementSet(region, false);
@@ -252,7 +252,7 @@ TEST(CutMeshTest, SeededRandomRegionsOfAGrid)
 
     ASSERT_TRUE(Sound(mesh));
     EXPECT_TRUE(AsRebuilt(mesh));
-    EXPECT_EQ(SelectedFaces(mesh), 0u);
+    EXPECT_EQ(SelectedFaceCount(mesh), 0u);
     EXPECT_EQ(LiveFaces(mesh), faces);
     EXPECT_EQ(BoundarySides(mesh), sides);
     size_t holeSides = 0;
@@ -270,8 +270,8 @@ TEST(CutMeshTest, CurveOperationsWithoutACurveManagerAnswerFalseAndChangeNothing
   TaskHost host;
   ASSERT_TRUE(host.Started());
   ASSERT_EQ(host.Database()->GetCurveMgr(), nullptr);
-  twTriMesh* mesh = AddShape(host, 1, MeshShapes::Grid(4));
-  const std::set<int> selected = Cells(4, {{1, 1}});
+  twTriMesh* mesh = AddShapeWithNormals(host, 1, MeshShapes::Grid(4));
+  const std::set<int> selected = GridCells(4, {{1, 1}});
   mesh->GetTriSet()->SelectElementSet(selected, false);
   for (const int op : {1, 2, 3, 4, 5, 6, -1}) {
     SCOPED_TRACE("operation " + std::to_string(op));
@@ -321,7 +321,7 @@ protected:
     ASSERT_TRUE(host.Started());
     curves = host.Database()->GetCurveMgr();
     ASSERT_NE(curves, nullptr);
-    mesh = AddShape(host, 1, MeshShapes::Grid(n));
+    mesh = AddShapeWithNormals(host, 1, MeshShapes::Grid(n));
     setExcluded = reinterpret_cast<void (*)(int, bool)>(host.ModuleExport("twTestCurves.so", "SetTestCurveExcluded"));
     setCleanOffered = reinterpret_cast<void (*)(bool)>(host.ModuleExport("twTestCurves.so", "SetTestCleanOffered"));
     cleanRuns = reinterpret_cast<std::string* (*)()>(host.ModuleExport("twTestCurves.so", "TestCleanRuns"));
@@ -336,7 +336,7 @@ protected:
   void Reset()
   {
     host.Meshes()->DeleteObject(1, false);
-    mesh = AddShape(host, 1, MeshShapes::Grid(n));
+    mesh = AddShapeWithNormals(host, 1, MeshShapes::Grid(n));
   }
 
   twVec3f At(int vertex) { return *mesh->GetPointSetSlot(0)->GetPoint(vertex); }
@@ -378,7 +378,7 @@ protected:
     return MakeCurve(Grid(2, 2), {Grid(3, 2), Grid(4, 2), Grid(4, 3), Grid(4, 4), Grid(3, 4), Grid(2, 4), Grid(2, 3)},
                      Grid(2, 2), true);
   }
-  std::set<int> Block() { return Cells(n, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}); }
+  std::set<int> Block() { return GridCells(n, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}); }
 
   // The surface points of the curve's chain, ends read from their nodes.
   std::vector<ConstrainedPointEx> Chain(int index)
@@ -526,7 +526,7 @@ TEST_F(CutCurveTest, AJoinThatFailsStopsTheCutBeforeAnythingIsSelected)
   for (const auto& f : second.faces)
     pieces.faces.push_back({f[0] + offset, f[1] + offset, f[2] + offset});
   host.Meshes()->DeleteObject(1, false);
-  mesh = AddShape(host, 1, pieces);
+  mesh = AddShapeWithNormals(host, 1, pieces);
   const int faces = LiveFaces(mesh), vertices = LiveVertices(mesh);
   const std::vector<size_t> holes = HoleSizes(mesh);
   // The square loop with its corner (4, 4) on the other grid.
@@ -543,7 +543,7 @@ TEST_F(CutCurveTest, AJoinThatFailsStopsTheCutBeforeAnythingIsSelected)
 
     EXPECT_FALSE(RunCut(host, op, index));
 
-    EXPECT_EQ(SelectedFaces(mesh), 0u);
+    EXPECT_EQ(SelectedFaceCount(mesh), 0u);
     EXPECT_EQ(LiveFaces(mesh), faces);
     EXPECT_EQ(LiveVertices(mesh), vertices);
     EXPECT_EQ(HoleSizes(mesh), holes);
@@ -623,7 +623,7 @@ TEST_F(CutCurveTest, AClosedLoopCutsTheMeshIntoTwoPieces)
   EXPECT_EQ(LiveVertices(mesh), vertices + 8);
   EXPECT_EQ(HoleSizes(mesh), (std::vector<size_t>{8, 8, 24}));
   EXPECT_TRUE(Separated(mesh, Block()));
-  EXPECT_EQ(SelectedFaces(mesh), 0u);
+  EXPECT_EQ(SelectedFaceCount(mesh), 0u);
   EXPECT_EQ(curves->GetCurve(index), nullptr) << "the region step deletes the curve";
 }
 
@@ -691,7 +691,7 @@ TEST_F(CutCurveTest, ImprintingTheSelectionTakesEveryUsableCurve)
 TEST_F(CutCurveTest, TheSectionCurveOfAPlaneWalkCutsAClosedSurfaceInTwo)
 {
   host.Meshes()->DeleteObject(1, false);
-  mesh = AddShape(host, 1, MeshShapes::Cube());
+  mesh = AddShapeWithNormals(host, 1, MeshShapes::Cube());
   // A point in face (0, 1, 4) of the side y = 0, and the level plane
   // through it: the section runs once around the four sides.
   auto* section = dynamic_cast<twTaskDataPlaneMeshIntersection*>(host.NewRecord(twTaskDataPlaneMeshIntersection::kTaskId));
@@ -805,7 +805,7 @@ TEST_F(CutCurveTest, TrimmingCleansTheEdgeCurvesAndCutsAlongTheOneSelectedCurve)
     setCleanOffered(c.cleanOffered);
     cleanRuns()->clear();
     host.Meshes()->DeleteObject(1, false);
-    mesh = AddShape(host, 1, MeshShapes::Grid(n));
+    mesh = AddShapeWithNormals(host, 1, MeshShapes::Grid(n));
     const int loop = SquareLoop();
 
     EXPECT_TRUE(RunCut(host, 1, 0, 0.0));
@@ -825,7 +825,7 @@ TEST_F(CutCurveTest, RequestsWithoutOneUsableSelectedCurveChangeNothing)
   const auto unchanged = [&] {
     EXPECT_EQ(LiveFaces(mesh), faces);
     EXPECT_EQ(LiveVertices(mesh), vertices);
-    EXPECT_EQ(SelectedFaces(mesh), 0u);
+    EXPECT_EQ(SelectedFaceCount(mesh), 0u);
     EXPECT_EQ(HoleSizes(mesh), (std::vector<size_t>{24}));
     EXPECT_NE(curves->GetCurve(index), nullptr);
   };
@@ -860,14 +860,14 @@ TEST_F(CutCurveTest, ARegionNeedsAChainOfThreePointsWithoutGaps)
   // Two points: nothing to read a wall from.
   const int shortCurve = MakeCurve(Grid(2, 2), {}, Grid(3, 2));
   EXPECT_FALSE(RunCut(host, 5, shortCurve));
-  EXPECT_EQ(SelectedFaces(mesh), 0u);
+  EXPECT_EQ(SelectedFaceCount(mesh), 0u);
   EXPECT_EQ(LiveFaces(mesh), faces);
   // The square without its corner (4, 4): (4, 3) and (3, 4) share no edge,
   // and a region grown through that gap would take the whole grid.
   const int gap = MakeCurve(Grid(2, 2), {Grid(3, 2), Grid(4, 2), Grid(4, 3), Grid(3, 4), Grid(2, 4), Grid(2, 3)},
                             Grid(2, 2), true);
   EXPECT_FALSE(RunCut(host, 5, gap));
-  EXPECT_EQ(SelectedFaces(mesh), 0u);
+  EXPECT_EQ(SelectedFaceCount(mesh), 0u);
   EXPECT_EQ(LiveFaces(mesh), faces);
   EXPECT_NE(curves->GetCurve(gap), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "DeletePeerLog.h"
 #include "TaskHost.h"
 #include "TaskMeshChecks.h"
+#include "TaskTestHelpers.h"
 #include "twAlignmentField.h"
 #include "twAppImpl.h"
 #include "twPointSet.h"
@@ -17,6 +18,7 @@
 #include "twTriMesh.h"
 #include "twTriMeshImpl.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +34,8 @@ namespace {
 
 constexpr int kDeleteTask = 0x200B;
 constexpr int kSmoothTask = 0x200C;
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrained = 0x1A000000;
-constexpr int kDestroyFlag = 0x10002;
-constexpr int kStrengthFlag = 0x44000;
+using twTypeCode::kMeshes;
+using twTypeCode::kConstrainedMeshes;
 
 // n x n grids of unit squares in the z = 0 plane, each square split along
 // its rising diagonal, normals up, as the pieces of one mesh; a piece's
@@ -78,9 +78,6 @@ twTriMesh* AddGrid(TaskHost& host, int index, int n, int kind = kMeshes, float x
 {
   return AddGrids(host, index, {{n, xOffset}}, kind);
 }
-
-int LiveFaces(twTriMesh* mesh) { return mesh->GetTriSet()->GetNumLiveElements(); }
-int LiveVertices(twTriMesh* mesh) { return mesh->GetPointSetSlot(0)->GetNumLiveElements(); }
 
 // The corners of every live face, as sorted position triples.
 std::set<std::vector<std::array<float, 2>>> FaceCorners(twTriMesh* mesh)
@@ -140,8 +137,6 @@ protected:
   TaskHost host;
   std::vector<twTaskData*> held;
 };
-
-}  // namespace
 
 // --- The common end ------------------------------------------------------------------------------
 
@@ -207,7 +202,7 @@ TEST_F(DeleteMeshTest, SelectedMeshesGoToTheTrashOrAreDestroyedAndTheirLinksGoBo
     host.Meshes()->SelectObject(1, false);
     host.Meshes()->SelectObject(2, false);
     // A constrained mesh on the list is not this operation's.
-    host.AddCube(5, kConstrained);
+    host.AddCube(5, kConstrainedMeshes);
     host.Meshes()->SelectObject(5, false);
 
     EXPECT_TRUE(Run(0));
@@ -231,7 +226,7 @@ TEST_F(DeleteMeshTest, SelectedMeshesGoToTheTrashOrAreDestroyedAndTheirLinksGoBo
 TEST_F(DeleteMeshTest, OneMeshByIndex)
 {
   host.AddCube(1);
-  host.AddCube(2, kConstrained);
+  host.AddCube(2, kConstrainedMeshes);
   twTaskDataDeleteMesh* record = Record(1);
   record->meshIndex = 9;
   EXPECT_TRUE(host.Run(kDeleteTask, record)) << "no mesh there is no error";
@@ -249,8 +244,8 @@ TEST_F(DeleteMeshTest, OneMeshByIndex)
 TEST_F(DeleteMeshTest, SelectedConstrainedMeshesAreDestroyed)
 {
   host.AddCube(1);
-  host.AddCube(2, kConstrained);
-  host.AddCube(3, kConstrained);
+  host.AddCube(2, kConstrainedMeshes);
+  host.AddCube(3, kConstrainedMeshes);
   host.Meshes()->SelectObject(1, false);
   host.Meshes()->SelectObject(2, false);
   EXPECT_TRUE(Run(6));
@@ -274,14 +269,14 @@ TEST_F(DeleteMeshTest, SelectedFacesGoAndTheMeshIsCompactedAsAsked)
   const Case cases[] = {
       {"mesh, compact", kMeshes, true, true},
       {"mesh, no compact", kMeshes, false, true},
-      {"constrained mesh, compact", kConstrained, true, true},
-      {"constrained mesh, no compact", kConstrained, false, false},
+      {"constrained mesh, compact", kConstrainedMeshes, true, true},
+      {"constrained mesh, no compact", kConstrainedMeshes, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host.Clear();
     twTriMesh* grid = AddGrid(host, 1, 3, c.kind);
-    twTriMesh* bystander = AddGrid(host, 2, 1, c.kind == kMeshes ? kConstrained : kMeshes);
+    twTriMesh* bystander = AddGrid(host, 2, 1, c.kind == kMeshes ? kConstrainedMeshes : kMeshes);
     grid->GetTriSet()->SelectElementSet({8, 9}, false);  // the middle square
     bystander->GetTriSet()->SelectElement(0, false);
     twTaskDataDeleteMesh* record = Record(2);
@@ -328,7 +323,7 @@ TEST_F(DeleteMeshTest, HiddenMeshesKeepTheirSelectedFaces)
 TEST_F(DeleteMeshTest, SelectedFacesOfAnyKind)
 {
   twTriMesh* plain = AddGrid(host, 1, 2);
-  twTriMesh* constrained = AddGrid(host, 2, 2, kConstrained);
+  twTriMesh* constrained = AddGrid(host, 2, 2, kConstrainedMeshes);
   plain->GetTriSet()->SelectElement(0, false);
   constrained->GetTriSet()->SelectElementSet({0, 1}, false);
   twTaskDataDeleteMesh* record = Record(2);
@@ -343,7 +338,7 @@ TEST_F(DeleteMeshTest, SelectedFacesOfAnyKind)
 TEST_F(DeleteMeshTest, SelectedFacesOfConstrainedMeshes)
 {
   twTriMesh* plain = AddGrid(host, 1, 2);
-  twTriMesh* constrained = AddGrid(host, 2, 2, kConstrained);
+  twTriMesh* constrained = AddGrid(host, 2, 2, kConstrainedMeshes);
   plain->GetTriSet()->SelectElement(0, false);
   constrained->GetTriSet()->SelectElementSet({0, 1}, false);
   EXPECT_TRUE(Run(8));
@@ -550,8 +545,6 @@ TEST(DeleteMeshPeerlessTest, ReplacingARegionIsRefusedWithoutItsPeers)
   }
 }
 
-namespace {
-
 // The faces of the squares on the border of the square block [from, to]
 // of an n x n grid piece whose faces start at `first`.
 std::set<int> SquareRing(int n, int from, int to, int first = 0)
@@ -619,8 +612,6 @@ protected:
   DeleteMeshRegionTest() : DeleteMeshTest({TW_MESH_SELECTION_PLUGIN, TW_MESH_PLUGIN}) {}
 };
 
-}  // namespace
-
 TEST_F(DeleteMeshRegionTest, TheCutIsFilledAndOnlyTheCutMeshesLoseTheirSmallPieces)
 {
   // Two meshes each cut along a ring of squares: the block inside the ring
@@ -674,8 +665,6 @@ TEST_F(DeleteMeshRegionTest, ReplacingNothingChangesNoMesh)
   EXPECT_TRUE(Sound(grid));
 }
 
-namespace {
-
 // The real selection beside a smoothing stand-in that logs each request.
 class DeleteMeshLoggedSmoothingTest : public DeleteMeshTest {
 protected:
@@ -693,8 +682,6 @@ protected:
 
   DeletePeerLog* log = nullptr;
 };
-
-}  // namespace
 
 TEST_F(DeleteMeshLoggedSmoothingTest, TheFilledPatchIsGrownAndSmoothedTwiceAtItsOwnStrengths)
 {
@@ -762,3 +749,5 @@ TEST_F(DeleteMeshLoggedSmoothingTest, APeerThatThrowsEndsTheRunCleanly)
   EXPECT_EQ(LiveFaces(grid), 18) << "the hole fill closed the square before the smoothing threw";
   EXPECT_TRUE(Sound(grid));
 }
+
+}  // namespace

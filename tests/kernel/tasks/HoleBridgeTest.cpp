@@ -7,6 +7,7 @@
 #include "MeshFixture.h"
 #include "TaskHost.h"
 #include "TaskMeshChecks.h"
+#include "TaskTestHelpers.h"
 #include "twAlignmentField.h"
 #include "twAppImpl.h"
 #include "twPointMgr.h"
@@ -17,6 +18,7 @@
 #include "twTriMesh.h"
 #include "twTriMeshImpl.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +35,15 @@
 namespace {
 
 constexpr int kBridgeTask = 0x2019;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kArchFlag = 0x2100B;
 
 // Cells (x, y) of unit squares with corners at integer positions, each
 // split along its rising diagonal, normals up.  Only the corners of the
 // cells kept become vertices.
-using Cells = std::function<bool(int x, int y)>;
+using KeptCells = std::function<bool(int x, int y)>;
 
-twTriMesh* AddCells(TaskHost& host, int index, int width, int height, const Cells& keep,
+twTriMesh* AddCells(TaskHost& host, int index, int width, int height, const KeptCells& keep,
                     const std::function<twVec3f(int, int)>& place = nullptr)
 {
   twTriMesh* mesh = host.Meshes()->CreateMesh(index, kMeshes, nullptr, nullptr);
@@ -116,21 +118,18 @@ std::multiset<int> AllSides(twTriMesh* mesh)
   return sides;
 }
 
-int LiveFaces(twTriMesh* mesh) { return mesh->GetTriSet()->GetNumLiveElements(); }
-int LiveVertices(twTriMesh* mesh) { return mesh->GetPointSetSlot(0)->GetNumLiveElements(); }
-
 // Everything a refused request must leave as it was.
-struct Snapshot {
+struct BridgeSnapshot {
   std::vector<std::array<float, 3>> positions;
   std::vector<std::array<int, 6>> faces;
   std::map<int, std::tuple<std::vector<int>, std::vector<int>, bool>> holes;
   std::set<int> selectedFaces, selectedHoles;
-  bool operator==(const Snapshot&) const = default;
+  bool operator==(const BridgeSnapshot&) const = default;
 };
 
-Snapshot Take(twTriMesh* mesh)
+BridgeSnapshot TakeBridgeSnapshot(twTriMesh* mesh)
 {
-  Snapshot s;
+  BridgeSnapshot s;
   twPointSet* vertices = mesh->GetPointSetSlot(0);
   twTriSet* faces = mesh->GetTriSet();
   for (int v = 0; v < vertices->GetNumElements(); ++v) {
@@ -209,8 +208,6 @@ protected:
   TaskHost host;
   std::vector<twTaskData*> held;
 };
-
-}  // namespace
 
 // --- Inside one hole ----------------------------------------------------------------------------
 
@@ -361,8 +358,6 @@ TEST_F(HoleBridgeTest, TheNumberOfSegmentsIsCapped)
 
 // --- Arches -------------------------------------------------------------------------------------
 
-namespace {
-
 // A half pipe of radius 5 around the y axis, 16 cells round and 8 along,
 // normals outwards, with the hole of cells [3, 11) x [2, 6).  A bridge
 // across it from column 3 to column 11 spans 1.6 radians.
@@ -376,8 +371,6 @@ twVec3f OnPipe(int i, int j)
 }
 
 float Radius(const twVec3f& p) { return std::sqrt(p.x * p.x + p.z * p.z); }
-
-}  // namespace
 
 TEST_F(HoleBridgeTest, ArchedRailsFollowTheSurfaceOnlyWithTheFlagAndBothEndNormals)
 {
@@ -470,8 +463,6 @@ TEST_F(HoleBridgeTest, AStripBetweenTwoHolesMakesThemOne)
 
 // --- Island zip ---------------------------------------------------------------------------------
 
-namespace {
-
 // A 10 x 10 grid with the hole [2, 8) x [2, 8) (24 sides) and, inside it,
 // an island of its own (16 sides for [3, 7), 8 for [3, 5)); the grid's
 // rim is the third hole.
@@ -481,8 +472,6 @@ twTriMesh* AddIsland(TaskHost& host, int index, int islandFrom, int islandTo)
     return !Inside(x, y, 2, 2, 8, 8) || Inside(x, y, islandFrom, islandFrom, islandTo, islandTo);
   });
 }
-
-}  // namespace
 
 TEST_F(HoleBridgeTest, TheIslandZipClosesTheGapWithBothFansOrStopsAtItsLimit)
 {
@@ -543,15 +532,15 @@ TEST_F(HoleBridgeTest, GapModeZeroZipsEachMeshOnItsOwnAndMergesNoMeshes)
   outer->GetTriSet()->SelectHole(HoleOf(outer, VertexAt(outer, 2, 2)));
   twTriMesh* island = AddCells(host, 3, 10, 10, [](int x, int y) { return Inside(x, y, 3, 3, 7, 7); });
   island->GetTriSet()->SelectHole(HoleOf(island, VertexAt(island, 3, 3)));
-  const Snapshot outerBefore = Take(outer), islandBefore = Take(island);
+  const BridgeSnapshot outerBefore = TakeBridgeSnapshot(outer), islandBefore = TakeBridgeSnapshot(island);
 
   twTaskDataMeshHoleBridge* record = Record(0);
   record->gapMode = 0;
   ASSERT_TRUE(Run(record));
   EXPECT_EQ(AllSides(both), std::multiset<int>{40});
   EXPECT_TRUE(Sound(both));
-  EXPECT_TRUE(Take(outer) == outerBefore);
-  EXPECT_TRUE(Take(island) == islandBefore);
+  EXPECT_TRUE(TakeBridgeSnapshot(outer) == outerBefore);
+  EXPECT_TRUE(TakeBridgeSnapshot(island) == islandBefore);
 }
 
 TEST_F(HoleBridgeTest, GapModeZeroLeavesAMeshWithThreeSelectedHolesAlone)
@@ -561,14 +550,14 @@ TEST_F(HoleBridgeTest, GapModeZeroLeavesAMeshWithThreeSelectedHolesAlone)
   int hole = -1;
   for (faces->GetFirstHoleId(&hole); hole != faces->GetHoleEndId(); faces->GetNextHoleId(&hole))
     faces->SelectHole(hole);
-  const Snapshot before = Take(mesh);
+  const BridgeSnapshot before = TakeBridgeSnapshot(mesh);
   twTaskDataMeshHoleBridge* record = Record(0);
   record->gapMode = 0;
   EXPECT_TRUE(Run(record));
-  EXPECT_TRUE(Take(mesh) == before);
+  EXPECT_TRUE(TakeBridgeSnapshot(mesh) == before);
   record->gapMode = 2;
   EXPECT_FALSE(Run(record)) << "no such gap mode";
-  EXPECT_TRUE(Take(mesh) == before);
+  EXPECT_TRUE(TakeBridgeSnapshot(mesh) == before);
 }
 
 TEST_F(HoleBridgeTest, LoopsJoinedByAnEdgeAreNoIslandAndAreNotZipped)
@@ -580,12 +569,12 @@ TEST_F(HoleBridgeTest, LoopsJoinedByAnEdgeAreNoIslandAndAreNotZipped)
   record->gapMode = 1;
   record->holeA = HoleOf(mesh, VertexAt(mesh, 0, 0));
   record->holeB = HoleOf(mesh, VertexAt(mesh, 1, 1));
-  const Snapshot before = Take(mesh);
+  const BridgeSnapshot before = TakeBridgeSnapshot(mesh);
   EXPECT_FALSE(Run(record));
-  EXPECT_TRUE(Take(mesh) == before);
+  EXPECT_TRUE(TakeBridgeSnapshot(mesh) == before);
   record->holeB = -7;
   EXPECT_FALSE(Run(record)) << "a stale hole";
-  EXPECT_TRUE(Take(mesh) == before);
+  EXPECT_TRUE(TakeBridgeSnapshot(mesh) == before);
 }
 
 // --- Refusals -----------------------------------------------------------------------------------
@@ -640,10 +629,10 @@ TEST_F(HoleBridgeTest, RequestsThatCannotBeBridgedLeaveTheMeshAsItWas)
     record->meshIndex = index++;
     record->fillAfterBridge = true;
     c.spoil(mesh, *record);
-    const Snapshot before = Take(mesh);
+    const BridgeSnapshot before = TakeBridgeSnapshot(mesh);
     const int holeA = record->holeA, holeB = record->holeB;
     EXPECT_FALSE(Run(record));
-    EXPECT_TRUE(Take(mesh) == before);
+    EXPECT_TRUE(TakeBridgeSnapshot(mesh) == before);
     EXPECT_EQ(record->holeA, holeA);
     EXPECT_EQ(record->holeB, holeB);
   }
@@ -659,9 +648,9 @@ TEST_F(HoleBridgeTest, OneSegmentAlongAnExistingEdgeIsRefused)
   });
   twTaskDataMeshHoleBridge* record = InsideRecord(mesh, 5, 7, 6, 7);
   record->segmentCount = 0;
-  const Snapshot before = Take(mesh);
+  const BridgeSnapshot before = TakeBridgeSnapshot(mesh);
   EXPECT_FALSE(Run(record));
-  EXPECT_TRUE(Take(mesh) == before);
+  EXPECT_TRUE(TakeBridgeSnapshot(mesh) == before);
   record->segmentCount = 1;
   EXPECT_TRUE(Run(record));
   EXPECT_TRUE(Sound(mesh));
@@ -694,3 +683,5 @@ TEST_F(HoleBridgeTest, NewRecordsHoldTheRecordsOwnDefaults)
   EXPECT_EQ(fresh->segmentCount, 3);
   EXPECT_TRUE(fresh->selectNewHoles);
 }
+
+}  // namespace

@@ -11,10 +11,12 @@
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTaskData.h"
+#include "twTaskDataMeshHoleBridge.h"
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriMeshImpl.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,7 @@
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
-constexpr int kHoleBridge = 0x2019;
+using twTypeCode::kMeshes;
 constexpr int kSelectedHoles = 29;
 
 // Inner 16-gon of radius 1 (corners 2 and 10 at 0.3), outer ring of radius
@@ -60,7 +61,7 @@ TEST(HoleClippingRunTest, ALongHoleIsBridgedAndClosedByTheBridgeTask)
 {
   TaskHost host;
   ASSERT_TRUE(host.Started());
-  twTaskData* probe = host.Tasks()->CreateTaskData(kHoleBridge);
+  twTaskData* probe = host.Tasks()->CreateTaskData(twTaskDataMeshHoleBridge::kTaskId);
   if (!probe)
     GTEST_SKIP() << "no hole bridge task registered";
   probe->AddRef();

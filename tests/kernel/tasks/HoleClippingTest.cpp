@@ -13,6 +13,7 @@
 #include "twTaskDataMeshHoleBridge.h"
 #include "twTaskMgr.h"
 #include "twTriSetImpl.h"
+#include "twTypeCodes.h"
 #include "tools/FakeToolKernel.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kSelectedHoles = 29;
 
 MeshShape Bowl(const std::vector<twVec3f>& loop)

@@ -19,6 +19,7 @@
 #include "twTaskMgr.h"
 #include "twTriMeshImpl.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "tools/FakeToolKernel.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,8 @@ using hole_shapes::HoleAt;
 
 namespace {
 
-constexpr int kPointSets = 0x11000000;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kPointSets;
+using twTypeCode::kMeshes;
 constexpr int kHoleFill = twTaskDataMeshHoleFill::kTaskId;
 
 using Names = std::set<std::string>;

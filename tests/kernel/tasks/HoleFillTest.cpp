@@ -13,11 +13,13 @@
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTask.h"
+#include "twTaskDataMeshHoleBridge.h"
 #include "twTaskDataMeshHoleFill.h"
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriMeshImpl.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +33,7 @@
 namespace {
 
 constexpr int kHoleFill = 0x201A;
-constexpr int kHoleBridge = 0x2019;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 
 using Names = std::set<std::string>;
 
@@ -112,12 +113,12 @@ private:
 
 // What a run must leave alone when it changes nothing: the triples, the
 // positions and the hole lists.
-struct Snapshot {
+struct FillSnapshot {
   std::vector<std::array<int, 3>> triples;
   std::vector<std::array<float, 3>> positions;
   std::vector<std::vector<int>> holes;
 
-  explicit Snapshot(twTriMesh* mesh)
+  explicit FillSnapshot(twTriMesh* mesh)
   {
     twTriSet* faces = mesh->GetTriSet();
     for (int f = 0; f < faces->GetNumElements(); ++f)
@@ -137,7 +138,7 @@ struct Snapshot {
       holes.emplace_back(record->vertices.begin(), record->vertices.end());
     }
   }
-  bool operator==(const Snapshot&) const = default;
+  bool operator==(const FillSnapshot&) const = default;
 };
 
 class HoleFillTest : public ::testing::Test {
@@ -165,7 +166,7 @@ protected:
   bool Run(twTaskDataMeshHoleFill* record) { return record && host.Run(kHoleFill, record); }
   bool Run(int opCode) { return Run(Record(opCode)); }
 
-  bool HasBridgeTask() { return host.Tasks()->GetDefaultTaskData(kHoleBridge) != nullptr; }
+  bool HasBridgeTask() { return host.Tasks()->GetDefaultTaskData(twTaskDataMeshHoleBridge::kTaskId) != nullptr; }
 
   TaskHost host;
   std::vector<twTaskData*> held;
@@ -190,8 +191,6 @@ struct ThreeHoles {
   Cube cube;
   HoleNames names;
 };
-
-}  // namespace
 
 // --- One hole: range checks ---------------------------------------------------------------------
 
@@ -219,13 +218,13 @@ TEST_F(HoleFillTest, OneHoleOperationsRefuseWhatNamesNoHoleOrNoCorner)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Snapshot before(mesh);
+    const FillSnapshot before(mesh);
     auto* record = Record(c.opCode);
     record->meshIndex = static_cast<int16_t>(c.meshIndex);
     record->holeId = c.holeId;
     record->holeVertexIndex = c.vertexIndex;
     EXPECT_FALSE(Run(record));
-    EXPECT_TRUE(Snapshot(mesh) == before);
+    EXPECT_TRUE(FillSnapshot(mesh) == before);
   }
 
   // In range, each one does its work.
@@ -337,7 +336,7 @@ TEST_F(HoleFillTest, AllButTheLargestSizesKeepsDistinctSizesOpen)
       names.Add(name, cube.mesh, HoleAt(cube.mesh, cube.TopVertex(start.at(name).first, start.at(name).second)));
       all.insert(name);
     }
-    const Snapshot before(cube.mesh);
+    const FillSnapshot before(cube.mesh);
     auto* record = Record(3);
     record->keepLargest = 2;
     record->repeatCount = 1;
@@ -348,7 +347,7 @@ TEST_F(HoleFillTest, AllButTheLargestSizesKeepsDistinctSizesOpen)
         closed.insert(name);
     if (c.closed.empty()) {
       EXPECT_TRUE(result);
-      EXPECT_TRUE(Snapshot(cube.mesh) == before);
+      EXPECT_TRUE(FillSnapshot(cube.mesh) == before);
     } else if (HasBridgeTask()) {
       EXPECT_EQ(closed, c.closed);
       EXPECT_EQ(cube.mesh->GetTriSet()->GetNumHoles(), static_cast<int>(all.size() - c.closed.size()));
@@ -370,11 +369,11 @@ TEST_F(HoleFillTest, CodesThatDoNothingAnswerFalseAndChangeNothing)
 {
   ThreeHoles holes(host);
   holes.names.Select(holes.cube.mesh, {"T", "Q"});
-  const Snapshot before(holes.cube.mesh);
+  const FillSnapshot before(holes.cube.mesh);
   for (const int code : {8, 12, 17, 19, 20, 21, 23, 99, -1}) {
     SCOPED_TRACE(code);
     EXPECT_FALSE(Run(code));
-    EXPECT_TRUE(Snapshot(holes.cube.mesh) == before);
+    EXPECT_TRUE(FillSnapshot(holes.cube.mesh) == before);
     EXPECT_EQ(holes.names.Selected(holes.cube.mesh), (Names{"T", "Q"}));
   }
 }
@@ -436,13 +435,13 @@ TEST_F(HoleFillTest, HolesThatCannotCloseSoundlyAreLeftExactlyAsTheyWere)
       ASSERT_NE(hole, 0);
       ASSERT_EQ(mesh->GetTriSet()->GetNumHoles(), 2);
       mesh->GetTriSet()->SelectHole(hole);
-      const Snapshot before(mesh);
+      const FillSnapshot before(mesh);
       auto* record = Record(opCode);
       record->meshIndex = 1;
       record->holeId = hole;
       record->holeVertexIndex = 1;
       EXPECT_FALSE(Run(record));
-      EXPECT_TRUE(Snapshot(mesh) == before);
+      EXPECT_TRUE(FillSnapshot(mesh) == before);
       EXPECT_TRUE(mesh->GetTriSet()->IsHoleSelected(hole));
       EXPECT_TRUE(Sound(mesh));
     }
@@ -525,4 +524,4 @@ TEST_F(HoleFillTest, AutoBridgeSplitsOnlyTheLongSelectedHoles)
   EXPECT_TRUE(Sound(cube.mesh));
 }
 
-
+}  // namespace

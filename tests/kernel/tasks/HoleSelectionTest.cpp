@@ -13,6 +13,7 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,14 @@
 namespace {
 
 constexpr int kHoleSelection = 0x2018;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 
 // The size of the grid below, in cells per side.
 constexpr int kCells = 6;
 
 using Names = std::set<std::string>;
 
-int VertexAt(int i, int j) { return j * (kCells + 1) + i; }
+int HoledGridVertex(int i, int j) { return j * (kCells + 1) + i; }
 
 // A 6 x 6 grid of unit cells in z = 0 (vertex (i, j) at index j * 7 + i,
 // two triangles per cell, the lower one (i, j), (i+1, j), (i+1, j+1))
@@ -57,7 +58,8 @@ twTriMesh* AddHoledGrid(TaskHost& host, int index)
   faces->CreateAttribute(27);
   for (int j = 0; j < kCells; ++j)
     for (int i = 0; i < kCells; ++i) {
-      const int a = VertexAt(i, j), b = VertexAt(i + 1, j), c = VertexAt(i + 1, j + 1), d = VertexAt(i, j + 1);
+      const int a = HoledGridVertex(i, j), b = HoledGridVertex(i + 1, j), c = HoledGridVertex(i + 1, j + 1),
+                d = HoledGridVertex(i, j + 1);
       const int lower[3] = {a, b, c}, upper[3] = {a, c, d};
       if (!cut.count({i, j, 0}))
         faces->SetFaceVertices(faces->AddElement(), lower);
@@ -71,8 +73,8 @@ twTriMesh* AddHoledGrid(TaskHost& host, int index)
 
 // Each hole of the grid by its number of sides and smallest vertex.
 const std::map<std::string, twHoleSignature> kHoles = {
-    {"A", {3, uint32_t(VertexAt(1, 2))}}, {"B", {3, uint32_t(VertexAt(3, 2))}},
-    {"Q", {4, uint32_t(VertexAt(1, 4))}}, {"S", {6, uint32_t(VertexAt(3, 4))}},
+    {"A", {3, uint32_t(HoledGridVertex(1, 2))}}, {"B", {3, uint32_t(HoledGridVertex(3, 2))}},
+    {"Q", {4, uint32_t(HoledGridVertex(1, 4))}}, {"S", {6, uint32_t(HoledGridVertex(3, 4))}},
     {"rim", {24, 0u}},
 };
 
@@ -339,7 +341,7 @@ TEST_F(HoleSelectionTest, APickNearABoundaryVertexReportsTheHoleAndTheVertex)
   const twHole* hole = mesh_->GetTriSet()->GetHole(q);
   ASSERT_NE(hole, nullptr);
   // Q's corner (2, 5), 2 pixels right of it and 1 below.
-  const int corner = VertexAt(2, 5);
+  const int corner = HoledGridVertex(2, 5);
   int position = -1;
   for (int i = 0; i < int(hole->vertices.size()); ++i)
     if (hole->vertices[i] == corner)
@@ -428,9 +430,9 @@ TEST_F(HoleSelectionTest, OfTwoHolesInTheRectangleTheFirstInPixelOrderWithinTole
     int vertex;
   };
   const Case cases[] = {
-      {"both near enough: the first", 1.2, 4.8, 20.0f, a, VertexAt(2, 2)},
-      {"the first too far: the next", 1.2, 4.8, 6.0f, b, VertexAt(3, 2)},
-      {"only B's faces", 3.45, 4.8, 20.0f, b, VertexAt(3, 2)},
+      {"both near enough: the first", 1.2, 4.8, 20.0f, a, HoledGridVertex(2, 2)},
+      {"the first too far: the next", 1.2, 4.8, 6.0f, b, HoledGridVertex(3, 2)},
+      {"only B's faces", 3.45, 4.8, 20.0f, b, HoledGridVertex(3, 2)},
       {"neither near enough", 1.2, 4.8, 4.0f, -1, -1},
   };
   for (const Case& c : cases) {
@@ -471,7 +473,7 @@ TEST_F(HoleSelectionTest, APickOnAFaceDeletedSinceThePictureReadsNothing)
   host_.DrawMeshPicks(1);
   // The faces around Q's corner (2, 5) go; the picture still shows them.
   std::set<int> gone;
-  const std::vector<int> fan = mesh_->GetVertexFaces(VertexAt(2, 5));
+  const std::vector<int> fan = mesh_->GetVertexFaces(HoledGridVertex(2, 5));
   for (const int f : fan)
     if (f >= 0)
       gone.insert(f);

@@ -7,6 +7,7 @@
 // operations.
 
 #include "TaskHost.h"
+#include "TaskTestHelpers.h"
 #include "twAppImpl.h"
 #include "twBasicObject.h"
 #include "twPickIndex.h"
@@ -16,6 +17,7 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +34,9 @@
 namespace {
 
 constexpr int kTask = 0x2002;
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrainedMeshes = 0x1A000000;
+using twTypeCode::kMeshes;
+using twTypeCode::kConstrainedMeshes;
 constexpr int kVisibleOnlyFlag = 0x10D02;
-constexpr int kWeightScaleFlag = 0x41000;
 constexpr int kSphereRadiusFlag = 0x44002;
 constexpr int kCircleRadiusFlag = 0x44003;
 constexpr int kWeight = 31;

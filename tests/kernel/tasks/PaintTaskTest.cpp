@@ -4,6 +4,7 @@
 // pick picture through the triangle-info task.
 
 #include "TaskHost.h"
+#include "TaskTestHelpers.h"
 #include "twAppImpl.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -12,6 +13,7 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twVec4.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +29,11 @@
 namespace {
 
 constexpr int kPaintTask = 0x2011;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 
 constexpr int kPaintModeFlag = 0x24000;
 constexpr int kByteLayerFlag = 0x27002;
 constexpr int kLayerBitFlag = 0x27003;
-constexpr int kWeightScaleFlag = 0x41000;
-constexpr int kStrengthFlag = 0x44000;
 constexpr int kColourFlag = 0x72000;
 constexpr int kFaceValueFlag = 0x20088;
 constexpr int kCloneRadiusFlag = 0x44003;
@@ -103,7 +103,7 @@ twTriMesh* AddOpenCube(TaskHost& host, int index)
 
 // An n x n grid of unit squares in z = 0 from the origin, vertex (i, j) at
 // index j * (n + 1) + i.
-twTriMesh* AddGrid(TaskHost& host, int index, int n)
+twTriMesh* AddUnitGrid(TaskHost& host, int index, int n)
 {
   std::vector<twVec3f> points;
   for (int j = 0; j <= n; ++j)
@@ -725,7 +725,7 @@ protected:
     if (!host_.Tasks()->GetDefaultTaskData(0x2000))
       GTEST_SKIP() << "no triangle-info task registered";
     host_.View() = {kPixels, 0.0, 0.0};
-    grid_ = AddGrid(host_, 1, kN);
+    grid_ = AddUnitGrid(host_, 1, kN);
     vertices_ = Vertices(grid_);
     for (int i = 0; i < vertices_->GetNumElements(); ++i) {
       const twVec3f p = *vertices_->GetPoint(i);

@@ -10,6 +10,7 @@
 #include "twPickReader.h"
 #include "twPointSet.h"
 #include "twSurfaceMgrImpl.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@
 
 namespace {
 
-constexpr int kPointSets = 0x11000000;
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrained = 0x1A000000;
+using twTypeCode::kPointSets;
+using twTypeCode::kMeshes;
+using twTypeCode::kConstrainedMeshes;
 
 using Pick = twPickReader::Pick;
 
@@ -242,13 +243,13 @@ TEST_F(PickReaderTest, APictureSmallerThanTheViewIsReadOverItsOwnSize)
 TEST_F(PickReaderTest, EachTargetKindReadsItsOwnLayerAndNumbering)
 {
   AddMesh(1, MeshShapes::Cube());
-  AddMesh(3, MeshShapes::Triangle(), kConstrained);
+  AddMesh(3, MeshShapes::Triangle(), kConstrainedMeshes);
   meshes.BuildPickIndex(1, 0, 0);  // the cube: 0..11
   meshes.BuildPickIndex(2, 1, 0);  // the constrained triangle: 0
   images.Show(1, 1, 1, {0});
   images.Show(2, 1, 1, {0});
   EXPECT_EQ(At(twPickReader::ForMeshes(&database, kMeshes), 0, 0), std::make_pair(1, 0));
-  EXPECT_EQ(At(twPickReader::ForMeshes(&database, kConstrained), 0, 0), std::make_pair(3, 0));
+  EXPECT_EQ(At(twPickReader::ForMeshes(&database, kConstrainedMeshes), 0, 0), std::make_pair(3, 0));
   // Layer 3 was never drawn: no picture, nothing picked.
   const twPickReader composite = twPickReader::ForMeshes(&database, 0x19000000);
   EXPECT_FALSE(composite.HasImage());

@@ -9,6 +9,7 @@
 
 #include "MeshFixture.h"
 #include "TaskHost.h"
+#include "TaskTestHelpers.h"
 #include "WalkerShapes.h"
 #include "twCurve.h"
 #include "twCurveMgr.h"
@@ -20,6 +21,7 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twXformf.h"
 
 #include <gtest/gtest.h>
@@ -33,20 +35,11 @@
 namespace {
 
 constexpr int kPlaneWalk = twTaskDataPlaneMeshIntersection::kTaskId;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr float kThird = 1.0f / 3.0f;
 
-using Record = twTaskDataPlaneMeshIntersection;
+using PlaneWalkRecord = twTaskDataPlaneMeshIntersection;
 using Points = std::vector<ConstrainedPointEx>;
-
-struct Releaser {
-  void operator()(twTaskData* record) const
-  {
-    if (record)
-      record->Release();
-  }
-};
-using Held = std::unique_ptr<Record, Releaser>;
 
 twVec3d At(const ConstrainedPointEx& p) { return {p.position[0], p.position[1], p.position[2]}; }
 
@@ -77,15 +70,15 @@ protected:
     return mesh;
   }
 
-  Held New(int operation)
+  Held<PlaneWalkRecord> New(int operation)
   {
     twTaskData* record = host.NewRecord(kPlaneWalk);
-    auto* typed = dynamic_cast<Record*>(record);
+    auto* typed = dynamic_cast<PlaneWalkRecord*>(record);
     if (!typed && record)
       record->Release();
     if (typed)
       typed->opCode = operation;
-    return Held(typed);
+    return Held<PlaneWalkRecord>(typed);
   }
 
   twVec3f Corner(int face, int k)
@@ -134,14 +127,14 @@ protected:
     return twVec3d(at);
   }
 
-  bool Run(Record& record) { return host.Run(kPlaneWalk, &record); }
+  bool Run(PlaneWalkRecord& record) { return host.Run(kPlaneWalk, &record); }
 
   TaskHost host;
   twTriMesh* mesh = nullptr;
   int meshIndex = 0;
 };
 
-void ExpectNear(const twVec3d& a, const twVec3d& b, double tolerance = 1e-4)
+void ExpectWithin(const twVec3d& a, const twVec3d& b, double tolerance = 1e-4)
 {
   EXPECT_LT((a - b).Length(), tolerance) << "(" << a.x << ", " << a.y << ", " << a.z << ") against (" << b.x
                                          << ", " << b.y << ", " << b.z << ")";
@@ -225,7 +218,7 @@ class SectionOfLengthTest : public PlaneMeshIntersectionTest {
 protected:
   // A face near the equator and the great circle through it and the
   // poles.
-  Held Section(int operation, float length)
+  Held<PlaneWalkRecord> Section(int operation, float length)
   {
     Add(WalkerShapes::Sphere(1, 24, 12));
     auto record = New(operation);
@@ -236,7 +229,7 @@ protected:
     return record;
   }
 
-  size_t StartIndex(const Record& record)
+  size_t StartIndex(const PlaneWalkRecord& record)
   {
     for (size_t i = 0; i < record.result.size(); ++i)
       if (Same(record.result[i], record.start))
@@ -260,8 +253,8 @@ TEST_F(SectionOfLengthTest, EachHalfEndsAtTheLengthAlongTheSurface)
   // The ends were moved back onto the surface as face points.
   EXPECT_EQ(line.front().point.kind, 3);
   EXPECT_EQ(line.back().point.kind, 3);
-  ExpectNear(Evaluate(line.front().point), At(line.front()));
-  ExpectNear(Evaluate(line.back().point), At(line.back()));
+  ExpectWithin(Evaluate(line.front().point), At(line.front()));
+  ExpectWithin(Evaluate(line.back().point), At(line.back()));
 }
 
 TEST_F(SectionOfLengthTest, EachHalfEndsOnTheSphereOfTheLengthInSpace)
@@ -275,8 +268,8 @@ TEST_F(SectionOfLengthTest, EachHalfEndsOnTheSphereOfTheLengthInSpace)
   ASSERT_LT(s + 2, line.size());
   EXPECT_NEAR((At(line.front()) - At(record->start)).Length(), length, 1e-4);
   EXPECT_NEAR((At(line.back()) - At(record->start)).Length(), length, 1e-4);
-  ExpectNear(Evaluate(line.front().point), At(line.front()));
-  ExpectNear(Evaluate(line.back().point), At(line.back()));
+  ExpectWithin(Evaluate(line.front().point), At(line.front()));
+  ExpectWithin(Evaluate(line.back().point), At(line.back()));
 }
 
 TEST_F(SectionOfLengthTest, LengthZeroKeepsTheFirstCrossingOfEachHalf)
@@ -353,8 +346,8 @@ TEST_F(PlaneMeshIntersectionTest, ARayIsFollowedToTheFaceItMeets)
     ASSERT_TRUE(Run(*record));
     EXPECT_EQ(record->end.point.kind, 3);
     EXPECT_EQ(record->end.point.element, c.face);
-    ExpectNear(At(record->end), {c.x, c.y, 0.0});
-    ExpectNear(Evaluate(record->end.point), {c.x, c.y, 0.0});
+    ExpectWithin(At(record->end), {c.x, c.y, 0.0});
+    ExpectWithin(Evaluate(record->end.point), {c.x, c.y, 0.0});
   }
 
   // A hidden face counts as missing when asked: the ray meets nothing.
@@ -385,8 +378,8 @@ TEST_F(PlaneMeshIntersectionTest, TheNearestPointToATargetOffTheMeshIsOnItsBorde
   ASSERT_TRUE(Run(*closest));
   // Nearest vertex (6, 3); the border edge up from it holds a nearer point.
   EXPECT_EQ(closest->end.point.kind, 2);
-  ExpectNear(At(closest->end), {6.0, 3.3, 0.0});
-  ExpectNear(Evaluate(closest->end.point), {6.0, 3.3, 0.0});
+  ExpectWithin(At(closest->end), {6.0, 3.3, 0.0});
+  ExpectWithin(Evaluate(closest->end.point), {6.0, 3.3, 0.0});
   ASSERT_FALSE(closest->walkerPoints.empty());
   EXPECT_TRUE(Same(closest->walkerPoints.back(), closest->end));
 
@@ -448,8 +441,8 @@ TEST_F(PlaneMeshIntersectionTest, StartToEndFinishesAtOnceWhereStartAndEndMeet)
     EXPECT_EQ(record->result.back().point.kind, c.lastKind);
     if (c.length == 2) {
       EXPECT_EQ(record->result.back().point.element, 0);
-      ExpectNear(At(record->result.back()), At(c.end));
-      ExpectNear(Evaluate(record->result.back().point), At(c.end));
+      ExpectWithin(At(record->result.back()), At(c.end));
+      ExpectWithin(Evaluate(record->result.back().point), At(c.end));
     }
   }
 }
@@ -470,7 +463,7 @@ TEST_F(PlaneMeshIntersectionTest, StartToEndCrossesTheMeshInThePlane)
     ASSERT_GE(line.size(), size_t(4));
     EXPECT_TRUE(Same(line.front(), record->start));
     EXPECT_EQ(line.back().point.element, record->end.point.element);
-    ExpectNear(At(line.back()), e);
+    ExpectWithin(At(line.back()), e);
     for (const ConstrainedPointEx& p : line)
       EXPECT_NEAR(record->plane.SignedDistance(At(p)), 0.0, 1e-5);
     EXPECT_NEAR(PolylineLength(line, 0, line.size() - 1), (e - s).Length(), 1e-4);
@@ -517,7 +510,7 @@ TEST_F(PlaneMeshIntersectionTest, ACopyKeepsItsWalkerPointsWhenTheTaskRunsAgain)
   // task's walker.
   twTaskData* copy = host.NewRecord(kPlaneWalk);
   host.Tasks()->CopyTaskData(kPlaneWalk, record.get(), copy);
-  auto* kept = dynamic_cast<Record*>(copy);
+  auto* kept = dynamic_cast<PlaneWalkRecord*>(copy);
   ASSERT_NE(kept, nullptr);
   const Points before = kept->walkerPoints;
   ASSERT_EQ(before.size(), record->walkerPoints.size());
@@ -542,7 +535,7 @@ TEST_F(PlaneMeshIntersectionTest, TheMeshMovesASurfacePointOverAFarFaceByTheWalk
   ASSERT_TRUE(mesh->MoveSurfacePoint(&p, &target, false));
   EXPECT_EQ(p.kind, 3);
   EXPECT_EQ(p.element, 2 * (3 * n + 4) + 1);
-  ExpectNear(Evaluate(p), {4.4, 3.7, 0.0});
+  ExpectWithin(Evaluate(p), {4.4, 3.7, 0.0});
 
   // Moved, the mesh walks in its own coordinates all the same.
   twXformf moved;
@@ -580,7 +573,7 @@ TEST_F(PlaneMeshIntersectionTest, TheMeshFindsTheSurfacePointOnALineByTheWalk)
   ASSERT_TRUE(mesh->FindSurfacePointOnLine(candidates, &out, &point, &down, false, false));
   EXPECT_EQ(out.kind, 3);
   EXPECT_EQ(out.element, 2 * (1 * n + 5) + 1);
-  ExpectNear(Evaluate(out), {5.2, 1.9, 0.0});
+  ExpectWithin(Evaluate(out), {5.2, 1.9, 0.0});
 
   // A line beside the mesh: no candidate reaches it; the fallback gives
   // the face round the nearest vertex whose centroid is nearest, and fails.

@@ -5,6 +5,7 @@
 // clouds as they are when DrawPointPicks is called.
 
 #include "TaskHost.h"
+#include "TaskTestHelpers.h"
 
 #include "twApp.h"
 #include "twAppImpl.h"
@@ -15,6 +16,7 @@
 #include "twTaskDataPointCloudSelection.h"
 #include "twTaskDataPointInfo.h"
 #include "twTaskMgr.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,26 +31,25 @@ namespace {
 constexpr int kPointInfo = 0x1000;
 constexpr int kSelection = 0x1001;
 constexpr int kDelete = 0x1002;
-constexpr int kPointSets = 0x11000000;
+using twTypeCode::kPointSets;
 constexpr int kScreenPositionFlag = 0x2007D;
-constexpr int kDestroyFlag = 0x10002;
 constexpr int kScanCentreFlag = 0x6F000;
 
 using Selection = twTaskDataPointCloudSelection;
-using Points = std::set<int>;
+using PointIndices = std::set<int>;
 
 // A held reference to a fresh record of the task, given back at the end.
 template <class Record>
-class Held {
+class FreshRecord {
 public:
-  Held(TaskHost& host, int taskId) : record_(host.NewRecord(taskId)) {}
-  ~Held()
+  FreshRecord(TaskHost& host, int taskId) : record_(host.NewRecord(taskId)) {}
+  ~FreshRecord()
   {
     if (record_)
       record_->Release();
   }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
+  FreshRecord(const FreshRecord&) = delete;
+  FreshRecord& operator=(const FreshRecord&) = delete;
   Record* operator->() { return dynamic_cast<Record*>(record_); }
   Record& operator*() { return *dynamic_cast<Record*>(record_); }
   twTaskData* get() { return record_; }
@@ -83,7 +84,7 @@ protected:
 
   bool Select(int mode, int shape, const std::function<void(Selection&)>& fill = {})
   {
-    Held<Selection> record(host, kSelection);
+    FreshRecord<Selection> record(host, kSelection);
     record->selectionMode = mode;
     record->opCode = shape;
     if (fill)
@@ -93,13 +94,13 @@ protected:
 
   bool Delete(int operation, int objectIndex = 0)
   {
-    Held<twTaskDataPointCloudDelete> record(host, kDelete);
+    FreshRecord<twTaskDataPointCloudDelete> record(host, kDelete);
     record->opCode = operation;
     record->objectIndex = objectIndex;
     return host.Run(kDelete, record.get());
   }
 
-  static Points Selected(twPointSet* cloud)
+  static PointIndices Selected(twPointSet* cloud)
   {
     const std::set<int>& selected = *cloud->GetSelectedElements();
     return {selected.begin(), selected.end()};
@@ -149,7 +150,7 @@ TEST_F(PointCloudTasksTest, PointInfoSearchesFourPixelsAroundThePosition)
       {"ring 5 below", 20.5, 15.5, false},
   };
   for (const Row& row : rows) {
-    Held<twTaskDataPointInfo> record(host, kPointInfo);
+    FreshRecord<twTaskDataPointInfo> record(host, kPointInfo);
     record->x = row.x;
     record->y = row.y;
     EXPECT_EQ(host.Run(kPointInfo, record.get()), row.found) << row.name;
@@ -169,7 +170,7 @@ TEST_F(PointCloudTasksTest, PointInfoOutsideTheViewOrWithoutAPictureFindsNothing
 {
   Cloud(1, {{0.5f, 0.5f, 0.0f}, {63.5f, 63.5f, 0.0f}});
   const std::pair<double, double> outside[] = {{-0.5, 0.5}, {64.0, 63.0}, {63.0, 64.0}, {0.5, -0.01}};
-  Held<twTaskDataPointInfo> record(host, kPointInfo);
+  FreshRecord<twTaskDataPointInfo> record(host, kPointInfo);
   record->x = 0.5;
   record->y = 0.5;
   EXPECT_FALSE(host.Run(kPointInfo, record.get())) << "no picture yet";
@@ -202,7 +203,7 @@ TEST_F(PointCloudTasksTest, PointInfoPassesOverPointsGoneSinceThePictureWasDrawn
   ASSERT_TRUE(second->DeleteElement(0));
   host.ShowPicture(0, picture);
 
-  Held<twTaskDataPointInfo> record(host, kPointInfo);
+  FreshRecord<twTaskDataPointInfo> record(host, kPointInfo);
   record->x = 20.5;
   record->y = 20.5;
   ASSERT_TRUE(host.Run(kPointInfo, record.get()));
@@ -228,7 +229,7 @@ TEST_F(PointCloudTasksTest, ShapesKeepTheirEdgeRulesThroughTheModelAndInThePictu
     const char* name;
     int shape;
     std::function<void(Selection&)> fill;
-    Points row, exact;
+    PointIndices row, exact;
   };
   const Case cases[] = {
       {"rectangle through the model: both edges in", 0, Rectangle(10.0, 5.0, 30.0, 5.0), {}, {0, 1}},
@@ -254,7 +255,7 @@ TEST_F(PointCloudTasksTest, TheLassoReachesEveryRowOfATallView)
   const std::vector<twVec2f> square = {{5.0f, 2030.0f}, {20.0f, 2030.0f}, {20.0f, 2090.0f}, {5.0f, 2090.0f}};
   for (const int shape : {2, 7}) {
     ASSERT_TRUE(Select(5, shape, Lasso(square))) << shape;
-    EXPECT_EQ(Selected(cloud), (Points{0, 1})) << shape;
+    EXPECT_EQ(Selected(cloud), (PointIndices{0, 1})) << shape;
   }
 }
 
@@ -264,10 +265,10 @@ TEST_F(PointCloudTasksTest, ReversedRectangleCornersSelectTheSamePoints)
   host.DrawPointPicks();
   for (const int shape : {0, 5}) {
     ASSERT_TRUE(Select(5, shape, Rectangle(4.0, 8.0, 6.9, 12.0)));
-    const Points forward = Selected(cloud);
+    const PointIndices forward = Selected(cloud);
     ASSERT_TRUE(Select(5, shape, Rectangle(6.9, 12.0, 4.0, 8.0)));
     EXPECT_EQ(Selected(cloud), forward) << "shape " << shape;
-    EXPECT_EQ(forward, (Points{4, 5, 6})) << "shape " << shape;
+    EXPECT_EQ(forward, (PointIndices{4, 5, 6})) << "shape " << shape;
   }
 }
 
@@ -278,15 +279,15 @@ TEST_F(PointCloudTasksTest, ThroughTheModelReachesHiddenPointsAndThePictureOnlyT
   twPointSet* front = Row(2, 5, 5, 4, 1.0f);
   host.DrawPointPicks();
   ASSERT_TRUE(Select(6, 0, Rectangle(0, 0, 20, 20)));
-  EXPECT_EQ(Selected(back), (Points{0, 1, 2, 3}));
-  EXPECT_EQ(Selected(front), (Points{0, 1, 2, 3}));
+  EXPECT_EQ(Selected(back), (PointIndices{0, 1, 2, 3}));
+  EXPECT_EQ(Selected(front), (PointIndices{0, 1, 2, 3}));
   ASSERT_TRUE(Select(5, 5, Rectangle(0, 0, 20, 20)));
   EXPECT_TRUE(Selected(back).empty());
-  EXPECT_EQ(Selected(front), (Points{0, 1, 2, 3}));
+  EXPECT_EQ(Selected(front), (PointIndices{0, 1, 2, 3}));
   ASSERT_TRUE(Select(8, 0));
   ASSERT_TRUE(Select(14, 0));
   EXPECT_TRUE(Selected(back).empty()) << "mode 14 selects what the view shows";
-  EXPECT_EQ(Selected(front), (Points{0, 1, 2, 3}));
+  EXPECT_EQ(Selected(front), (PointIndices{0, 1, 2, 3}));
 }
 
 TEST_F(PointCloudTasksTest, ThroughTheModelWalksEverySlotOfACloudWithDeletedPoints)
@@ -297,10 +298,10 @@ TEST_F(PointCloudTasksTest, ThroughTheModelWalksEverySlotOfACloudWithDeletedPoin
   ASSERT_TRUE(cloud->DeleteElement(0));
   ASSERT_TRUE(cloud->DeleteElement(1));
   ASSERT_TRUE(Select(6, 0, Rectangle(0, 0, 40, 40)));
-  EXPECT_EQ(Selected(cloud), (Points{2, 3, 4, 5}));
+  EXPECT_EQ(Selected(cloud), (PointIndices{2, 3, 4, 5}));
   ASSERT_TRUE(Select(8, 0));
   ASSERT_TRUE(Select(6, 1, Circle(15.5, 10.5, 1.5f)));
-  EXPECT_EQ(Selected(cloud), (Points{4, 5}));
+  EXPECT_EQ(Selected(cloud), (PointIndices{4, 5}));
 }
 
 // --- Point selection modes ------------------------------------------------------------------------------
@@ -330,9 +331,9 @@ TEST_F(PointCloudTasksTest, Modes4And6DeselectAndAddKeepingTheRest)
   host.DrawPointPicks();
   ASSERT_TRUE(Select(6, 0, Rectangle(0, 0, 3, 20)));
   ASSERT_TRUE(Select(6, 5, Rectangle(5, 0, 7, 20)));
-  EXPECT_EQ(Selected(cloud), (Points{0, 1, 2, 5, 7})) << "hidden points are not selected";
+  EXPECT_EQ(Selected(cloud), (PointIndices{0, 1, 2, 5, 7})) << "hidden points are not selected";
   ASSERT_TRUE(Select(4, 1, Circle(1.5, 10.5, 0.9f)));
-  EXPECT_EQ(Selected(cloud), (Points{0, 2, 5, 7}));
+  EXPECT_EQ(Selected(cloud), (PointIndices{0, 2, 5, 7}));
 }
 
 TEST_F(PointCloudTasksTest, Mode16SelectsEverySecondLivePoint)
@@ -346,10 +347,10 @@ TEST_F(PointCloudTasksTest, Mode16SelectsEverySecondLivePoint)
   hidden->SelectElement(1, false);
   plain->SelectElement(1, false);
   ASSERT_TRUE(Select(16, 0));
-  EXPECT_EQ(Selected(plain), (Points{0, 2, 4}));
+  EXPECT_EQ(Selected(plain), (PointIndices{0, 2, 4}));
   // Live points 0, 2, 3, 5, 6.
-  EXPECT_EQ(Selected(holes), (Points{0, 3, 6}));
-  EXPECT_EQ(Selected(hidden), (Points{1})) << "invisible clouds are left alone";
+  EXPECT_EQ(Selected(holes), (PointIndices{0, 3, 6}));
+  EXPECT_EQ(Selected(hidden), (PointIndices{1})) << "invisible clouds are left alone";
 }
 
 TEST_F(PointCloudTasksTest, CirclesAtThePictureEdgeReadTheirInsidePart)
@@ -361,7 +362,7 @@ TEST_F(PointCloudTasksTest, CirclesAtThePictureEdgeReadTheirInsidePart)
     const char* name;
     double x, y;
     float radius;
-    Points row, corner;
+    PointIndices row, corner;
   };
   const Case cases[] = {
       {"centre on column 0", 0.0, 30.0, 5.0f, {0, 1, 2, 3, 4}, {}},
@@ -388,11 +389,11 @@ TEST_F(PointCloudTasksTest, ShownCircleAndLassoSkipPointsFacingAway)
   cloud->SetNormal(3, &away);
   host.DrawPointPicks();
   ASSERT_TRUE(Select(5, 6, Circle(12.0, 10.0, 5.0f)));
-  EXPECT_EQ(Selected(cloud), (Points{0, 2}));
+  EXPECT_EQ(Selected(cloud), (PointIndices{0, 2}));
   ASSERT_TRUE(Select(5, 7, Lasso({{0.0f, 0.0f}, {40.0f, 0.0f}, {40.0f, 40.0f}, {0.0f, 40.0f}})));
-  EXPECT_EQ(Selected(cloud), (Points{0, 2}));
+  EXPECT_EQ(Selected(cloud), (PointIndices{0, 2}));
   ASSERT_TRUE(Select(5, 5, Rectangle(0, 0, 40, 40)));
-  EXPECT_EQ(Selected(cloud), (Points{0, 1, 2, 3})) << "the rectangle does not look at normals";
+  EXPECT_EQ(Selected(cloud), (PointIndices{0, 1, 2, 3})) << "the rectangle does not look at normals";
 }
 
 TEST_F(PointCloudTasksTest, LassoRequestsWithoutALassoAndUnknownShapesAnswerFalse)
@@ -409,7 +410,7 @@ TEST_F(PointCloudTasksTest, LassoRequestsWithoutALassoAndUnknownShapesAnswerFals
                         {0, 0, false}, {17, 0, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(Select(c.mode, c.shape), c.answer) << "mode " << c.mode << ", shape " << c.shape;
-    EXPECT_EQ(Selected(cloud), Points{0}) << "mode " << c.mode << ", shape " << c.shape;
+    EXPECT_EQ(Selected(cloud), PointIndices{0}) << "mode " << c.mode << ", shape " << c.shape;
     EXPECT_TRUE(SelectedClouds().empty());
   }
 }
@@ -425,7 +426,7 @@ TEST_F(PointCloudTasksTest, ShapesOfThePictureNeedOne)
     })) << shape;
   EXPECT_FALSE(Select(14, 0));
   EXPECT_FALSE(Select(2, 0, Rectangle(0, 0, 60, 60)));
-  EXPECT_EQ(Selected(cloud), Points{0});
+  EXPECT_EQ(Selected(cloud), PointIndices{0});
   EXPECT_TRUE(SelectedClouds().empty());
 }
 
@@ -445,7 +446,7 @@ TEST_F(PointCloudTasksTest, ScanGridPositionsPlacePointsWhenTheFlagSaysSo)
   struct Case {
     const char* name;
     int flag;
-    Points grid39, grid40, plain;
+    PointIndices grid39, grid40, plain;
   };
   const Case cases[] = {
       {"flag 2: grid positions", 2, {0, 1}, {0, 1}, {0}},
@@ -529,9 +530,9 @@ TEST_F(PointCloudTasksTest, SceneWideModes)
   clouds[1]->SelectElement(0, false);
   clouds[3]->SelectElement(0, false);
   ASSERT_TRUE(Select(10, 0));
-  EXPECT_EQ(Selected(clouds[1]), (Points{1, 2, 3}));
-  EXPECT_EQ(Selected(clouds[2]), (Points{0, 1, 2, 3}));
-  EXPECT_EQ(Selected(clouds[3]), (Points{0})) << "invisible clouds are not inverted";
+  EXPECT_EQ(Selected(clouds[1]), (PointIndices{1, 2, 3}));
+  EXPECT_EQ(Selected(clouds[2]), (PointIndices{0, 1, 2, 3}));
+  EXPECT_EQ(Selected(clouds[3]), (PointIndices{0})) << "invisible clouds are not inverted";
   ASSERT_TRUE(Select(8, 0));
   for (int k = 1; k <= 4; ++k)
     EXPECT_TRUE(Selected(clouds[k]).empty()) << "mode 8 clears every cloud, cloud " << k;
@@ -561,14 +562,14 @@ TEST_F(PointCloudTasksTest, RecordsAreFreshCopiesOwnTheirLassoAndOtherClassesAre
   auto* defaults = dynamic_cast<Selection*>(tasks->GetDefaultTaskData(kSelection));
   ASSERT_NE(defaults, nullptr);
   defaults->selectionMode = 12;
-  Held<Selection> fresh(host, kSelection);
+  FreshRecord<Selection> fresh(host, kSelection);
   EXPECT_EQ(fresh->selectionMode, 0) << "not copied from the default record";
   EXPECT_EQ(fresh->targetKind, -1);
   defaults->selectionMode = 0;
 
-  Held<Selection> copy(host, kSelection);
+  FreshRecord<Selection> copy(host, kSelection);
   {
-    Held<Selection> source(host, kSelection);
+    FreshRecord<Selection> source(host, kSelection);
     source->opCode = 7;
     source->selectionMode = 5;
     source->lasso = {{1.0f, 2.0f}, {3.0f, 4.0f}};
@@ -579,8 +580,8 @@ TEST_F(PointCloudTasksTest, RecordsAreFreshCopiesOwnTheirLassoAndOtherClassesAre
   ASSERT_EQ(copy->lasso.size(), 2u);
   EXPECT_EQ(copy->lasso[1].y, 4.0f);
 
-  Held<twTaskDataPointInfo> info(host, kPointInfo);
-  Held<twTaskDataPointCloudDelete> remove(host, kDelete);
+  FreshRecord<twTaskDataPointInfo> info(host, kPointInfo);
+  FreshRecord<twTaskDataPointCloudDelete> remove(host, kDelete);
   EXPECT_EQ(remove->targetKind, -1);
   EXPECT_FALSE(host.Run(kSelection, info.get()));
   EXPECT_FALSE(host.Run(kPointInfo, remove.get()));

@@ -21,7 +21,21 @@
 
 namespace {
 
-using namespace twSelectionCollectors;
+using twSelectionCollectors::CollectFaceVerticesInBox;
+using twSelectionCollectors::CollectFaceVerticesInCircle;
+using twSelectionCollectors::CollectFaceVerticesInCircleWeighted;
+using twSelectionCollectors::CollectFaceVerticesInLasso;
+using twSelectionCollectors::CollectFaceVerticesInRegion;
+using twSelectionCollectors::CollectFaceVerticesInSphereAdd;
+using twSelectionCollectors::CollectFaceVerticesInSphereSubtract;
+using twSelectionCollectors::GrowVerticesInBox;
+using twSelectionCollectors::GrowVerticesInCircle;
+using twSelectionCollectors::GrowVerticesInCircleWeighted;
+using twSelectionCollectors::GrowVerticesInLasso;
+using twSelectionCollectors::GrowVerticesInRegion;
+using twSelectionCollectors::GrowVerticesInSphereAdd;
+using twSelectionCollectors::GrowVerticesInSphereSubtract;
+using twSelectionCollectors::kProfileSize;
 
 constexpr int kWeight = 31;
 

@@ -8,6 +8,7 @@
 
 #include "MeshFixture.h"
 #include "TaskHost.h"
+#include "TaskTestHelpers.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTaskData.h"
@@ -15,6 +16,7 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twXformf.h"
 
 #include <gtest/gtest.h>
@@ -27,19 +29,10 @@
 namespace {
 
 constexpr int kSpider = twTaskDataMeshSpiderIntersection::kTaskId;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int n = 10;
 
-using Record = twTaskDataMeshSpiderIntersection;
-
-struct Releaser {
-  void operator()(twTaskData* record) const
-  {
-    if (record)
-      record->Release();
-  }
-};
-using Held = std::unique_ptr<Record, Releaser>;
+using SpiderRecord = twTaskDataMeshSpiderIntersection;
 
 double Length(const std::vector<twVec3f>& line, size_t from, size_t to)
 {
@@ -75,16 +68,16 @@ protected:
     return p;
   }
 
-  Held Spider(int planeCount, float length, const ConstrainedPointEx& centre)
+  Held<SpiderRecord> Spider(int planeCount, float length, const ConstrainedPointEx& centre)
   {
-    auto* record = dynamic_cast<Record*>(host.NewRecord(kSpider));
+    auto* record = dynamic_cast<SpiderRecord*>(host.NewRecord(kSpider));
     EXPECT_NE(record, nullptr);
     if (record) {
       record->planeCount = planeCount;
       record->length = length;
       record->centre = centre;
     }
-    return Held(record);
+    return Held<SpiderRecord>(record);
   }
 
   TaskHost host;
@@ -229,7 +222,7 @@ TEST_F(SpiderIntersectionTest, ACopyCarriesEveryList)
   ASSERT_TRUE(host.Run(kSpider, record.get()));
   twTaskData* copy = host.NewRecord(kSpider);
   host.Tasks()->CopyTaskData(kSpider, record.get(), copy);
-  auto* typed = dynamic_cast<Record*>(copy);
+  auto* typed = dynamic_cast<SpiderRecord*>(copy);
   ASSERT_NE(typed, nullptr);
   EXPECT_EQ(typed->planeCount, 2);
   EXPECT_EQ(typed->angles, record->angles);

@@ -17,6 +17,7 @@
 #include "twTaskDataTagEditor.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twVec2.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,9 @@ namespace {
 using Tag = twTaskDataTagEditor;
 
 constexpr int kTagTask = 0xC;
-constexpr int kPointSets = 0x11000000;
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrained = 0x1A000000;
+using twTypeCode::kPointSets;
+using twTypeCode::kMeshes;
+using twTypeCode::kConstrainedMeshes;
 constexpr int kActiveLayerFlag = 0x27003;
 constexpr int kUV = 352;
 
@@ -48,7 +49,7 @@ constexpr uint8_t kSeamFace = 0x20;
 // the selection.
 const std::set<int> kCornerFaces = {0, 1, 4, 5, 8, 9};
 
-struct Request {
+struct TagRequest {
   int op = 0;
   int kind = 0;
   int meshIndex = 0;
@@ -109,7 +110,7 @@ protected:
 
   // Runs the task on a fresh record from the defaults; the record after
   // the run goes to *after when asked.
-  bool Run(const Request& q, Tag* after = nullptr)
+  bool Run(const TagRequest& q, Tag* after = nullptr)
   {
     twTaskData* data = host_.NewRecord(kTagTask);
     auto* record = dynamic_cast<Tag*>(data);
@@ -192,7 +193,7 @@ protected:
   {
     host_.Clear();
     objects_.clear();
-    for (auto [index, kind] : {std::pair{1, kMeshes}, {2, kConstrained}, {3, kMeshes}, {4, kMeshes}})
+    for (auto [index, kind] : {std::pair{1, kMeshes}, {2, kConstrainedMeshes}, {3, kMeshes}, {4, kMeshes}})
       Cube(index, kind);
     for (int index : {1, 2, 4}) {
       SelectFaces(Meshes()->GetMesh(index), kCornerFaces);
@@ -265,7 +266,7 @@ TEST_F(TagEditorTest, EachOperationCodeReachesItsObjects)
 {
   struct Row {
     const char* name;
-    Request request;
+    TagRequest request;
     std::string changed;
   };
   const Row rows[] = {
@@ -290,7 +291,7 @@ TEST_F(TagEditorTest, EachOperationCodeReachesItsObjects)
       {"19 an index without a mesh walks nothing", {19, 3, 99}, ""},
       // Whole meshes, tag kind 23 (lock meshes): hidden meshes count.
       {"20 every mesh of the target kind", {20, 23, 0, 0, kMeshes}, "M1:1 M3:1 M4:1"},
-      {"20 constrained target kind", {20, 23, 0, 0, kConstrained}, "C2:1"},
+      {"20 constrained target kind", {20, 23, 0, 0, kConstrainedMeshes}, "C2:1"},
       {"21 the selected meshes", {21, 23, 0, 0, kMeshes}, "M1:1 M4:1"},
       {"22 the visible meshes", {22, 23, 0, 0, kMeshes}, "M1:1 M3:1"},
       {"20 without a target kind", {20, 23}, ""},

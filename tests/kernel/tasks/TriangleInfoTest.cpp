@@ -8,6 +8,7 @@
 // (a, d, c) with a = (i, j), b = (i + 1, j), c = (i, j + 1), d = (i + 1, j + 1).
 
 #include "TaskHost.h"
+#include "TaskTestHelpers.h"
 #include "twApp.h"
 #include "twAppImpl.h"
 #include "twPickIndex.h"
@@ -20,6 +21,7 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +39,8 @@ constexpr int kTriangleInfo = 0x2000;
 constexpr int kScreenTriangleInfo = 0x2001;
 constexpr int kEdgeInfo = 0x4000;
 constexpr int kDisplayMode = 0x20081;
-constexpr int kMeshes = 0x12000000;
-constexpr int kConstrainedMeshes = 0x1A000000;
-
-struct Releaser {
-  void operator()(twTaskData* record) const
-  {
-    if (record)
-      record->Release();
-  }
-};
-template <class Record>
-using Held = std::unique_ptr<Record, Releaser>;
+using twTypeCode::kMeshes;
+using twTypeCode::kConstrainedMeshes;
 
 using Height = std::function<float(float, float)>;
 

@@ -3,6 +3,7 @@
 #include "twPointSet.h"
 #include "twTriSet.h"
 #include "twTriangle3f.h"
+#include "twTypeCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr int kPointSets = 0x11000000;
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kPointSets;
+using twTypeCode::kMeshes;
 
 }  // namespace
 

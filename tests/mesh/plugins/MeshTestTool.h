@@ -84,3 +84,8 @@ public:
 private:
   MeshToolProbe* probe_;
 };
+
+// The test module's tools as the tests name them: the tool of mode m is
+// kModeTool + m, and kModeOneTool the one most of them drive.
+inline constexpr int kModeTool = MeshTestTool::kFirstToolId;
+inline constexpr int kModeOneTool = kModeTool + 1;

@@ -1,5 +1,6 @@
 #include "twHornAlign.h"
 
+#include "GeomTestSupport.h"
 #include "SymmetricEigen.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 struct Quat {
   double w, x, y, z;

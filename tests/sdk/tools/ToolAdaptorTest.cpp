@@ -1,6 +1,7 @@
 #include "FakeToolKernel.h"
 #include "twToolAdaptor.h"
 #include "twToolCommonControlBase.h"
+#include "twTypeCodes.h"
 #include "twVirtualKeys.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace {
 
 using namespace tool_fakes;
 
-constexpr int kMeshes = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kToolId = 0x4001;
 constexpr int kSizeFlag = 0x44002;
 constexpr int kSecondSizeFlag = 0x44003;

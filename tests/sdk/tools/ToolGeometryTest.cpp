@@ -1,3 +1,5 @@
+#include "GeomTestSupport.h"
+
 #include "twCircle3d.h"
 #include "twCylinder3d.h"
 #include "twPlane3d.h"
@@ -10,26 +12,6 @@
 #include <cmath>
 #include <numbers>
 #include <vector>
-
-namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-void ExpectNear(const twVec3d& got, const twVec3d& want, double tol)
-{
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
-}
-
-void ExpectNear(const twVec3f& got, const twVec3f& want, float tol)
-{
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- planes
 

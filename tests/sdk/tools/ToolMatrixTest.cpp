@@ -1,3 +1,5 @@
+#include "GeomTestSupport.h"
+
 #include "twMat4.h"
 #include "twMatrixBuilders.h"
 #include "twQuat4.h"
@@ -9,7 +11,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiF = std::numbers::pi_v<float>;
 
 twVec3f TransformPoint(const twMat4f& m, const twVec3f& p)
 {
@@ -29,13 +31,6 @@ twMat4f Multiply(const twMat4f& a, const twMat4f& b)
       c(r, k) = sum;
     }
   return c;
-}
-
-void ExpectNear(const twVec3f& got, const twVec3f& want, float tol)
-{
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
 }
 
 void ExpectNearIdentity(const twMat4f& m, float tol)
@@ -68,14 +63,14 @@ TEST(MatrixBuilders, RotationTurnsRightHandedAboutTheAxis)
     float angle;
     twVec3f from, to;
   } rows[] = {
-      {"quarter turn about z maps x to y", {0, 0, 1}, kPi / 2, {1, 0, 0}, {0, 1, 0}},
-      {"quarter turn about x maps y to z", {1, 0, 0}, kPi / 2, {0, 1, 0}, {0, 0, 1}},
-      {"quarter turn about y maps z to x", {0, 1, 0}, kPi / 2, {0, 0, 1}, {1, 0, 0}},
-      {"axis length does not matter", {0, 0, 5}, kPi / 2, {1, 0, 0}, {0, 1, 0}},
-      {"negative angle turns back", {0, 0, 1}, -kPi / 2, {0, 1, 0}, {1, 0, 0}},
-      {"third of a turn about the diagonal cycles the axes", {1, 1, 1}, 2 * kPi / 3, {1, 0, 0}, {0, 1, 0}},
+      {"quarter turn about z maps x to y", {0, 0, 1}, kPiF / 2, {1, 0, 0}, {0, 1, 0}},
+      {"quarter turn about x maps y to z", {1, 0, 0}, kPiF / 2, {0, 1, 0}, {0, 0, 1}},
+      {"quarter turn about y maps z to x", {0, 1, 0}, kPiF / 2, {0, 0, 1}, {1, 0, 0}},
+      {"axis length does not matter", {0, 0, 5}, kPiF / 2, {1, 0, 0}, {0, 1, 0}},
+      {"negative angle turns back", {0, 0, 1}, -kPiF / 2, {0, 1, 0}, {1, 0, 0}},
+      {"third of a turn about the diagonal cycles the axes", {1, 1, 1}, 2 * kPiF / 3, {1, 0, 0}, {0, 1, 0}},
       {"points on the axis stay", {1, 2, 3}, 1.3f, {2, 4, 6}, {2, 4, 6}},
-      {"half turn about x flips y and z", {1, 0, 0}, kPi, {1, 2, 3}, {1, -2, -3}},
+      {"half turn about x flips y and z", {1, 0, 0}, kPiF, {1, 2, 3}, {1, -2, -3}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,11 +1,12 @@
 #include "theClearConstrainedDistFunc.h"
 
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 
 namespace {
-constexpr int kDistances = 50;
+using twMeshTask::kDistances;
 }
 
 void theClearConstrainedDistFunc::Apply(int objectIndex)

@@ -1,16 +1,17 @@
 #include "theComputeTentacleDisplacementFunc.h"
 
+#include "theRelaxhMeshOnTargetBaseFunc.h"
 #include "twApp.h"
 #include "twAttributeTypes.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr int kTentacles = 47;
-constexpr int kDistances = 50;
+using twMeshTask::kDistances;
 constexpr int kPublishedFlag = 0x19009;
 constexpr int kMinimumFlag = 0x4B00A;
 constexpr int kMaximumFlag = 0x4B00B;
@@ -28,6 +29,7 @@ void theComputeTentacleDisplacementFunc::Begin()
   count_ = 0;
   sum_ = 0.0;
   sumOfSquares_ = 0.0;
+  constexpr int kTentacles = theRelaxhMeshOnTargetBaseFunc::kTentacles;
   if (!vertexSet || !database_ || !vertexSet->HasAttribute(kTentacles))
     return;
   tentacles_ = static_cast<ConstrainedPointEx*>(vertexSet->GetAttributeData(kTentacles));

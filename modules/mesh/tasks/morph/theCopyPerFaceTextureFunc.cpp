@@ -1,27 +1,30 @@
 #include "theCopyPerFaceTextureFunc.h"
 
+#include "theRelaxhMeshOnTargetBaseFunc.h"
 #include "twApp.h"
 #include "twAppearance.h"
+#include "twAttributeIds.h"
 #include "twAttributeTypes.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 #include "twUnfoldPointToUV.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
-constexpr int kTentacles = 47;
-constexpr int kQuadLinks = 36;
-constexpr int kInputCorners = 40;
-constexpr int kOutputCorners = 41;
+using twFaceAttr::kCornerUVs;
+using twFaceAttr::kQuadLinks;
+using twMeshTask::kSecondCornerUVs;
 constexpr int kInputUVs = 352;
 constexpr int kOutputUVs = 474;
-constexpr int kMeshKind = 0x12000000;
+using twTypeCode::kMeshes;
 constexpr int kFaceMark = 6;
 constexpr uint32_t kSecondFaceBits = 0xF0000000u;
 constexpr uint32_t kNoLink = 0xFFFFFFFFu;
@@ -53,16 +56,17 @@ void theCopyPerFaceTextureFunc::Begin()
   points_ = database_ ? database_->GetPointMgr() : nullptr;
   uvSet_ = nullptr;
   tentacles_ = nullptr;
+  constexpr int kTentacles = theRelaxhMeshOnTargetBaseFunc::kTentacles;
   if (!mesh || !vertexSet || !faceSet || !points_ || !vertexSet->HasAttribute(kTentacles))
     return;
-  if (faceAttributeBase_ != kInputCorners && faceAttributeBase_ != kOutputCorners)
+  if (faceAttributeBase_ != kCornerUVs && faceAttributeBase_ != kSecondCornerUVs)
     return;
   // Without a target every corner would come out (0, 0, 0): the source's
   // own texture coordinates are worth more than that.
   twTriMesh* target = (manager && target_ != -1) ? manager->GetMesh(target_) : nullptr;
   if (!target)
     return;
-  const bool input = faceAttributeBase_ == kInputCorners;
+  const bool input = faceAttributeBase_ == kCornerUVs;
   uvAttribute_ = input ? kInputUVs : kOutputUVs;
 
   faceSet->SetElementFlagBitAll(kFaceMark, false);
@@ -71,7 +75,7 @@ void theCopyPerFaceTextureFunc::Begin()
   twPointSet* uvs = input ? mesh->GetExtraPointSetA() : mesh->GetExtraPointSetB();
   if (!uvs) {
     const int index = points_->GetNewObjectIndex();
-    uvs = points_->CreatePointSet(twPointSetRequest{index, kMeshKind, nullptr, nullptr});
+    uvs = points_->CreatePointSet(twPointSetRequest{index, kMeshes, nullptr, nullptr});
     if (!uvs)
       return;
     if (input)

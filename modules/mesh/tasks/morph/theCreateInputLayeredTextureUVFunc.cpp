@@ -1,8 +1,10 @@
 #include "theCreateInputLayeredTextureUVFunc.h"
 
+#include "theRelaxhMeshOnTargetBaseFunc.h"
 #include "twApp.h"
 #include "twAttributeTypes.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
@@ -11,13 +13,9 @@
 #include <algorithm>
 
 namespace {
-constexpr int kTentacles = 47;
 constexpr int kFirstLayer = 352;
 constexpr int kLastLayer = 412;
 constexpr int kWeightOffset = 61;
-constexpr uint8_t kVertexPoint = 1;
-constexpr uint8_t kEdgePoint = 2;
-constexpr uint8_t kFacePoint = 3;
 constexpr float kWholeWindow[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 
 bool LiveIn(twIndexedSet* set, int i) { return i >= 0 && set->IsElementUsed(i); }
@@ -32,6 +30,7 @@ void theCreateInputLayeredTextureUVFunc::Begin()
   targetFaces_ = nullptr;
   layers_.clear();
   weights_.clear();
+  constexpr int kTentacles = theRelaxhMeshOnTargetBaseFunc::kTentacles;
   if (!vertexSet || !vertexSet->HasAttribute(kTentacles))
     return;
   tentacles_ = static_cast<ConstrainedPointEx*>(vertexSet->GetAttributeData(kTentacles));
@@ -104,13 +103,13 @@ int theCreateInputLayeredTextureUVFunc::Blend(const ConstrainedPointEx& tentacle
   if (p.meshId != target_)
     return 0;
   switch (p.kind) {
-  case kVertexPoint:
+  case ConstrainedPoint::kVertex:
     if (!LiveIn(targetVertices_, p.element))
       return 0;
     vertices[0] = p.element;
     weights[0] = 1.0f;
     return 1;
-  case kEdgePoint:
+  case ConstrainedPoint::kEdge:
     if (!LiveIn(targetVertices_, p.element) || !LiveIn(targetVertices_, p.edge.vertex))
       return 0;
     vertices[0] = p.element;
@@ -118,7 +117,7 @@ int theCreateInputLayeredTextureUVFunc::Blend(const ConstrainedPointEx& tentacle
     weights[0] = p.edge.t;
     weights[1] = 1.0f - p.edge.t;
     return 2;
-  case kFacePoint: {
+  case ConstrainedPoint::kFace: {
     if (!LiveIn(targetFaces_, p.element))
       return 0;
     const int* corners = targetFaces_->GetFaceVertices(p.element);

@@ -1,19 +1,21 @@
 #include "theXferMeshColorFunc.h"
 
+#include "theRelaxhMeshOnTargetBaseFunc.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twAttributeTypes.h"
 #include "twDataBaseMgr.h"
 #include "twPointSet.h"
 
 namespace {
-constexpr int kTentacles = 47;
-constexpr int kColours = 33;
+using twVertexAttr::kColours;
 }  // namespace
 
 void theXferMeshColorFunc::Begin()
 {
   database_ = app ? app->GetDataBaseMgr() : nullptr;
   tentacles_ = nullptr;
+  constexpr int kTentacles = theRelaxhMeshOnTargetBaseFunc::kTentacles;
   if (!vertexSet || !database_ || !vertexSet->HasAttribute(kTentacles))
     return;
   tentacles_ = static_cast<ConstrainedPointEx*>(vertexSet->GetAttributeData(kTentacles));

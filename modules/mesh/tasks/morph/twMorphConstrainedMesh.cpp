@@ -2,13 +2,16 @@
 
 #include "ConstrainedPoint.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCMeshMorph.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twTypeCodes.h"
 
 #include <cwchar>
 #include <list>
@@ -16,21 +19,21 @@
 
 namespace {
 
-constexpr int kMeshKind = 0x12000000;
+using twTypeCode::kMeshes;
 
-constexpr int kPositions = 27;
+using twVertexAttr::kPositions;
 constexpr int kRestPositions = 28;
 constexpr int kRestNormals = 36;
-constexpr int kConstraints = 32;
-constexpr int kFaceVertices = 27;
-constexpr int kQuadLinks = 36;
+using twVertexAttr::kConstrainedPoints;
+using twFaceAttr::kQuadLinks;
+using twFaceAttr::kTriples;
 constexpr int kUVA = 352;
 constexpr int kUVB = 474;
-constexpr int kCornersA = 40;
-constexpr int kCornersB = 41;
+using twFaceAttr::kCornerUVs;
+using twMeshTask::kSecondCornerUVs;
 
 constexpr int kNameUnits = 1024;
-constexpr float kSearchDistance = 1e20f;
+using twMeshTask::kUnlimitedSearchDistance;
 // Refine mode whose nearest target vertex ignores the normals.
 constexpr uint32_t kPlainNearest = 1;
 
@@ -41,7 +44,7 @@ constexpr uint32_t kPlainNearest = 1;
 int CopyUVSet(twPointMgr& points, twPointSet& from, int fromAttribute)
 {
   const int index = points.GetNewObjectIndex();
-  twPointSet* to = points.CreatePointSet(twPointSetRequest{index, kMeshKind, nullptr, nullptr});
+  twPointSet* to = points.CreatePointSet(twPointSetRequest{index, kMeshes, nullptr, nullptr});
   if (!to)
     return -1;
   const int slots = from.GetNumElements();
@@ -71,9 +74,9 @@ void CopyCorners(twTriSet& from, int fromAttribute, twTriSet& to, int faces)
 {
   if (!from.HasAttribute(fromAttribute))
     return;
-  to.CreateAttribute(kCornersB);
+  to.CreateAttribute(kSecondCornerUVs);
   for (int f = 0; f < faces; ++f)
-    to.SetValueLong3(kCornersB, f, *from.GetValueLong3(fromAttribute, f));
+    to.SetValueLong3(kSecondCornerUVs, f, *from.GetValueLong3(fromAttribute, f));
 }
 
 }  // namespace
@@ -108,7 +111,7 @@ bool twMorphConstrainedMesh::Build(twApp& app, twDataBaseMgr& database, twSurfac
     return false;
 
   vertices->SetNumElements(static_cast<uint32_t>(vertexCount));
-  for (const int id : {kRestPositions, kRestNormals, kPositions, kConstraints})
+  for (const int id : {kRestPositions, kRestNormals, kPositions, kConstrainedPoints})
     vertices->CreateAttribute(id);
   for (int i = 0; i < vertexCount; ++i) {
     const twVec3f position = *fromVertices->GetPoint(i);
@@ -120,7 +123,7 @@ bool twMorphConstrainedMesh::Build(twApp& app, twDataBaseMgr& database, twSurfac
   }
 
   faces->SetNumElements(static_cast<uint32_t>(faceCount));
-  faces->CreateAttribute(kFaceVertices);
+  faces->CreateAttribute(kTriples);
   for (int f = 0; f < faceCount; ++f) {
     faces->SetFaceVertices(f, fromFaces->GetFaceVertices(f));
     faces->SetElementLocked(f, fromFaces->IsElementLocked(f));
@@ -136,11 +139,11 @@ bool twMorphConstrainedMesh::Build(twApp& app, twDataBaseMgr& database, twSurfac
     if (twPointSet* setA = sourceMesh->GetExtraPointSetA()) {
       uvSet = CopyUVSet(*points, *setA, kUVA);
       if (uvSet != -1)
-        CopyCorners(*fromFaces, kCornersA, *faces, faceCount);
+        CopyCorners(*fromFaces, kCornerUVs, *faces, faceCount);
     } else if (twPointSet* setB = sourceMesh->GetExtraPointSetB()) {
       uvSet = CopyUVSet(*points, *setB, kUVB);
       if (uvSet != -1)
-        CopyCorners(*fromFaces, kCornersB, *faces, faceCount);
+        CopyCorners(*fromFaces, kSecondCornerUVs, *faces, faceCount);
     }
     if (uvSet != -1)
       mesh->SetExtraPointSetB(uvSet);
@@ -168,10 +171,10 @@ bool twMorphConstrainedMesh::Build(twApp& app, twDataBaseMgr& database, twSurfac
       if (record.refineMode != kPlainNearest) {
         const twVec3f normal = vertices->GetNormal(i, 1);
         const float n[3] = {normal.x, normal.y, normal.z};
-        nearest = targetVertices->FindClosestPointByNormal(p, n, kSearchDistance, true, 255, 0);
+        nearest = targetVertices->FindClosestPointByNormal(p, n, kUnlimitedSearchDistance, true, 255, 0);
       }
       if (nearest < 0)
-        nearest = targetVertices->FindClosestPoint(p, kSearchDistance, true, 255, 0);
+        nearest = targetVertices->FindClosestPoint(p, kUnlimitedSearchDistance, true, 255, 0);
       if (nearest >= 0) {
         tie.kind = 1;
         tie.meshId = target;
@@ -202,8 +205,8 @@ void twMorphConstrainedMesh::DetachSelected(twDataBaseMgr& database)
     if (!mesh || mesh->GetTypeCode() != static_cast<uint32_t>(kKind))
       continue;
     if (twPointSet* vertices = mesh->GetPointSetSlot(0))
-      for (const int id : {kRestPositions, kRestNormals, kConstraints})
+      for (const int id : {kRestPositions, kRestNormals, kConstrainedPoints})
         vertices->DeleteAttribute(id);
-    mesh->SetKind(kMeshKind);
+    mesh->SetKind(kMeshes);
   }
 }

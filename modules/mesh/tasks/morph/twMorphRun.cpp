@@ -17,7 +17,9 @@
 #include "tw2DImageMgr.h"
 #include "twApp.h"
 #include "twAppearance.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
+#include "twMeshTaskCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCMeshMorph.h"
 #include "twTaskDataPVLAttribute.h"
@@ -42,8 +44,8 @@ constexpr float kRelaxWeight = 1.0f;
 constexpr int kSweeps = 3;
 
 constexpr int kDistanceLimitFlag = 0x4400C;
-constexpr int kOutputCorners = 41;
-constexpr int kInputCorners = 40;
+using twFaceAttr::kCornerUVs;
+using twMeshTask::kSecondCornerUVs;
 
 constexpr int kLayerAttributeTask = twTaskDataPVLAttribute::kTaskId;
 constexpr int kLayerTransferValue = 23;
@@ -188,7 +190,7 @@ bool twMorphRun::Transfer(int operation)
     case 12:
     case 13: {
       const float limit = app_.GetFloatFlag(kDistanceLimitFlag);
-      theCopyPerFaceTextureFunc corners(limit, limit * limit, operation == 12 ? kOutputCorners : kInputCorners, 0,
+      theCopyPerFaceTextureFunc corners(limit, limit * limit, operation == 12 ? kSecondCornerUVs : kCornerUVs, 0,
                                         target);
       meshes_.ApplyFaceFunc(&corners, kSourceWalk, 0, kind_, nullptr, 1);
       if (record_.computeDisplacement) {

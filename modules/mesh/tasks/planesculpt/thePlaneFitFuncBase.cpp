@@ -3,6 +3,7 @@
 #include "twAnalyticPlane.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twMovedVertexNormals.h"
 #include "twPointSet.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int kWeights = 31;
+using twVertexAttr::kWeights;
 // The first texture-coordinate layer holds the plane coordinates.
 constexpr int kPlaneCoords = 352;
 constexpr int kBasePlane = 0x100000;

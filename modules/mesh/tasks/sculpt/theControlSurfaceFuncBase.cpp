@@ -1,5 +1,7 @@
 #include "theControlSurfaceFuncBase.h"
 
+#include "twAttributeIds.h"
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
@@ -9,9 +11,8 @@
 
 namespace {
 
-constexpr int kPositions = 27;
-constexpr float kSearchDistance = 1e20f;
-constexpr uint8_t kNoPoint = 255;
+using twMeshTask::kUnlimitedSearchDistance;
+using twVertexAttr::kPositions;
 
 }  // namespace
 
@@ -30,8 +31,8 @@ void theControlSurfaceFuncBase::Begin()
 
 bool theControlSurfaceFuncBase::Closest(const twVec3f& p, twVec3f& c, float& d) const
 {
-  const ConstrainedPoint point = control_->GetClosestSurfacePoint(&p, kSearchDistance, false);
-  if (point.kind == kNoPoint || !control_->GetSurfacePointPosition(point, c, 0))
+  const ConstrainedPoint point = control_->GetClosestSurfacePoint(&p, kUnlimitedSearchDistance, false);
+  if (point.kind == ConstrainedPoint::kNone || !control_->GetSurfacePointPosition(point, c, 0))
     return false;
   d = (c - p).Length();
   return std::isfinite(d);

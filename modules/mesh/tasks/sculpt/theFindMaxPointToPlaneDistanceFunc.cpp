@@ -1,12 +1,13 @@
 #include "theFindMaxPointToPlaneDistanceFunc.h"
 
+#include "twAttributeIds.h"
 #include "twPointSet.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kPositions = 27;
+using twVertexAttr::kPositions;
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 #include "theMeshTranslateUsingFieldAsWeightWithDirectionFunc.h"
 
+#include "twAttributeIds.h"
 #include "twPointSet.h"
 
 namespace {
 
-constexpr int kPositions = 27;
+using twVertexAttr::kPositions;
 
 }  // namespace
 

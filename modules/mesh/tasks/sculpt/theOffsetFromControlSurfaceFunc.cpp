@@ -1,10 +1,11 @@
 #include "theOffsetFromControlSurfaceFunc.h"
 
+#include "twAttributeIds.h"
 #include "twPointSet.h"
 
 namespace {
 
-constexpr int kNormals = 58;
+using twVertexAttr::kNormals;
 constexpr int kIterations = 10;
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "theLaplacianLayerSpreadSmoothUVFunc.h"
 
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 
 namespace {
 
-// The layers of one set of texture coordinates.
-constexpr int kLayers = 61;
+using twMeshTask::kLayers;
 
 }  // namespace
 

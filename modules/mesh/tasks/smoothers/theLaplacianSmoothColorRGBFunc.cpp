@@ -1,12 +1,13 @@
 #include "theLaplacianSmoothColorRGBFunc.h"
 
+#include "twAttributeIds.h"
 #include "twPointSet.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kColours = 33;
+using twVertexAttr::kColours;
 
 }  // namespace
 

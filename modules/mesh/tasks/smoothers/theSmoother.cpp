@@ -1,12 +1,13 @@
 #include "theSmoother.h"
 
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
 #include "twPointSet.h"
 
 namespace {
 
-constexpr int kConstrainedPoints = 32;
+using twVertexAttr::kConstrainedPoints;
 
 }  // namespace
 

@@ -1,11 +1,12 @@
 #include "theWeightCoonsSmoothFunc.h"
 
+#include "twMeshTaskCodes.h"
 #include "twTriSet.h"
 
 namespace {
 
-constexpr float kRingShare = 0.5f;
-constexpr float kParallelogramShare = 0.5f;
+using twMeshTask::kParallelogramShare;
+using twMeshTask::kRingShare;
 
 }  // namespace
 

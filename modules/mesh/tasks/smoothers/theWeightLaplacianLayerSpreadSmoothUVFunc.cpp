@@ -1,6 +1,7 @@
 #include "theWeightLaplacianLayerSpreadSmoothUVFunc.h"
 
 #include "twApp.h"
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twTriSet.h"
 
@@ -8,8 +9,7 @@
 
 namespace {
 
-// The layers of one set of texture coordinates.
-constexpr int kLayers = 61;
+using twMeshTask::kLayers;
 // The ring count of the smoothers over several rings.
 constexpr int kExtraRingsFlag = 0x2008A;
 

@@ -1,5 +1,6 @@
 #include "theWeightLaplacianSmoothColorIntensityFunc.h"
 
+#include "twAttributeIds.h"
 #include "twColorSpace.h"
 #include "twPointSet.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr int kColours = 33;
+using twVertexAttr::kColours;
 
 struct Hsv {
   float hue, saturation, value;

@@ -1,5 +1,6 @@
 #include "theWeightLaplacianSmoothLockZeroFunc.h"
 
+#include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 
 #include <algorithm>
@@ -7,8 +8,7 @@
 
 namespace {
 
-// The layers of one set of texture coordinates.
-constexpr int kLayers = 61;
+using twMeshTask::kLayers;
 
 }  // namespace
 

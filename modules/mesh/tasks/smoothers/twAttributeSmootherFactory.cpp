@@ -12,6 +12,7 @@
 #include "theWeightLaplacianSmoothFunc.h"
 #include "theWeightLaplacianSmoothLockZeroFunc.h"
 #include "theWeightLaplacianSmoothPointNormalFunc.h"
+#include "twAttributeIds.h"
 #include "twTaskDataSmoothMesh.h"
 #include "twTaskDataSmoothMeshAttribute.h"
 #include "twVec2.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int kWeights = 31;
+using twVertexAttr::kWeights;
 constexpr int kFirstUVLayerA = 352;
 constexpr int kFirstLayerWeight = 413;
 constexpr int kFirstUVLayerB = 474;

@@ -18,13 +18,14 @@
 #include "theWeightLaplacianSmoothOnNormalDotFunc.h"
 #include "theWeightLaplacianSmoothVec3fFunc.h"
 #include "theWeightUseBuildinSmootherFunc.h"
+#include "twAttributeIds.h"
 #include "twTaskDataSmoothMesh.h"
 #include "twVec3.h"
 
 namespace {
 
-constexpr int kPositions = 27;
-constexpr int kWeights = 31;
+using twVertexAttr::kPositions;
+using twVertexAttr::kWeights;
 constexpr int kFloatField = 75;
 constexpr unsigned kBuiltInAverage = 1;
 constexpr unsigned kBuiltInPointAverage = 2;

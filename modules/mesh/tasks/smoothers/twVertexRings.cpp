@@ -1,5 +1,7 @@
 #include "twVertexRings.h"
 
+#include "twAttributeIds.h"
+#include "twMeshTaskCodes.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
@@ -9,9 +11,9 @@
 namespace {
 
 constexpr uint32_t kBlockBytes = 1u << 20;
-constexpr int kQuadLinks = 36;
+using twFaceAttr::kQuadLinks;
 // Any of the top four bits marks the second face of a pair.
-constexpr uint32_t kQuadPartnerMask = 0x0FFFFFFFu;
+using twMeshTask::kQuadPartnerMask;
 
 enum Kind { kList, kSet, kFan };
 
