@@ -10,6 +10,12 @@ function(tw_add_shared_code name)
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# Something the desktop program needs beside it at run time (a plug-in, the
+# scanner driver, data files): building Corvane builds it.
+function(tw_runtime_part)
+  set_property(GLOBAL APPEND PROPERTY TW_RUNTIME_PARTS ${ARGN})
+endfunction()
+
 # Every module answers the kernel's version query.
 set(TW_VERSION_SOURCE ${CMAKE_SOURCE_DIR}/sdk/twVersion.cpp)
 
@@ -24,4 +30,9 @@ function(tw_add_plugin name folder)
     VISIBILITY_INLINES_HIDDEN ON
     BUILD_RPATH "$ORIGIN/..")
   target_link_libraries(${name} PRIVATE twSdk twPlatform)
+  # The product's own plug-ins, not the test modules, are what the program loads.
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/modules/" at)
+  if(at EQUAL 0)
+    tw_runtime_part(${name})
+  endif()
 endfunction()

@@ -5,14 +5,16 @@
 # of ten million in the point-cloud benchmark, and TW_BENCH_FACES=N
 # surfaces of about N faces in place of a million in the hole fill and
 # desktop benchmarks, for a quick run.  The desktop benchmark starts its own Xvfb
-# and times build/bin/Corvane against MeshLab, which is installed here and
+# and times build-bench/bin/Corvane against MeshLab, which is installed here and
 # nowhere else: no test or build step needs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh libmeshoptimizer-dev libxxhash-dev libnanoflann-dev libopenmesh-dev libopen3d-dev libcgal-dev libeigen3-dev \
   xvfb libxext-dev meshlab
-BUILD_TYPE=Release scripts/build.sh
-for bench in build/bench/*; do
+# A tree of their own, so that neither a Release build of everything nor
+# the benchmarks stand in the way of the tests' and the program's build.
+BUILD_DIR=build-bench BUILD_TYPE=Release scripts/build.sh benchmarks
+for bench in build-bench/bench/*; do
   [ -x "$bench" ] && [ -f "$bench" ] && "$bench" "$@"
 done

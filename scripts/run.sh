@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the desktop program: installs what is missing, builds when the
-# program or a source is newer than the build, then runs build/bin/Corvane
+# Starts the desktop program: installs what is missing, builds the program
+# and its plug-ins where a source is newer than the build (neither the tests
+# nor the benchmarks), then runs build/bin/Corvane
 # with the given arguments (files to import, --no-splash).  Files are
 # named as from the folder the script is started in.
 # Usage: scripts/run.sh [--no-splash] [file ...]
@@ -18,11 +19,8 @@ fi
 (
   cd "$root"
   scripts/deps.sh
-  if [ ! -x build/bin/Corvane ] || [ ! -f build/build.ninja ]; then
-    scripts/build.sh
-  else
-    # Ninja knows what is out of date.
-    cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
-  fi
+  # The program and what it loads, no test and no benchmark; Ninja knows
+  # what is out of date.
+  scripts/build.sh Corvane
 )
 exec "$root/build/bin/Corvane" "$@"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Optional, never run by CI (time): builds the whole tree but the benchmarks
-# with a sanitizer and runs every test under it.
+# with a sanitizer and runs every test under it.  Every source is compiled
+# on its own here (no unity batches), so these builds also show a source
+# that compiles only beside the others of its batch.
 # Usage: scripts/sanitize.sh asan|tsan [extra ctest options ...]
 #   asan: address, undefined-behaviour and leak sanitizers, in build-asan/
 #   tsan: thread sanitizer, in build-tsan/
@@ -32,11 +34,14 @@ scripts/deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DTW_BUILD_BENCHMARKS=OFF -DTW_BUILD_FUZZERS=OFF \
+  -DTW_BUILD_BENCHMARKS=OFF -DTW_BUILD_FUZZERS=OFF -DTW_UNITY_BUILD=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
   -DCMAKE_MODULE_LINKER_FLAGS="$flags" "${extra[@]}"
 cmake --build "$build" -j "$jobs"
+# The CI build compiles sources in unity batches: no two sources of a
+# target may define one file-scope name.
+python3 scripts/unity-names.py "$build"
 
 supp="$root/tests/sanitizer"
 # A report makes the process exit with a code of its own, so ctest counts it

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds the program, the kernel, the plug-ins and
+# the tests (not the benchmarks) and runs every test.
 # The exit status is the result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
