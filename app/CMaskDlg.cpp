@@ -383,6 +383,7 @@ void CMaskDlg::OnKernelMessage(const CFiledMessage& filed)
     break;
   case 128:
     m_fUpperLimit = msg.GetFloat(0);
+    m_bPreviewSawObject = true;
     Finish();
     ShowMembers();
     break;
@@ -424,15 +425,21 @@ void CMaskDlg::EndOfScan(int value)
   case eScanPreviewing:
     SetState(eScanReady);
     EnablePreview(true);
-    kernel_.SetZnvWidthMin(m_fWidthMin);
-    kernel_.SetZnvWidthMax(m_fWidthMax);
-    kernel_.SetZnvHeightMax(m_fUpperLimit);
+    if (m_bPreviewSawObject) {
+      kernel_.SetZnvWidthMin(m_fWidthMin);
+      kernel_.SetZnvWidthMax(m_fWidthMax);
+      kernel_.SetZnvHeightMax(m_fUpperLimit);
+    }
     m_fUpperLimit = kernel_.GetZnvHeightMax();
     ShowThreePitches(m_fUpperLimit, false);
     EnableReadyControls(true);
     EnablePortList(comboPort_->count() > 1);
     EnablePreview(true);
     Finish();
+    // A preview that saw nothing has no limits to give: the scan would
+    // shrink to nothing with them.
+    if (!m_bPreviewSawObject)
+      CUserDialogs::Current().Report(this, QStringLiteral("Preview: no object seen. The scan limits are kept."));
     break;
   case eScanStopped:
     SetState(eScanReady);
@@ -536,6 +543,7 @@ void CMaskDlg::OnPreviewScan()
       }
     }
     SetState(eScanPreviewRequested);
+    m_bPreviewSawObject = false;
     m_fUpperLimit = kernel_.SetZnvHeightMax(m_fUpperLimit);
     m_fLowerLimit = kernel_.SetZnvHeightMin(m_fLowerLimit);
     kernel_.ZnvPlanarPreview();

@@ -38,6 +38,8 @@ public:
   int m_nScanTimeMax = 365;
   float m_fWidthMin = -1000.0f;
   float m_fWidthMax = 1000.0f;
+  // The running preview reported a top: it saw the object.
+  bool m_bPreviewSawObject = false;
   bool m_bAutoFillHoles = true;
   bool m_bCurvatureOn = false;
   bool m_bBusy = false;

@@ -33,6 +33,10 @@ def file_scope_names(obj):
         # without the classes clashing first, which the compiler reports.
         if '::' in name or name.startswith(('_', 'GLOBAL')):
             continue
+        # A test's printer for its own case type is found through that type
+        # alone: another source's printer never answers for it.
+        if name == 'PrintTo':
+            continue
         yield name
 
 

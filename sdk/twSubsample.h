@@ -20,7 +20,7 @@ struct twSubsampleCloud {
 };
 
 // The number of normal buckets; NormalBucket answers 0 .. kNormalBuckets - 1.
-constexpr int kNormalBuckets = 48;
+inline constexpr int kNormalBuckets = 48;
 
 // Sixteen buckets per dominant axis (x, y, z), of which nine are used: the
 // two other components, scaled by -2.8284 and truncated, pick a 3 x 3 cell.

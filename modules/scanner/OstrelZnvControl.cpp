@@ -680,6 +680,9 @@ bool OstrelZnvControl::Preview(const twTaskDataOstrelZnvControl& record)
   s.gridStart = s.previewStart;
   s.gridPitch = s.previewStep;
   s.gridLines = std::max(0, (record.heightMaxSteps - s.previewStart) / s.previewStep + 1);
+  s.gridColumnPitch = area.pitch0;
+  s.previewSawObject = false;
+  s.previewReported = false;
 
   // Events a finished scan left parked belong to no scan now.
   m.parked.Clear();
@@ -780,6 +783,7 @@ bool OstrelZnvControl::StartOrEstimate(twTaskDataOstrelZnvControl& record, bool 
   s.gridStart = FirstArea(param).start1;
   s.gridPitch = std::max(1, FirstArea(param).pitch1);
   s.gridLines = std::max(0, s.linesPerFrame);
+  s.gridColumnPitch = std::max(1, FirstArea(param).pitch0);
   int32_t seconds = 0;
   if (!twZnvDriver::Guarded([&] { return d.GetEstimatedProcessTime(mode, &seconds, param.data()); }))
     return DeviceFault("fnProcGetEstimatedProcessTime");
@@ -813,7 +817,6 @@ bool OstrelZnvControl::StartOrEstimate(twTaskDataOstrelZnvControl& record, bool 
     std::copy(std::begin(limits), std::end(limits), frame.limits);
     frame.stepsPerTurn = info.revolutionSteps;
     frame.frameAngleSteps = s.frameAngleSteps;
-    frame.frameAngle = s.frameAngle;
     frame.widthPitchSteps = record.widthPitchSteps;
     frame.heightPitchSteps = record.heightPitchSteps;
     frame.widthMinSteps = record.widthMinSteps;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <numbers>
 #include <unistd.h>
 
 namespace {
@@ -34,15 +35,26 @@ std::string RecordText(const char16_t (&units)[twTaskDataOstrelZnvControl::kText
 
 // Invalid points carry the driver's out-of-range marker coordinate; turned,
 // it can leave the int32 range, where a plain conversion is undefined.
-int32_t TruncateToSteps(float value)
+// Rounded, not cut toward zero: a cut drops whole steps wherever the turn
+// lands a hair below one and collapses neighbouring points into faces
+// without area.
+int32_t RoundToSteps(double value)
 {
   if (std::isnan(value))
     return 0;
-  if (value >= 2147483648.0f)
+  if (value >= 2147483647.0)
     return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0f)
+  if (value <= -2147483648.0)
     return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
+  return static_cast<int32_t>(std::lround(value));
+}
+
+// The one horizontal resolution of a record: both turned axes mix the
+// width and the depth, so both are kept in the finer of their steps (the
+// record's first and third resolutions say so to the reader).
+int32_t TurnedResolution(const int32_t (&resolution)[3])
+{
+  return std::max(resolution[0], resolution[2]);
 }
 
 // The leading decimal number of the firmware text ("105 ZNV-2" gives 105),
@@ -169,7 +181,7 @@ bool twVrdDumpWriter::StartPendingRecord()
   const FrameHeader& f = frame_;
   const std::array<int32_t, 30> values = {
       0, 0,                                                                   // SSDC
-      f.resolution[0], f.resolution[1], f.resolution[2],                      // OSER
+      TurnedResolution(f.resolution), f.resolution[1], TurnedResolution(f.resolution),  // OSER
       f.limits[0], f.limits[1], f.limits[2], f.limits[3], f.limits[4], f.limits[5],  // PCDH
       kTurntableAxis, f.stepsPerTurn, f.frameAngleSteps,                      // XATR
       4600,                                                                   // LTTS
@@ -206,27 +218,26 @@ bool twVrdDumpWriter::WriteVrdScanLine(std::span<const twZnv::ScanPoint> points)
   if (points.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() - vertexTotal))
     return Fail("vertex count");
 
-  const float cosA = std::cos(frame_.frameAngle);
-  const float sinA = std::sin(frame_.frameAngle);
-  // A width step and a depth step are of different lengths when the mode's
-  // resolutions differ (2032 and 254 per inch in the planar mode): the
-  // depth is turned in width steps and brought back, so that the reader's
-  // x = a / r0 and z = c / r2 are the one turned point.  With equal
-  // resolutions this is the plain turn, bit for bit.
-  const float r0 = static_cast<float>(frame_.resolution[0]);
-  const float r2 = static_cast<float>(frame_.resolution[2]);
-  const float depthToWidth = r0 > 0.0f && r2 > 0.0f ? r0 / r2 : 1.0f;
+  // The angle the reader turns back by, from the same two steps values.
+  const double angle = frame_.stepsPerTurn != 0
+                           ? double(frame_.frameAngleSteps) / double(frame_.stepsPerTurn) * 2.0 * std::numbers::pi
+                           : 0.0;
+  const double cosA = std::cos(angle), sinA = std::sin(angle);
+  const int32_t turned = TurnedResolution(frame_.resolution);
+  const double widthScale = frame_.resolution[0] > 0 ? double(turned) / frame_.resolution[0] : 1.0;
+  const double depthScale = frame_.resolution[2] > 0 ? double(turned) / frame_.resolution[2] : 1.0;
   // The line goes out in one write: per-value writes cost ten times the
   // disk's own work.
   words_.clear();
   words_.push_back('S');
   for (const twZnv::ScanPoint& p : points) {
-    // The sensor's (x, y, z) is (width, depth, height); the file keeps
-    // (width, height, -depth) turned back by the frame's angle.
-    const float u = static_cast<float>(p.x);
-    const float w = -static_cast<float>(p.y) * depthToWidth;
-    words_.insert(words_.end(), {p.valid ? int32_t('V') : int32_t('I'), TruncateToSteps(u * cosA - w * sinA), p.z,
-                                 TruncateToSteps((u * sinA + w * cosA) / depthToWidth)});
+    // The driver's (x, y, z) is (width, depth, height) in the turntable's
+    // frame; the file keeps (width, height, -depth) as the sensor saw it,
+    // turned by the frame's angle, which the reader turns back.
+    const double u = double(p.x) * widthScale;
+    const double w = -double(p.y) * depthScale;
+    words_.insert(words_.end(), {p.valid ? int32_t('V') : int32_t('I'), RoundToSteps(u * cosA - w * sinA), p.z,
+                                 RoundToSteps(u * sinA + w * cosA)});
   }
   vertexTotal += static_cast<int32_t>(points.size());
   return out_->I32Array(words_.data(), words_.size()) || Fail("scan line");

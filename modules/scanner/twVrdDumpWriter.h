@@ -49,12 +49,10 @@ public:
     // The mode's limits as the information record gives them: width,
     // height and third minimum, then the three maxima.
     int32_t limits[6] = {0, 0, 0, 0, 0, 0};
-    // Turntable steps per revolution and this frame's position.
+    // Turntable steps per revolution and this frame's position: the
+    // points are turned by their angle, as the reader turns them back.
     int32_t stepsPerTurn = 0;
     int32_t frameAngleSteps = 0;
-    // The frame angle the meshes use (radians, single precision), so that
-    // the dump and the live mesh turn points identically.
-    float frameAngle = 0.0f;
     int32_t widthPitchSteps = 0;
     int32_t heightPitchSteps = 0;
     int32_t widthMinSteps = 0;

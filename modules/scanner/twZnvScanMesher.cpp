@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -240,32 +241,45 @@ void twZnvScanMesher::PreviewLine(int32_t row, std::span<const twZnv::ScanPoint>
   }
   if (measured) {
     s_.topReached = false;
+    s_.previewSawObject = true;
     if (twTriMesh* mesh = Mesh(s_.previewMesh))
       AppendTurnedLine(*mesh, row, points, true);
     return;
   }
-  if (!s_.topReached) {
-    // The object ends below this line: its height is the top, and the
-    // widest radius so far, with a margin, the width of the planar frames.
-    const double unit = s_.scanInInch ? 1.0 : 25.4;
-    const double limit = double(row) * s_.previewStep + s_.previewStart;
-    const float h = float(limit / std::max(s_.modeInfo.resolution1, 1) * unit);
-    for (int32_t which : {0, 1}) {
-      twMsg top(1, kMsgTop);
-      top.SetFloat(0, h);
-      top.SetInt(1, which);
-      Send(s_.app, top);
-    }
-    const float r = float(double(s_.maxRadius) * 1.2 * unit);
-    twMsg low(1, kMsgWidthMin);
-    low.SetFloat(0, -r);
-    Send(s_.app, low);
-    twMsg high(1, kMsgWidthMax);
-    high.SetFloat(0, r);
-    Send(s_.app, high);
-  }
+  // An empty line below the object (the table, a lifted object's gap) says
+  // nothing about its top; the preview goes on up.
+  if (!s_.previewSawObject)
+    return;
+  if (!s_.topReached)
+    ReportPreviewLimits(row);
   s_.topReached = true;
   SetFlag(s_.app, kFlagScanAutoStop);
+}
+
+// The object ends below the line `row`: its height is the top, and the
+// widest radius of every line below, with a margin, the width of the
+// planar frames.
+void twZnvScanMesher::ReportPreviewLimits(int32_t row)
+{
+  if (s_.previewReported)
+    return;
+  s_.previewReported = true;
+  const double unit = s_.scanInInch ? 1.0 : 25.4;
+  const double limit = double(row) * s_.previewStep + s_.previewStart;
+  const float h = float(limit / std::max(s_.modeInfo.resolution1, 1) * unit);
+  for (int32_t which : {0, 1}) {
+    twMsg top(1, kMsgTop);
+    top.SetFloat(0, h);
+    top.SetInt(1, which);
+    Send(s_.app, top);
+  }
+  const float r = float(double(s_.maxRadius) * 1.2 * unit);
+  twMsg low(1, kMsgWidthMin);
+  low.SetFloat(0, -r);
+  Send(s_.app, low);
+  twMsg high(1, kMsgWidthMax);
+  high.SetFloat(0, r);
+  Send(s_.app, high);
 }
 
 void twZnvScanMesher::RotaryLine(int32_t row, std::span<const twZnv::ScanPoint> points)
@@ -386,6 +400,11 @@ void twZnvScanMesher::Finish()
   if (dropped_ > droppedAtStart_)
     std::printf("ZnvDrv: %d scan lines dropped\n", dropped_ - droppedAtStart_);
   if (s_.previewScan) {
+    // An object that reaches past the preview's last line has its top
+    // there; one never seen reports nothing, and the limits stay as they
+    // were.
+    if (s_.previewSawObject && !s_.previewReported)
+      ReportPreviewLimits(std::max(s_.lineIndex - 1, 0));
     Send(s_.app, twMsg(1, kMsgScanEnd));
     Send(s_.app, twMsg::Ints(1, kMsgScanFinished, 0));
   } else if (s_.planarScan == 0) {
@@ -430,11 +449,30 @@ void twZnvScanMesher::FinishMesh()
 
 // The grid of a finished frame into faces, with the topology, bounds and
 // placement of a new mesh.
-void twZnvScanMesher::TriangulateGrid(twTriMesh& mesh, const double view[3], double cosLimit)
+void twZnvScanMesher::TriangulateGrid(twTriMesh& mesh, const double view[3], double cosLimit, double heightScale)
 {
   if (s_.app)
     s_.app->SetProgress(0);
+  twPointSet* vertices = mesh.GetPointSetSlot(0);
+  std::vector<float> heights;
+  const bool stretch = s_.deleteBadFace && vertices && heightScale != 1.0 && std::isfinite(heightScale) &&
+                       heightScale > 0.0;
+  if (stretch) {
+    heights.resize(size_t(std::max(vertices->GetNumElements(), 0)));
+    for (int v = 0; v < int(heights.size()); ++v) {
+      twVec3f p = *vertices->GetPoint(v);
+      heights[size_t(v)] = p.y;
+      p.y = float(double(p.y) * heightScale);
+      vertices->SetPointV(v, &p);
+    }
+  }
   mesh.TriangulateRangeGrid(s_.deleteBadFace, view, cosLimit, kMinFaceAngle, s_.aspectRatio, false);
+  // Put back exactly, before anything reorders the vertices.
+  for (int v = 0; v < int(heights.size()); ++v) {
+    twVec3f p = *vertices->GetPoint(v);
+    p.y = heights[size_t(v)];
+    vertices->SetPointV(v, &p);
+  }
   if (s_.app)
     s_.app->SetProgress(10);
   mesh.BuildTopology(0, 11, 100);
@@ -446,13 +484,41 @@ void twZnvScanMesher::TriangulateGrid(twTriMesh& mesh, const double view[3], dou
   mesh.SetFlag0(true, true);
 }
 
+// How much wider than high a clean cell of the rotary grid is: an arc of the
+// turntable pitch at the scan's middle radius against the height pitch.  A
+// fine height pitch under a coarse turn makes every cell of a clean scan
+// thinner than the aspect and angle limits allow, and the mesh falls apart
+// into strips; judged in the grid's own proportions, only faces stretched
+// by a jump in depth are bad.
+double twZnvScanMesher::RotaryCellProportion(twTriMesh& mesh) const
+{
+  twPointSet* vertices = mesh.GetPointSetSlot(0);
+  const twZnv::ModeInfo& info = s_.modeInfo;
+  if (!vertices || info.resolution0 <= 0 || info.resolution1 <= 0)
+    return 1.0;
+  std::vector<float> radii;
+  radii.reserve(size_t(std::max(vertices->GetNumElements(), 0)));
+  for (int v = 0; v < vertices->GetNumElements(); ++v) {
+    const twVec3f* p = vertices->GetPoint(v);
+    if (p && vertices->IsElementUsed(v))
+      radii.push_back(std::hypot(p->x, p->z));
+  }
+  if (radii.empty())
+    return 1.0;
+  std::nth_element(radii.begin(), radii.begin() + radii.size() / 2, radii.end());
+  const double unit = s_.scanInInch ? 1.0 : 25.4;
+  const double arc = double(radii[radii.size() / 2]) * 2.0 * std::numbers::pi * s_.gridColumnPitch / info.resolution0;
+  const double height = double(s_.gridPitch) / info.resolution1 * unit;
+  return arc > 0.0 && height > 0.0 ? arc / height : 1.0;
+}
+
 void twZnvScanMesher::FinishRotaryMesh(twTriMesh& mesh)
 {
   double view[3] = {0.0, 0.0, 0.0};
   if (auto* field = dynamic_cast<twAlignmentField*>(&mesh))
     field->GetLandmark(view, 0);
   // Every face direction passes: the cosine limit lies below -1.
-  TriangulateGrid(mesh, view, -2.0);
+  TriangulateGrid(mesh, view, -2.0, RotaryCellProportion(mesh));
   if (twPointSet* vertices = mesh.GetPointSetSlot(0))
     vertices->DeleteAttribute(kDumpNumber);
   if (s_.app && s_.app->GetDataBaseMgr())
@@ -462,10 +528,12 @@ void twZnvScanMesher::FinishRotaryMesh(twTriMesh& mesh)
 
 void twZnvScanMesher::FinishPlanarMesh(twTriMesh& mesh)
 {
-  // The mesh lies in the sensor's frame, so the sensor looked along -z
-  // whatever the turntable's angle; the turned view of landmark 0 would
-  // judge every frame but the first against the wrong direction.
-  const double view[3] = {0.0, 0.0, -1.0};
+  // The driver reports planar points in the turntable's frame, so the
+  // frame lies on the object and the sensor's direction is turned with it:
+  // landmark 0, set when the frame's mesh was made.
+  double view[3] = {0.0, 0.0, -1.0};
+  if (auto* field = dynamic_cast<twAlignmentField*>(&mesh))
+    field->GetLandmark(view, 0);
   const double cosLimit = std::cos(double(s_.faceAngle) / kRadiansToDegrees);
   TriangulateGrid(mesh, view, cosLimit);
 

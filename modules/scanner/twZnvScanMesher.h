@@ -40,6 +40,7 @@ private:
   // Grid row of a line; -1 when it has to be dropped.
   int32_t Row(std::span<const twZnv::ScanPoint> points);
   void PreviewLine(int32_t row, std::span<const twZnv::ScanPoint> points);
+  void ReportPreviewLimits(int32_t row);
   void RotaryLine(int32_t row, std::span<const twZnv::ScanPoint> points);
   void PlanarLine(int32_t row, std::span<const twZnv::ScanPoint> points);
   void PostProgress(int32_t row);
@@ -52,7 +53,10 @@ private:
   twTriMesh* Mesh(int index) const;
 
   void FinishMesh();
-  void TriangulateGrid(twTriMesh& mesh, const double view[3], double cosLimit);
+  // `heightScale`: heights are judged stretched by it while the bad faces
+  // are sorted out (1: as they are).
+  void TriangulateGrid(twTriMesh& mesh, const double view[3], double cosLimit, double heightScale = 1.0);
+  double RotaryCellProportion(twTriMesh& mesh) const;
   void FinishRotaryMesh(twTriMesh& mesh);
   void FinishPlanarMesh(twTriMesh& mesh);
   void DeleteFloaters(int index);

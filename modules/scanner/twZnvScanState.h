@@ -47,7 +47,14 @@ struct twZnvScanState {
   int32_t gridStart = 0;
   int32_t gridPitch = 1;
   int32_t gridLines = 0;
+  // The first axis's pitch in steps (turntable steps in a rotary scan).
+  int32_t gridColumnPitch = 1;
   int32_t gridVertexNumber = 0;
+  // The running preview has had a line with points: empty lines before it
+  // lie below the object and end nothing.
+  bool previewSawObject = false;
+  // The running preview has posted its top and widths.
+  bool previewReported = false;
 
   // Mesh options taken at the scan start.
   bool deleteFloater = false;

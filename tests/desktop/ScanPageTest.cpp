@@ -179,6 +179,50 @@ bool WriteBlock(const QString& path)
   return file.write(text) == text.size();
 }
 
+// A barrel 2.6 inches high whose cross-section bulges into a smooth lug on
+// one side, off every axis, standing `lift` above the table; its box and
+// widest radius come back.
+struct Shape {
+  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+  double radius = 0;
+};
+bool WriteLugBarrel(const QString& path, double lift, Shape& shape)
+{
+  constexpr int kAround = 144, kUp = 40;
+  const auto at = [&](int a, int u) {
+    const double phi = 2 * std::numbers::pi * a / kAround, t = double(u) / kUp;
+    const double d = std::remainder(phi - 0.6, 2 * std::numbers::pi) / 0.45;
+    const double r = (0.9 + 0.35 * std::sin(std::numbers::pi * t)) * (1.0 + 0.45 * std::exp(-d * d));
+    const std::array<double, 3> p = {r * std::sin(phi), lift + 2.6 * t, r * std::cos(phi)};
+    for (int k = 0; k < 3; ++k) {
+      shape.lo[k] = std::min(shape.lo[k], p[size_t(k)]);
+      shape.hi[k] = std::max(shape.hi[k], p[size_t(k)]);
+    }
+    shape.radius = std::max(shape.radius, r);
+    return p;
+  };
+  QByteArray text = "solid barrel\n";
+  const auto facet = [&](const std::array<double, 3>& a, const std::array<double, 3>& b, const std::array<double, 3>& c) {
+    text += "facet normal 0 0 0\n outer loop\n";
+    for (const auto& p : {a, b, c})
+      text += QString("  vertex %1 %2 %3\n").arg(p[0], 0, 'g', 9).arg(p[1], 0, 'g', 9).arg(p[2], 0, 'g', 9).toLatin1();
+    text += " endloop\nendfacet\n";
+  };
+  for (int u = 0; u < kUp; ++u)
+    for (int a = 0; a < kAround; ++a) {
+      facet(at(a, u), at(a + 1, u), at(a + 1, u + 1));
+      facet(at(a, u), at(a + 1, u + 1), at(a, u + 1));
+    }
+  const std::array<double, 3> low = {0, lift, 0}, high = {0, lift + 2.6, 0};
+  for (int a = 0; a < kAround; ++a) {
+    facet(low, at(a + 1, 0), at(a, 0));
+    facet(high, at(a, kUp), at(a + 1, kUp));
+  }
+  text += "endsolid barrel\n";
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
 QByteArray ReadFile(const QString& path)
 {
   QFile file(path);
@@ -194,6 +238,8 @@ private slots:
   void init();
   void cleanup();
   void AScanFromTheSearchToTheExport();
+  void PreviewThenScanLeaveTheFramesOnTheShape();
+  void APreviewThatSeesNothingKeepsTheLimits();
   void WithoutTheDumpTheLiveFramesStay();
   void ScannerFaultsEndInABoxWithPreviewReady();
   void ADisconnectMidScanKeepsTheFramesInTheScene();
@@ -504,6 +550,81 @@ void ScanPageTest::AScanFromTheSearchToTheExport()
   QCOMPARE(dialogs_->questions.size(), 1);
   QVERIFY(dialogs_->questions[0].contains(Scratch("model.stl")));
   QCOMPARE(ReadFile(Scratch("model.stl")), written);
+}
+
+// The default options from Preview to the end of the scan, on a shape
+// lifted a little off the table: the preview's limits bound the shape, and
+// the frames the user is left with (read back from the dump) lie on it in
+// one frame, so that together they fill the shape's box.
+void ScanPageTest::PreviewThenScanLeaveTheFramesOnTheShape()
+{
+  Start(TW_TEST_BIN_DIR, kStandIn, {});
+  if (QTest::currentTestFailed())
+    return;
+  Shape shape;
+  QVERIFY(WriteLugBarrel(Scratch("barrel.stl"), 0.05, shape));
+  QVERIFY(standIn_->Configure(("mesh=" + Scratch("barrel.stl")).toUtf8().constData()));
+  Click("1016");
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QVERIFY(dialogs_->reports.isEmpty());
+  // The top within the preview's two lines of half an inch above the
+  // shape's, the widths outside its widest radius.
+  QVERIFY2(page_->m_fUpperLimit >= shape.hi[1] && page_->m_fUpperLimit <= shape.hi[1] + 1.0,
+           qPrintable(QString::number(page_->m_fUpperLimit)));
+  QVERIFY(page_->m_fWidthMin <= -shape.radius && page_->m_fWidthMax >= shape.radius);
+  QCOMPARE(doGetZnvHeightMax(), page_->m_fUpperLimit);
+
+  Click("1018");
+  QCOMPARE(State(), 5);
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QVERIFY(dialogs_->reports.isEmpty());
+  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+  int frames = 0;
+  EachMesh([&](int, twTriMesh& mesh) {
+    frames += mesh.GetTriSet()->GetNumLiveElements() > 0;
+    twPointSet& points = *mesh.GetPointSetSlot(0);
+    for (int i = 0; i < points.GetNumElements(); ++i) {
+      if (!points.IsElementUsed(i))
+        continue;
+      const twVec3f p = *points.GetPoint(i);
+      const double at[3] = {p.x, p.y, p.z};
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], at[k]);
+        hi[k] = std::max(hi[k], at[k]);
+      }
+    }
+  });
+  QCOMPARE(frames, 5);
+  // Across, within two depth steps; up, within two of the scan's height
+  // pitches, the highest and lowest lines lying inside the shape's ends.
+  const double across = 2.0 / 254.0, up = 2.0 * doGetZnvHeightPitch() + across;
+  for (int k = 0; k < 3; ++k) {
+    const double tolerance = k == 1 ? up : across;
+    QVERIFY2(std::abs(lo[k] - shape.lo[k]) <= tolerance && std::abs(hi[k] - shape.hi[k]) <= tolerance,
+             qPrintable(QString("axis %1: scanned %2..%3, shape %4..%5")
+                            .arg(k).arg(lo[k]).arg(hi[k]).arg(shape.lo[k]).arg(shape.hi[k])));
+  }
+}
+
+// A preview that never meets the object (above the scanner's height range
+// here) tells the user and leaves the limits as they were.
+void ScanPageTest::APreviewThatSeesNothingKeepsTheLimits()
+{
+  Start(TW_TEST_BIN_DIR, kStandIn, {});
+  if (QTest::currentTestFailed())
+    return;
+  Shape shape;
+  QVERIFY(WriteLugBarrel(Scratch("barrel.stl"), 9.0, shape));
+  QVERIFY(standIn_->Configure(("mesh=" + Scratch("barrel.stl")).toUtf8().constData()));
+  Click("1016");
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  const float upper = page_->m_fUpperLimit;
+  QVERIFY(upper > 7.0f);
+  QCOMPARE(page_->m_fWidthMin, -1000.0f);
+  QCOMPARE(page_->m_fWidthMax, 1000.0f);
+  QCOMPARE(dialogs_->reports.size(), 1);
+  QVERIFY(dialogs_->reports[0].contains(QStringLiteral("no object seen")));
+  QCOMPARE(doGetZnvHeightMax(), upper);
 }
 
 void ScanPageTest::WithoutTheDumpTheLiveFramesStay()

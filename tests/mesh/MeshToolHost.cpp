@@ -267,6 +267,13 @@ MeshTestTool* MeshToolHost::Tool(int toolId)
   return fn ? fn(toolId) : nullptr;
 }
 
+MeshTestTool* MeshToolHost::NewTool(int mode)
+{
+  using Fn = MeshTestTool* (*)(int);
+  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestNewTool"));
+  return fn ? fn(mode) : nullptr;
+}
+
 MeshOracle MeshToolHost::Oracle() const { return MeshOracle(App()); }
 
 std::vector<std::pair<int, bool>> MeshToolHost::ListContents(int list)

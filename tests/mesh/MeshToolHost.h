@@ -156,6 +156,8 @@ public:
 
   MeshToolProbe* Probe();
   MeshTestTool* Tool(int toolId);
+  // A fresh test tool of that mode, registered nowhere; the caller owns it.
+  MeshTestTool* NewTool(int mode);
 
   MeshOracle Oracle() const;
 

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -238,6 +239,54 @@ TEST_F(SelectionBaseListsTest, TheToolKeepsARecordForEachRegisteredTaskItRequest
   ASSERT_TRUE(host_.SetTool(0));
   ASSERT_TRUE(host_.SetTool(kModeOneTool));
   EXPECT_EQ(static_cast<const twTaskData*>(tool->selectionData), selection) << "made once";
+}
+
+// A destroyed tool gives back the one reference it holds on each record,
+// exactly once, and empties its lists in the display manager before their
+// records go, so the kernel's shutdown leaks neither and no later frame
+// reaches a freed render record.
+TEST_F(SelectionBaseListsTest, ADestroyedToolReleasesEachRecordOnceAndEmptiesItsLists)
+{
+  const int shown = display_->GetRedrawMode();
+  std::unique_ptr<MeshTestTool> tool(host_.NewTool(1));
+  ASSERT_NE(tool, nullptr);
+  tool->SetApp(host_.App());
+  tool->SetID(kModeTool + 99);
+  tool->Enter(false);
+
+  const std::vector<std::pair<const char*, twTaskData*>> records = {
+      {"selection", tool->selectionData},
+      {"second selection", tool->selectionData2},
+      {"delete", tool->deleteData},
+      {"edge info", tool->edgeInfoData},
+      {"smooth", tool->smoothData},
+      {"sculpt", tool->sculptData},
+      {"decimate", tool->decimateData},
+      {"subdivide", tool->subdivideData},
+      {"plane section", tool->planeSectionData},
+      {"per-vertex attribute", tool->perVertexData},
+  };
+  for (const auto& [name, record] : records) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->refCount, 1) << "the tool's own reference";
+    record->AddRef();
+  }
+  const twMeshToolRenderLists& lists = tool->lists;
+  const std::vector<int> ids = {lists.mainList,  lists.selectionList, lists.pickList, lists.backgroundList,
+                                lists.layerList, lists.overlayList,   lists.uvList};
+  for (const int id : ids)
+    ASSERT_FALSE(MeshToolHost::ListContents(id).empty()) << std::hex << id;
+
+  tool.reset();
+  for (const auto& [name, record] : records) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(record->refCount, 1) << "only the test's reference is left";
+    record->Release();
+  }
+  for (const int id : ids)
+    EXPECT_TRUE(MeshToolHost::ListContents(id).empty()) << std::hex << id;
+  display_->SetRedrawMode(shown);
 }
 
 // Exit always runs the delete task's final step, also when nothing was

@@ -88,7 +88,6 @@ twVrdDumpWriter::FrameHeader BuilderFrame(int32_t position)
   std::copy_n(std::array{-4000, -3000, 0, 4000, 3000, 0}.begin(), 6, frame.limits);
   frame.stepsPerTurn = kStepsPerTurn;
   frame.frameAngleSteps = position;
-  frame.frameAngle = float(position) / float(kStepsPerTurn) * 2.0f * std::numbers::pi_v<float>;
   frame.widthPitchSteps = frame.heightPitchSteps = 10;
   frame.widthMinSteps = -4000;
   frame.heightMinSteps = -3000;
@@ -114,13 +113,16 @@ std::vector<Point> Line(int line, int count)
   return points;
 }
 
-// What the format stores for a driver point of a frame turned by `angle`.
-void AddExpected(VrdRecord& record, const Point& p, float angle)
+// What the format stores for a driver point of a frame at turntable
+// position `position`, the record's resolutions being equal: the point
+// turned by the position's angle, rounded to the nearest step.
+void AddExpected(VrdRecord& record, const Point& p, int32_t position)
 {
-  const float c = std::cos(angle), s = std::sin(angle);
-  const float u = float(p.x), w = -float(p.y);
-  const auto steps = [](float v) {
-    return v >= 2147483648.0f ? INT32_MAX : v <= -2147483648.0f ? INT32_MIN : int32_t(std::trunc(v));
+  const double angle = double(position) / kStepsPerTurn * 2.0 * std::numbers::pi;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double u = double(p.x), w = -double(p.y);
+  const auto steps = [](double v) {
+    return v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : int32_t(std::lround(v));
   };
   const int32_t a = steps(u * c - w * s), b = p.z, cc = steps(u * s + w * c);
   if (p.valid)
@@ -170,7 +172,7 @@ protected:
       if (expected) {
         expected->Line();
         for (const Point& p : points)
-          AddExpected(*expected, p, frame.frameAngle);
+          AddExpected(*expected, p, position);
       }
     }
     now_ += seconds;
@@ -245,7 +247,14 @@ TEST_F(VrdDumpWriterTest, ATurnedFrameReadsBackAsTheTurnedPointWhateverTheResolu
   const twVec3f p = document.scans[0].points[0];
   EXPECT_NEAR(p.x, 1.0f, 1e-3f);
   EXPECT_NEAR(p.y, 0.5f, 1e-3f);
-  EXPECT_NEAR(p.z, 1.0f, 1e-2f);
+  EXPECT_NEAR(p.z, 1.0f, 1e-3f);
+  // Both turned axes in the finer width steps: the record's resolutions
+  // (the values after "OSER", 16 bytes into the first record) say so.
+  const std::string bytes = ReadFile(DumpPath());
+  constexpr size_t kResolutions = 294 + 16 + 4;
+  EXPECT_EQ(I32At(bytes, kResolutions), 2032);
+  EXPECT_EQ(I32At(bytes, kResolutions + 4), 254);
+  EXPECT_EQ(I32At(bytes, kResolutions + 8), 2032);
 }
 
 TEST_F(VrdDumpWriterTest, AFrameOfManyFacesKeepsEveryFaceInOrder)
@@ -336,7 +345,7 @@ TEST_F(VrdDumpWriterTest, ClosingMidFrameKeepsTheLinesReadable)
     ASSERT_TRUE(writer.WriteVrdScanLine(points));
     partial.Line();
     for (const Point& p : points)
-      AddExpected(partial, p, 0.0f);
+      AddExpected(partial, p, 0);
   }
   now_ += 12;
   ASSERT_TRUE(writer.Close());

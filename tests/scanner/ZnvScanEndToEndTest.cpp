@@ -53,9 +53,9 @@ constexpr int kMsgScanEnd = 0xA005;
 constexpr const char* kFast = "reset=1;ports=COM1;scanners=COM1;step=0;pace=0;noise=0;dropout=0";
 constexpr const char* kLineByLine = "reset=1;ports=COM1;scanners=COM1;step=1;pace=0;noise=0;dropout=0";
 
-// Dump steps are whole: a position read back is within one step of the
-// coarsest axis (254 an inch) of the live one.
-constexpr double kStepTolerance = 1.5 / 254.0;
+// The dump keeps both turned axes in width steps (2,032 an inch), rounded:
+// a position read back is within a width step of the live one.
+constexpr double kStepTolerance = 1.0 / 2032.0;
 
 // The corners of every used face, three to a face, in face order.
 std::vector<twVec3f> FaceCorners(twTriMesh& mesh)
@@ -71,15 +71,6 @@ std::vector<twVec3f> FaceCorners(twTriMesh& mesh)
       corners.push_back(*points.GetPoint(v[k]));
   }
   return corners;
-}
-
-// From the fixed sensor's frame into the vase's, undoing the turntable's
-// turn by `radians`.
-twVec3f ToObject(const twVec3f& p, double radians)
-{
-  const double c = std::cos(radians);
-  const double s = std::sin(radians);
-  return twVec3f(float(p.x * c + p.z * s), p.y, float(-p.x * s + p.z * c));
 }
 
 // Distance of measured points to the vase, over its box diagonal.
@@ -353,11 +344,9 @@ TEST_F(ZnvScanEndToEnd, FourPlanarFramesAgreeLiveReadBackAndWithTheVase)
       SCOPED_TRACE(frame);
       const double angle = std::numbers::pi / 2 * frame;
       const double apart = ExpectSameFrame(*read[size_t(frame)], *live[size_t(frame)]);
-      std::vector<twVec3f> kept, back;
-      for (const twVec3f& p : FaceCorners(*live[size_t(frame)]))
-        kept.push_back(ToObject(p, angle));
-      for (const twVec3f& p : FaceCorners(*read[size_t(frame)]))
-        back.push_back(ToObject(p, angle));
+      // Both lie in the vase's own frame as they are.
+      const std::vector<twVec3f> kept = FaceCorners(*live[size_t(frame)]);
+      const std::vector<twVec3f> back = FaceCorners(*read[size_t(frame)]);
       const VaseDistance::Fit liveFit = distance.Of(kept);
       const VaseDistance::Fit readFit = distance.Of(back);
       std::printf("[figures] %s frame %3d deg: live rms %.2e max %.2e, read back rms %.2e max %.2e, "
@@ -372,9 +361,10 @@ TEST_F(ZnvScanEndToEnd, FourPlanarFramesAgreeLiveReadBackAndWithTheVase)
           EXPECT_GT(fit.rms, c.noise / distance.Diagonal() / 2) << "the noise reaches the meshes";
         }
       }
-      // Turned back, each frame lies on the side of the vase that faced
-      // the sensor: its points' mean points toward the sensor's turned
-      // position, so a turn the wrong way round shows at 90 and 270 degrees.
+      // Each frame lies on the side of the vase that faced the sensor: its
+      // points' mean points toward the sensor's position turned into the
+      // vase's frame, so a turn the wrong way round shows at 90 and 270
+      // degrees.
       double mx = 0, mz = 0;
       for (const twVec3f& p : kept) {
         mx += p.x;

@@ -212,20 +212,15 @@ TEST_F(ZnvScanMesher, PreviewInMillimetresAndTheTopOfTheObject)
   s.maxRadius = 0;
   s.previewMesh = -1;
 
-  // An empty first line: the top is reported at once, with no width yet.
+  // An empty first line lies below the object: no top, and the preview
+  // goes on.
   mesher.Start();
   scanner.TakeMessages();
-  const std::vector<Point> empty{{0, 127, twZnv::kInvalidCoordinate, 0}};
-  Feed(empty);
+  Feed({{0, 127, twZnv::kInvalidCoordinate, 0}});
   auto messages = scanner.TakeMessages();
-  auto tops = MessagesOf(messages, 1, 128);
-  ASSERT_EQ(tops.size(), 2u);
-  EXPECT_FLOAT_EQ(tops[0].GetFloat(0), 12.7f);
-  EXPECT_EQ(tops[0].GetInt(1), 0);
-  EXPECT_EQ(tops[1].GetInt(1), 1);
-  ASSERT_EQ(MessagesOf(messages, 1, 129).size(), 1u);
-  EXPECT_FLOAT_EQ(MessagesOf(messages, 1, 130)[0].GetFloat(0), 0.0f);
-  EXPECT_TRUE(app.GetBooleanFlag(kAutoStop));
+  EXPECT_TRUE(MessagesOf(messages, 1, 128).empty());
+  EXPECT_TRUE(MessagesOf(messages, 1, 129).empty());
+  EXPECT_FALSE(app.GetBooleanFlag(kAutoStop));
 
   // One inch from the axis at turntable step 0.
   const std::vector<Point> line{{0, 254, 254, 1}, {900, 254, 127, 1}};
@@ -240,14 +235,23 @@ TEST_F(ZnvScanMesher, PreviewInMillimetresAndTheTopOfTheObject)
   EXPECT_NEAR(v.GetPoint(1)->z, -12.7f, 1e-4f) << "half a turn";
   EXPECT_FALSE(s.topReached);
 
-  // With the top still set from an earlier empty line nothing is posted.
-  app.SetBooleanFlag(kAutoStop, false, false);
-  s.topReached = true;
-  scanner.TakeMessages();
-  const std::vector<Point> above{{0, 381, twZnv::kInvalidCoordinate, 0}};
-  Feed(above);
-  EXPECT_TRUE(MessagesOf(scanner.TakeMessages(), 1, 128).empty());
+  // The first empty line above it is the top, 1.5 inches up; the widths
+  // come from the widest radius below it, with a margin.
+  Feed({{0, 381, twZnv::kInvalidCoordinate, 0}});
+  messages = scanner.TakeMessages();
+  auto tops = MessagesOf(messages, 1, 128);
+  ASSERT_EQ(tops.size(), 2u);
+  EXPECT_FLOAT_EQ(tops[0].GetFloat(0), 38.1f);
+  EXPECT_EQ(tops[0].GetInt(1), 0);
+  EXPECT_EQ(tops[1].GetInt(1), 1);
+  ASSERT_EQ(MessagesOf(messages, 1, 129).size(), 1u);
+  EXPECT_FLOAT_EQ(MessagesOf(messages, 1, 129)[0].GetFloat(0), -1.2f * 25.4f);
+  EXPECT_FLOAT_EQ(MessagesOf(messages, 1, 130)[0].GetFloat(0), 1.2f * 25.4f);
   EXPECT_TRUE(app.GetBooleanFlag(kAutoStop));
+
+  // Further empty lines report nothing more.
+  Feed({{0, 508, twZnv::kInvalidCoordinate, 0}});
+  EXPECT_TRUE(MessagesOf(scanner.TakeMessages(), 1, 128).empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -491,18 +495,21 @@ TEST_F(ZnvVaseScan, PlanarFramesWithAutoStopDumpWhatTheMeshesHold)
                                                  float(p.x * std::sin(angle) + p.z * std::cos(angle))));
       }
     }
-    // The frame lies in the sensor's frame: each vertex at the depth where
-    // the sensor first meets the vase turned to the frame's position.
+    // The frame lies on the vase in its own frame: each vertex, turned to
+    // the sensor, at the depth where the sensor first meets the vase
+    // turned to the frame's position.
     twPointSet& v = *mesh->GetPointSetSlot(0);
     twZnvSimSection section, turned;
     double worst = 0;
     for (int i = 0; i < v.GetNumElements(); ++i) {
       const twVec3f p = *v.GetPoint(i);
+      const double sx = p.x * std::cos(angle) - p.z * std::sin(angle);
+      const double sz = p.x * std::sin(angle) + p.z * std::cos(angle);
       vase.Slice(p.y, section);
-      section.TurnToSensor(std::numbers::pi / 2 * frame, turned);
+      section.TurnToSensor(angle, turned);
       double depth = 1e9;
-      turned.FirstFromSensor(p.x, depth);
-      worst = std::max(worst, std::abs(double(p.z) - depth));
+      turned.FirstFromSensor(sx, depth);
+      worst = std::max(worst, std::abs(sz - depth));
     }
     EXPECT_LT(worst / kVaseDiagonal, 5e-3);
   }
@@ -524,22 +531,18 @@ TEST_F(ZnvVaseScan, PlanarFramesWithAutoStopDumpWhatTheMeshesHold)
   for (int f = 0; f < frames; ++f) {
     const twVrdScan& scan = document.scans[size_t(f)];
     ASSERT_EQ(scan.triangles.size(), size_t(faces[size_t(f)]));
-    // Steps are truncated in the dump: within two steps of the coarsest
-    // axis.  Known fault, left to the dump writer: it turns width steps
-    // (2,032 an inch) and depth steps (254 an inch) together as if they
-    // were one length, so only the frames at 0 and 180 degrees, where
-    // width and depth do not mix, hold the live positions across.
-    const bool unmixed = f % 2 == 0;
+    // The dump keeps the frame as the sensor saw it, both turned axes in
+    // width steps rounded to the nearest: within a width step of the live
+    // frame turned to the sensor.
     double worst = 0;
     for (size_t t = 0; t < scan.triangles.size(); ++t)
       for (int k = 0; k < 3; ++k) {
         const twVec3f d = scan.points[size_t(scan.triangles[t][size_t(k)])];
         const twVec3f live = corners[size_t(f)][t * 3 + size_t(k)];
-        worst = std::max(worst, std::abs(double(d.y - live.y)));
-        if (unmixed)
-          worst = std::max({worst, std::abs(double(d.x - live.x)), std::abs(double(d.z - live.z))});
+        worst = std::max({worst, std::abs(double(d.x - live.x)), std::abs(double(d.y - live.y)),
+                          std::abs(double(d.z - live.z))});
       }
-    EXPECT_LT(worst, 2.0 / 254.0) << "frame " << f;
+    EXPECT_LT(worst, 1.0 / 2032.0) << "frame " << f;
   }
 }
 

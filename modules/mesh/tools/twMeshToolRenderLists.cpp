@@ -25,6 +25,8 @@
 #include "twTypeCodes.h"
 
 #include <initializer_list>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -77,22 +79,25 @@ using twMeshToolCode::kLayoutSingle;
 using twMeshToolCode::kMsgViewLayout;
 constexpr int kLayoutFlat = 4;
 
+// A list being built: the records made for it belong to the lists object
+// (`owned`), those appended to `records` from outside do not.
+struct NewList {
+  explicit NewList(std::vector<std::unique_ptr<twShaderData>>& owner) : owned(owner) {}
+  std::vector<std::unique_ptr<twShaderData>>& owned;
+  twPassList records;
+};
+
 template <class Record>
-Record* Add(twPassList& list, Record* record)
+Record* Make(NewList& list)
 {
-  list.push_back(record);
+  auto made = std::make_unique<Record>();
+  Record* record = made.get();
+  list.owned.push_back(std::move(made));
+  list.records.push_back(record);
   return record;
 }
 
-// Records that no member names are never switched later; the display
-// manager keeps pointing at them, so they live as long as the process.
-template <class Record>
-Record* Make(twPassList& list)
-{
-  return Add(list, new Record());
-}
-
-twShaderDataTriMeshIndex* MakeIndex(twPassList& list, int target, bool enabled)
+twShaderDataTriMeshIndex* MakeIndex(NewList& list, int target, bool enabled)
 {
   auto* r = Make<twShaderDataTriMeshIndex>(list);
   r->targetKind = target;
@@ -100,7 +105,7 @@ twShaderDataTriMeshIndex* MakeIndex(twPassList& list, int target, bool enabled)
   return r;
 }
 
-twShaderDataTriMeshVisible* MakeVisible(twPassList& list, int target, bool enabled)
+twShaderDataTriMeshVisible* MakeVisible(NewList& list, int target, bool enabled)
 {
   auto* r = Make<twShaderDataTriMeshVisible>(list);
   r->targetKind = target;
@@ -108,7 +113,7 @@ twShaderDataTriMeshVisible* MakeVisible(twPassList& list, int target, bool enabl
   return r;
 }
 
-twShaderDataClearColor* MakeClear(twPassList& list, int clearMode, bool enabled)
+twShaderDataClearColor* MakeClear(NewList& list, int clearMode, bool enabled)
 {
   auto* r = Make<twShaderDataClearColor>(list);
   r->clearMode = clearMode;
@@ -117,7 +122,7 @@ twShaderDataClearColor* MakeClear(twPassList& list, int clearMode, bool enabled)
   return r;
 }
 
-twShaderDataCompSurfaceDefault* MakeCompSurface(twPassList& list)
+twShaderDataCompSurfaceDefault* MakeCompSurface(NewList& list)
 {
   auto* r = Make<twShaderDataCompSurfaceDefault>(list);
   r->flagA = r->flagB = r->flagC = true;
@@ -127,7 +132,7 @@ twShaderDataCompSurfaceDefault* MakeCompSurface(twPassList& list)
 }
 
 // A frame that starts from the picture kept in the frame image layer.
-twShaderDataFrameSetup* MakeImageFrameSetup(twPassList& list)
+twShaderDataFrameSetup* MakeImageFrameSetup(NewList& list)
 {
   auto* r = Make<twShaderDataFrameSetup>(list);
   r->useImage = true;
@@ -140,14 +145,6 @@ void Enable(twShaderData* record, bool on)
 {
   if (record)
     record->enabled = on;
-}
-
-int Register(twApp* app, const twPassList& list)
-{
-  twDisplayMgr* display = app->GetDisplayMgr();
-  const int id = display->NewPassId();
-  display->SetPassList(id, &list);
-  return id;
 }
 
 void SendLayout(twApp* app, int layout)
@@ -168,11 +165,28 @@ void RefreshCameras(twApp* app)
 
 }  // namespace
 
+twMeshToolRenderLists::~twMeshToolRenderLists()
+{
+  if (!display_)
+    return;
+  for (int id : {mainList, selectionList, pickList, backgroundList, layerList, overlayList, uvList})
+    if (id != kNoList)
+      display_->ClearPass(id);
+}
+
+int twMeshToolRenderLists::Register(twApp* app, const twPassList& list)
+{
+  display_ = app->GetDisplayMgr();
+  const int id = display_->NewPassId();
+  display_->SetPassList(id, &list);
+  return id;
+}
+
 void twMeshToolRenderLists::BuildMain(twApp* app, twShaderData* extraMain, twShaderData* extraRender)
 {
   if (mainList != kNoList)
     return;
-  twPassList list;
+  NewList list(records_);
   Make<twShaderDataFrameSetup>(list);
   meshIndexConstrained = MakeIndex(list, kTargetConstrained, false);
   meshIndexConstrained->pickFlag = true;
@@ -201,20 +215,21 @@ void twMeshToolRenderLists::BuildMain(twApp* app, twShaderData* extraMain, twSha
   meshMotion = Make<twShaderDataTriMeshMotion>(list);
   meshMotion->enabled = false;
   analytic = Make<twShaderDataAnalytics>(list);
-  if (!marker)
-    marker = new twShaderDataMarker();
-  list.push_back(marker);
+  if (marker)
+    list.records.push_back(marker);
+  else
+    marker = Make<twShaderDataMarker>(list);
   if (extraMain)
-    list.push_back(extraMain);
+    list.records.push_back(extraMain);
   if (extraRender)
-    list.push_back(extraRender);
+    list.records.push_back(extraRender);
   Make<twShaderDataScreenAxis>(list)->flagA = false;
   Make<twShaderDataCrystalBox>(list);
   frameSwap = Make<twShaderDataFrameSwap>(list);
   frameSwap->swapBuffers = true;
   frameSwap->useImage = false;
 
-  mainList = Register(app, list);
+  mainList = Register(app, list.records);
   twDisplayMgr* display = app->GetDisplayMgr();
   if (display->GetRedrawMode() != mainList)
     display->SetRedrawMode(mainList);
@@ -224,48 +239,48 @@ void twMeshToolRenderLists::BuildSelection(twApp* app, const twPassList& more)
 {
   if (selectionList != kNoList)
     return;
-  twPassList list;
+  NewList list(records_);
   selMeshVisible = MakeVisible(list, kTargetMeshes, true);
   selMeshVisibleConstrained = MakeVisible(list, kTargetConstrained, false);
   selMeshVisibleStyle4 = MakeVisible(list, kTargetMeshes, false);
   selMeshVisibleStyle4->renderStyle = kStyleHoles;
   selMarker = Make<twShaderDataMarker>(list);
   selMarker->style = 1;
-  list.insert(list.end(), more.begin(), more.end());
-  selectionList = Register(app, list);
+  list.records.insert(list.records.end(), more.begin(), more.end());
+  selectionList = Register(app, list.records);
 }
 
 void twMeshToolRenderLists::BuildPick(twApp* app)
 {
   if (pickList != kNoList)
     return;
-  twPassList list;
+  NewList list(records_);
   Make<twShaderDataFrameSetup>(list);
   Make<twShaderDataTriMeshIndex>(list);
   Make<twShaderDataDefaultLight>(list);
   Make<twShaderDataClearColor>(list);
   Make<twShaderDataTriMeshVisible>(list);
-  pickList = Register(app, list);
+  pickList = Register(app, list.records);
 }
 
 void twMeshToolRenderLists::BuildBackground(twApp* app)
 {
   if (backgroundList != kNoList)
     return;
-  twPassList list;
+  NewList list(records_);
   Make<twShaderDataFrameSetup>(list);
   auto* clear = Make<twShaderDataClearColor>(list);
   clear->useBackgroundFlags = false;
   clear->color[0] = clear->color[1] = clear->color[2] = clear->color[3] = 0.0f;
   Make<twShaderDataTriMeshVisible>(list);
-  backgroundList = Register(app, list);
+  backgroundList = Register(app, list.records);
 }
 
 void twMeshToolRenderLists::BuildLayer(twApp* app, twShaderData* extraRender)
 {
   if (layerList != kNoList)
     return;
-  twPassList list;
+  NewList list(records_);
   layerFrameSetup = Make<twShaderDataFrameSetup>(list);
   layerIndexConstrained = MakeIndex(list, kTargetConstrained, false);
   layerIndexConstrained->pickFlag = true;
@@ -298,16 +313,16 @@ void twMeshToolRenderLists::BuildLayer(twApp* app, twShaderData* extraRender)
   layerCurveCreation->enabled = false;
   layerMarker = Make<twShaderDataMarker>(list);
   if (extraRender)
-    list.push_back(extraRender);
+    list.records.push_back(extraRender);
   Make<twShaderDataFrameSwap>(list);
-  layerList = Register(app, list);
+  layerList = Register(app, list.records);
 }
 
 void twMeshToolRenderLists::BuildOverlay(twApp* app)
 {
   if (overlayList != kNoList)
     return;
-  twPassList list;
+  NewList list(records_);
   overlayFrameSetup = MakeImageFrameSetup(list);
   overlayCurveCreation = Make<twShaderDataCurveCreation>(list);
   overlayCurveCreation->option = false;
@@ -317,14 +332,14 @@ void twMeshToolRenderLists::BuildOverlay(twApp* app)
   overlayAnalytic = Make<twShaderDataAnalytics>(list);
   overlayMarker = Make<twShaderDataMarker>(list);
   overlayFrameSwap = Make<twShaderDataFrameSwap>(list);
-  overlayList = Register(app, list);
+  overlayList = Register(app, list.records);
 }
 
 void twMeshToolRenderLists::BuildUV(twApp* app)
 {
   if (uvList != kNoList)
     return;
-  twPassList list;
+  NewList list(records_);
   uvFrameSetup = MakeImageFrameSetup(list);
   uvClearDepth = MakeClear(list, kClearDepth, false);
   uvMeshVisible = MakeVisible(list, kTargetMeshes, false);
@@ -335,7 +350,7 @@ void twMeshToolRenderLists::BuildUV(twApp* app)
   uvCurveDefault = Make<twShaderDataCurveDefault>(list);
   uvMarker = Make<twShaderDataMarker>(list);
   Make<twShaderDataFrameSwap>(list);
-  uvList = Register(app, list);
+  uvList = Register(app, list.records);
 }
 
 std::vector<int> twMeshToolRenderLists::ConfigureForKind(twApp* app, int objectKind)

@@ -10,11 +10,12 @@
 // list builders and redraw helpers to it.
 
 #include "twDisplayMgr.h"
+#include "twShaderData.h"
 
+#include <memory>
 #include <vector>
 
 class twApp;
-class twShaderData;
 class twShaderDataClearColor;
 class twShaderDataCompSurfaceDefault;
 class twShaderDataCurveDefault;
@@ -38,9 +39,9 @@ public:
   static constexpr int kUVBrushToolId = 0xC0028;
 
   twMeshToolRenderLists() = default;
-  // The records stay: the display manager's lists point at them for the
-  // process's life.
-  ~twMeshToolRenderLists() = default;
+  // Empties the registered lists in the display manager before their
+  // records go, so that no frame drawn later can reach a freed record.
+  ~twMeshToolRenderLists();
   twMeshToolRenderLists(const twMeshToolRenderLists&) = delete;
   twMeshToolRenderLists& operator=(const twMeshToolRenderLists&) = delete;
 
@@ -153,4 +154,14 @@ public:
   int savedFrameKey = 0;
   bool savedFlag10100 = false;
   bool savedFlag10123 = true;
+
+private:
+  // Takes the display manager the lists go to, and answers the new list's id.
+  int Register(twApp* app, const twPassList& list);
+
+  // Every record the builders made, named by a member or not.  Records
+  // appended from outside (extraMain, extraRender, `more`) stay their
+  // owners'.
+  std::vector<std::unique_ptr<twShaderData>> records_;
+  twDisplayMgr* display_ = nullptr;
 };

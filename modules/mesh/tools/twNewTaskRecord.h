@@ -7,8 +7,11 @@
 // class the caller reads: such a record is of no use and is released at
 // once, so that a foreign record neither leaks nor gets misread.
 
+#include "twHeldTaskData.h"
 #include "twTaskData.h"
 #include "twTaskMgr.h"
+
+#include <utility>
 
 template <class Record>
 Record* twNewTaskRecord(twTaskMgr* tasks, int taskId)
@@ -21,4 +24,18 @@ Record* twNewTaskRecord(twTaskMgr* tasks, int taskId)
     return record;
   made->Release();
   return nullptr;
+}
+
+// The same record for a caller that keeps it: the reference goes into
+// `holder`, which gives it back when it goes or takes another record, so
+// the record is released exactly once whoever reads the answer.  The
+// holder is left as it was when the answer is null.
+template <class Record>
+Record* twHoldTaskRecord(twTaskMgr* tasks, int taskId, twHeldTaskData& holder)
+{
+  twHeldTaskData made(tasks, taskId);
+  Record* record = made.As<Record>();
+  if (record)
+    holder = std::move(made);
+  return record;
 }

@@ -165,7 +165,8 @@ bool twToolMeshPointPickerBase::Enter(bool sameGroup)
   }
   twTaskMgr* tasks = app_->GetTaskMgr();
   if (!selectionData)
-    selectionData = twNewTaskRecord<twTaskDataMeshSelection>(tasks, twTaskDataMeshSelection::kTaskId);
+    selectionData =
+        twHoldTaskRecord<twTaskDataMeshSelection>(tasks, twTaskDataMeshSelection::kTaskId, selectionRecord_);
   if (selectionData) {
     selectionData->opCode = kClearObjectSelection;
     tasks->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);

@@ -10,6 +10,7 @@
 // Abstract: the subclasses supply the hooks without a default and Suspend
 // and Resume.  Never registered as a tool itself.
 
+#include "twHeldTaskData.h"
 #include "twMat4.h"
 #include "twTaskDataTriangleInfo.h"
 #include "twToolCommonControlBase.h"
@@ -95,5 +96,7 @@ protected:
   twShaderDataMarker* secondMarker = nullptr;
 
   twTaskDataTriangleInfo pickData;
+  // The record as its class; selectionRecord_ holds the tool's reference.
   twTaskDataMeshSelection* selectionData = nullptr;
+  twHeldTaskData selectionRecord_;
 };

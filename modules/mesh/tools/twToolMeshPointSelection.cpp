@@ -56,15 +56,16 @@ twToolMeshPointSelection::twToolMeshPointSelection(int objectKind, int) : twTool
   crossMark.halfSize = 10.0f;
 }
 
-// The selection record is kept for the process's life: the tool may outlive
-// the module whose task made it.
+// The selection record goes with selectionRecord_: modules stay loaded until
+// the process ends, so its own code is still there to free it.
 twToolMeshPointSelection::~twToolMeshPointSelection() = default;
 
 bool twToolMeshPointSelection::Enter(bool sameGroup)
 {
   const bool entered = twToolAdaptor::Enter(sameGroup);
   if (!selectionData)
-    selectionData = twNewTaskRecord<twTaskDataMeshSelection>(app_->GetTaskMgr(), twTaskDataMeshSelection::kTaskId);
+    selectionData = twHoldTaskRecord<twTaskDataMeshSelection>(app_->GetTaskMgr(), twTaskDataMeshSelection::kTaskId,
+                                                              selectionRecord_);
   app_->SetBooleanFlag(kFlagMarkers, false, true);
   app_->SetBooleanFlag(kFlagMeshesShown, true, true);
   app_->SetBooleanFlag(kFlagSwitch12A, false, true);

@@ -10,6 +10,7 @@
 // removes, none replaces.  A press with Shift or Ctrl starts no rectangle.
 // The tool works on the meshes of its own object kind.
 
+#include "twHeldTaskData.h"
 #include "twShaderDataBasicXOR.h"
 #include "twShaderDataCrossXOR.h"
 #include "twTaskDataTriangleInfo.h"
@@ -40,7 +41,9 @@ private:
   int StartNoBand(twVec2f pos);
   void EraseCross();
 
+  // The record as its class; selectionRecord_ holds the tool's reference.
   twTaskDataMeshSelection* selectionData = nullptr;
+  twHeldTaskData selectionRecord_;
   twTaskDataTriangleInfo pickData;
   twShaderDataCrossXOR crossMark;
   bool bandActive = false;

@@ -56,6 +56,8 @@
 #include <iterator>
 #include <list>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -145,9 +147,8 @@ twToolMeshSelectionBase::twToolMeshSelectionBase(int objectKind) : twToolCommonC
   overlay2.enabled = false;
 }
 
-// The cached records stay with the tool until the process ends: they were
-// made by the modules of their tasks, which may be gone by the time a
-// module's tools are destroyed, and a release would run their code.
+// The cached records go with heldRecords_.  Modules stay loaded until the
+// process ends, so the record's own code is still there to free it.
 twToolMeshSelectionBase::~twToolMeshSelectionBase() = default;
 
 // --- Life cycle ---------------------------------------------------------------------------------
@@ -156,15 +157,19 @@ namespace {
 
 // The record of a task, typed and carrying the tool's object kind; the slot
 // stays null when no module registers the task or its record is not of the
-// class the tool reads.  One reference is the tool's.
+// class the tool reads.  The tool's reference goes into `held`, which alone
+// releases it.
 template <class T>
-void CreateCached(twTaskMgr* tasks, T*& slot, int taskId, int kind)
+void CreateCached(twTaskMgr* tasks, T*& slot, int taskId, int kind, std::vector<twHeldTaskData>& held)
 {
   if (slot)
     return;
-  slot = twNewTaskRecord<T>(tasks, taskId);
-  if (slot)
-    slot->targetKind = kind;
+  twHeldTaskData record;
+  slot = twHoldTaskRecord<T>(tasks, taskId, record);
+  if (!slot)
+    return;
+  slot->targetKind = kind;
+  held.push_back(std::move(record));
 }
 
 }  // namespace
@@ -174,24 +179,24 @@ bool twToolMeshSelectionBase::Enter(bool sameGroup)
   const bool answer = twToolCommonControlBase::Enter(sameGroup);
   twTaskMgr* tasks = app_->GetTaskMgr();
   const int k = object_kind_;
-  CreateCached(tasks, selectionData, kTaskSelection, k);
-  CreateCached(tasks, edgeInfoData, kTaskEdgeInfo, k);
-  CreateCached(tasks, holeSelectionData, twTaskDataMeshHoleSelection::kTaskId, k);
-  CreateCached(tasks, holeFillData, twTaskDataMeshHoleFill::kTaskId, k);
-  CreateCached(tasks, holeBridgeData, twTaskDataMeshHoleBridge::kTaskId, k);
-  CreateCached(tasks, selectionData2, kTaskSelection, k);
-  CreateCached(tasks, deleteData, twTaskDataDeleteMesh::kTaskId, k);
-  CreateCached(tasks, smoothData, kTaskSmooth, k);
-  CreateCached(tasks, sculptData, kTaskSculpt, k);
-  CreateCached(tasks, decimateData, kTaskDecimate, k);
-  CreateCached(tasks, subdivideData, kTaskSubdivide, k);
-  CreateCached(tasks, planeSectionData, kTaskPlaneSection, k);
-  CreateCached(tasks, perVertexData, kTaskPerVertex, k);
-  CreateCached(tasks, pvlData, kTaskPvl, k);
-  CreateCached(tasks, tagData, kTaskTagEditor, k);
-  CreateCached(tasks, smoothAttributeData, kTaskSmoothAttribute, k);
-  CreateCached(tasks, paintData, kTaskPaint, k);
-  CreateCached(tasks, planeIntersectionData, kTaskPlaneIntersection, k);
+  CreateCached(tasks, selectionData, kTaskSelection, k, heldRecords_);
+  CreateCached(tasks, edgeInfoData, kTaskEdgeInfo, k, heldRecords_);
+  CreateCached(tasks, holeSelectionData, twTaskDataMeshHoleSelection::kTaskId, k, heldRecords_);
+  CreateCached(tasks, holeFillData, twTaskDataMeshHoleFill::kTaskId, k, heldRecords_);
+  CreateCached(tasks, holeBridgeData, twTaskDataMeshHoleBridge::kTaskId, k, heldRecords_);
+  CreateCached(tasks, selectionData2, kTaskSelection, k, heldRecords_);
+  CreateCached(tasks, deleteData, twTaskDataDeleteMesh::kTaskId, k, heldRecords_);
+  CreateCached(tasks, smoothData, kTaskSmooth, k, heldRecords_);
+  CreateCached(tasks, sculptData, kTaskSculpt, k, heldRecords_);
+  CreateCached(tasks, decimateData, kTaskDecimate, k, heldRecords_);
+  CreateCached(tasks, subdivideData, kTaskSubdivide, k, heldRecords_);
+  CreateCached(tasks, planeSectionData, kTaskPlaneSection, k, heldRecords_);
+  CreateCached(tasks, perVertexData, kTaskPerVertex, k, heldRecords_);
+  CreateCached(tasks, pvlData, kTaskPvl, k, heldRecords_);
+  CreateCached(tasks, tagData, kTaskTagEditor, k, heldRecords_);
+  CreateCached(tasks, smoothAttributeData, kTaskSmoothAttribute, k, heldRecords_);
+  CreateCached(tasks, paintData, kTaskPaint, k, heldRecords_);
+  CreateCached(tasks, planeIntersectionData, kTaskPlaneIntersection, k, heldRecords_);
 
   BuildMainList();
   BuildSelectionList();

@@ -18,6 +18,7 @@
 // registered as tools.  A mode outside 0-9 makes every routed handler inert.
 
 #include "twBox.h"
+#include "twHeldTaskData.h"
 #include "twMeshToolRenderLists.h"
 #include "twShaderDataBasicXOR.h"
 #include "twTaskDataTriangleInfo.h"
@@ -232,8 +233,9 @@ protected:
   twMeshToolRenderLists lists;
   int viewModeStyle = 0;
 
-  // Cached records (null while their task is unregistered); each holds one
-  // reference and carries the tool's object kind.
+  // Cached records (null while their task is unregistered); each carries
+  // the tool's object kind.  The tool's reference to each is held in
+  // heldRecords_, so these pointers are only views of the records.
   twTaskDataMeshHoleFill* holeFillData = nullptr;
   twTaskDataMeshHoleBridge* holeBridgeData = nullptr;
   twTaskDataMeshSelection* selectionData2 = nullptr;
@@ -256,6 +258,10 @@ protected:
   twShaderData* extraRenderRecord = nullptr;
 
 private:
+  // The tool's one reference to every cached record, given back when the
+  // tool is destroyed.
+  std::vector<twHeldTaskData> heldRecords_;
+
   void ConfigureRecordsForKind();
   void ReportHit(float x, float y);
   // Gestures of the modes.

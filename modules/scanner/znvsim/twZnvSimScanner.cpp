@@ -307,7 +307,9 @@ void twZnvSimScanner::Measure(int32_t mode, const twZnv::ScanArea& area, int32_t
   twZnvSimSection section, turned;
   reference_->Slice(static_cast<double>(height) / info.resolution1, section);
   const bool planar = mode == twZnv::kModePlanar;
-  if (planar) section.TurnToSensor(2.0 * std::numbers::pi * area.turntable / info.revolutionSteps, turned);
+  const double turn = planar ? 2.0 * std::numbers::pi * area.turntable / info.revolutionSteps : 0.0;
+  const double c = std::cos(turn), s = std::sin(turn);
+  if (planar) section.TurnToSensor(turn, turned);
   line.height = height;
   line.points.resize(steps.size());
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -319,11 +321,28 @@ void twZnvSimScanner::Measure(int32_t mode, const twZnv::ScanArea& area, int32_t
     // shifts the noise of the next.
     const double noise = Gaussian(random) * settings.noiseInch;
     const bool dropped = Uniform(random) < settings.dropout;
-    // Planar depth grows away from the sensor; rotary depth is the radius.
-    const double depth = std::round((planar ? -(measured + noise) : measured + noise) * info.resolution2);
-    const bool valid = hit && !dropped && depth >= info.min2 && depth <= info.max2;
-    const int32_t d = valid ? static_cast<int32_t>(depth) : twZnv::kInvalidCoordinate;
-    line.points[i] = planar ? twZnv::ScanPoint{x, d, height, valid} : twZnv::ScanPoint{x, height, d, valid};
+    if (!planar) {
+      // Rotary depth is the radius along the ray at the turntable step x.
+      const double depth = std::round((measured + noise) * info.resolution2);
+      const bool valid = hit && !dropped && depth >= info.min2 && depth <= info.max2;
+      line.points[i] = {x, height, valid ? static_cast<int32_t>(depth) : twZnv::kInvalidCoordinate, valid};
+      continue;
+    }
+    // Planar depth grows away from the sensor, and limits the range; the
+    // point itself is reported in the turntable's frame, turned back by
+    // the frame's angle, as a calibrated scanner reports it: (x, -z) of
+    // the object in width and depth steps.
+    const double sensorDepth = -(measured + noise);
+    const bool valid = hit && !dropped && std::round(sensorDepth * info.resolution2) >= info.min2 &&
+                       std::round(sensorDepth * info.resolution2) <= info.max2;
+    if (!valid) {
+      line.points[i] = {x, twZnv::kInvalidCoordinate, height, false};
+      continue;
+    }
+    const double xs = static_cast<double>(x) / info.resolution0, zs = measured + noise;
+    const double xo = xs * c + zs * s, zo = -xs * s + zs * c;
+    line.points[i] = {static_cast<int32_t>(std::lround(xo * info.resolution0)),
+                      static_cast<int32_t>(std::lround(-zo * info.resolution2)), height, true};
   }
 }
 

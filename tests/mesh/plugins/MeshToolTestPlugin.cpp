@@ -94,6 +94,10 @@ TW_EXPORT twTaskMap* GetTaskMap()
 
 TW_EXPORT MeshToolProbe* MeshToolTestProbe() { return &Probe(); }
 
+// A tool of that mode on plain meshes that no manager knows: the caller
+// sets it up, drives it and deletes it.
+TW_EXPORT MeshTestTool* MeshToolTestNewTool(int mode) { return new MeshTestTool(kMeshes, mode, &Probe()); }
+
 // Null for an id the module does not offer.
 TW_EXPORT MeshTestTool* MeshToolTestTool(int toolId)
 {

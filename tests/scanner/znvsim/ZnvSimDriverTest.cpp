@@ -495,10 +495,11 @@ TEST_F(ZnvSimDriver, PlanarPointsLieOnTheFirstSurfaceTheSensorSees)
     int valid = 0;
     for (const Delivery& line : recorder.lines) {
       ASSERT_EQ(line.points.size(), 1151u);
-      for (const ScanPoint& p : line.points) {
-        // The sensor's ray at width x, turned back into the object's frame:
-        // it looks along -z' from far in front.
-        const double w = p.x / 2032.0, h = p.z / 254.0, far = 100;
+      for (size_t i = 0; i < line.points.size(); ++i) {
+        const ScanPoint& p = line.points[i];
+        // The sensor's ray at the column's width, turned back into the
+        // object's frame: it looks along -z' from far in front.
+        const double w = (-4600 + 8 * double(i)) / 2032.0, h = p.z / 254.0, far = 100;
         const double o[3] = {w * c + far * s, h, -w * s + far * c}, d[3] = {-s, 0, -c};
         double tIn, tOut;
         const bool hits = Slabs(kBlock, o, d, tIn, tOut);
@@ -508,8 +509,13 @@ TEST_F(ZnvSimDriver, PlanarPointsLieOnTheFirstSurfaceTheSensorSees)
         ASSERT_EQ(p.valid != 0, hits) << "width " << w;
         if (!p.valid) continue;
         ++valid;
-        // The plug-in's formula: P = (x / res0, z / res1, -y / res2).
-        EXPECT_NEAR(-p.y / 254.0, far - tIn, kDepthTolerance) << "width " << w;
+        // The point in the turntable's frame by the plug-in's formula,
+        // P = (x / res0, z / res1, -y / res2): turned to the sensor, it
+        // lies on the ray where the ray first meets the block.
+        // Rounded to whole width and depth steps there, turned here.
+        const double px = p.x / 2032.0, pz = -p.y / 254.0, turned = 0.5 / 254 + 0.5 / 2032 + 1e-5;
+        EXPECT_NEAR(px * c - pz * s, w, turned) << "width " << w;
+        EXPECT_NEAR(px * s + pz * c, far - tIn, turned) << "width " << w;
       }
     }
     EXPECT_GT(valid, 5 * 200);
