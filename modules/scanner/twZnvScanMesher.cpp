@@ -50,9 +50,9 @@ constexpr int kMsgScanStarted = 126;
 constexpr int kMsgScanFinished = 127;
 constexpr int kMsgTop = 128;
 
-constexpr int kFlagScanAutoStop = 106501;
-constexpr int kFlagScanFrameStop = 106502;
-constexpr int kFlagScanNextFrame = 106503;
+using twZnvCode::kFlagScanAutoStop;
+using twZnvCode::kFlagScanFrameStop;
+using twZnvCode::kFlagScanNextFrame;
 
 constexpr int32_t kMaxPoints = 65535;
 constexpr float kUnmeasured = 1e20f;

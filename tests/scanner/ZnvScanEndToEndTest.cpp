@@ -39,9 +39,9 @@ namespace {
 namespace fs = std::filesystem;
 using Record = twTaskDataOstrelZnvControl;
 
-constexpr int kAutoStop = 106501;
-constexpr int kFrameStop = 106502;
-constexpr int kNextFrame = 106503;
+constexpr int kAutoStop = twZnvCode::kFlagScanAutoStop;
+constexpr int kFrameStop = twZnvCode::kFlagScanFrameStop;
+constexpr int kNextFrame = twZnvCode::kFlagScanNextFrame;
 
 constexpr int kMsgImportFailed = 56;
 constexpr int kMsgDeviceFault = 120;
@@ -50,28 +50,11 @@ constexpr int kMsgLine = 124;
 constexpr int kMsgFinished = 127;
 constexpr int kMsgScanEnd = 0xA005;
 
-constexpr const char* kFast = "reset=1;ports=COM1;scanners=COM1;step=0;pace=0;noise=0;dropout=0";
 constexpr const char* kLineByLine = "reset=1;ports=COM1;scanners=COM1;step=1;pace=0;noise=0;dropout=0";
 
 // The dump keeps both turned axes in width steps (2,032 an inch), rounded:
 // a position read back is within a width step of the live one.
 constexpr double kStepTolerance = 1.0 / 2032.0;
-
-// The corners of every used face, three to a face, in face order.
-std::vector<twVec3f> FaceCorners(twTriMesh& mesh)
-{
-  std::vector<twVec3f> corners;
-  twTriSet& faces = *mesh.GetTriSet();
-  twPointSet& points = *mesh.GetPointSetSlot(0);
-  for (int f = 0; f < faces.GetNumElements(); ++f) {
-    if (!faces.IsElementUsed(f))
-      continue;
-    const int* v = faces.GetFaceVertices(f);
-    for (int k = 0; k < 3; ++k)
-      corners.push_back(*points.GetPoint(v[k]));
-  }
-  return corners;
-}
 
 // Distance of measured points to the vase, over its box diagonal.
 class VaseDistance {
@@ -315,7 +298,7 @@ TEST_F(ZnvScanEndToEnd, FourPlanarFramesAgreeLiveReadBackAndWithTheVase)
   VaseDistance distance;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Start(std::string(kFast) + ";noise=" + std::to_string(c.noise));
+    Start(std::string(kZnvFast) + ";noise=" + std::to_string(c.noise));
     const int frames = 4;
     Planar planar;
     planar.frames = frames;
@@ -402,7 +385,7 @@ std::string WithoutEstimates(std::string bytes, int& estimates)
 
 TEST_F(ZnvScanEndToEnd, SameSeedSameDumpButTheEstimates)
 {
-  Start(std::string(kFast) + ";noise=0.004;dropout=0.02;seed=7");
+  Start(std::string(kZnvFast) + ";noise=0.004;dropout=0.02;seed=7");
   auto scan = [&](const std::string& folder) {
     Planar planar;
     planar.frames = 2;
@@ -416,7 +399,7 @@ TEST_F(ZnvScanEndToEnd, SameSeedSameDumpButTheEstimates)
   };
   const std::string first = scan("one");
   const std::string second = scan("two");
-  ASSERT_TRUE(scanner->Configure(std::string(kFast) + ";noise=0.004;dropout=0.02;seed=8"));
+  ASSERT_TRUE(scanner->Configure(std::string(kZnvFast) + ";noise=0.004;dropout=0.02;seed=8"));
   const std::string other = scan("three");
   ASSERT_GT(first.size(), 1000u);
   int estimates = 0;
@@ -471,7 +454,7 @@ TEST_F(ZnvScanEndToEnd, StopFrameMidScanEndsOnlyTheFrameAndTheNextOneFollows)
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(RowsOf(*first), 8u);
 
-  ASSERT_TRUE(scanner->Configure(kFast));
+  ASSERT_TRUE(scanner->Configure(kZnvFast));
   ASSERT_TRUE(PlayFrame(planar, 1));
   ASSERT_TRUE(UntilFinished());
   twTriMesh* second = Named(FrameName(L"Part", 180));
@@ -485,7 +468,7 @@ TEST_F(ZnvScanEndToEnd, StopFrameMidScanEndsOnlyTheFrameAndTheNextOneFollows)
 
 TEST_F(ZnvScanEndToEnd, DeviceSilentAfterSomeLinesKeepsThemInSceneAndDump)
 {
-  Start(std::string(kFast) + ";disconnect=8");
+  Start(std::string(kZnvFast) + ";disconnect=8");
   Planar planar;
   planar.folder = scanner->Host().Folder();
   ASSERT_TRUE(StartFrame(planar, 0));
@@ -504,7 +487,7 @@ TEST_F(ZnvScanEndToEnd, DeviceSilentAfterSomeLinesKeepsThemInSceneAndDump)
 
 TEST_F(ZnvScanEndToEnd, FullDiskMidFrameIsReportedOnceAndTheScanGoesOn)
 {
-  Start(kFast);
+  Start(kZnvFast);
   Planar planar;
   planar.frames = 2;
   planar.folder = scanner->Host().Folder();
@@ -539,7 +522,7 @@ TEST_F(ZnvScanEndToEnd, FullDiskMidFrameIsReportedOnceAndTheScanGoesOn)
 
 TEST_F(ZnvScanEndToEnd, TakenDumpNameGetsANumberAndTheOldFileStays)
 {
-  Start(kFast);
+  Start(kZnvFast);
   Planar planar;
   planar.folder = scanner->Host().Folder();
   planar.base = u"Taken";
@@ -568,7 +551,7 @@ TEST_F(ZnvScanEndToEnd, BadLinesLeaveTheDumpEqualToTheLiveFrame)
   // Line 5 of 21 (heights 2 to 4 inches by tenths).
   const Case cases[] = {{"duplicate=5", 1, 0}, {"swap=5", 0, 0},     {"stray=5", 1, 0}, {"negative=5", 1, 1},
                         {"oversize=5", 1, 1},  {"late=5", 0, 1},     {"", 0, 0}};
-  Start(kFast);
+  Start(kZnvFast);
   int run = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);

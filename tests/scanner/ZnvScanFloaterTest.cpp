@@ -28,11 +28,10 @@ namespace {
 
 using Record = twTaskDataOstrelZnvControl;
 
-constexpr int kAutoStop = 106501;
-constexpr int kFrameStop = 106502;
-constexpr int kNextFrame = 106503;
+constexpr int kAutoStop = twZnvCode::kFlagScanAutoStop;
+constexpr int kFrameStop = twZnvCode::kFlagScanFrameStop;
+constexpr int kNextFrame = twZnvCode::kFlagScanNextFrame;
 
-constexpr const char* kFast = "reset=1;ports=COM1;scanners=COM1;step=0;pace=0;noise=0;dropout=0";
 
 struct Box {
   double lo[3], hi[3];
@@ -113,7 +112,7 @@ Census Count(twTriMesh& mesh)
 
 class ZnvFloaterScan : public testing::Test {
 protected:
-  ZnvScannerHost scanner{TW_ZNVDRV, kFast, {}, {TW_MESH_SELECTION_PLUGIN}};
+  ZnvScannerHost scanner{TW_ZNVDRV, kZnvFast, {}, {TW_MESH_SELECTION_PLUGIN}};
   twApp& app = scanner.Host().App();
   twSurfaceMgr& meshes = *app.GetDataBaseMgr()->GetSurfaceMgr();
   std::vector<twMsg> messages;

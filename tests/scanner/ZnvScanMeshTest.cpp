@@ -37,9 +37,9 @@ namespace {
 using Point = twZnv::ScanPoint;
 using Record = twTaskDataOstrelZnvControl;
 
-constexpr int kAutoStop = 106501;
-constexpr int kFrameStop = 106502;
-constexpr int kNextFrame = 106503;
+constexpr int kAutoStop = twZnvCode::kFlagScanAutoStop;
+constexpr int kFrameStop = twZnvCode::kFlagScanFrameStop;
+constexpr int kNextFrame = twZnvCode::kFlagScanNextFrame;
 
 twSurfaceMgr& Meshes(twApp& app) { return *app.GetDataBaseMgr()->GetSurfaceMgr(); }
 
@@ -257,7 +257,6 @@ TEST_F(ZnvScanMesher, PreviewInMillimetresAndTheTopOfTheObject)
 // ---------------------------------------------------------------------------
 // Whole scans of the stand-in's vase
 
-constexpr const char* kFast = "reset=1;ports=COM1;scanners=COM1;step=0;pace=0;noise=0;dropout=0";
 
 class ZnvVaseScan : public testing::Test {
 protected:
@@ -273,7 +272,7 @@ protected:
     r.heightPitch = 0.1f;
   }
 
-  ZnvScannerHost scanner{TW_ZNVDRV, kFast};
+  ZnvScannerHost scanner{TW_ZNVDRV, kZnvFast};
   twApp& app = scanner.Host().App();
   std::vector<twMsg> messages;
   twZnvSimReference vase = twZnvSimReference::Vase();
@@ -376,7 +375,7 @@ TEST_F(ZnvVaseScan, RotaryScanMeetsTheVaseAndGoesOntoTheMeshQueue)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     messages.clear();
-    ASSERT_TRUE(scanner.Configure(std::string(kFast) + ";noise=" + std::to_string(c.noise)));
+    ASSERT_TRUE(scanner.Configure(std::string(kZnvFast) + ";noise=" + std::to_string(c.noise)));
     ASSERT_TRUE(scanner.Run(0, [&](Record& r) {
       r.port = 1;
       r.scanKind = 0;
@@ -415,7 +414,7 @@ TEST_F(ZnvVaseScan, RotaryScanMeetsTheVaseAndGoesOntoTheMeshQueue)
 // dropped, and the scan still ends.
 TEST_F(ZnvVaseScan, LineThatCannotBeFetchedIsAFaultAndDropped)
 {
-  ASSERT_TRUE(scanner.Configure(std::string(kFast) + ";error.GetRawScanDataEx=-5"));
+  ASSERT_TRUE(scanner.Configure(std::string(kZnvFast) + ";error.GetRawScanDataEx=-5"));
   ASSERT_TRUE(scanner.Run(0, [](Record& r) {
     r.port = 1;
     r.scanKind = 0;
@@ -614,7 +613,7 @@ TEST_F(ZnvVaseScan, LinesParkedUnderAHeldLockAreAppliedByWhoeverHoldsIt)
   // A requester that holds the lock while it stops the scan applies what
   // was parked and the finish itself, instead of waiting on its own lock.
   messages.clear();
-  ASSERT_TRUE(scanner.Configure(std::string(kFast) + ";step=1"));
+  ASSERT_TRUE(scanner.Configure(std::string(kZnvFast) + ";step=1"));
   ASSERT_TRUE(app.LockBlock());
   ASSERT_TRUE(scanner.Run(0, rotary));
   EXPECT_TRUE(scanner.Run(1, rotary));
@@ -629,7 +628,7 @@ TEST_F(ZnvVaseScan, LinesParkedUnderAHeldLockAreAppliedByWhoeverHoldsIt)
 // lines that came are kept as a finished mesh, and the fault reported.
 TEST_F(ZnvVaseScan, SilentDeviceKeepsTheLinesThatCame)
 {
-  ASSERT_TRUE(scanner.Configure(std::string(kFast) + ";disconnect=10"));
+  ASSERT_TRUE(scanner.Configure(std::string(kZnvFast) + ";disconnect=10"));
   const auto rotary = RotaryFill;
   ASSERT_TRUE(scanner.Run(0, rotary));
   ASSERT_TRUE(Until([&] { return MessagesOf(messages, 1, 124).size() == 10; }));
@@ -661,7 +660,7 @@ TEST_F(ZnvVaseScan, BadLinesFromTheDriverAreDroppedAndCounted)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
     messages.clear();
-    ASSERT_TRUE(scanner.Configure(std::string(kFast) + ";" + c.fault));
+    ASSERT_TRUE(scanner.Configure(std::string(kZnvFast) + ";" + c.fault));
     const int32_t before = dropped();
     const auto rotary = RotaryFill;
     ASSERT_TRUE(scanner.Run(0, rotary));

@@ -44,15 +44,14 @@ namespace {
 namespace fs = std::filesystem;
 using Record = twTaskDataOstrelZnvControl;
 
-constexpr int kAutoStop = 106501;
-constexpr int kFrameStop = 106502;
-constexpr int kNextFrame = 106503;
+constexpr int kAutoStop = twZnvCode::kFlagScanAutoStop;
+constexpr int kFrameStop = twZnvCode::kFlagScanFrameStop;
+constexpr int kNextFrame = twZnvCode::kFlagScanNextFrame;
 constexpr int kMsgFinished = 127;
 constexpr int kMsgTop = 128;
 constexpr int kMsgWidthMin = 129;
 constexpr int kMsgWidthMax = 130;
 
-constexpr const char* kFast = "reset=1;ports=COM1;scanners=COM1;step=0;pace=0;noise=0;dropout=0";
 
 // The stand-in's planar and height resolutions (steps per inch).
 constexpr double kDepthStep = 1.0 / 254.0;
@@ -264,22 +263,6 @@ std::vector<twVec3f> Vertices(twTriMesh& mesh)
   return points;
 }
 
-// The corners of every used face, three to a face, in face order.
-std::vector<twVec3f> FaceCorners(twTriMesh& mesh)
-{
-  std::vector<twVec3f> corners;
-  twTriSet& faces = *mesh.GetTriSet();
-  twPointSet& points = *mesh.GetPointSetSlot(0);
-  for (int f = 0; f < faces.GetNumElements(); ++f) {
-    if (!faces.IsElementUsed(f))
-      continue;
-    const int* v = faces.GetFaceVertices(f);
-    for (int k = 0; k < 3; ++k)
-      corners.push_back(*points.GetPoint(v[k]));
-  }
-  return corners;
-}
-
 size_t ZeroAreaFaces(twTriMesh& mesh)
 {
   const std::vector<twVec3f> c = FaceCorners(mesh);
@@ -323,7 +306,7 @@ protected:
 
   void SetUp() override
   {
-    scanner = std::make_unique<ZnvScannerHost>(TW_ZNVDRV, kFast, std::vector<std::string>{TW_VRD_MODULE},
+    scanner = std::make_unique<ZnvScannerHost>(TW_ZNVDRV, kZnvFast, std::vector<std::string>{TW_VRD_MODULE},
                                                std::vector<std::string>{TW_MESH_SELECTION_PLUGIN});
   }
   twApp& App() { return scanner->Host().App(); }
@@ -366,7 +349,7 @@ protected:
 
   void UseShape(const Shape& shape)
   {
-    ASSERT_TRUE(scanner->Configure(std::string(kFast) + (shape.stl.empty() ? "" : ";mesh=" + shape.stl.string())));
+    ASSERT_TRUE(scanner->Configure(std::string(kZnvFast) + (shape.stl.empty() ? "" : ";mesh=" + shape.stl.string())));
   }
 
   // What the scan page takes from a preview: the top and the two widths,

@@ -4,6 +4,7 @@
 #include "twPointSet.h"
 #include "twTriMesh.h"
 #include "twTaskMgr.h"
+#include "twTriSet.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -138,4 +139,19 @@ size_t RowsOf(twTriMesh& mesh)
   for (int i = 0; i < v.GetNumElements(); ++i)
     rows.insert(std::lround(v.GetPoint(i)->y * 1000.0));
   return rows.size();
+}
+
+std::vector<twVec3f> FaceCorners(twTriMesh& mesh)
+{
+  std::vector<twVec3f> corners;
+  twTriSet& faces = *mesh.GetTriSet();
+  twPointSet& points = *mesh.GetPointSetSlot(0);
+  for (int f = 0; f < faces.GetNumElements(); ++f) {
+    if (!faces.IsElementUsed(f))
+      continue;
+    const int* v = faces.GetFaceVertices(f);
+    for (int k = 0; k < 3; ++k)
+      corners.push_back(*points.GetPoint(v[k]));
+  }
+  return corners;
 }

@@ -9,6 +9,8 @@
 #include "FileIOHost.h"
 #include "twMsg.h"
 #include "twTaskDataOstrelZnvControl.h"
+#include "twVec3.h"
+#include "twZnvCodes.h"
 #include "twZnvDriverApi.h"
 
 #include <functional>
@@ -75,3 +77,8 @@ std::vector<twMsg> MessagesOf(const std::vector<twMsg>& messages, int cls, int c
 class twTriMesh;
 // The rows of a scan mesh: its vertices' distinct heights, to a thousandth.
 size_t RowsOf(twTriMesh& mesh);
+// The corners of every used face, three to a face, in face order.
+std::vector<twVec3f> FaceCorners(twTriMesh& mesh);
+
+// The stand-in on COM1 at pace 0, without noise or dropouts.
+inline constexpr const char* kZnvFast = "reset=1;ports=COM1;scanners=COM1;step=0;pace=0;noise=0;dropout=0";
