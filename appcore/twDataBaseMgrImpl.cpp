@@ -9,6 +9,7 @@
 #include "twAppImpl.h"
 #include "twDisplayMgr.h"
 #include "twFileIO.h"
+#include "twFileNotices.h"
 #include "twFileUtil.h"
 #include "twModelFile.h"
 #include "twMarkerMgr.h"
@@ -29,10 +30,7 @@
 
 namespace {
 
-// Kernel error numbers, posted as {1, 56, number}; a failed import carries
-// the pooled path in the next word.
-constexpr int kErrorFileIOMissing = 1017;
-constexpr int kErrorImportFailed = 1021;
+using twFileNotice::kFileIOMissing;
 
 constexpr float kDefaultColors[27][4] = {
     {0.675f, 0.1125f, 0.2625f, 1}, {0, 0.675f, 0, 1},          {0, 0.675f, 0.675f, 1},
@@ -648,7 +646,7 @@ bool twDataBaseMgrImpl::ImportOne(const twImportExportData& request)
   }
   twFileIO* handler = FindImportFileIO(request.fileType);
   if (!handler) {
-    const twMsg missing = twMsg::Ints(1, 56, kErrorFileIOMissing);
+    const twMsg missing = twMsg::Ints(twMsg::kNotice, twFileNotice::kCode, kFileIOMissing);
     app_->SendMsg(&missing);
     std::printf("File IO module %x not found\n", static_cast<unsigned>(request.fileType));
     return false;
@@ -662,9 +660,7 @@ bool twDataBaseMgrImpl::ImportOne(const twImportExportData& request)
   }
   if (read)
     return true;
-  twMsg failed = twMsg::Ints(1, 56, kErrorImportFailed);
-  failed.SetPointer(1, app_->PoolString(PathOf(request).c_str()));
-  app_->SendMsg(&failed);
+  twFileNotice::Post(app_, twFileNotice::kImportFailed, PathOf(request));
   return false;
 }
 
@@ -717,7 +713,7 @@ bool twDataBaseMgrImpl::ExportFile(twImportExportData* request, int)
   twImportExportData copy = *request;
   twFileIO* handler = FindExportFileIO(copy.fileType);
   if (!handler) {
-    const twMsg missing = twMsg::Ints(1, 56, kErrorFileIOMissing);
+    const twMsg missing = twMsg::Ints(twMsg::kNotice, twFileNotice::kCode, kFileIOMissing);
     app_->SendMsg(&missing);
     std::printf("File IO module %x not found\n", static_cast<unsigned>(copy.fileType));
     return false;

@@ -316,12 +316,7 @@ int twModelFile::NativeFileType(const std::wstring& path)
 
 void twModelFile::PostError(twApp* app, int number, const std::wstring& path)
 {
-  if (!app)
-    return;
-  twMsg msg(1, 56);
-  msg.SetInt(0, number);
-  msg.SetPointer(1, app->PoolString(path.c_str()));
-  app->SendMsg(&msg);
+  twFileNotice::Post(app, number, path);
 }
 
 namespace {

@@ -15,6 +15,8 @@
 // and flushed.  The previous file survives as "<path>.bak"; a save that
 // fails anywhere leaves the target as it was.
 
+#include "twFileNotices.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -48,9 +50,9 @@ public:
       {"TWD", kTypeTWD}, {"TWS", kTypeTWS}, {"TWT", kTypeTWT}, {"TWM", kTypeTWM}};
 
   // Kernel error numbers posted as {1, 56, number, pooled path}.
-  static constexpr int kErrorCannotOpen = 1018;
-  static constexpr int kErrorMalformed = 1019;
-  static constexpr int kErrorSaveFailed = 1020;
+  static constexpr int kErrorCannotOpen = twFileNotice::kCannotOpen;
+  static constexpr int kErrorMalformed = twFileNotice::kMalformed;
+  static constexpr int kErrorSaveFailed = twFileNotice::kWriteFailed;
 
   enum class Status { Ok, CannotOpen, Malformed, WriteFailed };
 

@@ -30,6 +30,7 @@ const char* DriverErrorText(int number)
     case 1019: return "Model file is damaged, loading stopped";
     case 1020: return "Model file can't be saved";
     case 1021: return "File import failed";
+    case 1022: return "File read in part";
     default: return nullptr;
   }
 }

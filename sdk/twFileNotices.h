@@ -1,0 +1,70 @@
+#pragma once
+// What the kernel and the file-format modules tell the host about a file
+// they read or wrote: notices {1, 56, number, ...}.  Every number but
+// kFileIOMissing carries the file's path, pooled by the application, in
+// word 1; kReadInPart carries the counts below in words 2 to 5.
+//
+// A host shows one dialog per file operation from these; the texts in
+// twStatusLines are the kernel's own short forms.
+
+#include "twApp.h"
+#include "twMsg.h"
+
+#include <cstdint>
+#include <string>
+
+namespace twFileNotice {
+
+inline constexpr uint16_t kCode = 56;
+
+inline constexpr int kFileIOMissing = 1017;  // no module reads or writes the type
+inline constexpr int kCannotOpen = 1018;     // a model file that cannot be opened
+inline constexpr int kMalformed = 1019;      // a damaged model file: what came before stays
+inline constexpr int kWriteFailed = 1020;    // nothing written: an old file at the path is kept
+inline constexpr int kImportFailed = 1021;   // the importer read nothing it could use
+// The file was read, but not all of it: word 2 the elements loaded (points
+// or facets), word 3 those dropped for a non-finite coordinate, word 4 the
+// entries (lines, records) skipped as malformed, word 5 the count the file's
+// own header promised, -1 when it states none or was read in full.
+inline constexpr int kReadInPart = 1022;
+
+// Words of a kReadInPart notice.
+struct PartialRead {
+  int64_t loaded = 0;
+  int64_t nonFinite = 0;
+  int64_t malformed = 0;
+  int64_t promised = -1;
+  // True when there is anything to tell.
+  bool Any() const { return nonFinite > 0 || malformed > 0 || (promised >= 0 && promised != loaded + nonFinite); }
+};
+
+inline int32_t Clamp(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
+
+// Posts {1, 56, number, pooled path}.
+inline void Post(twApp* app, int number, const std::wstring& path)
+{
+  if (!app)
+    return;
+  twMsg msg(twMsg::kNotice, kCode);
+  msg.SetInt(0, number);
+  msg.SetPointer(1, app->PoolString(path.c_str()));
+  app->SendMsg(&msg);
+}
+
+// Posts {1, 56, kReadInPart, pooled path, loaded, non-finite, malformed,
+// promised} when `read` has anything to tell.
+inline void PostPartialRead(twApp* app, const std::wstring& path, const PartialRead& read)
+{
+  if (!app || !read.Any())
+    return;
+  twMsg msg(twMsg::kNotice, kCode);
+  msg.SetInt(0, kReadInPart);
+  msg.SetPointer(1, app->PoolString(path.c_str()));
+  msg.SetInt(2, Clamp(read.loaded));
+  msg.SetInt(3, Clamp(read.nonFinite));
+  msg.SetInt(4, Clamp(read.malformed));
+  msg.SetInt(5, Clamp(read.promised));
+  app->SendMsg(&msg);
+}
+
+}  // namespace twFileNotice
