@@ -25,6 +25,15 @@ case "$reader" in
   analytic) target=twAnalyticFuzz; seeds=(tests/fuzz/analytic/corpus tests/fuzz/analytic/regressions) ;;
 esac
 
+# The seeds are part of the tree: a folder missing from a checkout is a
+# mistake to report, not a corpus to start empty.
+for folder in "${seeds[@]}"; do
+  if [ ! -d "$folder" ]; then
+    echo "fuzz.sh: the seed folder $folder is missing" >&2
+    exit 2
+  fi
+done
+
 scripts/deps.sh clang-14 libclang-rt-14-dev
 
 clang_c=$(command -v clang-14 || command -v clang)
