@@ -8,6 +8,7 @@ overload without a word.  Exits 1 when there is any.
 Usage: scripts/unity-names.py <build tree>
 """
 import collections
+import concurrent.futures
 import glob
 import os
 import re
@@ -45,11 +46,15 @@ def main():
     objects = collections.defaultdict(list)
     for obj in glob.glob('**/CMakeFiles/*.dir/**/*.o', recursive=True):
         objects[re.search(r'CMakeFiles/([^/]+)\.dir/', obj).group(1)].append(obj)
+    # nm runs a process per object: side by side, as many as there are cores.
+    every = [obj for objs in objects.values() for obj in objs]
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        names = dict(zip(every, pool.map(lambda obj: list(file_scope_names(obj)), every)))
     clashes = 0
     for target, objs in sorted(objects.items()):
         sources = collections.defaultdict(set)
         for obj in objs:
-            for name in file_scope_names(obj):
+            for name in names[obj]:
                 sources[name].add(os.path.basename(obj)[:-len('.o')])
         for name, where in sorted(sources.items()):
             if len(where) > 1:
