@@ -1,0 +1,194 @@
+#pragma once
+// An ordered set of element indices (ints >= 0) kept as one bit per index,
+// for selections of scans with millions of elements: inserting, erasing
+// and testing an index are a word operation each, the size is kept, and
+// iteration runs in ascending order by scanning whole 64-bit words.  The
+// words grow with the largest index ever inserted and are given back only
+// by clear() and shrink_to_fit().
+//
+// It stands in for std::set<int> where the selection used one: the same
+// names for the same operations (insert, erase, find, count, lower_bound,
+// begin/end, size, ==), plus bulk operations that take a whole list at
+// once.  Negative indices are never members: inserting one does nothing
+// and answers false.
+//
+// Iterators stay valid while nothing is inserted or erased; any insert,
+// erase, clear or assignment invalidates every iterator (an insert may
+// move the words, an erase may leave an iterator on a word it has already
+// read).  Use the bulk erase forms, or collect first, when a walk removes.
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <set>
+#include <span>
+#include <utility>
+#include <vector>
+
+class twElementSet {
+public:
+  class const_iterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = int;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const int*;
+    using reference = int;
+
+    const_iterator() = default;
+    int operator*() const { return index_; }
+    const_iterator& operator++()
+    {
+      Advance(index_ + 1);
+      return *this;
+    }
+    const_iterator operator++(int)
+    {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& o) const { return index_ == o.index_; }
+    bool operator!=(const const_iterator& o) const { return index_ != o.index_; }
+
+  private:
+    friend class twElementSet;
+    const_iterator(const twElementSet* set, int from) : set_(set) { Advance(from); }
+    // The first member at or after `from`, or the end.
+    void Advance(int from) { index_ = set_->NextFrom(from); }
+
+    const twElementSet* set_ = nullptr;
+    int index_ = kEnd;
+  };
+  using iterator = const_iterator;
+  using value_type = int;
+  using size_type = size_t;
+
+  twElementSet() = default;
+  twElementSet(std::initializer_list<int> elements) { InsertList(elements); }
+  template <class It>
+  twElementSet(It first, It last)
+  {
+    insert(first, last);
+  }
+  explicit twElementSet(const std::set<int>& elements) { InsertSorted(elements.begin(), elements.end()); }
+
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(); }
+  const_iterator cbegin() const { return begin(); }
+  const_iterator cend() const { return end(); }
+
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // The largest member; the set must not be empty.
+  int back() const;
+  int front() const { return *begin(); }
+
+  bool contains(int i) const
+  {
+    return i >= 0 && size_t(i) / 64 < words_.size() && (words_[size_t(i) / 64] >> (i % 64) & 1u);
+  }
+  size_t count(int i) const { return contains(i) ? 1 : 0; }
+  const_iterator find(int i) const { return contains(i) ? const_iterator(this, i) : end(); }
+  const_iterator lower_bound(int i) const { return const_iterator(this, i < 0 ? 0 : i); }
+  const_iterator upper_bound(int i) const { return i < 0 ? begin() : const_iterator(this, i == kEnd ? kEnd : i + 1); }
+
+  // As std::set: the position of i, and whether it was new.
+  std::pair<const_iterator, bool> insert(int i);
+  template <class It>
+  void insert(It first, It last)
+  {
+    for (; first != last; ++first)
+      Add(*first);
+  }
+  // The position hint of std::set is of no use here.
+  const_iterator insert(const_iterator, int i) { return insert(i).first; }
+  // 1 when i was a member.
+  size_t erase(int i);
+  // Erases the member at `at` and answers the next one.
+  const_iterator erase(const_iterator at);
+  void clear();
+  void swap(twElementSet& o) noexcept
+  {
+    words_.swap(o.words_);
+    std::swap(count_, o.count_);
+  }
+  // Gives back the words past the largest member.
+  void shrink_to_fit();
+
+  // Bulk forms: one pass over the list, no search per element.  Lists may
+  // hold duplicates and negative values (which are ignored); the "Sorted"
+  // forms merely skip the growth checks a little faster.
+  void InsertList(std::span<const int> elements);
+  void InsertList(std::initializer_list<int> elements) { InsertList(std::span<const int>(elements.begin(), elements.size())); }
+  template <class It>
+  void InsertSorted(It first, It last)
+  {
+    if (first == last)
+      return;
+    It lastElement = first;
+    for (It it = first; it != last; ++it)
+      lastElement = it;
+    Reserve(*lastElement);
+    for (; first != last; ++first)
+      AddReserved(*first);
+  }
+  void EraseList(std::span<const int> elements);
+  // Every index in [first, last).
+  void InsertRange(int first, int last);
+  void EraseRange(int first, int last);
+  // Set union and difference with another set, word by word.
+  void InsertSet(const twElementSet& o);
+  void EraseSet(const twElementSet& o);
+  void InsertSet(const std::set<int>& o) { InsertSorted(o.begin(), o.end()); }
+  void EraseSet(const std::set<int>& o);
+
+  // Members in ascending order.
+  std::vector<int> ToVector() const;
+  std::set<int> ToStdSet() const;
+
+  // Bytes held for the bits.
+  size_t MemoryBytes() const { return words_.capacity() * sizeof(uint64_t); }
+
+  friend bool operator==(const twElementSet& a, const twElementSet& b);
+  friend bool operator!=(const twElementSet& a, const twElementSet& b) { return !(a == b); }
+
+private:
+  // The end of every walk: larger than any member can be.
+  static constexpr int kEnd = 0x7fffffff;
+
+  // The first member at or after `from` (>= 0), kEnd when there is none.
+  int NextFrom(int from) const;
+  // Makes room for index i.
+  void Reserve(int i)
+  {
+    if (size_t(i) / 64 >= words_.size())
+      Grow(size_t(i) / 64 + 1);
+  }
+  void Grow(size_t words);
+  bool Add(int i)
+  {
+    if (i < 0)
+      return false;
+    Reserve(i);
+    return AddReserved(i);
+  }
+  bool AddReserved(int i)
+  {
+    if (i < 0)
+      return false;
+    uint64_t& w = words_[size_t(i) / 64];
+    const uint64_t bit = uint64_t(1) << (i % 64);
+    if (w & bit)
+      return false;
+    w |= bit;
+    ++count_;
+    return true;
+  }
+
+  std::vector<uint64_t> words_;
+  size_t count_ = 0;
+};
+
+inline void swap(twElementSet& a, twElementSet& b) noexcept { a.swap(b); }
