@@ -196,3 +196,14 @@ bool operator==(const twElementSet& a, const twElementSet& b)
   // Equal counts and equal common words leave no member in the longer tail.
   return true;
 }
+
+bool operator==(const twElementSet& a, const std::set<int>& b)
+{
+  if (a.size() != b.size())
+    return false;
+  auto it = b.begin();
+  for (const int i : a)
+    if (i != *it++)
+      return false;
+  return true;
+}

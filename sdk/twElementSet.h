@@ -153,6 +153,8 @@ public:
 
   friend bool operator==(const twElementSet& a, const twElementSet& b);
   friend bool operator!=(const twElementSet& a, const twElementSet& b) { return !(a == b); }
+  // The same members as a std::set (for callers and tests that name one).
+  friend bool operator==(const twElementSet& a, const std::set<int>& b);
 
 private:
   // The end of every walk: larger than any member can be.

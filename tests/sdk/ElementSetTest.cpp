@@ -29,6 +29,8 @@ void ExpectSame(const twElementSet& set, const std::set<int>& oracle)
   EXPECT_EQ(set.empty(), oracle.empty());
   EXPECT_EQ(set.ToVector(), std::vector<int>(oracle.begin(), oracle.end()));
   EXPECT_EQ(set.ToStdSet(), oracle);
+  EXPECT_TRUE(set == oracle);
+  EXPECT_TRUE(oracle == set);
   if (!oracle.empty()) {
     EXPECT_EQ(set.front(), *oracle.begin());
     EXPECT_EQ(set.back(), *oracle.rbegin());
