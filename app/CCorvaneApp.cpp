@@ -4,6 +4,7 @@
 #include "CCommandTable.h"
 #include "CCorvaneView.h"
 #include "CExportNaming.h"
+#include "CFileOperation.h"
 #include "CKernelCalls.h"
 #include "CKernelMessagePump.h"
 #include "CKernelWait.h"
@@ -47,11 +48,6 @@ constexpr int kSaveQuestion = 15;
 const char* const kImportFilters = "TWF Files (*.twf)|*.twf|VRD Files (*.vrd)|*.vrd|VRP Files (*.vrp)|*.vrp|"
                                    "STL Files (*.stl)|*.stl|Point Cloud Files (*.xyz)|*.xyz||";
 const char* const kHelpPage = "Ostrel_Corvane.html";
-
-QString ImportFailed(const QString& path, const char* reason)
-{
-  return QString("The file \"%1\" could not be imported: %2.").arg(path, reason);
-}
 
 }  // namespace
 
@@ -221,21 +217,34 @@ void CCorvaneApp::OnFileImport()
 
 bool CCorvaneApp::ImportPath(const QString& path)
 {
-  CUserDialogs& dialogs = CUserDialogs::Current();
   if (CPathRules::TooLong(path)) {
-    dialogs.Report(frame_.get(), CPathRules::TooLongMessage(path));
+    CUserDialogs::Current().Report(frame_.get(), CPathRules::TooLongMessage(path));
     return false;
   }
+  CFileOperation import(kernel_, CFileOperation::Kind::Import, path);
+  const bool read = ImportThroughKernel(path, import);
+  // The kernel is idle again: whatever it said about the file is in its
+  // queue or filed, and a file it called unreadable was not imported,
+  // whatever the call answered.
+  const bool imported = import.TakeNotices() && read;
+  import.Report(frame_.get(), imported);
+  if (imported && frame_ && frame_->View())
+    frame_->View()->Redraw();
+  return imported;
+}
+
+bool CCorvaneApp::ImportThroughKernel(const QString& path, CFileOperation& import)
+{
   QFile file(path);
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-    dialogs.Report(frame_.get(), ImportFailed(path, "the file cannot be read"));
+    import.SetReason("The file cannot be read.");
     return false;
   }
   file.close();
 
   twImportExportData* record = kernel_.GetImportData();
   if (!record) {
-    dialogs.Report(frame_.get(), ImportFailed(path, "the kernel has no import record"));
+    import.SetReason("The kernel has no import record.");
     return false;
   }
   record->Reset();
@@ -245,12 +254,9 @@ bool CCorvaneApp::ImportPath(const QString& path)
   if (!kernel_.ImportFile(record, 1)) {
     // The kernel writes the type it found into the record; none means the
     // extension is not one a module reads.
-    dialogs.Report(frame_.get(),
-                   ImportFailed(path, record->fileType == 0 ? "the file type is not known" : "the file is not valid"));
+    import.SetReason(record->fileType == 0 ? "The file type is not known." : "The file is not valid.");
     return false;
   }
-  if (frame_ && frame_->View())
-    frame_->View()->Redraw();
   return true;
 }
 
@@ -265,12 +271,11 @@ bool CCorvaneApp::OnFileExport()
 
 bool CCorvaneApp::ExportPath(const QString& chosen, int filterIndex)
 {
-  CUserDialogs& dialogs = CUserDialogs::Current();
   const CExportNaming::Target target = CExportNaming::Name(chosen, filterIndex);
   if (!target.known)
     return false;
   if (CPathRules::TooLong(target.path)) {
-    dialogs.Report(frame_.get(), CPathRules::TooLongMessage(target.path));
+    CUserDialogs::Current().Report(frame_.get(), CPathRules::TooLongMessage(target.path));
     return false;
   }
   // The dialog asked about the name as typed, not about the one the
@@ -278,6 +283,7 @@ bool CCorvaneApp::ExportPath(const QString& chosen, int filterIndex)
   if (target.extensionAdded && !CPathRules::AskReplace(frame_.get(), target.path))
     return false;
 
+  CFileOperation exported(kernel_, CFileOperation::Kind::Export, target.path);
   twImportExportData* record = kernel_.GetExportData();
   bool written = false;
   if (record) {
@@ -288,9 +294,12 @@ bool CCorvaneApp::ExportPath(const QString& chosen, int filterIndex)
     CPathRules::SetRecordPath(*record, target.path);
     written = kernel_.ExportFile(record) && QFileInfo(target.path).isFile();
   }
+  // An old file at the path is still a file there: only the kernel's
+  // notices tell that it was kept instead of written.
+  written = exported.TakeNotices() && written;
   if (!written) {
-    dialogs.Report(frame_.get(),
-                   QString("The model could not be exported to \"%1\": the file cannot be written.").arg(target.path));
+    exported.SetReason("The file cannot be written.");
+    exported.Report(frame_.get(), false);
     return false;
   }
 
@@ -299,15 +308,16 @@ bool CCorvaneApp::ExportPath(const QString& chosen, int filterIndex)
   const QString scanFile = scan ? QString::fromWCharArray(scan) : QString();
   switch (CExportNaming::MoveRawScan(scan != nullptr, scanFile, target.base)) {
     case CExportNaming::Move::TargetExists:
-      dialogs.Report(frame_.get(), QString("The raw scan \"%1\" keeps its name: \"%2.vrd\" already exists.")
-                                       .arg(scanFile, target.base));
+      exported.AddLine(
+          QString("The raw scan \"%1\" keeps its name: \"%2.vrd\" already exists.").arg(scanFile, target.base));
       break;
     case CExportNaming::Move::Failed:
-      dialogs.Report(frame_.get(),
-                     QString("The raw scan \"%1\" could not be moved to \"%2.vrd\".").arg(scanFile, target.base));
+      exported.AddLine(
+          QString("The raw scan \"%1\" could not be moved to \"%2.vrd\".").arg(scanFile, target.base));
       break;
     default: break;
   }
+  exported.Report(frame_.get(), true);
   return true;
 }
 

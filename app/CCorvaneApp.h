@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class CFileOperation;
 class CKernelCalls;
 class CKernelMessagePump;
 class CMainFrame;
@@ -71,6 +72,9 @@ private:
   void OnFileNew();
   void OnFileImport();
   bool OnFileExport();
+  // The import request itself; false with the program's reason set on
+  // `import` when the file did not come in.
+  bool ImportThroughKernel(const QString& path, CFileOperation& import);
   void OnHelp();
   void OnAbout();
   bool IsScanRunning() const;

@@ -1,6 +1,9 @@
 #include "CKernelMessagePump.h"
 
+#include "CFileOperation.h"
 #include "CKernelCalls.h"
+
+#include "twFileNotices.h"
 
 #include <chrono>
 #include <cstdio>
@@ -110,12 +113,26 @@ void CKernelMessagePump::Stop()
 int CKernelMessagePump::Round()
 {
   // Fixed batch sizes: a burst drains at up to 100 messages a round while
-  // a trickle costs one call a round.
+  // a trickle costs one call a round.  The lock spans take and filing: a
+  // file operation's drain must not fall between them, or the operation
+  // would decide without a notice this round holds.
+  std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
   const int waiting = kernel_.GetNumMsg();
   const int take = waiting > 100 ? 100 : waiting > 10 ? 10 : waiting > 0 ? 1 : 0;
   for (int i = 0; i < take; ++i)
     FileKernelMessage(kernel_.GetMsg());
   return take;
+}
+
+int CKernelMessagePump::TakeWaiting(CKernelCalls& kernel)
+{
+  std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+  // Only the count waiting now: what the kernel posts meanwhile came after
+  // the caller's question, and a busy scanner must not keep it here.
+  const int waiting = kernel.GetNumMsg();
+  for (int i = 0; i < waiting; ++i)
+    FileKernelMessage(kernel.GetMsg());
+  return waiting > 0 ? waiting : 0;
 }
 
 void CKernelMessagePump::FileKernelMessage(const twMsg& msg)
@@ -129,6 +146,10 @@ void CKernelMessagePump::FileKernelMessage(const twMsg& msg)
   if (code == 4) {
     if (!Contains(kQuietFloatFlags, msg.GetInt(0)))
       std::printf("Unhandeled Float Msg %d\n", msg.GetInt(0));
+    return;
+  }
+  if (code == twFileNotice::kCode) {
+    CFileOperation::File(msg);
     return;
   }
   if (!IsFiled(code))

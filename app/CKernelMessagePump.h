@@ -1,6 +1,8 @@
 #pragma once
 // The thread that drains the kernel's message queue every 100 ms and files
-// the messages the scan page reads into theKernelMessages.
+// the messages the scan page reads into theKernelMessages, and the kernel's
+// notices about files with the file operation that collects them
+// (CFileOperation).
 
 #include "twMsg.h"
 
@@ -28,6 +30,8 @@ struct CFiledMessage {
 };
 
 extern std::map<int, std::deque<CFiledMessage>> theKernelMessages;
+// Held by every round from taking a message off the kernel to filing it,
+// and by whoever reads or changes what was filed.
 extern std::recursive_mutex theKernelMessageLock;
 
 class CKernelMessagePump {
@@ -43,7 +47,14 @@ public:
   // files them; returns how many were taken.
   int Round();
 
-  // Files one message when its code is one the scan page reads.
+  // Takes the messages waiting in the kernel now and files them, on the
+  // calling thread; returns how many were taken.  Since a round holds the
+  // lock from take to file, every message the kernel posted before the
+  // call is filed when it returns.
+  static int TakeWaiting(CKernelCalls& kernel);
+
+  // Files one message when its code is one the scan page reads, or one of
+  // the kernel's notices about files.
   static void FileKernelMessage(const twMsg& msg);
 
 private:

@@ -4,6 +4,7 @@
 #include "CCorvaneApp.h"
 #include "CDialogControls.h"
 #include "CExportNaming.h"
+#include "CFileOperation.h"
 #include "CImageButton.h"
 #include "CKernelCalls.h"
 #include "CKernelMessagePump.h"
@@ -461,6 +462,7 @@ void CMaskDlg::EndOfScan(int value)
       twImportExportData* record = kernel_.GetImportData();
       bool readable = QFileInfo(dump).isFile() && file.open(QIODevice::ReadOnly);
       file.close();
+      CFileOperation readBack(kernel_, CFileOperation::Kind::Import, dump);
       bool imported = false;
       if (readable && record && !CPathRules::TooLong(dump)) {
         kernel_.ClearAll();
@@ -470,9 +472,14 @@ void CMaskDlg::EndOfScan(int value)
         record->fileType = kVrdFileType;
         imported = kernel_.AddImportFile(record) && kernel_.ImportFile(nullptr, 0);
       }
-      if (!imported)
-        CUserDialogs::Current().Report(
-            this, QStringLiteral("The scan could not be read back from %1; the file is kept.").arg(dump));
+      // The import ran synchronously: the kernel's word on the dump is in.
+      imported = readBack.TakeNotices() && imported;
+      if (!imported) {
+        readBack.SetReason(readable ? QStringLiteral("The file is not valid.")
+                                    : QStringLiteral("The file cannot be read."));
+        readBack.AddLine(QStringLiteral("The scan could not be read back from it; the file is kept."));
+      }
+      readBack.Report(this, imported);
     }
     kernel_.SetTool(kAlignmentTool);
     kernel_.SetShowAll(true);

@@ -725,6 +725,10 @@ bool twDataBaseMgrImpl::ExportFile(twImportExportData* request, int)
   } catch (...) {
   }
   UnlockBusy();
+  // The handlers report failure only by their answer; the host learns of
+  // it as of a failed save of the model file, once per export.
+  if (!written)
+    twFileNotice::Post(app_, twFileNotice::kWriteFailed, path);
   return written;
 }
 

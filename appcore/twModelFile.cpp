@@ -8,10 +8,11 @@
 // the record.  A manager that answers true without moving ends the walk,
 // so no record can make the loop spin.
 //
-// Writer: everything goes to an exclusively created temporary file in the
-// target's folder (same file system, so the final rename is atomic).  Only
-// a complete, flushed file is renamed over the target; the old target is
-// first hard-linked (or, failing that, renamed) to "<path>.bak".
+// Writer: everything goes through twSafeFileWriter, to an exclusively
+// created temporary file in the target's folder (same file system, so the
+// final rename is atomic).  Only a complete, flushed file is renamed over
+// the target; the old target is first hard-linked (or, failing that,
+// renamed) to "<path>.bak".
 
 #include "twModelFile.h"
 
@@ -24,6 +25,7 @@
 #include "twMsg.h"
 #include "twObjectMgr.h"
 #include "twObjectRecords.h"
+#include "twSafeFileWriter.h"
 #include "twStringConv.h"
 
 #include <cerrno>
@@ -253,54 +255,6 @@ bool WriteSections(const std::map<int, twObjectMgr*>& managers, const std::wstri
   }
 }
 
-// Creates "<path>.twTemp<n>" exclusively; never opens a file we did not make.
-FILE* CreateTemporary(const std::string& path, std::string& tempPath)
-{
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = path + ".twTemp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      FILE* file = ::fdopen(fd, "wb");
-      if (!file) {
-        ::close(fd);
-        ::unlink(tempPath.c_str());
-      }
-      return file;
-    }
-    if (errno != EEXIST)
-      return nullptr;
-  }
-  return nullptr;
-}
-
-// Moves the finished temporary over the target, keeping the old target as
-// the backup.  On failure the target is as before (restored if moved).
-bool Replace(const std::string& tempPath, const std::string& path)
-{
-  const std::string backup = path + ".bak";
-  struct stat info {};
-  const bool hadTarget = ::lstat(path.c_str(), &info) == 0;
-  // Only a regular file is ever replaced: a folder or device under the
-  // model's name is not the user's model.
-  if (hadTarget && !S_ISREG(info.st_mode))
-    return false;
-  bool targetMoved = false;
-  if (hadTarget) {
-    ::unlink(backup.c_str());
-    if (::link(path.c_str(), backup.c_str()) != 0) {
-      if (::rename(path.c_str(), backup.c_str()) != 0)
-        return false;
-      targetMoved = true;
-    }
-  }
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-    if (targetMoved)
-      ::rename(backup.c_str(), path.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int twModelFile::NativeFileType(const std::wstring& path)
@@ -412,15 +366,12 @@ twModelFile::Status twModelFile::Write(twApp* app, twDataBaseMgr* database,
 
   // Curves are brought up to date before they are written.
   UpdateCurves(managers);
-  const std::string target = twWideToUtf8(path);
-  std::string tempPath;
-  FILE* raw = CreateTemporary(target, tempPath);
-  if (!raw)
+  twSafeFileWriter file;
+  if (!file.Open(twWideToUtf8(path), twSafeFileWriter::Backup::KeepPrevious))
     return Status::CannotOpen;
-  FilePtr file(raw);
   bool ok = true;
   {
-    twChunkWriter out(file.get());
+    twChunkWriter out(file.File());
     if (database)
       database->NumberAllElements();
     ok = twObjectRecords::WriteFileStart(out, static_cast<uint32_t>(app ? app->GetLongFlag(kUnitFlag) : 0)) &&
@@ -428,12 +379,8 @@ twModelFile::Status twModelFile::Write(twApp* app, twDataBaseMgr* database,
     if (database)
       database->ClearElementNumbers();
   }
-  ok = std::fflush(file.get()) == 0 && ok;
-  ok = ::fsync(::fileno(file.get())) == 0 && ok;
-  ok = std::fclose(file.release()) == 0 && ok;
-  if (!ok || !Replace(tempPath, target)) {
-    ::unlink(tempPath.c_str());
+  // Unless committed, the temporary goes with `file` and the target stays.
+  if (!ok || !file.Commit())
     return Status::WriteFailed;
-  }
   return Status::Ok;
 }

@@ -28,7 +28,7 @@ const char* DriverErrorText(int number)
     case 5600: return "Halvik H9 PC Something wrong library";
     case 1018: return "Model file can't be opened";
     case 1019: return "Model file is damaged, loading stopped";
-    case 1020: return "Model file can't be saved";
+    case 1020: return "File can't be written, the old one is kept";
     case 1021: return "File import failed";
     case 1022: return "File read in part";
     default: return nullptr;

@@ -7,6 +7,7 @@
 #include "twPointSet.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -218,8 +219,20 @@ bool ReadFreeListSection(twChunkReader& in, twPointSet& set, uint32_t& n)
   return true;
 }
 
+// Positions that are not finite break every box, hash and fit built over
+// the set: such a record is as damaged as one cut short.
+bool PositionsFinite(twPointSet& set, uint32_t n)
+{
+  const twVec3f* positions = set.GetAttributeArrayVec3f(27);
+  for (uint32_t i = 0; positions && i < n; ++i)
+    if (!std::isfinite(positions[i].x) || !std::isfinite(positions[i].y) || !std::isfinite(positions[i].z))
+      return false;
+  return true;
+}
+
 // The body of one indexed-set chunk; the reader stands inside the chunk.
-bool ReadSetChunkBody(twChunkReader& in, twPointSet& set, const twChunkHead& head, uint32_t n, bool swapFile)
+bool ReadSetChunkBody(twChunkReader& in, twPointSet& set, const twChunkHead& head, uint32_t n, bool swapFile,
+                      bool finitePositions)
 {
   switch (head.tag) {
   case twIndexedSetRecords::kTagGridSection: return ReadGridSection(in, set);
@@ -247,6 +260,8 @@ bool ReadSetChunkBody(twChunkReader& in, twPointSet& set, const twChunkHead& hea
     id += static_cast<int>(offset);
   }
   if (!ReadIntoAttribute(in, set, id, n))
+    return false;
+  if (id == 27 && finitePositions && !PositionsFinite(set, n))
     return false;
   if (id == 0)
     set.SetElementFlagBitAll(3, false);
@@ -384,7 +399,8 @@ bool twIndexedSetRecords::ReadChunks(twChunkReader& in, twPointSet& set, uint32_
       swapFile = true;
     }
     else if (IsSetTag(head.tag)) {
-      if (!in.Enter(head) || !ReadSetChunkBody(in, set, head, n, swapFile) || !in.Leave())
+      if (!in.Enter(head) || !ReadSetChunkBody(in, set, head, n, swapFile, context.finitePositions && !swapFile) ||
+          !in.Leave())
         return false;
     }
     else {

@@ -70,8 +70,9 @@ public:
   // Reads chunks into a set that already holds at least n elements, until a
   // tag it does not know (left unread) or the end of the data.  Also takes
   // the transform, property and alignment chunks of the set.  False when a
-  // chunk cannot be trusted: the set is then partly read and must be
-  // dropped by the caller.
+  // chunk cannot be trusted (positions that are not finite among them,
+  // unless the context is a paging file's): the set is then partly read
+  // and must be dropped by the caller.
   static bool ReadChunks(twChunkReader& in, twPointSet& set, uint32_t n, const twModelReadContext& context,
                          bool oneChunkOnly);
 

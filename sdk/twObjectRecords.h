@@ -31,6 +31,10 @@ struct twModelReadContext {
   std::wstring modelFolder;
   // Whether a texture reference becomes texture slot 0 of the object.
   bool assignTextures = true;
+  // Whether a positions chunk with a coordinate that is not finite makes
+  // the record untrusted.  A model file's must be refused; a paging file
+  // gives back what memory held, whatever that was.
+  bool finitePositions = true;
 };
 
 class twObjectRecords {

@@ -294,6 +294,7 @@ bool twPointSetImpl::PageIn()
   twChunkReader in(bytes.data(), bytes.size());
   twModelReadContext context;
   context.assignTextures = false;
+  context.finitePositions = false;
   if (!twIndexedSetRecords::ReadChunks(in, *this, static_cast<uint32_t>(GetNumLiveElements()), context, false))
     return false;
   // Back for good: a file left behind would later be read over newer data.

@@ -331,14 +331,23 @@ TEST_F(DataBaseMgrTest, ExportPassesTheHandlersResultThrough)
   twImportExportData* request = db_->GetExportData();
   request->Reset();
   SetPath(*request, L"C:\\out\\part.XYZ");
+  Errors56();
   EXPECT_TRUE(app_->ExportFile(request, 0));
   ASSERT_EQ(state_->exportTypes, (std::vector<int>{0x5000}));
   EXPECT_EQ(state_->exportPaths[0], u"C:/out/part.XYZ");
   EXPECT_NE(state_->exportRecords[0], request);
+  EXPECT_TRUE(Errors56().empty()) << "a written file is no news";
 
+  // A handler's false is the host's only word that nothing was written:
+  // one notice with the path as the handler got it.
   state_->failExport = true;
   EXPECT_FALSE(app_->ExportFile(request, 0));
   EXPECT_EQ(state_->exportTypes.size(), 2u);
+  const std::vector<twMsg> failed = Errors56();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].GetInt(0), 1020);
+  ASSERT_NE(failed[0].GetPointer(1), nullptr);
+  EXPECT_STREQ(static_cast<const wchar_t*>(failed[0].GetPointer(1)), L"C:/out/part.XYZ");
 
   request->Reset();
   SetPath(*request, L"/out/part.doc");
@@ -353,6 +362,10 @@ TEST_F(DataBaseMgrTest, ExportPassesTheHandlersResultThrough)
   EXPECT_FALSE(app_->ExportFile(request, 0));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "File IO module 6000 not found\n");
   EXPECT_EQ(state_->exportTypes.size(), 2u);
+  // No module: that notice alone, not a second one for the same export.
+  const std::vector<twMsg> missing = Errors56();
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(missing[0].GetInt(0), 1017);
 }
 
 }  // namespace

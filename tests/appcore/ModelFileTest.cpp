@@ -333,6 +333,25 @@ TEST_F(ModelFileTest, ADamagedOrForeignTailKeepsWhatWasReadBefore)
     AppendWords(user, {0xff000000, 0xFFFFFF00, 1});
     cases.push_back({"user chunk running past the end", user, true});
   }
+  // A position that is not finite: the second record's positions chunk
+  // with one coordinate replaced.
+  // Chunks stand at any byte (text records have even lengths only).
+  size_t positions = a.size();
+  while (positions + 8 <= ab.size() && (WordAt(ab, positions) != 0x10010 || WordAt(ab, positions + 4) != 12 + 48))
+    ++positions;
+  ASSERT_LE(positions + 12 + 48, ab.size()) << "the second record's positions";
+  const struct {
+    const char* name;
+    size_t coordinate;
+    uint32_t bits;
+  } poisons[] = {{"a NaN x in the second record", 0, 0x7FC00000u},
+                 {"an infinite y in the second record", 4, 0x7F800000u},
+                 {"a negative infinite z in the last point", 11, 0xFF800000u}};
+  for (const auto& poison : poisons) {
+    Bytes bad = ab;
+    std::memcpy(bad.data() + positions + 12 + 4 * poison.coordinate, &poison.bits, 4);
+    cases.push_back({poison.name, bad, true});
+  }
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,24 +1,26 @@
 #pragma once
-// Standard output of a call, read back from a file the descriptor pointed
-// at while it ran: the desktop's diagnostics are printed with printf, which
-// a Qt message handler does not see.
+// Standard output (or error) of a call, read back from a file the
+// descriptor pointed at while it ran: the desktop's diagnostics are printed
+// with printf, which a Qt message handler does not see.
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
+// What a call wrote to descriptor `fd` (whose stdio stream is `stream`).
 template <class Fn>
-std::string CaptureStdout(Fn&& run)
+std::string CaptureStream(int fd, std::FILE* stream, Fn&& run)
 {
   char name[] = "/tmp/corvane-stdout-XXXXXX";
   const int file = mkstemp(name);
-  std::fflush(stdout);
-  const int saved = dup(1);
-  dup2(file, 1);
+  std::fflush(stream);
+  const int saved = dup(fd);
+  dup2(file, fd);
   run();
-  std::fflush(stdout);
-  dup2(saved, 1);
+  std::fflush(stream);
+  dup2(saved, fd);
   close(saved);
   std::string text;
   lseek(file, 0, SEEK_SET);
@@ -28,4 +30,10 @@ std::string CaptureStdout(Fn&& run)
   close(file);
   unlink(name);
   return text;
+}
+
+template <class Fn>
+std::string CaptureStdout(Fn&& run)
+{
+  return CaptureStream(1, stdout, std::forward<Fn>(run));
 }

@@ -137,6 +137,30 @@ bool FileIOHost::ImportSucceeded(twImportExportData request)
   return !failed;
 }
 
+std::vector<FileIOHost::FileNotice> FileIOHost::ImportNotices(twImportExportData request)
+{
+  twMsg msg;
+  while (app_->GetMsg(&msg)) {
+  }
+  std::vector<FileNotice> notices;
+  if (!Import(request))
+    return notices;
+  while (app_->GetMsg(&msg)) {
+    if (msg.msgClass != 1 || msg.code != 56)
+      continue;
+    FileNotice notice;
+    notice.number = msg.GetInt(0);
+    if (const auto* path = static_cast<const wchar_t*>(msg.GetPointer(1)))
+      notice.path = path;
+    notice.loaded = msg.GetInt(2);
+    notice.nonFinite = msg.GetInt(3);
+    notice.malformed = msg.GetInt(4);
+    notice.promised = msg.GetInt(5);
+    notices.push_back(notice);
+  }
+  return notices;
+}
+
 bool FileIOHost::Export(twImportExportData request)
 {
   testing::internal::CaptureStdout();

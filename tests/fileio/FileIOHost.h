@@ -78,6 +78,19 @@ public:
   // kernel reported the import as failed or found no handler.  Takes every
   // message queued before and during the import.
   bool ImportSucceeded(twImportExportData request);
+  // A notice {1, 56, number, pooled path, ...} posted about a file; words
+  // 2 to 5 are the counts of a file read in part (number 1022).
+  struct FileNotice {
+    int number = 0;
+    std::wstring path;
+    int loaded = 0;
+    int nonFinite = 0;
+    int malformed = 0;
+    int promised = 0;
+  };
+  // Runs Import and answers the file notices posted during it (the queue
+  // is emptied before).
+  std::vector<FileNotice> ImportNotices(twImportExportData request);
   // The standard output printed by the last Import/Export.
   const std::string& Printed() const { return printed_; }
   // Objects and faces now in the scene.

@@ -480,9 +480,10 @@ TEST_F(SelectionToolTest, TheMainListIsBuiltOnceAndShownWhileTheToolIsCurrent)
   twDisplayMgr* display = host.App()->GetDisplayMgr();
   const int main = display->GetRedrawMode();
   ASSERT_TRUE(display->HasPass(main));
+  // Point clouds (0x20000) after the grid, before the meshes.
   const std::vector<int> expected = {1,       0x30003, 9,       0x30003, 9,       0x30003, 9,       0x40000,
-                                     9,       10,      11,      0x30001, 9,       0x30001, 0x30001, 0x50000,
-                                     0x40001, 0x30005, 0x10009, 0x60000, 2,       0x10004, 8};
+                                     9,       10,      11,      0x20000, 0x30001, 9,       0x30001, 0x30001,
+                                     0x50000, 0x40001, 0x30005, 0x10009, 0x60000, 2,       0x10004, 8};
   EXPECT_EQ(ShaderIds(*display->GetPassList(main)), expected);
 
   // Once both tools have been entered, entering them again registers no
@@ -497,7 +498,7 @@ TEST_F(SelectionToolTest, TheMainListIsBuiltOnceAndShownWhileTheToolIsCurrent)
 }
 
 // The switchable records of the main list, by position: the constrained
-// index (1), the plain index (5) and the constrained visible meshes (13).
+// index (1), the plain index (5) and the constrained visible meshes (14).
 struct MainRecords {
   twShaderDataTriMeshIndex* constrainedIndex;
   twShaderDataTriMeshIndex* meshIndex;
@@ -507,7 +508,7 @@ MainRecords RecordsOf(twPassList& list)
 {
   std::vector<twShaderData*> v(list.begin(), list.end());
   return {static_cast<twShaderDataTriMeshIndex*>(v.at(1)), static_cast<twShaderDataTriMeshIndex*>(v.at(5)),
-          static_cast<twShaderDataTriMeshVisible*>(v.at(13))};
+          static_cast<twShaderDataTriMeshVisible*>(v.at(14))};
 }
 
 TEST_F(SelectionToolTest, EachKindSetsUpItsRecordsAndFlags)
@@ -536,7 +537,7 @@ TEST_F(SelectionToolTest, EachKindSetsUpItsRecordsAndFlags)
   // The depth clear between the plain and the constrained meshes follows
   // bool flag 0x1012D.
   std::vector<twShaderData*> v(list.begin(), list.end());
-  EXPECT_TRUE(v.at(12)->enabled);
+  EXPECT_TRUE(v.at(13)->enabled);
 
   // On a constrained-mesh tool the plain meshes' index follows 0x10105 and
   // the constrained index stands in for it.
@@ -544,7 +545,7 @@ TEST_F(SelectionToolTest, EachKindSetsUpItsRecordsAndFlags)
   EXPECT_FALSE(constrained.meshIndex->enabled);
   EXPECT_TRUE(constrained.constrainedIndex->enabled);
   app->SetBooleanFlag(0x1012D, false, true);
-  EXPECT_FALSE(v.at(12)->enabled);
+  EXPECT_FALSE(v.at(13)->enabled);
 }
 
 // --- The merge variant -------------------------------------------------------------------------

@@ -84,12 +84,13 @@ TEST_F(SelectionBaseListsTest, TheMainListOfAMeshToolHoldsItsRecordsInOrder)
 {
   ASSERT_TRUE(host_.SetTool(kModeOneTool));
   MeshTestTool* tool = host_.Tool(kModeOneTool);
+  // Point clouds (0x20000) are drawn after the grid and before the meshes.
   const std::vector<std::pair<int, bool>> expected = {
       {1, true},        {0x30003, false}, {9, false},       {0x30003, false}, {9, false},
       {0x30003, true},  {9, false},       {0x40000, false}, {9, true},        {10, true},
-      {11, true},       {0x30001, true},  {9, false},       {0x30001, false}, {0x30001, false},
-      {0x50000, false}, {0x40001, true},  {0x30005, false}, {0x10009, true},  {0x60000, true},
-      {2, true},        {0x10004, true},  {8, true}};
+      {11, true},       {0x20000, true},  {0x30001, true},  {9, false},       {0x30001, false},
+      {0x30001, false}, {0x50000, false}, {0x40001, true},  {0x30005, false}, {0x10009, true},
+      {0x60000, true},  {2, true},        {0x10004, true},  {8, true}};
   EXPECT_EQ(MeshToolHost::ListContents(tool->lists.mainList), expected);
   const std::vector<std::pair<int, bool>> selection = {
       {0x30001, true}, {0x30001, false}, {0x30001, false}, {0x60000, true}};

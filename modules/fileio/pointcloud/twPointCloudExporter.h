@@ -8,7 +8,9 @@
 // 1 counted list with intensities, 2 slices, 3 vertex-list document.  Any
 // other layout is refused before a file is touched.  Every write and every
 // close is checked: a full disk or a vanished folder is a failed export,
-// not a short file reported as written.
+// not a short file reported as written, and the file that was at the path
+// stays as it was.  Per-object files are put in place one by one: those
+// finished before a failure are kept.
 
 #include "twExportFileNamer.h"
 #include "twPointCloudTextWriter.h"

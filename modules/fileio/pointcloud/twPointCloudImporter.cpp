@@ -3,6 +3,7 @@
 #include "twApp.h"
 #include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
+#include "twFileNotices.h"
 #include "twImportExportData.h"
 #include "twMappedFile.h"
 #include "twPackedNormal.h"
@@ -67,17 +68,27 @@ bool twPointCloudImporter::Import(const twImportExportData& request, Format form
 #endif
 
   std::vector<twPointCloudTextReader::Block> blocks;
+  twFileNotice::PartialRead read;
   try {
     twPointCloudTextReader reader(mapped.Bytes(), options);
     const auto status = format == Format::Pts ? reader.ReadPts(blocks) : reader.ReadColumns(blocks);
     mapped.Close();
     if (status != twPointCloudTextReader::Status::Read)
       return false;
+    read.nonFinite = reader.Counts().nonFinite;
+    read.malformed = reader.Counts().malformed;
+    read.promised = reader.Counts().promised;
   } catch (...) {
     // Out of memory on a huge file: nothing was made yet.
     return false;
   }
-  return AddBlocks(blocks, path);
+  for (const twPointCloudTextReader::Block& block : blocks)
+    read.loaded += static_cast<int64_t>(block.positions.size());
+  if (!AddBlocks(blocks, path))
+    return false;
+  // One notice for the file, however many blocks it held.
+  twFileNotice::PostPartialRead(app_, path, read);
+  return true;
 }
 
 bool twPointCloudImporter::AddBlocks(std::vector<twPointCloudTextReader::Block>& blocks, const std::wstring& path)

@@ -5,6 +5,9 @@
 // arrays), not point by point.  When anything fails after the first set
 // was made, the sets of this import are deleted again, so the scene holds
 // either the whole file or nothing of it, and what it held before stays.
+// What the reader passed over (points that are not finite, malformed lines,
+// a count header the text fell short of) goes to the host in one notice per
+// file (twFileNotice::kReadInPart) once the sets are made.
 
 #include "twPointCloudTextReader.h"
 

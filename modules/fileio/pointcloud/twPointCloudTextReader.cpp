@@ -9,8 +9,9 @@
 //
 // Invariants the readers keep:
 // - values carried from line to line live in one small array per block and
-//   are only updated by lines that are processed;
-// - a line that holds no number never reaches a reader's counters;
+//   are only updated by point lines that are processed;
+// - a line that holds no number never reaches a reader's line counters;
+// - no position that is not finite reaches a block;
 // - every count read from the file is clamped before it sizes anything.
 
 #include "twPointCloudTextReader.h"
@@ -55,9 +56,14 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool IsWordChar(char c) { return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
+
 // One number at p (a leading '+' allowed, as the C library takes it), as
-// from_chars reads it.  Values that are not finite floats are refused, p
-// stays where it was.
+// from_chars reads it; p stays where it was when none stands there.
+// Magnitudes beyond float's range become infinities (and tiny ones zeros or
+// subnormals), as a C library's float conversion makes them, so that the
+// caller sees a number that is not finite rather than a line that stops.
+// "inf" and "nan" count only as whole words: "info" is a title.
 bool ParseNumberSlow(const char*& p, const char* end, float& value)
 {
   const char* start = p;
@@ -69,15 +75,28 @@ bool ParseNumberSlow(const char*& p, const char* end, float& value)
   }
   auto [next, error] = std::from_chars(start, end, value);
   if (error == std::errc::result_out_of_range) {
-    // Tiny magnitudes round to zero or a subnormal; huge ones are refused.
     double wide = 0.0;
-    auto [next_wide, error_wide] = std::from_chars(start, end, wide);
-    if (error_wide != std::errc() || !(std::fabs(wide) <= FLT_MAX))
+    auto [nextWide, errorWide] = std::from_chars(start, end, wide);
+    const bool negative = *start == '-';
+    const float infinity = std::numeric_limits<float>::infinity();
+    if (errorWide == std::errc()) {
+      value = std::fabs(wide) > FLT_MAX ? (negative ? -infinity : infinity) : static_cast<float>(wide);
+    }
+    else if (errorWide == std::errc::result_out_of_range) {
+      const char* e = std::find_if(start, nextWide, [](char c) { return c == 'e' || c == 'E'; });
+      const bool tiny = e + 1 < nextWide && e[1] == '-';
+      const float magnitude = tiny ? 0.0f : infinity;
+      value = negative ? -magnitude : magnitude;
+    }
+    else {
       return false;
-    value = static_cast<float>(wide);
-    next = next_wide;
+    }
+    next = nextWide;
   }
-  else if (error != std::errc() || !std::isfinite(value)) {
+  else if (error != std::errc()) {
+    return false;
+  }
+  else if (!std::isfinite(value) && next != end && IsWordChar(*next)) {
     return false;
   }
   p = next;
@@ -290,59 +309,91 @@ twPointCloudTextReader::Status twPointCloudTextReader::ReadColumns(std::vector<B
   const int layout = options_.columnLayout;
   if (layout < 0 || layout > kPlainLayout)
     return Status::UnknownLayout;
-  next_ = 0;
+  Restart();
   plain_ = layout == kPlainLayout;
   std::string_view line;
   float values[3];
-  int count = 0;
-  if (!NextNumberLine(line, values, 3, count))
+  Scan scan;
+  if (!NextNumberLine(line, values, 3, scan))
     return Status::NoData;
+  firstData_ = static_cast<size_t>(line.data() - text_.data());
   if (plain_) {
     next_ = 0;
     blocks.push_back(ReadPlain());
-    return Status::Read;
   }
-  int64_t expected = std::numeric_limits<int64_t>::max();
-  if (count < 3)
-    expected = ParseCount(line);  // the points follow the header
-  else
-    next_ = 0;  // the first line is a point already
-  blocks.push_back(layout == kIntensityLayout ? ReadIntensities(expected) : ReadNineColumns(expected));
+  else {
+    const bool counted = scan.count < 3;  // the points follow the header
+    int64_t expected = std::numeric_limits<int64_t>::max();
+    if (counted)
+      expected = ParseCount(line);
+    else
+      next_ = 0;  // the first line is a point already
+    blocks.push_back(layout == kIntensityLayout ? ReadIntensities(expected, counted)
+                                                : ReadNineColumns(expected, counted));
+  }
+  Finish();
   return Status::Read;
 }
 
 twPointCloudTextReader::Status twPointCloudTextReader::ReadPts(std::vector<Block>& blocks)
 {
-  next_ = 0;
+  Restart();
   plain_ = false;
   std::string_view line;
   float values[3];
-  int count = 0;
-  if (!NextNumberLine(line, values, 3, count))
+  Scan scan;
+  if (!NextNumberLine(line, values, 3, scan))
     return Status::NoData;
-  if (count >= 3) {
+  firstData_ = static_cast<size_t>(line.data() - text_.data());
+  if (scan.count >= 3) {
     next_ = 0;
-    blocks.push_back(ReadIntensities(std::numeric_limits<int64_t>::max()));
+    blocks.push_back(ReadIntensities(std::numeric_limits<int64_t>::max(), false));
+    Finish();
     return Status::Read;
   }
   // Blocks: each count line opens one.  Lines without a number between
   // blocks (a trailing blank line) open none.
   do {
-    blocks.push_back(ReadIntensities(ParseCount(line)));
-  } while (NextNumberLine(line, values, 3, count));
+    blocks.push_back(ReadIntensities(ParseCount(line), true));
+  } while (NextNumberLine(line, values, 3, scan));
+  Finish();
   return Status::Read;
 }
 
-bool twPointCloudTextReader::NextLine(std::string_view& line, float* values, int max, int& count)
+void twPointCloudTextReader::Restart()
+{
+  next_ = 0;
+  // Until the first number line is found, every line of text is a title.
+  firstData_ = std::numeric_limits<size_t>::max();
+  tally_ = Tally();
+  stated_ = 0;
+  shortOfCount_ = false;
+}
+
+void twPointCloudTextReader::Finish() { tally_.promised = shortOfCount_ ? stated_ : -1; }
+
+void twPointCloudTextReader::NotePromise(int64_t stated, int64_t read)
+{
+  // Each count is clamped to 32 bits and every block takes a line of the
+  // text, so the total cannot overflow.
+  stated_ += stated;
+  if (read < stated)
+    shortOfCount_ = true;
+}
+
+bool twPointCloudTextReader::NextLine(std::string_view& line, float* values, int max, Scan& scan)
 {
   if (next_ >= text_.size())
     return false;
   const char* const begin = text_.data() + next_;
   const char* const limit = begin + std::min(text_.size() - next_, kMaxLine);
+  const SeparatorTable& separators = plain_ ? kPlainSeparators : kColumnSeparators;
   const char* stop = nullptr;
-  count = ScanNumbers(begin, limit, plain_ ? kPlainSeparators : kColumnSeparators, plain_, values, max, stop);
-  while (stop != limit && IsBlank(*stop))
+  scan.count = ScanNumbers(begin, limit, separators, plain_, values, max, stop);
+  while (stop != limit && separators[static_cast<unsigned char>(*stop)])
     ++stop;
+  scan.leftover = stop != limit && *stop != '\n';
+  scan.comment = scan.count == 0 && scan.leftover && *stop == '#';
   const char* newline = stop;
   if (newline != limit && *newline != '\n') {
     const void* found = std::memchr(newline, '\n', static_cast<size_t>(limit - newline));
@@ -354,12 +405,33 @@ bool twPointCloudTextReader::NextLine(std::string_view& line, float* values, int
   return true;
 }
 
-bool twPointCloudTextReader::NextNumberLine(std::string_view& line, float* values, int max, int& count)
+bool twPointCloudTextReader::NextNumberLine(std::string_view& line, float* values, int max, Scan& scan)
 {
-  while (NextLine(line, values, max, count))
-    if (count > 0)
+  while (NextLine(line, values, max, scan)) {
+    if (scan.count > 0)
       return true;
+    // Words below the first number line are no title any more.
+    if (scan.leftover && !scan.comment && static_cast<size_t>(line.data() - text_.data()) >= firstData_)
+      ++tally_.malformed;
+  }
   return false;
+}
+
+twPointCloudTextReader::Verdict twPointCloudTextReader::Judge(const Scan& scan, const float* values)
+{
+  if (scan.count < 3 || scan.leftover) {
+    ++tally_.malformed;
+    return Verdict::Malformed;
+  }
+  if (!std::isfinite(values[0]) || !std::isfinite(values[1]) || !std::isfinite(values[2])) {
+    ++tally_.nonFinite;
+    return Verdict::NonFinite;
+  }
+  if (!std::all_of(values + 3, values + scan.count, [](float v) { return std::isfinite(v); })) {
+    ++tally_.malformed;
+    return Verdict::Malformed;
+  }
+  return Verdict::Point;
 }
 
 size_t twPointCloudTextReader::Capacity(int64_t expected) const
@@ -391,7 +463,7 @@ bool twPointCloudTextReader::Inside(float x, float y, float z) const
   return true;
 }
 
-twPointCloudTextReader::Block twPointCloudTextReader::ReadNineColumns(int64_t expected)
+twPointCloudTextReader::Block twPointCloudTextReader::ReadNineColumns(int64_t expected, bool counted)
 {
   Block block;
   const size_t capacity = Capacity(expected);
@@ -404,13 +476,13 @@ twPointCloudTextReader::Block twPointCloudTextReader::ReadNineColumns(int64_t ex
   bool normals = false;
   bool first = true;
   std::string_view line;
-  int count = 0;
-  while (NextNumberLine(line, scanned, 9, count)) {
-    if (!skip.Next())
+  Scan scan;
+  int64_t read = 0;
+  while (NextNumberLine(line, scanned, 9, scan)) {
+    ++read;
+    if (!skip.Next() || Judge(scan, scanned) != Verdict::Point)
       continue;
-    std::copy_n(scanned, count, carried);
-    if (count < 3)
-      continue;
+    std::copy_n(scanned, scan.count, carried);
     if (first) {
       first = false;
       colours.Start(carried + 3);
@@ -431,10 +503,12 @@ twPointCloudTextReader::Block twPointCloudTextReader::ReadNineColumns(int64_t ex
     if (normals)
       block.normals.push_back(twVec3f(carried[6], carried[7], carried[8]));
   }
+  if (counted)
+    NotePromise(expected, read);
   return block;
 }
 
-twPointCloudTextReader::Block twPointCloudTextReader::ReadIntensities(int64_t lines)
+twPointCloudTextReader::Block twPointCloudTextReader::ReadIntensities(int64_t lines, bool counted)
 {
   Block block;
   if (lines <= 0)
@@ -450,13 +524,12 @@ twPointCloudTextReader::Block twPointCloudTextReader::ReadIntensities(int64_t li
   bool withIntensity = false;
   bool first = true;
   std::string_view line;
-  int count = 0;
-  for (int64_t read = 0; read < lines && NextNumberLine(line, scanned, 7, count); ++read) {
-    if (!skip.Next())
+  Scan scan;
+  int64_t read = 0;
+  for (; read < lines && NextNumberLine(line, scanned, 7, scan); ++read) {
+    if (!skip.Next() || Judge(scan, scanned) != Verdict::Point)
       continue;
-    std::copy_n(scanned, count, carried);
-    if (count < 3)
-      continue;
+    std::copy_n(scanned, scan.count, carried);
     if (first) {
       first = false;
       withIntensity = carried[3] != kNoValue;
@@ -479,6 +552,8 @@ twPointCloudTextReader::Block twPointCloudTextReader::ReadIntensities(int64_t li
   }
   if (withIntensity)
     block.colourIndices = ColourIndices(intensities);
+  if (counted)
+    NotePromise(lines, read);
   return block;
 }
 
@@ -488,9 +563,9 @@ twPointCloudTextReader::Block twPointCloudTextReader::ReadPlain()
   block.positions.reserve(Capacity(std::numeric_limits<int64_t>::max()));
   float scanned[3];
   std::string_view line;
-  int count = 0;
-  while (NextLine(line, scanned, 3, count)) {
-    if (count < 3)
+  Scan scan;
+  while (NextNumberLine(line, scanned, 3, scan)) {
+    if (Judge(scan, scanned) != Verdict::Point)
       continue;
     if (Inside(scanned[0], scanned[1], scanned[2]))
       block.positions.push_back(twVec3f(scanned[0], scanned[1], scanned[2]));

@@ -9,18 +9,13 @@ constexpr size_t kFlushSize = 1 << 16;
 
 }  // namespace
 
-twPointCloudTextWriter::~twPointCloudTextWriter()
-{
-  if (file_)
-    std::fclose(file_);
-}
+// An unfinished file is the writer's to drop: out_ discards it.
+twPointCloudTextWriter::~twPointCloudTextWriter() = default;
 
 bool twPointCloudTextWriter::Open(const std::string& path)
 {
-  if (file_)
-    Close();
-  file_ = std::fopen(path.c_str(), "w");
-  ok_ = file_ != nullptr;
+  out_.Discard();
+  ok_ = out_.Open(path);
   buffer_.clear();
   buffer_.reserve(kFlushSize + 1024);
   return ok_;
@@ -28,12 +23,11 @@ bool twPointCloudTextWriter::Open(const std::string& path)
 
 bool twPointCloudTextWriter::Close()
 {
-  if (!file_)
+  if (!out_.IsOpen())
     return false;
   Flush();
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  const bool ok = ok_ && closed;
+  const bool ok = ok_ && out_.Commit();
+  out_.Discard();
   ok_ = false;
   return ok;
 }
@@ -180,7 +174,7 @@ void twPointCloudTextWriter::EndLine()
 
 void twPointCloudTextWriter::Flush()
 {
-  if (file_ && ok_ && !buffer_.empty())
-    ok_ = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
+  if (out_.IsOpen() && ok_ && !buffer_.empty())
+    ok_ = std::fwrite(buffer_.data(), 1, buffer_.size(), out_.File()) == buffer_.size();
   buffer_.clear();
 }

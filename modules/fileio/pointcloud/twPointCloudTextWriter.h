@@ -7,9 +7,12 @@
 //
 // Failure is sticky: once a write fails nothing more is written, and
 // Close answers false, as it does when the close itself fails (a full disk
-// often shows only there).
+// often shows only there).  The lines go to a temporary file that replaces
+// the target only when Close finds all of them written, so a failed or
+// abandoned file leaves whatever was at the path untouched.
 
 #include "twAttributeTypes.h"
+#include "twSafeFileWriter.h"
 #include "twVec3.h"
 
 #include <cstdio>
@@ -23,11 +26,14 @@ public:
   twPointCloudTextWriter(const twPointCloudTextWriter&) = delete;
   twPointCloudTextWriter& operator=(const twPointCloudTextWriter&) = delete;
 
-  // Creates or truncates the file at the UTF-8 path; false when it cannot.
+  // Starts the file for the UTF-8 path; false when it cannot be written
+  // there.  A file still open is dropped.
   bool Open(const std::string& path);
-  // Flushes and closes; true when every write and the close succeeded.
+  // Flushes, closes and puts the file in place; true when every write, the
+  // close and the replacement succeeded.  On false the path keeps what it
+  // had.
   bool Close();
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return out_.IsOpen(); }
 
   // "%d\n"
   void Count(int count);
@@ -61,7 +67,7 @@ private:
   void EndLine();
   void Flush();
 
-  FILE* file_ = nullptr;
+  twSafeFileWriter out_;
   std::string buffer_;
   bool ok_ = false;
 };

@@ -1,6 +1,7 @@
 // Import: map the file, parse, merge, and only then make the mesh, filling
 // its arrays in bulk; the topology build that follows is the kernel's.
-// Export: one pass over the chosen meshes' live faces into a buffered file.
+// Export: one pass over the chosen meshes' live faces into a buffered file
+// that replaces the target only once it is whole.
 // Both sides use one unit rule: in an inch scene plain meshes go out in
 // millimetres (x 25.4), whatever the form; constrained meshes never scale.
 
@@ -9,9 +10,11 @@
 #include "twApp.h"
 #include "twChunkWriter.h"
 #include "twDataBaseMgr.h"
+#include "twFileNotices.h"
 #include "twFileUtil.h"
 #include "twImportExportData.h"
 #include "twPointSet.h"
+#include "twSafeFileWriter.h"
 #include "twStlParser.h"
 #include "twStlWelder.h"
 #include "twStlWriter.h"
@@ -111,6 +114,7 @@ bool STLFileIO::Import(twImportExportData* request)
   options.tolerance = app_->GetFloatFlag(kFlagStlMergeTolerance);
   options.normalAngle = app_->GetFloatFlag(kFlagStlNormalAngle);
   options.colourLayout = request->stlColorLayout;
+  twFileNotice::PartialRead read;
   try {
     twWholeFile file;
     if (!file.Read(twWideToUtf8(path)))
@@ -118,6 +122,9 @@ bool STLFileIO::Import(twImportExportData* request)
     twStlFacets facets;
     if (twStlParser::Read(file.Bytes(), facets) != twStlParser::Status::Ok)
       return false;
+    read.loaded = facets.count;
+    read.nonFinite = static_cast<int64_t>(facets.nonFinite);
+    read.promised = facets.promised;
     if (!twStlWelder::Weld(facets, options, welded))
       return false;
   } catch (const std::bad_alloc&) {
@@ -136,6 +143,7 @@ bool STLFileIO::Import(twImportExportData* request)
     meshes->DeleteObject(index, false);
     return false;
   }
+  twFileNotice::PostPartialRead(app_, path, read);
   return true;
 }
 
@@ -212,9 +220,10 @@ bool STLFileIO::Export(twImportExportData* request)
   if (kind == 0)
     return false;
   const std::wstring path = PathOf(*request);
-  FILE* file = twOpenFileWrite(path.c_str());
-  if (!file)
+  twSafeFileWriter out;
+  if (!out.Open(twWideToUtf8(path)))
     return false;
+  FILE* file = out.File();
   std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
 
   const std::vector<twTriMesh*> chosen = ExportedMeshes(kind, request->selectedOnly != 0);
@@ -246,9 +255,8 @@ bool STLFileIO::Export(twImportExportData* request)
   } catch (...) {
     written = false;
   }
-  written = std::fclose(file) == 0 && written;
-  // A file cut short by a full disk must not pass for an export.
-  if (!written)
-    std::remove(twWideToUtf8(path).c_str());
-  return written;
+  // A file cut short by a full disk must neither pass for an export nor
+  // cost the user the file that was there: unless every byte went out,
+  // the writer drops its temporary and the old file stays.
+  return written && out.Commit();
 }

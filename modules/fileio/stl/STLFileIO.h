@@ -6,6 +6,10 @@
 // An import that fails (a file that cannot be opened, bytes that are no
 // STL, a malformed vertex line) returns false and leaves the scene as it
 // was: the file is read and merged completely before the mesh is made.
+// A file read in part (facets dropped for a corner that is not finite, a
+// binary file holding fewer facets than its count) still imports what it
+// holds, and the host gets one notice saying so (twFileNotice::kReadInPart,
+// counting facets).
 
 #include "twFileIOAdaptor.h"
 

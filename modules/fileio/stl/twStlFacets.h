@@ -7,7 +7,9 @@
 // never copied: its corners are read in place from the file's bytes (the
 // facets must not outlive the bytes they were parsed from).  Text files are
 // parsed into `textCorners`, nine floats per facet, which the view then
-// points into.
+// points into.  A facet with a corner that is not finite is no facet: the
+// parser leaves it out and counts it, and a binary file that has any then
+// has its other records copied into `keptRecords`, which the view uses.
 
 #include "twLargeArray.h"
 #include "twStlBinaryRecord.h"
@@ -24,6 +26,12 @@ struct twStlFacets {
   const char* first = nullptr;
   size_t stride = 0;
   twLargeArray<float> textCorners;
+  twLargeArray<char> keptRecords;
+  // Facets left out for a corner coordinate that is inf or NaN.
+  uint64_t nonFinite = 0;
+  // A binary file's facet count when fewer whole records follow it; -1
+  // when the records are all there (or the file is text).
+  int64_t promised = -1;
   // Over every corner read that is not NaN; empty (min > max) without one.
   twVec3d boxMin{1e300, 1e300, 1e300};
   twVec3d boxMax{-1e300, -1e300, -1e300};

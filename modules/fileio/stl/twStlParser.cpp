@@ -1,10 +1,12 @@
-// The binary form costs one pass over the records, for their box; the
-// corners stay where they are.  The text form is scanned line by line with
-// case-blind keyword searches; numbers come out exactly as std::from_chars
-// reads them (plain decimals through a fast exact path, everything else
-// through from_chars itself), independent of the locale, so a host that
-// sets a decimal comma reads the same numbers.  The corners go into one
-// array sized for the most facets the bytes can hold.
+// The binary form costs one pass over the records, for their box and for
+// corners that are not finite; the corners stay where they are, unless a
+// facet has to be left out, when the others are copied once.  The text form
+// is scanned line by line with case-blind keyword searches; numbers come
+// out exactly as std::from_chars reads them (plain decimals through a fast
+// exact path, everything else through from_chars itself), independent of
+// the locale, so a host that sets a decimal comma reads the same numbers.
+// The corners go into one array sized for the most facets the bytes can
+// hold.
 
 #include "twStlParser.h"
 
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstddef>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -145,15 +149,47 @@ const char* ReadFloat(const char* p, const char* end, float& value)
   return nullptr;
 }
 
+// The box of the corners kept: only finite ones reach it.
 void GrowBox(twStlFacets& out, const float* p)
 {
   for (int k = 0; k < 3; ++k) {
-    // A NaN fails both tests and leaves the box alone.
     if (p[k] < out.boxMin[k])
       out.boxMin[k] = p[k];
     if (p[k] > out.boxMax[k])
       out.boxMax[k] = p[k];
   }
+}
+
+bool AllFinite(const float* c, int n)
+{
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(c[k]))
+      return false;
+  return true;
+}
+
+// The slow way, taken only when some record holds a corner that is not
+// finite: the others are copied into memory of the facets' own, the box
+// made over them alone.
+void KeepFiniteRecords(twStlFacets& out)
+{
+  const char* record = out.first - offsetof(twStlBinaryRecord, corners);
+  uint32_t kept = 0;
+  out.keptRecords = twLargeArray<char>(size_t(out.count) * twStlBinary::kRecordSize);
+  for (uint32_t i = 0; i < out.count; ++i, record += twStlBinary::kRecordSize) {
+    float c[9];
+    std::memcpy(c, record + offsetof(twStlBinaryRecord, corners), sizeof c);
+    if (!AllFinite(c, 9)) {
+      ++out.nonFinite;
+      continue;
+    }
+    out.keptRecords.push_back(record, twStlBinary::kRecordSize);
+    for (int k = 0; k < 9; k += 3)
+      GrowBox(out, c + k);
+    ++kept;
+  }
+  out.count = kept;
+  out.first = out.keptRecords.data() + offsetof(twStlBinaryRecord, corners);
 }
 
 }  // namespace
@@ -195,6 +231,8 @@ void twStlParser::ReadBinary(std::string_view bytes, twStlFacets& out)
   const uint64_t stated = twStlBinary::LoadU32(bytes.data() + twStlBinary::kCountOffset);
   out.binary = true;
   out.count = static_cast<uint32_t>(std::min(stated, present));
+  if (stated > present)
+    out.promised = static_cast<int64_t>(stated);
   out.first = bytes.data() + twStlBinary::kFirstRecord + offsetof(twStlBinaryRecord, corners);
   out.stride = twStlBinary::kRecordSize;
 
@@ -203,32 +241,43 @@ void twStlParser::ReadBinary(std::string_view bytes, twStlFacets& out)
   float hi[4] = {-inf, -inf, -inf, -inf};
   const char* record = out.first;
   uint32_t i = 0;
+  bool finite = true;
 #if defined(__SSE2__)
   // Each corner is one four-float load whose fourth lane belongs to the
   // next field and is never looked at; the last record is left to the
   // scalar loop, since its third load would reach past it.  minps/maxps
-  // keep the running value when the new one is NaN.
+  // keep the running value when the new one is NaN.  A lane stays finite
+  // while c * 0 == 0, which fails for inf and NaN alike.
   __m128 low = _mm_set1_ps(inf);
   __m128 high = _mm_set1_ps(-inf);
+  const __m128 zero = _mm_setzero_ps();
+  __m128 allFinite = _mm_castsi128_ps(_mm_set1_epi32(-1));
   for (; i + 1 < out.count; ++i, record += out.stride) {
     for (int k = 0; k < 3; ++k) {
       const __m128 c = _mm_loadu_ps(reinterpret_cast<const float*>(record + 12 * k));
       low = _mm_min_ps(c, low);
       high = _mm_max_ps(c, high);
+      allFinite = _mm_and_ps(allFinite, _mm_cmpeq_ps(_mm_mul_ps(c, zero), zero));
     }
   }
   _mm_storeu_ps(lo, low);
   _mm_storeu_ps(hi, high);
+  finite = (_mm_movemask_ps(allFinite) & 7) == 7;
 #endif
   for (; i < out.count; ++i, record += out.stride) {
     float c[9];
     std::memcpy(c, record, sizeof c);
+    finite = finite && AllFinite(c, 9);
     for (int k = 0; k < 9; k += 3)
       for (int a = 0; a < 3; ++a) {
         // A NaN fails both tests and leaves the box alone.
         lo[a] = c[k + a] < lo[a] ? c[k + a] : lo[a];
         hi[a] = c[k + a] > hi[a] ? c[k + a] : hi[a];
       }
+  }
+  if (!finite) {
+    KeepFiniteRecords(out);
+    return;
   }
   if (lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2]) {
     out.boxMin = twVec3d(lo[0], lo[1], lo[2]);
@@ -281,15 +330,19 @@ twStlParser::Status twStlParser::ReadText(std::string_view bytes, twStlFacets& o
           out = twStlFacets();
           return Status::BadVertex;
         }
-        GrowBox(out, corner);
         ++read;
         at = static_cast<size_t>(p - line.data());
       } else {
         // The marks stay set until "endloop" comes, on this line or later.
         if ((k = FindKeyword(line, at, "endloop")) == kNone)
           break;
-        if (out.textCorners.size() / 9 < std::min<size_t>(most, std::numeric_limits<uint32_t>::max()))
+        if (!AllFinite(corners, 9)) {
+          ++out.nonFinite;
+        } else if (out.textCorners.size() / 9 < std::min<size_t>(most, std::numeric_limits<uint32_t>::max())) {
           out.textCorners.push_back(corners, 9);
+          for (int c = 0; c < 9; c += 3)
+            GrowBox(out, corners + c);
+        }
         loop = false;
         read = 0;
         at = k + 8;

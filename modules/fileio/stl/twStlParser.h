@@ -9,13 +9,18 @@
 //      with "solid" and holds "facet" somewhere;
 //   3. binary when at least one whole record follows the header, the count
 //      cut to the records present (a truncated file is read as far as it
-//      goes);
+//      goes, and its count kept as twStlFacets::promised);
 //   4. otherwise the bytes are no STL at all.
 //
 // Text is read line by line (lines cut after 4095 bytes), keywords in any
 // letter case: "solid" and "facet" are needed once per file, after which
 // each "loop" opens a triangle whose three "vertex" lines must each give
 // three numbers, closed by "endloop".  Facet normals are not read.
+//
+// Numbers beyond float's range read as infinities, as "%f" makes them, and
+// "inf" and "nan" as what they say; a facet with such a corner is dropped in
+// either form and counted (twStlFacets::nonFinite), and the box holds only
+// the facets kept.
 
 #include "twStlFacets.h"
 

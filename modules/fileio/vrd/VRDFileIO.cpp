@@ -17,6 +17,7 @@
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twFaceSelectionsAside.h"
+#include "twFileNotices.h"
 #include "twFileUtil.h"
 #include "twHeldTaskData.h"
 #include "twImportExportData.h"
@@ -114,6 +115,24 @@ bool FillPositions(twPointSet& set, const std::vector<twVec3f>& points)
   // Copied past the setters, which would have moved the change serial.
   set.MarkChanged();
   return true;
+}
+
+// The words of the import's notice, counted in vertices, or in face entries
+// when the file cut nothing but face lists short.
+twFileNotice::PartialRead PartialReadOf(const twVrdDocument& document)
+{
+  twFileNotice::PartialRead read;
+  for (const twVrdScan& scan : document.scans)
+    read.loaded += static_cast<int64_t>(scan.points.size());
+  read.nonFinite = document.nonFiniteVertices;
+  read.malformed = document.cutRecords;
+  if (document.readVertices < document.statedVertices) {
+    read.promised = document.statedVertices;
+  } else if (document.readFaces < document.statedFaces) {
+    read.loaded = document.readFaces;
+    read.promised = document.statedFaces;
+  }
+  return read;
 }
 
 void ResetPlacement(twComplexObject& object)
@@ -219,8 +238,10 @@ bool VRDFileIO::Import(twImportExportData* request)
   } catch (...) {
     read = false;  // what was made goes with `made`
   }
-  if (read)
+  if (read) {
     made.Commit();
+    twFileNotice::PostPartialRead(app_, path, PartialReadOf(document));
+  }
   return read;
 }
 

@@ -6,7 +6,9 @@
 //
 // An import is all or nothing: the file is parsed completely before any
 // object is made, and objects made before a failure are removed again, so
-// a false answer leaves the scene as it was.
+// a false answer leaves the scene as it was.  A file read in part (a dump
+// cut short, text vertices that are not finite) imports what it holds and
+// tells the host in one notice (twFileNotice::kReadInPart).
 
 #include "twFileIOAdaptor.h"
 

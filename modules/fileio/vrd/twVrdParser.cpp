@@ -32,7 +32,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -141,26 +143,47 @@ void AddFaceEntry(twVrdScan& scan, const int32_t* corners, int count)
   scan.edgeCount += count;
 }
 
+// A text face entry over entries of which some may have been left out
+// (`place` maps entries to points; empty: every entry is its point).  An
+// entry naming a vertex that is not there makes no face.
+void AddPlacedFaceEntry(twVrdScan& scan, const std::vector<int32_t>& place, const int32_t* entries, int count)
+{
+  if (place.empty()) {
+    AddFaceEntry(scan, entries, count);
+    return;
+  }
+  int32_t corners[4];
+  for (int k = 0; k < count; ++k) {
+    if (entries[k] < 0 || static_cast<uint64_t>(entries[k]) >= place.size() || place[entries[k]] < 0)
+      return;
+    corners[k] = place[entries[k]];
+  }
+  AddFaceEntry(scan, corners, count);
+}
+
 // --- Binary records --------------------------------------------------------------
 
 // Reads one record after its "{CSR" tag into a new scan.  A record that the
-// end of the bytes cuts short keeps what it read; the reader is then left
-// at the end, so the record search stops.
-Status ReadBinaryRecord(twChunkReader& in, std::vector<twVrdScan>& scans)
+// end of the bytes cuts short keeps what it read, its grid laid out over
+// the lines that came; the reader is then left at the end, so the record
+// search stops.
+Status ReadBinaryRecord(twChunkReader& in, twVrdDocument& document)
 {
   const auto cutShort = [&in] {
     in.Seek(in.Limit());
     return Status::Ok;
   };
   unsigned char fixed[kRecordFixed];
-  if (!in.Bytes(fixed, sizeof fixed))
+  if (!in.Bytes(fixed, sizeof fixed)) {
+    ++document.cutRecords;
     return cutShort();
+  }
   const int32_t resolution[3] = {LoadI32(fixed + kResolutionAt), LoadI32(fixed + kResolutionAt + 4),
                                  LoadI32(fixed + kResolutionAt + 8)};
   Frame frame;
   if (!frame.Set(LoadI32(fixed + kKindAt), resolution))
     return Status::Malformed;
-  twVrdScan& scan = scans.emplace_back();
+  twVrdScan& scan = document.scans.emplace_back();
   scan.stepsPerTurn = LoadI32(fixed + kStepsPerTurnAt);
   scan.turntablePosition = LoadI32(fixed + kTurntableAt);
   if (!RotationIsUsable(scan.stepsPerTurn, scan.turntablePosition))
@@ -169,6 +192,7 @@ Status ReadBinaryRecord(twChunkReader& in, std::vector<twVrdScan>& scans)
   // Vertex stream.  Lines are numbered as they come and renumbered from
   // the last once their count is known.
   const int64_t vertexCount = std::max<int32_t>(LoadI32(fixed + kVertexCountAt), 0);
+  document.statedVertices += vertexCount;
   const uint64_t room = in.Remaining() / kVertexEntryBytes;
   scan.points.reserve(static_cast<size_t>(std::min<uint64_t>(uint64_t(vertexCount), room)));
   scan.gridPlaces.reserve(scan.points.capacity());
@@ -176,9 +200,12 @@ Status ReadBinaryRecord(twChunkReader& in, std::vector<twVrdScan>& scans)
   twVec3f lastValid;
   unsigned char word[4];
   unsigned char values[12];
+  bool cut = false;
   for (int64_t read = 0; read < vertexCount;) {
-    if (!in.Bytes(word, 4))
-      return cutShort();
+    if (!in.Bytes(word, 4)) {
+      cut = true;
+      break;
+    }
     if (word[0] == 'S') {
       if (column > 0 && firstLineLength < 0)
         firstLineLength = column;
@@ -187,8 +214,10 @@ Status ReadBinaryRecord(twChunkReader& in, std::vector<twVrdScan>& scans)
         return Status::Malformed;
       continue;
     }
-    if (!in.Bytes(values, sizeof values))
-      return cutShort();
+    if (!in.Bytes(values, sizeof values)) {
+      cut = true;
+      break;
+    }
     if (word[0] == 'V')
       lastValid = frame.Place(LoadI32(values), LoadI32(values + 4), LoadI32(values + 8));
     // A vertex before any "S" opens the first line itself.
@@ -201,13 +230,17 @@ Status ReadBinaryRecord(twChunkReader& in, std::vector<twVrdScan>& scans)
     ++column;
     ++read;
   }
-  // Bookkeeping first: a record cut below still has a consistent grid.
+  document.readVertices += static_cast<int64_t>(scan.points.size());
+  // Bookkeeping first: a record cut here or below still has a consistent
+  // grid.
   if (firstLineLength < 0)
     firstLineLength = column;
   scan.gridLineLength = static_cast<int32_t>(firstLineLength);
   scan.gridLineCount = static_cast<int32_t>(lines);
   for (uint32_t& place : scan.gridPlaces)
     place = (place & 0xFFFF0000u) | uint32_t(lines - 1 - (place & 0xFFFFu));
+  if (cut)
+    return cutShort();
 
   // "S" words may follow the last vertex; the first other word closes the
   // stream, then "{ECF" and the face count.
@@ -219,6 +252,7 @@ Status ReadBinaryRecord(twChunkReader& in, std::vector<twVrdScan>& scans)
   if (!in.Bytes(word, 4) || !in.I32(stated))
     return cutShort();
   const int64_t faceEntries = std::max<int32_t>(stated, 0);
+  document.statedFaces += faceEntries;
   const uint64_t faceRoom = in.Remaining() / kFaceEntryMinBytes;
   scan.triangles.reserve(static_cast<size_t>(2 * std::min<uint64_t>(uint64_t(faceEntries), faceRoom)));
   int32_t corners[4];
@@ -241,6 +275,7 @@ Status ReadBinaryRecord(twChunkReader& in, std::vector<twVrdScan>& scans)
     for (int k = 0; k < count; ++k)
       corners[k] = LoadI32(numbers + 4 * k);
     AddFaceEntry(scan, corners, count);
+    ++document.readFaces;
   }
   // "ECF}" and "CSR}" close the record; their words are not checked.
   if (!in.Skip(8))
@@ -302,11 +337,25 @@ private:
   bool held_ = false;
 };
 
+// What "%f" makes of a number beyond float's range: an infinity, or a zero
+// when the exponent is negative; the sign is kept either way.
+float OutOfRange(const char* begin, const char* end)
+{
+  const bool negative = *begin == '-';
+  const char* e = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
+  const bool tiny = e + 1 < end && e[1] == '-';
+  const float magnitude = tiny ? 0.0f : std::numeric_limits<float>::infinity();
+  return negative ? -magnitude : magnitude;
+}
+
 // As sscanf with "%f<sep>%f..." or "%d<sep>%d...": blanks before each
 // number, an optional '+', the separator right after a number.  How many
-// numbers were read; a value out of range (or not finite) stops the scan.
+// numbers were read; a value out of range (or not finite) stops the scan,
+// unless `nonFinite` lets floats be what "%f" makes of them (inf, nan,
+// an infinity for a magnitude beyond float's range) for the caller to
+// judge.
 template <class T>
-int ScanNumbers(std::string_view text, char separator, T* out, int wanted)
+int ScanNumbers(std::string_view text, char separator, T* out, int wanted, bool nonFinite = false)
 {
   const char* p = text.data();
   const char* end = p + text.size();
@@ -321,13 +370,17 @@ int ScanNumbers(std::string_view text, char separator, T* out, int wanted)
     if (p != end && *p == '+' && p + 1 != end && *(p + 1) != '-')
       ++p;
     T value{};
-    const auto [next, error] = std::from_chars(p, end, value);
-    if (error != std::errc())
-      return k;
+    auto [next, error] = std::from_chars(p, end, value);
     if constexpr (std::is_floating_point_v<T>) {
-      if (!std::isfinite(value))
+      if (nonFinite && error == std::errc::result_out_of_range) {
+        value = static_cast<T>(OutOfRange(p, next));
+        error = std::errc();
+      }
+      if (error == std::errc() && !nonFinite && !std::isfinite(value))
         return k;
     }
+    if (error != std::errc())
+      return k;
     out[k] = value;
     p = next;
   }
@@ -455,7 +508,7 @@ twVrdParser::Status twVrdParser::ParseBinary(std::string_view bytes, twVrdDocume
   while (in.Bytes(word, 4)) {
     if (!IsTag(word, "{CSR"))
       continue;
-    if (ReadBinaryRecord(in, out.scans) == Status::Malformed) {
+    if (ReadBinaryRecord(in, out) == Status::Malformed) {
       out = twVrdDocument();
       return Status::Malformed;
     }
@@ -554,9 +607,12 @@ twVrdParser::Status twVrdParser::ParseAsciiV6(std::string_view bytes, twVrdDocum
         while (lines.Next(line)) {
           if (IsDigit(line[0])) {
             float xyz[3];
-            if (ScanNumbers(line, ',', xyz, 3) != 3)
+            if (ScanNumbers(line, ',', xyz, 3, true) != 3)
               return malformed();
-            collected.emplace_back(xyz[0], xyz[1], xyz[2]);
+            if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2]))
+              ++out.nonFiniteVertices;
+            else
+              collected.emplace_back(xyz[0], xyz[1], xyz[2]);
           } else if (line[0] != 'A') {
             lines.PutBack(line);
             break;
@@ -596,8 +652,9 @@ twVrdParser::Status twVrdParser::ParseAsciiV6(std::string_view bytes, twVrdDocum
 namespace {
 
 // One "RectScan{" block up to the end of its faces; its closing "}" is the
-// caller's next entry.
-Status ReadRectScan(VrdLines& lines, twVrdScan& scan)
+// caller's next entry.  Vertices left out for a coordinate that is not
+// finite are added to `nonFinite`.
+Status ReadRectScan(VrdLines& lines, twVrdScan& scan, int64_t& nonFinite)
 {
   std::string_view line;
   int32_t coordinates[2] = {0, 0};
@@ -609,6 +666,8 @@ Status ReadRectScan(VrdLines& lines, twVrdScan& scan)
   Frame frame;
   if (!frame.Set(coordinates[0], resolution))
     return Status::Malformed;
+  // Entry to point, -1 for an entry left out; empty while none is.
+  std::vector<int32_t> place;
   lines.Skip(1);
   int32_t axis[3] = {0, 0, 0};
   if (lines.Next(line) && ScanAfter(line, "RotateAxis=", axis, 3) == 3) {
@@ -624,16 +683,33 @@ Status ReadRectScan(VrdLines& lines, twVrdScan& scan)
     if (lines.Next(line) && ScanNumbers(line, ',', &stated, 1) == 1 && stated > 0)
       scan.points.reserve(static_cast<size_t>(std::min<uint64_t>(uint64_t(stated), lines.LinesLeft())));
     twVec3f previous;
+    int64_t entries = 0;
     while (lines.Next(line) && line[0] != '}') {
       if (line[0] == 'S')
         continue;
+      bool kept = true;
       if (line[0] != 'E') {
         float abc[3];
-        if (ScanNumbers(line, ',', abc, 3) != 3)
+        if (ScanNumbers(line, ',', abc, 3, true) != 3)
           return Status::Malformed;
-        previous = frame.Place(abc[0], abc[1], abc[2]);
+        kept = std::isfinite(abc[0]) && std::isfinite(abc[1]) && std::isfinite(abc[2]);
+        if (kept)
+          previous = frame.Place(abc[0], abc[1], abc[2]);
       }
-      scan.points.push_back(previous);
+      if (!kept) {
+        // Faces name vertices by entry: from the first one left out on,
+        // every entry records where its point went.
+        if (place.empty())
+          for (int64_t e = 0; e < entries; ++e)
+            place.push_back(static_cast<int32_t>(e));
+        place.push_back(-1);
+        ++nonFinite;
+      } else {
+        if (!place.empty())
+          place.push_back(static_cast<int32_t>(scan.points.size()));
+        scan.points.push_back(previous);
+      }
+      ++entries;
     }
   }
 
@@ -650,9 +726,9 @@ Status ReadRectScan(VrdLines& lines, twVrdScan& scan)
   while (lines.Next(line) && line[0] != '}') {
     int32_t entry[5];
     if (line[0] == '3' && ScanNumbers(line, ',', entry, 4) == 4 && entry[0] == 3)
-      AddFaceEntry(scan, entry + 1, 3);
+      AddPlacedFaceEntry(scan, place, entry + 1, 3);
     else if (line[0] == '4' && ScanNumbers(line, ',', entry, 5) == 5 && entry[0] == 4)
-      AddFaceEntry(scan, entry + 1, 4);
+      AddPlacedFaceEntry(scan, place, entry + 1, 4);
   }
   return Status::Ok;
 }
@@ -684,7 +760,7 @@ twVrdParser::Status twVrdParser::ParseAsciiDocument(std::string_view bytes, twVr
         ScanAfter(line, "Num=", &names, 1);
       lines.Skip(2 * int64_t(std::max(names, 0)));
     } else if (line.starts_with("RectScan{")) {
-      if (ReadRectScan(lines, out.scans.emplace_back()) == Status::Malformed) {
+      if (ReadRectScan(lines, out.scans.emplace_back(), out.nonFiniteVertices) == Status::Malformed) {
         out = twVrdDocument();
         return Status::Malformed;
       }

@@ -13,7 +13,10 @@
 // a triangle nor a quad, a number that does not parse where one is needed,
 // or a grid larger than its 16-bit places can hold.  A binary record that
 // the end of the file cuts short keeps what it read, as the scanner leaves
-// a dump that stopped mid-write.
+// a dump that stopped mid-write.  A text vertex whose numbers are there but
+// not finite (inf, nan, beyond float's range) is left out and counted; the
+// faces that name it go with it.  What was left out or cut short is kept
+// in the document for the import's notice.
 //
 // Positions are in inches, the unit of the format; the caller converts.
 
@@ -59,6 +62,17 @@ struct twVrdDocument {
   // "VERSION=6" only: how many points each scan line held before it was
   // brought to the grid's line length.
   std::vector<int32_t> lineReadCounts;
+
+  // Text vertex entries left out for a coordinate that is not finite.
+  int64_t nonFiniteVertices = 0;
+  // Binary records: the vertex and face entries their counts promised and
+  // those the file held (fewer only where its end cut a record short), and
+  // the records it cut before their counts, of which nothing was read.
+  int64_t statedVertices = 0;
+  int64_t readVertices = 0;
+  int64_t statedFaces = 0;
+  int64_t readFaces = 0;
+  int64_t cutRecords = 0;
 };
 
 class twVrdParser {

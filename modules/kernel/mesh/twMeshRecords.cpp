@@ -1070,6 +1070,7 @@ bool twMeshRecords::Read(twChunkReader& in, const wchar_t* modelPath, bool pagin
   twModelReadContext context;
   context.modelFolder = twObjectRecords::ModelFolder(modelPath);
   context.assignTextures = !pagingFile;
+  context.finitePositions = !pagingFile;
 
   // A record names elements by running number: a mesh with deleted
   // elements is compacted first so that its indices are running numbers

@@ -18,6 +18,7 @@
 #include "twShaderDataFrameSetup.h"
 #include "twShaderDataFrameSwap.h"
 #include "twShaderDataMarker.h"
+#include "twShaderDataPointCloud.h"
 #include "twShaderDataScreenAxis.h"
 #include "twShaderDataTriMeshIndex.h"
 #include "twShaderDataTriMeshMotion.h"
@@ -204,6 +205,14 @@ void twMeshToolRenderLists::BuildMain(twApp* app, twShaderData* extraMain, twSha
   Make<twShaderDataDefaultLight>(list);
   grid = Make<twShaderDataBasicGrid>(list);
   grid->gridStyle = 0;
+  // The mesh tools stay current after an import, and the program imports
+  // point clouds: without this record a cloud is in the scene and framed
+  // by the camera but never drawn.  Placed as in the kernel's own lists,
+  // after the grid and before the meshes; no point picking record, since
+  // these tools pick faces, and the cloud shader then draws every point.
+  // Bool flag 0x10100 (point sets shown) still switches it, as the flat
+  // view does.
+  points = Make<twShaderDataPointCloud>(list);
   meshVisible = MakeVisible(list, kTargetMeshes, true);
   clearDepth = Make<twShaderDataClearColor>(list);
   clearDepth->clearMode = kClearDepth;

@@ -26,6 +26,7 @@ class twShaderDataBasicGrid;
 class twShaderDataFrameSetup;
 class twShaderDataFrameSwap;
 class twShaderDataMarker;
+class twShaderDataPointCloud;
 class twShaderDataScreenAxis;
 class twShaderDataTriMeshIndex;
 class twShaderDataTriMeshMotion;
@@ -96,6 +97,7 @@ public:
   twShaderDataCurveIndex* curveIndex = nullptr;
   twShaderDataClearColor* clearBackground = nullptr;
   twShaderDataBasicGrid* grid = nullptr;
+  twShaderDataPointCloud* points = nullptr;
   twShaderDataTriMeshVisible* meshVisible = nullptr;
   twShaderDataClearColor* clearDepth = nullptr;
   twShaderDataTriMeshVisible* meshVisibleConstrained = nullptr;

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,6 +176,54 @@ TEST_F(PointCloudImportTest, FailuresLeaveTheSceneAsItWas)
   const auto clouds = Clouds();
   ASSERT_EQ(clouds.size(), 1u);
   EXPECT_EQ(*clouds[0]->GetPoint(0), twVec3f(1, 2, 3));
+}
+
+TEST_F(PointCloudImportTest, HostileFilesLoadWhatTheyHoldAndSaySoOnce)
+{
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string text;
+    int layout;
+    std::vector<int> points;  // per cloud
+    // Words 2 to 5 of the notice; none for a file read whole.
+    std::optional<std::array<int, 4>> notice;
+  };
+  const Case cases[] = {
+      {"clean, with a title and comments", "clean.xyz", "X Y Z\n# scan\n1 2 3\n4 5 6\n", 0, {2}, std::nullopt},
+      {"nan, inf, 1e39 and 1e308 coordinates", "poisoned.xyz", "1 2 3\nnan 0 0\n0 inf 0\n0 0 1e39\n1e308 0 0\n4 5 6\n",
+       0, {2}, std::array{2, 4, 0, -1}},
+      {"comma lines in layout 4", "commas.xyz", "1 2 3\n1,2,3\n4,5,6\n7 8 9\n", 4, {2}, std::array{2, 0, 2, -1}},
+      {"twelve columns in layout 0", "wide.xyz", "1 2 3\n1 2 3 4 5 6 7 8 9 10 11 12\n", 0, {1}, std::array{1, 0, 1, -1}},
+      {"a count header the lines fall short of", "short.xyz", "10\n1 2 3\n4 5 6\n", 0, {2}, std::array{2, 0, 0, 10}},
+      {"pts: one notice for all blocks, the last one cut", "cut.pts",
+       "2\n0 0 0 1\n1 nan 0 2\n3\n2 0 0 3\nbad line\n", 0, {1, 1}, std::array{2, 1, 1, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.Clear();
+    twImportExportData request = FileIOHost::Request(Write(c.file, c.text));
+    request.columnLayout = c.layout;
+    const std::vector<FileIOHost::FileNotice> notices = host_.ImportNotices(request);
+    std::vector<int> points;
+    for (twPointSet* set : Clouds()) {
+      points.push_back(set->GetNumLiveElements());
+      for (int i = 0; i < set->GetNumElements(); ++i) {
+        const twVec3f p = *set->GetPoint(i);
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+      }
+    }
+    EXPECT_EQ(points, c.points);
+    if (!c.notice) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].number, 1022);
+    EXPECT_EQ(notices[0].path, (host_.Folder() / c.file).wstring());
+    EXPECT_EQ((std::array{notices[0].loaded, notices[0].nonFinite, notices[0].malformed, notices[0].promised}),
+              *c.notice);
+  }
 }
 
 TEST(PointCloudModule, MapsOfferBothHandlersUnderTheTableIds)

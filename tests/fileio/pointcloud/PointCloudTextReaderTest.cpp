@@ -296,7 +296,8 @@ TEST(PointCloudTextReader, MalformedFilesReadWhatTheyHoldAndNoMore)
       {"negative count reads no line", "-5\n1 2 3 4\n", false, 1, {{}}},
       {"count larger than the lines", "5\n1 2 3 4\n2 2 3 4\n", true, 0, {{1, 2}}},
       {"short lines only", "1 2\n3\n", false, 0, {{}}},
-      {"nan and inf are no numbers", "1 2 3\nnan 1 2\n1 inf 3\n-nan 0 0\n1e39 0 0\n4 5 6\n", false, 0, {{1, 4}}},
+      {"nan, inf and numbers beyond float make no point", "1 2 3\nnan 1 2\n1 inf 3\n-nan 0 0\n1e39 0 0\n4 5 6\n", false, 0,
+       {{1, 4}}},
       {"tiny numbers underflow to zero", "1e-50 2 3\n", false, 0, {{0}}},
       {"a sign alone or doubled is no number", "+-1 2 3\n- 1 2\n+1 +2 +3\n", false, 0, {{1}}},
       {"a line longer than 4095 bytes reads as two", longBlanks, false, 0, {{1, 4}}},
@@ -318,6 +319,84 @@ TEST(PointCloudTextReader, MalformedFilesReadWhatTheyHoldAndNoMore)
   for (const Result& result : {Columns(garbage), Columns(garbage, Layout(1)), Columns(garbage, Layout(4)), Pts(garbage)})
     for (const Reader::Block& block : result.blocks)
       ExpectConsistent(block);
+}
+
+TEST(PointCloudTextReader, PointLinesAreWhatTheLayoutSaysAndTheRestIsCounted)
+{
+  struct Case {
+    const char* name;
+    std::string text;
+    bool pts;
+    int layout;
+    std::vector<std::vector<float>> xs;  // per block
+    int64_t nonFinite;
+    int64_t malformed;
+    int64_t promised;
+  };
+  const Case cases[] = {
+      // Nine columns: 3 to 9 numbers, missing ones carried.
+      {"titles, comments and blank lines count for nothing", "X Y Z\n# scan\n1 2 3\n\n  \n# more\n4 5 6\n", false, 0,
+       {{1, 4}}, 0, 0, -1},
+      {"three to nine numbers are points", "1 2 3 0 0 0 0 0 1\n2 2 2 9\n3 3 3 9 9\n4 4 4 9 9 9 0 1\n", false, 0,
+       {{1, 2, 3, 4}}, 0, 0, -1},
+      {"nan, inf, 1e39 and 1e308 coordinates are dropped",
+       "1 2 3\nnan 0 0\n0 inf 0\n0 0 1e39\n-1e308 0 0\n0,-inf,0\n4 5 6\n", false, 0, {{1, 4}}, 5, 0, -1},
+      {"a colour or normal that is not finite is malformed", "1 2 3 nan 0 0\n4 5 6 0 0 0 1 inf 0\n7 8 9\n", false, 0,
+       {{7}}, 0, 2, -1},
+      {"twelve columns are too many", "1 2 3 4 5 6 7 8 9 10 11 12\n4 5 6\n", false, 0, {{4}}, 0, 1, -1},
+      {"short lines, words and trailing text", "1 2 3\n4 5\nhello\n6 7 8 # note\n7 8 9 x\n9 9 9\n", false, 0,
+       {{1, 9}}, 0, 4, -1},
+      {"\"info\" is a word, not an infinity", "1 2 3\ninfo 1 2\n4 5 6\n", false, 0, {{1, 4}}, 0, 1, -1},
+      {"a count header the lines fall short of", "5\n1 2 3\n4 5 6\n", false, 0, {{1, 4}}, 0, 0, 5},
+      {"a count header met", "2\n1 2 3\n4 5 6\n", false, 0, {{1, 4}}, 0, 0, -1},
+      {"malformed lines count as lines of the header", "3\n1 2 3\n4 5\n7 8 9\n", false, 0, {{1, 7}}, 0, 1, -1},
+      // Intensities: 3 to 7 numbers.
+      {"eight numbers are too many", "1 2 3 4 5 6 7 8\n1 2 3 4\n", false, 1, {{1}}, 0, 1, -1},
+      {"intensity count beyond the lines", "3\n1 2 3 4\n", false, 1, {{1}}, 0, 0, 3},
+      {"an intensity that is not finite is malformed", "1 2 3 inf\n4 5 6 1\n", false, 1, {{4}}, 0, 1, -1},
+      // Plain: exactly x y z, a comma is no separator.
+      {"plain: comma lines are malformed", "1 2 3\n1,2,3\n4 5 6\n", false, 4, {{1, 4}}, 0, 1, -1},
+      {"plain: four numbers are too many", "1 2 3 4\n5 6 7\n", false, 4, {{5}}, 0, 1, -1},
+      {"plain: blanks and semicolons", "x y z\n1;2;3\n 4 5 6 \n", false, 4, {{1, 4}}, 0, 0, -1},
+      {"plain: a coordinate that is not finite", "1 2 nan\n4 5 6\n", false, 4, {{4}}, 1, 0, -1},
+      // PTS: the promise is the file's, over all its blocks.
+      {"pts: the last block cut short", "2\n0 0 0 1\n1 0 0 2\n3\n2 0 0 3\n", true, 0, {{0, 1}, {2}}, 0, 0, 5},
+      {"pts: a count of 4e9 in a tiny file", "4000000000\n1 2 3 4\n", true, 0, {{1}}, 0, 0, 2147483647},
+      {"pts: a word inside a block takes no place in it", "2\n0 0 0 1\nzz\n1 0 0 2\n1\n5 0 0 1\n", true, 0,
+       {{0, 1}, {5}}, 0, 1, -1},
+      {"pts: a coordinate that is not finite", "2\n0 0 0 1\n1 nan 0 2\n", true, 0, {{0}}, 1, 0, -1},
+      {"pts: words after the last block", "1\n0 0 0 1\nend\n", true, 0, {{0}}, 0, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Reader::Block> blocks;
+    Reader reader(c.text, Layout(c.layout));
+    ASSERT_EQ(c.pts ? reader.ReadPts(blocks) : reader.ReadColumns(blocks), Status::Read);
+    std::vector<std::vector<float>> xs;
+    for (const Reader::Block& block : blocks) {
+      ExpectConsistent(block);
+      xs.push_back(Xs(block));
+    }
+    EXPECT_EQ(xs, c.xs);
+    EXPECT_EQ(reader.Counts().nonFinite, c.nonFinite);
+    EXPECT_EQ(reader.Counts().malformed, c.malformed);
+    EXPECT_EQ(reader.Counts().promised, c.promised);
+  }
+}
+
+TEST(PointCloudTextReader, LinesPassedOverBySkippingAreNotJudged)
+{
+  // Lines 3, 6 and 9 are read; the others may hold anything.
+  Reader::Options options;
+  options.skipLines = 2;
+  const std::string text = "1 nan 0\n2 0\n3 0 0\n4 0 inf\n5 0 0 0 0 0 0 0 0 0\n6 0 nan\n7 0 0\n8 0 0\n9 0 0\n";
+  Reader reader(text, options);
+  std::vector<Reader::Block> blocks;
+  ASSERT_EQ(reader.ReadColumns(blocks), Status::Read);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(Xs(blocks[0]), (std::vector<float>{3, 9}));
+  EXPECT_EQ(reader.Counts().nonFinite, 1) << "line 6";
+  EXPECT_EQ(reader.Counts().malformed, 0);
 }
 
 }  // namespace

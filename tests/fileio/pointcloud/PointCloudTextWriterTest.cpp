@@ -1,6 +1,7 @@
 // The writer's lines against printf's own formatting of the same values,
 // and its failure reports: a file that cannot be made, a disk that is full.
 
+#include "FileSizeLimit.h"
 #include "PointCloudTestSupport.h"
 #include "twPointCloudTextWriter.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -101,12 +103,18 @@ TEST_F(PointCloudTextWriterTest, FailuresAreReportedNotSwallowed)
   EXPECT_FALSE(writer.Open((folder_ / "missing" / "x.xyz").string()));
   EXPECT_FALSE(writer.Close()) << "nothing open, nothing written";
 
-  if (access("/dev/full", W_OK) != 0)
-    GTEST_SKIP() << "no /dev/full here";
-  ASSERT_TRUE(writer.Open("/dev/full"));
+  // A full disk: the export says so, and the file the user had stays.
+  const fs::path file = folder_ / "full.xyz";
+  WriteFile(file, "1\n0.000000 0.000000 0.000000\n");
+  ASSERT_TRUE(writer.Open(file.string()));
   writer.Count(1);
   writer.Point(twVec3f(1, 2, 3));
-  EXPECT_FALSE(writer.Close()) << "the disk was full: the export must say so";
+  {
+    const FileSizeLimit full(8);
+    EXPECT_FALSE(writer.Close()) << "the disk was full: the export must say so";
+  }
+  EXPECT_EQ(ReadFile(file), "1\n0.000000 0.000000 0.000000\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -18,9 +18,12 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -263,6 +266,72 @@ TEST_F(StlFileIOTest, ImportsWhatTheBytesAreAndRefusesWhatIsNoStl)
   EXPECT_EQ(FaceCount(host_->Meshes()->GetMesh(1)), 12) << "the scene keeps what it had";
   EXPECT_FALSE(host_->ImportSucceeded(FileIOHost::Request(File("absent.stl"))));
   EXPECT_TRUE(host_->Printed().empty()) << "the STL handler fails without a message";
+}
+
+TEST_F(StlFileIOTest, HostileFilesLoadWhatTheyHoldAndSaySoOnce)
+{
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const auto cube = StlBytes::Cube();
+  std::vector<StlFacet> poisoned = cube;
+  poisoned.push_back(StlBytes::Facet(nan, 0, 0, 1, 0, 0, 0, 1, 0));
+  poisoned.push_back(StlBytes::Facet(0, 0, 0, 1, -inf, 0, 0, 1, 0));
+  // The text form of the same cube with four facets whose corners read as
+  // nan, inf, and numbers beyond float's range.
+  std::string text = StlBytes::CadText(cube);
+  const std::string end = "endsolid part";
+  std::string bad;
+  for (const char* token : {"nan", "inf", "1e39", "1e308"})
+    bad += std::string("facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 ") + token +
+           " 0\nvertex 0 1 0\nendloop\nendfacet\n";
+  text.insert(text.rfind(end), bad);
+  // A grid whose header says 1.2 million facets, cut at 1 MiB, as a copy
+  // that stopped half-way leaves it.
+  std::string cutAtOneMiB = StlBytes::Binary(StlBytes::Grid(103), "", 1200000);
+  cutAtOneMiB.resize(1 << 20);
+  const std::string hugeCount = StlBytes::Binary({cube[0], cube[1]}, "", 4000000000u);
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int faces;
+    // Words 2 to 5 of the notice; none for a file read whole.
+    std::optional<std::array<int, 4>> notice;
+  };
+  const Case cases[] = {
+      {"clean binary", StlBytes::Binary(cube), 12, std::nullopt},
+      {"clean text", StlBytes::CadText(cube), 12, std::nullopt},
+      {"binary with NaN and infinite corners", StlBytes::Binary(poisoned), 12, std::array{12, 2, 0, -1}},
+      {"text with nan, inf, 1e39 and 1e308", text, 12, std::array{12, 4, 0, -1}},
+      {"binary cut at 1 MiB", cutAtOneMiB, 20969, std::array{20969, 0, 0, 1200000}},
+      // The notice's words are 32-bit: a larger promise saturates.
+      {"a count of 4e9 in a file of two facets", hugeCount, 2, std::array{2, 0, 0, INT32_MAX}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = File("hostile.stl");
+    StlBytes::Write(path, c.bytes);
+    const int before = host_->MeshCount();
+    const std::vector<FileIOHost::FileNotice> notices = host_->ImportNotices(FileIOHost::Request(path));
+    ASSERT_EQ(host_->MeshCount(), before + 1);
+    twTriMesh* mesh = LastMesh();
+    EXPECT_EQ(FaceCount(mesh), c.faces);
+    twPointSet* vertices = mesh->GetPointSetSlot(0);
+    int i;
+    for (vertices->GetFirstElement(i); i < vertices->GetNumElements(); vertices->GetNextElement(i)) {
+      const twVec3f p = *vertices->GetPoint(i);
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
+    if (!c.notice) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].number, 1022);
+    EXPECT_EQ(notices[0].path, path.wstring());
+    EXPECT_EQ((std::array{notices[0].loaded, notices[0].nonFinite, notices[0].malformed, notices[0].promised}),
+              *c.notice);
+  }
 }
 
 TEST_F(StlFileIOTest, ImportsFilesOtherProgramsWrote)

@@ -29,6 +29,8 @@ struct FormCase {
   std::string bytes;
   Form form;
   uint32_t facets;
+  // The binary count kept when fewer records follow it.
+  int64_t promised = -1;
 };
 
 TEST(StlParserTest, TellsTheFormFromTheBytes)
@@ -49,9 +51,9 @@ TEST(StlParserTest, TellsTheFormFromTheBytes)
        Form::Text, 1},
       {"leading blanks and mixed case", " \r\n\t SoLiD x\n FaCeT normal 0 0 1\n" + kOneLoop, Form::Text, 1},
       {"binary without facets", header, Form::Binary, 0},
-      {"truncated binary with a solid header", truncated, Form::Binary, 11},
-      {"count beyond the records", StlBytes::Binary(cube, "", 1000), Form::Binary, 12},
-      {"count of 2^32 - 1", StlBytes::Binary(cube, "", 0xFFFFFFFFu), Form::Binary, 12},
+      {"truncated binary with a solid header", truncated, Form::Binary, 11, 12},
+      {"count beyond the records", StlBytes::Binary(cube, "", 1000), Form::Binary, 12, 1000},
+      {"count of 2^32 - 1", StlBytes::Binary(cube, "", 0xFFFFFFFFu), Form::Binary, 12, 0xFFFFFFFFll},
       {"count below the records", StlBytes::Binary(cube, "", 2), Form::Binary, 2},
       {"header and part of a record", StlBytes::Binary(cube).substr(0, 84 + 49), Form::None, 0},
       {"header only, count 3", StlBytes::Binary({}, "", 3), Form::None, 0},
@@ -67,6 +69,8 @@ TEST(StlParserTest, TellsTheFormFromTheBytes)
     EXPECT_EQ(status, c.form == Form::None ? Status::NotStl : Status::Ok);
     EXPECT_EQ(facets.count, c.facets);
     EXPECT_EQ(facets.binary, c.form == Form::Binary);
+    EXPECT_EQ(facets.promised, c.promised);
+    EXPECT_EQ(facets.nonFinite, 0u);
   }
 }
 
@@ -144,20 +148,77 @@ TEST(StlParserTest, RefusesVertexLinesWithoutThreeNumbers)
   }
 }
 
-TEST(StlParserTest, ReadsNumbersBeyondFloatAsPrintfScanningWould)
+TEST(StlParserTest, DropsTextFacetsWithCornersThatAreNotFinite)
 {
-  twStlFacets facets;
-  ASSERT_EQ(twStlParser::Read(Text("outer loop\nvertex 1e50 -1e50 1e-50\nvertex -1e-50 inf NaN\n"
-                                   "vertex 1e999 0 0\nendloop\n"),
-                              facets),
+  // Beyond float's range a number reads as "%f" reads it, an infinity; a
+  // tiny one as a zero, which is a corner like any other.
+  const char* tokens[] = {"nan", "NaN", "-nan", "inf", "-Infinity", "1e39", "-1e39", "1e308", "1e999"};
+  const std::string good = "outer loop\nvertex 0 0 0\nvertex 2 0 0\nvertex 0 2 0\nendloop\n";
+  for (const char* token : tokens) {
+    SCOPED_TRACE(token);
+    for (int corner = 0; corner < 3; ++corner) {
+      std::string bad = "outer loop\n";
+      for (int k = 0; k < 3; ++k)
+        bad += k == corner ? std::string("vertex 5 ") + token + " 5\n" : "vertex 9 9 9\n";
+      bad += "endloop\n";
+      twStlFacets facets;
+      ASSERT_EQ(twStlParser::Read(Text(bad + good + bad), facets), Status::Ok);
+      ASSERT_EQ(facets.count, 1u);
+      EXPECT_EQ(facets.nonFinite, 2u);
+      EXPECT_EQ(facets.Corner(0, 1), twVec3f(2, 0, 0));
+      EXPECT_EQ(facets.boxMin, twVec3d(0, 0, 0)) << "the box holds the kept facet alone";
+      EXPECT_EQ(facets.boxMax, twVec3d(2, 2, 0));
+    }
+  }
+  twStlFacets tiny;
+  ASSERT_EQ(twStlParser::Read(Text("outer loop\nvertex 1e-50 -1e-50 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"), tiny),
             Status::Ok);
-  ASSERT_EQ(facets.count, 1u);
+  ASSERT_EQ(tiny.count, 1u);
+  EXPECT_EQ(tiny.nonFinite, 0u);
+  EXPECT_EQ(tiny.Corner(0, 0).x, 0.0f);
+  EXPECT_TRUE(std::signbit(tiny.Corner(0, 0).y));
+}
+
+TEST(StlParserTest, DropsBinaryFacetsWithCornersThatAreNotFinite)
+{
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  EXPECT_EQ(facets.Corner(0, 0), twVec3f(inf, -inf, 0.0f));
-  EXPECT_TRUE(std::signbit(facets.Corner(0, 1).x));
-  EXPECT_EQ(facets.Corner(0, 1).y, inf);
-  EXPECT_TRUE(std::isnan(facets.Corner(0, 1).z));
-  EXPECT_EQ(facets.Corner(0, 2).x, inf);
+  // Enough records for the vector pass and its scalar tail, the bad ones
+  // first, last and between, each corner of a facet in turn.
+  std::vector<StlFacet> records;
+  std::vector<uint16_t> keptWords;
+  for (int i = 0; i < 40; ++i) {
+    const float v = float(i);
+    if (i % 7 == 0 || i == 39) {
+      float c[9] = {v, v, v, v + 1, v, v, v, v + 1, v};
+      c[i == 39 ? 8 : (i / 7) % 9] = i == 39 ? -inf : ((i / 7) % 2 ? inf : nan);
+      records.push_back(StlBytes::Facet(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], uint16_t(1000 + i)));
+    } else {
+      records.push_back(StlBytes::Facet(v, v, v, v + 1, v, v, v, v + 1, v, uint16_t(i)));
+      keptWords.push_back(uint16_t(i));
+    }
+  }
+  const std::string bytes = StlBytes::Binary(records);
+  twStlFacets facets;
+  ASSERT_EQ(twStlParser::Read(bytes, facets), Status::Ok);
+  ASSERT_EQ(facets.count, keptWords.size());
+  EXPECT_EQ(facets.nonFinite, records.size() - keptWords.size());
+  for (uint32_t i = 0; i < facets.count; ++i) {
+    SCOPED_TRACE(i);
+    const float v = float(keptWords[i]);
+    EXPECT_EQ(facets.Attribute(i), keptWords[i]) << "the kept records keep their words and order";
+    EXPECT_EQ(facets.Corner(i, 0), twVec3f(v, v, v));
+    EXPECT_EQ(facets.Corner(i, 2), twVec3f(v, v + 1, v));
+  }
+  EXPECT_EQ(facets.boxMin, twVec3d(1, 1, 1));
+  EXPECT_EQ(facets.boxMax, twVec3d(39, 39, 38));
+
+  // A cut file with bad records keeps its count as the promise.
+  std::string cut = bytes;
+  cut.resize(cut.size() - 10);
+  ASSERT_EQ(twStlParser::Read(cut, facets), Status::Ok);
+  EXPECT_EQ(facets.promised, 40);
+  EXPECT_EQ(facets.count + facets.nonFinite, 39u);
 }
 
 TEST(StlParserTest, ReadsEveryNumberAsFromCharsDoes)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <set>
 #include <string>
@@ -21,6 +22,21 @@ twStlMesh Weld(const std::string& bytes, twStlWelder::Options options = {})
 {
   twStlFacets facets;
   EXPECT_EQ(twStlParser::Read(bytes, facets), twStlParser::Status::Ok);
+  twStlMesh mesh;
+  EXPECT_TRUE(twStlWelder::Weld(facets, options, mesh));
+  return mesh;
+}
+
+// The merge on binary records as they stand, past the parser, which leaves
+// out facets with a corner that is not finite: the merge must survive such
+// corners all the same.
+twStlMesh WeldRecords(const std::string& bytes, twStlWelder::Options options)
+{
+  twStlFacets facets;
+  facets.binary = true;
+  facets.count = static_cast<uint32_t>((bytes.size() - twStlBinary::kFirstRecord) / twStlBinary::kRecordSize);
+  facets.first = bytes.data() + twStlBinary::kFirstRecord + offsetof(twStlBinaryRecord, corners);
+  facets.stride = twStlBinary::kRecordSize;
   twStlMesh mesh;
   EXPECT_TRUE(twStlWelder::Weld(facets, options, mesh));
   return mesh;
@@ -211,14 +227,16 @@ TEST(StlWelderTest, SurvivesDegenerateAndNonFiniteCorners)
     std::vector<StlFacet> facets;
     size_t vertices;
     size_t triangles;
+    // Past the parser, which would leave the facets out.
+    bool unparsed = false;
   };
   const Case cases[] = {
       {"every corner in one point", {StlBytes::Facet(3, 3, 3, 3, 3, 3, 3, 3, 3), StlBytes::Facet(3, 3, 3, 3, 3, 3, 3, 3, 3)},
        1, 0},
       {"a facet with two equal corners", {StlBytes::Facet(0, 0, 0, 1, 0, 0, 1, 0, 0), StlBytes::Facet(0, 0, 0, 1, 0, 0, 0, 1, 0)},
        3, 1},
-      {"NaN corners never merge", {StlBytes::Facet(nan, 0, 0, nan, 0, 0, 0, 1, 0)}, 3, 1},
-      {"infinite corners never merge", {StlBytes::Facet(inf, 0, 0, inf, 0, 0, -inf, 1, 0)}, 3, 1},
+      {"NaN corners never merge", {StlBytes::Facet(nan, 0, 0, nan, 0, 0, 0, 1, 0)}, 3, 1, true},
+      {"infinite corners never merge", {StlBytes::Facet(inf, 0, 0, inf, 0, 0, -inf, 1, 0)}, 3, 1, true},
       {"huge and tiny together", {StlBytes::Facet(3e38f, 0, 0, -3e38f, 0, 0, 1e-45f, 1e-45f, 0)}, 3, 1},
   };
   for (const Case& c : cases) {
@@ -227,7 +245,7 @@ TEST(StlWelderTest, SurvivesDegenerateAndNonFiniteCorners)
     for (double angle : {0.0, 30.0}) {
       twStlWelder::Options options;
       options.normalAngle = angle;
-      const twStlMesh mesh = Weld(bytes, options);
+      const twStlMesh mesh = c.unparsed ? WeldRecords(bytes, options) : Weld(bytes, options);
       EXPECT_EQ(mesh.positions.size(), c.vertices);
       EXPECT_EQ(mesh.triangles.size(), c.triangles);
       for (const twVec3f& n : mesh.normals)

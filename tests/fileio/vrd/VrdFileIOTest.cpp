@@ -19,10 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kMillimetresPerInch = 25.4f;
+constexpr int kReadInPart = 1022;
 
 using namespace VrdPatch;
 constexpr int kStepsPerTurn = 3600;
@@ -55,7 +59,8 @@ protected:
     return path;
   }
 
-  // Runs the import; false when the kernel was told it failed.
+  // Runs the import; false when the kernel was told it failed (a file read
+  // in part is no failure).
   bool Import(const fs::path& path, const std::function<void(twImportExportData&)>& options = {})
   {
     twImportExportData request = FileIOHost::Request(path);
@@ -65,7 +70,7 @@ protected:
     bool failed = false;
     twMsg msg;
     while (host.App().GetMsg(&msg))
-      failed = failed || (msg.msgClass == 1 && msg.code == 56);
+      failed = failed || (msg.msgClass == 1 && msg.code == 56 && msg.GetInt(0) != kReadInPart);
     return !failed;
   }
 
@@ -283,6 +288,72 @@ TEST_F(VrdFileIOTest, FailedImportsLeaveTheSceneAsItWas)
     EXPECT_EQ(host.PointSetCount(), clouds);
     EXPECT_STREQ(Mesh(1).GetName(), L"Scan_1");
     EXPECT_EQ(Mesh(1).GetTriSet()->GetNumLiveElements(), faces);
+  }
+}
+
+TEST_F(VrdFileIOTest, HostileFilesLoadWhatTheyHoldAndSaySoOnce)
+{
+  const VrdRecord frame = VrdScannerFrame(3, 5, 100, 0, 0, 0);  // 15 vertices, 8 triangles
+  const std::string whole = VrdBinary({frame});
+  const size_t stream = VrdFirstRecordOffset({}) + 184;
+  const std::string two = VrdBinary({frame, frame});
+  VrdRecord beyond = frame;
+  beyond.statedVertices = INT32_MAX;
+  const auto document = [](std::initializer_list<std::string> vertices) {
+    std::vector<std::string> lines = {"Ostrel Tessaryn Works Dr.VELMO Document", "ASCII", "RectScan{", "CoordSys=0,0",
+                                      "Resolution=1000,1000,1000", "-", "RotateAxis=2,0,0"};
+    for (int k = 0; k < 9; ++k)
+      lines.push_back("skipped");
+    lines.push_back("Vertices{");
+    lines.insert(lines.end(), vertices);
+    for (const char* line : {"}", "Faces{", "2", "x", "3,0,1,2", "3,1,2,3", "}", "}"})
+      lines.push_back(line);
+    std::string text;
+    for (const std::string& line : lines)
+      text += line + "\r\n";
+    return text;
+  };
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int meshes;
+    // Words 2 to 5 of the notice (-1 for a loaded count not worth working
+    // out); none for a file read whole.
+    std::optional<std::array<int, 4>> notice;
+  };
+  const Case cases[] = {
+      {"a whole dump", whole, 1, std::nullopt},
+      {"a dump cut in its vertex stream", whole.substr(0, stream + 4 + 5 * 16 + 4 + 2 * 16), 1,
+       std::array{7, 0, 0, 15}},
+      {"a dump cut in its face list", whole.substr(0, whole.size() - 20), 1, std::array{7, 0, 0, 8}},
+      {"a second record cut before its counts", two.substr(0, whole.size() + 100), 1, std::array{15, 0, 1, -1}},
+      {"a vertex count beyond the file", VrdBinary({beyond}), 1, std::array{-1, 0, 0, INT32_MAX}},
+      {"a text document with nan and 1e39 vertices",
+       document({"4", "S", "0,0,0", "nan,0,0", "1000,0,0", "0,1e39,0", "0,1000,0"}), 1, std::array{3, 2, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Clear();
+    twImportExportData request = FileIOHost::Request(Write("hostile.vrd", c.bytes));
+    VrdAsMesh(request);
+    const std::vector<FileIOHost::FileNotice> notices = host.ImportNotices(request);
+    ASSERT_EQ(host.MeshCount(), c.meshes);
+    for (const twVec3f& p : VrdLivePoints(*Mesh(1).GetPointSetSlot(0)))
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    if (!c.notice) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].number, kReadInPart);
+    EXPECT_EQ(notices[0].path, (host.Folder() / "hostile.vrd").wstring());
+    std::array<int, 4> words = {notices[0].loaded, notices[0].nonFinite, notices[0].malformed, notices[0].promised};
+    if ((*c.notice)[0] < 0) {
+      EXPECT_LT(words[0], words[3]);
+      words[0] = -1;
+    }
+    EXPECT_EQ(words, *c.notice);
   }
 }
 

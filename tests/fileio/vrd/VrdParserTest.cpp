@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -258,6 +259,58 @@ TEST(VrdBinaryTest, DamagedFiles)
   }
 }
 
+TEST(VrdBinaryTest, CutRecordsKeepWhatTheyHoldAndTellWhatWasPromised)
+{
+  const VrdRecord good = SmallRecord();  // two lines of three, two triangles
+  const std::string one = VrdBinary({good});
+  const std::string two = VrdBinary({good, good});
+  const size_t second = one.size();
+  ASSERT_EQ(two.substr(second, 4), "{CSR");
+  const size_t stream = VrdFirstRecordOffset({}) + 184;
+  VrdRecord hugeCount = good;
+  hugeCount.statedVertices = INT32_MAX;
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t scans;
+    // stated and read vertices, stated and read face entries, records cut
+    // before their counts
+    std::array<int64_t, 5> tally;
+  };
+  const Case cases[] = {
+      {"whole", two, 2, {12, 12, 4, 4, 0}},
+      {"second record cut in its fixed part", two.substr(0, second + 100), 1, {6, 6, 2, 2, 1}},
+      {"cut in the second line of the stream", one.substr(0, stream + 4 + 3 * 16 + 4 + 16), 1, {6, 4, 0, 0, 0}},
+      {"cut in the face list", one.substr(0, one.size() - 20), 1, {6, 6, 2, 1, 0}},
+      {"a vertex count beyond the file", VrdBinary({hugeCount}), 1, {INT32_MAX, -1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    twVrdDocument document;
+    ASSERT_EQ(twVrdParser::ParseBinary(c.bytes, document), Status::Ok);
+    ASSERT_EQ(document.scans.size(), c.scans);
+    EXPECT_EQ(document.statedVertices, c.tally[0]);
+    if (c.tally[1] >= 0)
+      EXPECT_EQ(document.readVertices, c.tally[1]);
+    else
+      EXPECT_LT(document.readVertices, document.statedVertices);
+    EXPECT_EQ(document.statedFaces, c.tally[2]);
+    EXPECT_EQ(document.readFaces, c.tally[3]);
+    EXPECT_EQ(document.cutRecords, c.tally[4]);
+    EXPECT_EQ(document.nonFiniteVertices, 0);
+  }
+
+  // A record cut in its stream still lays its points out on a grid: the
+  // lines that came, counted from the last.
+  twVrdDocument cut;
+  ASSERT_EQ(twVrdParser::ParseBinary(cases[2].bytes, cut), Status::Ok);
+  const twVrdScan& scan = cut.scans.at(0);
+  EXPECT_EQ(scan.gridLineLength, 3);
+  EXPECT_EQ(scan.gridLineCount, 2);
+  EXPECT_EQ(scan.gridPlaces, (std::vector<uint32_t>{0u << 16 | 1, 1u << 16 | 1, 2u << 16 | 1, 0u << 16 | 0}));
+}
+
 // --- Layout dispatch ----------------------------------------------------------------------
 
 TEST(VrdLayoutTest, FirstLinesChooseTheReader)
@@ -336,7 +389,7 @@ TEST(VrdAsciiV6Test, DamagedFiles)
       {"scan line before the window", VrdLines({"VERSION=6", "S", "1,2,3"}), Status::Malformed},
       {"short point line", VrdLines({"VERSION=6", "X", "1", "W", "0,0,1,0", "S", "0,0,0", "1,0"}),
        Status::Malformed},
-      {"point that is not a number", VrdLines({"VERSION=6", "X", "1", "W", "0,0,1,0", "S", "0,nan,0"}),
+      {"point that is not a number", VrdLines({"VERSION=6", "X", "1", "W", "0,0,1,0", "S", "0,x,0"}),
        Status::Malformed},
       {"huge line count", VrdLines({"VERSION=6", "L", "2147483647", "X", "1", "W", "0,0,1,0", "S", "0,0,0", "1,0,0"}),
        Status::Ok},
@@ -352,6 +405,21 @@ TEST(VrdAsciiV6Test, DamagedFiles)
     else
       EXPECT_EQ(document.scans.at(0).points.size(), 2u);
   }
+}
+
+TEST(VrdAsciiV6Test, PointsThatAreNotFiniteAreLeftOutAndCounted)
+{
+  // Point lines begin with a digit: "nan" or "inf" there ends the scan
+  // line by the format's own rule; numbers beyond float's range do not.
+  const std::string text = VrdLines({"VERSION=6", "L", "1", "X", "1", "W", "0,0,2,0", "S", "0,0,0", "1e39,0,0", "1,0,0",
+                                     "1,-1e308,0", "2,0,0", "2,0,1e999"});
+  const twVrdDocument document = Read(text);
+  EXPECT_EQ(document.nonFiniteVertices, 3);
+  EXPECT_EQ(document.lineReadCounts, (std::vector<int32_t>{3}));
+  const twVrdScan& scan = document.scans.at(0);
+  ASSERT_EQ(scan.points.size(), 3u);
+  for (int j = 0; j < 3; ++j)
+    ExpectNear(scan.points[j], {float(j), 0, 0});
 }
 
 TEST(VrdAsciiV6Test, ManyEmptyLinesCannotInflateTheGrid)
@@ -432,6 +500,23 @@ TEST(VrdAsciiDocumentTest, VerticesAnywhereButTheTenthLineAfterTheAxisAreNone)
   const twVrdDocument document = Read(Document({scan}));
   ASSERT_EQ(document.scans.size(), 1u);
   EXPECT_TRUE(document.scans[0].points.empty());
+}
+
+TEST(VrdAsciiDocumentTest, VerticesThatAreNotFiniteGoWithTheirFaces)
+{
+  // Entries 1 and 3 are left out; the faces keep naming the others by
+  // entry, so they land on the points that remain.
+  const auto scan = RectScan("1000,1000,1000", "2,0,0",
+                             {"5", "S", "0,0,0", "nan,0,0", "1000,0,0", "0,1e39,0", "E", "0,1000,0"},
+                             {"3", "x", "3,0,2,5", "3,0,1,2", "4,0,2,4,5", "3,3,4,5"});
+  const twVrdDocument document = Read(Document({scan}));
+  EXPECT_EQ(document.nonFiniteVertices, 2);
+  const twVrdScan& a = document.scans.at(0);
+  ASSERT_EQ(a.points.size(), 4u);
+  ExpectNear(a.points[1], {1, 0, 0});
+  ExpectNear(a.points[2], {1, 0, 0});  // the empty entry repeats the last kept vertex
+  ExpectNear(a.points[3], {0, 1, 0});
+  EXPECT_EQ(a.triangles, (Triangles{{0, 1, 3}, {0, 1, 2}, {2, 3, 0}}));
 }
 
 TEST(VrdAsciiDocumentTest, DamagedFiles)

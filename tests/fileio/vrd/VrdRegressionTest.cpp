@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,10 +38,14 @@ std::string Contents(const fs::path& path)
 
 void ExpectWellFormed(const twVrdDocument& document)
 {
+  EXPECT_LE(document.readVertices, document.statedVertices);
+  EXPECT_LE(document.readFaces, document.statedFaces);
   for (const twVrdScan& scan : document.scans) {
     if (document.layout != twVrdLayout::AsciiDocument) {
       EXPECT_EQ(scan.gridPlaces.size(), scan.points.size());
     }
+    for (const twVec3f& p : scan.points)
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
     for (const auto& triangle : scan.triangles)
       for (const int32_t corner : triangle)
         ASSERT_LT(size_t(corner), scan.points.size());

@@ -147,12 +147,24 @@ std::string StlFuzzCheck::Run(std::string_view bytes)
   if (status != twStlParser::Status::Ok)
     return facets.count == 0 ? std::string() : "a refused file left facets";
   if (facets.binary) {
-    const char* end = bytes.data() + bytes.size();
-    if (facets.count > 0 && facets.first + (facets.count - 1) * facets.stride + 38 > end)
+    // The records are read in place, or from the parser's copy when some
+    // had to be left out.
+    const bool copied = !facets.keptRecords.empty() || facets.nonFinite > 0;
+    const char* begin = copied ? facets.keptRecords.data() : bytes.data();
+    const char* end = copied ? begin + facets.keptRecords.size() : bytes.data() + bytes.size();
+    if (facets.count > 0 && (facets.first < begin || facets.first + (facets.count - 1) * facets.stride + 38 > end))
       return "binary facets reach past the bytes";
+    if (facets.promised >= 0 && facets.promised <= int64_t(facets.count) + int64_t(facets.nonFinite))
+      return "a promise the records kept";
   } else if (facets.textCorners.size() != size_t(9) * facets.count) {
     return "text facets and corners differ in number";
   }
+  for (uint32_t i = 0; i < facets.count; ++i)
+    for (int k = 0; k < 3; ++k) {
+      const twVec3f p = facets.Corner(i, k);
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        return "a facet with a corner that is not finite";
+    }
 
   twStlWelder::Options options;
   if (std::string broken = CheckMesh(facets, options); !broken.empty())

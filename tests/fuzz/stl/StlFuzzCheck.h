@@ -1,6 +1,8 @@
 #pragma once
 // What must hold for any bytes given to the STL reader: the parse either
-// refuses them or yields facets inside the bytes; the merge, under several
+// refuses them or yields facets inside the bytes (or the parser's copy of
+// them), every corner finite and a binary count kept only when the records
+// fall short of it; the merge, under several
 // option sets, yields triangles over existing vertices (three different
 // ones when merging), as many colours and normals as vertices, finite
 // normals; and the triangles written as binary STL read back the same.

@@ -2,11 +2,13 @@
 // the first lines, as the module reads a file, and once through each
 // layout's reader directly, so that the fuzzer need not find a header
 // before it reaches a body.  What a reader accepts must be usable as it
-// stands: every face names a point of its scan and every binary or grid
-// point has its grid place.
+// stands: every face names a point of its scan, every point is finite,
+// every binary or grid point has its grid place, and no record holds more
+// than its counts promised.
 
 #include "twVrdParser.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,9 +22,14 @@ void Check(twVrdParser::Status status, const twVrdDocument& document)
       __builtin_trap();
     return;
   }
+  if (document.readVertices > document.statedVertices || document.readFaces > document.statedFaces)
+    __builtin_trap();
   for (const twVrdScan& scan : document.scans) {
     if (document.layout != twVrdLayout::AsciiDocument && scan.gridPlaces.size() != scan.points.size())
       __builtin_trap();
+    for (const twVec3f& p : scan.points)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        __builtin_trap();
     for (const auto& triangle : scan.triangles)
       for (const int32_t corner : triangle)
         if (corner < 0 || size_t(corner) >= scan.points.size())

@@ -17,7 +17,9 @@
 
 #include <bit>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -533,6 +535,9 @@ TEST_F(MeshRecordsTest, DamagedRecordsFailAndLeaveTheMeshAsItWas)
       {"values chunk too short", 0x21000, 1, 16},
       {"foreign tag in place of the face section", 0x20001, 0, 0x7777},
       {"foreign tag in place of the positions", 0x10010, 0, 0x7777},
+      {"a NaN position", 0x10010, 3, 0x7FC00000u},
+      {"an infinite position", 0x10010, 7, 0x7F800000u},
+      {"a negative infinite position", 0x10010, 11, 0xFF800000u},
   };
   for (const Damage& d : table) {
     SCOPED_TRACE(d.name);
@@ -693,6 +698,24 @@ TEST_F(MeshPagingTest, PagesOutAndBackWithTheSelectionCleared)
   EXPECT_EQ(mesh->FaceSet()->GetAttributeArrayLong(41)[4], 9);
   mesh.reset();
   EXPECT_EQ(FilesInTemp(), 0u);
+}
+
+// The paging file gives back what memory held: a position that is not
+// finite (a tool's bad result) must not cost the mesh on the way back.
+TEST_F(MeshPagingTest, PositionsThatAreNotFiniteComeBackAsTheyWere)
+{
+  auto mesh = MakeTiny();
+  twVec3f* positions = mesh->VertexSet()->GetAttributeArrayVec3f(27);
+  positions[1].y = std::numeric_limits<float>::quiet_NaN();
+  positions[2].z = std::numeric_limits<float>::infinity();
+  mesh->SetMemoryState(0);
+  ASSERT_EQ(mesh->GetMemoryState(), 0);
+  mesh->SetMemoryState(4);
+  ASSERT_EQ(mesh->GetMemoryState(), 4);
+  positions = mesh->VertexSet()->GetAttributeArrayVec3f(27);
+  ASSERT_NE(positions, nullptr);
+  EXPECT_TRUE(std::isnan(positions[1].y));
+  EXPECT_EQ(positions[2].z, std::numeric_limits<float>::infinity());
 }
 
 TEST_F(MeshPagingTest, SwapInTwiceWithoutACommitReadsTheSameData)
