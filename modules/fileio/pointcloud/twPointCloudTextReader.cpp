@@ -16,6 +16,8 @@
 
 #include "twPointCloudTextReader.h"
 
+#include "twFloatBeyondRange.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -83,10 +85,7 @@ bool ParseNumberSlow(const char*& p, const char* end, float& value)
       value = std::fabs(wide) > FLT_MAX ? (negative ? -infinity : infinity) : static_cast<float>(wide);
     }
     else if (errorWide == std::errc::result_out_of_range) {
-      const char* e = std::find_if(start, nextWide, [](char c) { return c == 'e' || c == 'E'; });
-      const bool tiny = e + 1 < nextWide && e[1] == '-';
-      const float magnitude = tiny ? 0.0f : infinity;
-      value = negative ? -magnitude : magnitude;
+      value = twFloatBeyondRange(start, nextWide);
     }
     else {
       return false;

@@ -10,6 +10,7 @@
 
 #include "twStlParser.h"
 
+#include "twFloatBeyondRange.h"
 #include "twTextLineReader.h"
 
 #if defined(__SSE2__)
@@ -49,17 +50,6 @@ size_t FindKeyword(std::string_view text, size_t from, std::string_view keyword)
       return i;
   }
   return kNone;
-}
-
-// What "%f" makes of a number beyond float's range: an infinity, or a zero
-// when the exponent is negative; the sign is kept either way.
-float OutOfRange(const char* begin, const char* end)
-{
-  const bool negative = *begin == '-';
-  const char* e = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
-  const bool tiny = e + 1 < end && e[1] == '-';
-  const float magnitude = tiny ? 0.0f : std::numeric_limits<float>::infinity();
-  return negative ? -magnitude : magnitude;
 }
 
 // The common number exactly and quickly: at most 19 significant digits and
@@ -143,7 +133,7 @@ const char* ReadFloat(const char* p, const char* end, float& value)
   if (error == std::errc())
     return next;
   if (error == std::errc::result_out_of_range) {
-    value = OutOfRange(p, next);
+    value = twFloatBeyondRange(p, next);
     return next;
   }
   return nullptr;

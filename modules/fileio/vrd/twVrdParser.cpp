@@ -26,6 +26,7 @@
 #include "twVrdParser.h"
 
 #include "twChunkReader.h"
+#include "twFloatBeyondRange.h"
 #include "twTextLineReader.h"
 
 #include <algorithm>
@@ -337,17 +338,6 @@ private:
   bool held_ = false;
 };
 
-// What "%f" makes of a number beyond float's range: an infinity, or a zero
-// when the exponent is negative; the sign is kept either way.
-float OutOfRange(const char* begin, const char* end)
-{
-  const bool negative = *begin == '-';
-  const char* e = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
-  const bool tiny = e + 1 < end && e[1] == '-';
-  const float magnitude = tiny ? 0.0f : std::numeric_limits<float>::infinity();
-  return negative ? -magnitude : magnitude;
-}
-
 // As sscanf with "%f<sep>%f..." or "%d<sep>%d...": blanks before each
 // number, an optional '+', the separator right after a number.  How many
 // numbers were read; a value out of range (or not finite) stops the scan,
@@ -373,7 +363,7 @@ int ScanNumbers(std::string_view text, char separator, T* out, int wanted, bool 
     auto [next, error] = std::from_chars(p, end, value);
     if constexpr (std::is_floating_point_v<T>) {
       if (nonFinite && error == std::errc::result_out_of_range) {
-        value = static_cast<T>(OutOfRange(p, next));
+        value = static_cast<T>(twFloatBeyondRange(p, next));
         error = std::errc();
       }
       if (error == std::errc() && !nonFinite && !std::isfinite(value))
