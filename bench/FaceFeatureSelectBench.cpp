@@ -423,7 +423,7 @@ public:
 
   std::vector<int> Selected()
   {
-    const std::set<int>* s = Faces().GetSelectedElements();
+    const twElementSet* s = Faces().GetSelectedElements();
     return s ? std::vector<int>(s->begin(), s->end()) : std::vector<int>{};
   }
 

@@ -209,7 +209,7 @@ int main(int argc, char** argv)
     row.hits = hits.size();
     cloud.ClearElementSelection();
     runTask(row.rect);
-    const std::set<int>& selected = *cloud.GetSelectedElements();
+    const twElementSet& selected = *cloud.GetSelectedElements();
     if (selected.size() != hits.size() || !std::equal(hits.begin(), hits.end(), selected.begin()))
       Fail(std::string("the task selected other points than the floor found for ") + row.what + ": " +
            std::to_string(selected.size()) + " against " + std::to_string(hits.size()));

@@ -6,6 +6,7 @@
 
 #include "twBasicObject.h"
 #include "twBox.h"
+#include "twElementSet.h"
 #include "twVec3.h"
 
 #include <cstdint>
@@ -47,14 +48,27 @@ public:
   virtual bool IsElementHidden(int i) = 0;
   virtual int GetNumSelectedElements() = 0;
   // The current selection, created empty when there is none.
-  virtual std::set<int>* GetSelectedElements() = 0;
+  virtual twElementSet* GetSelectedElements() = 0;
   virtual void ClearElementSelection() = 0;
   virtual bool IsElementSelected(int i) = 0;
   virtual void SelectElementList(const std::vector<int>& elements, bool skip_hidden) = 0;
-  virtual void SelectElementSet(const std::set<int>& elements, bool skip_hidden) = 0;
+  virtual void SelectElementSet(const twElementSet& elements, bool skip_hidden) = 0;
+  // For callers that hold their members in a std::set: one conversion, then
+  // the bulk operation.
+  void SelectElementSet(const std::set<int>& elements, bool skip_hidden)
+  {
+    SelectElementSet(twElementSet(elements), skip_hidden);
+  }
+  // A braced list would fit both set types equally well otherwise.
+  void SelectElementSet(std::initializer_list<int> elements, bool skip_hidden)
+  {
+    SelectElementSet(twElementSet(elements), skip_hidden);
+  }
   virtual void SelectElement(int i, bool skip_hidden) = 0;
   virtual void DeselectElementList(const std::vector<int>& elements) = 0;
-  virtual void DeselectElementSet(const std::set<int>& elements) = 0;
+  virtual void DeselectElementSet(const twElementSet& elements) = 0;
+  void DeselectElementSet(const std::set<int>& elements) { DeselectElementSet(twElementSet(elements)); }
+  void DeselectElementSet(std::initializer_list<int> elements) { DeselectElementSet(twElementSet(elements)); }
   virtual void DeselectElement(int i) = 0;
   virtual void InvertElementSelection() = 0;
   // Drops the recently selected and deselected sets once they are handled.

@@ -18,17 +18,6 @@ uint64_t NextSerial()
   return (last.fetch_add(1, std::memory_order_relaxed) + 1) << 1;
 }
 
-// Bulk selections come in ascending order (the set and list calls of a
-// sorted run): an index past the last one goes in at the end without a
-// search down the tree.
-void InsertInOrder(std::set<int>& set, int i)
-{
-  if (set.empty() || *set.rbegin() < i)
-    set.emplace_hint(set.end(), i);
-  else
-    set.insert(i);
-}
-
 }  // namespace
 
 twComplexObjectAdaptor::twComplexObjectAdaptor(twApp* app, uint32_t owner_type_code, uint32_t kind)
@@ -157,7 +146,7 @@ void twComplexObjectAdaptor::SaveSelection()
   recently_deselected_.reset();
   // Saving "nothing selected" must save exactly that: restoring an older
   // saved set instead would select what the user had deselected.
-  saved_ = current_ ? std::make_unique<std::set<int>>(*current_) : std::make_unique<std::set<int>>();
+  saved_ = current_ ? std::make_unique<twElementSet>(*current_) : std::make_unique<twElementSet>();
 }
 
 void twComplexObjectAdaptor::RestoreSelection()
@@ -166,7 +155,7 @@ void twComplexObjectAdaptor::RestoreSelection()
   recently_selected_.reset();
   recently_deselected_.reset();
   if (saved_)
-    current_ = std::make_unique<std::set<int>>(*saved_);
+    current_ = std::make_unique<twElementSet>(*saved_);
 }
 
 void twComplexObjectAdaptor::ClearSavedSelection()
@@ -182,10 +171,10 @@ int twComplexObjectAdaptor::GetNumSelectedElements()
   return current_ ? static_cast<int>(current_->size()) : 0;
 }
 
-std::set<int>* twComplexObjectAdaptor::GetSelectedElements()
+twElementSet* twComplexObjectAdaptor::GetSelectedElements()
 {
   if (!current_)
-    current_ = std::make_unique<std::set<int>>();
+    current_ = std::make_unique<twElementSet>();
   return current_.get();
 }
 
@@ -196,45 +185,87 @@ void twComplexObjectAdaptor::ClearElementSelection()
   recently_deselected_ = std::move(current_);
 }
 
-bool twComplexObjectAdaptor::IsElementSelected(int i) { return current_ && current_->count(i); }
+bool twComplexObjectAdaptor::IsElementSelected(int i) { return current_ && current_->contains(i); }
+
+void twComplexObjectAdaptor::RecordSelections(const twElementSet& elements)
+{
+  NoteSelectionChange();
+  // Like the single-element call, nothing selected creates no sets.
+  if (elements.empty())
+    return;
+  if (!current_)
+    current_ = std::make_unique<twElementSet>();
+  if (!recently_selected_)
+    recently_selected_ = std::make_unique<twElementSet>();
+  current_->InsertSet(elements);
+  recently_selected_->InsertSet(elements);
+}
 
 void twComplexObjectAdaptor::SelectElementList(const std::vector<int>& elements, bool skip_hidden)
 {
-  NoteSelectionChange();
-  for (int i : elements)
-    SelectElement(i, skip_hidden);
+  twElementSet accepted;
+  if (skip_hidden) {
+    for (int i : elements)
+      if (!IsElementHidden(i))
+        accepted.insert(i);
+  } else {
+    accepted.InsertList(elements);
+  }
+  RecordSelections(accepted);
 }
 
-void twComplexObjectAdaptor::SelectElementSet(const std::set<int>& elements, bool skip_hidden)
+void twComplexObjectAdaptor::SelectElementSet(const twElementSet& elements, bool skip_hidden)
 {
-  NoteSelectionChange();
+  if (!skip_hidden) {
+    RecordSelections(elements);
+    return;
+  }
+  twElementSet accepted = elements;
+  std::vector<int> hidden;
   for (int i : elements)
-    SelectElement(i, skip_hidden);
+    if (IsElementHidden(i))
+      hidden.push_back(i);
+  accepted.EraseList(hidden);
+  RecordSelections(accepted);
 }
 
 void twComplexObjectAdaptor::SelectElement(int i, bool skip_hidden)
 {
   NoteSelectionChange();
   if (!current_)
-    current_ = std::make_unique<std::set<int>>();
+    current_ = std::make_unique<twElementSet>();
   if (!recently_selected_)
-    recently_selected_ = std::make_unique<std::set<int>>();
+    recently_selected_ = std::make_unique<twElementSet>();
   if (skip_hidden && IsElementHidden(i))
     return;
-  InsertInOrder(*current_, i);
-  InsertInOrder(*recently_selected_, i);
+  current_->insert(i);
+  recently_selected_->insert(i);
 }
 
 void twComplexObjectAdaptor::RecordDeselection(int i)
 {
   NoteSelectionChange();
   if (!recently_deselected_)
-    recently_deselected_ = std::make_unique<std::set<int>>();
-  InsertInOrder(*recently_deselected_, i);
+    recently_deselected_ = std::make_unique<twElementSet>();
+  recently_deselected_->insert(i);
   if (current_)
     current_->erase(i);
   if (recently_selected_)
     recently_selected_->erase(i);
+}
+
+void twComplexObjectAdaptor::RecordDeselections(const twElementSet& elements)
+{
+  NoteSelectionChange();
+  if (elements.empty())
+    return;
+  if (!recently_deselected_)
+    recently_deselected_ = std::make_unique<twElementSet>();
+  recently_deselected_->InsertSet(elements);
+  if (current_)
+    current_->EraseSet(elements);
+  if (recently_selected_)
+    recently_selected_->EraseSet(elements);
 }
 
 void twComplexObjectAdaptor::DropEmptySelectionSets()
@@ -247,17 +278,15 @@ void twComplexObjectAdaptor::DropEmptySelectionSets()
 
 void twComplexObjectAdaptor::DeselectElementList(const std::vector<int>& elements)
 {
-  NoteSelectionChange();
-  for (int i : elements)
-    RecordDeselection(i);
+  twElementSet listed;
+  listed.InsertList(elements);
+  RecordDeselections(listed);
   DropEmptySelectionSets();
 }
 
-void twComplexObjectAdaptor::DeselectElementSet(const std::set<int>& elements)
+void twComplexObjectAdaptor::DeselectElementSet(const twElementSet& elements)
 {
-  NoteSelectionChange();
-  for (int i : elements)
-    RecordDeselection(i);
+  RecordDeselections(elements);
   DropEmptySelectionSets();
 }
 

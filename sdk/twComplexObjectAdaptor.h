@@ -58,14 +58,16 @@ public:
   void SetElementHidden(int, bool) override {}
   bool IsElementHidden(int) override { return false; }
   int GetNumSelectedElements() override;
-  std::set<int>* GetSelectedElements() override;
+  twElementSet* GetSelectedElements() override;
   void ClearElementSelection() override;
   bool IsElementSelected(int i) override;
   void SelectElementList(const std::vector<int>& elements, bool skip_hidden) override;
-  void SelectElementSet(const std::set<int>& elements, bool skip_hidden) override;
+  using twComplexObject::SelectElementSet;
+  void SelectElementSet(const twElementSet& elements, bool skip_hidden) override;
   void SelectElement(int i, bool skip_hidden) override;
   void DeselectElementList(const std::vector<int>& elements) override;
-  void DeselectElementSet(const std::set<int>& elements) override;
+  using twComplexObject::DeselectElementSet;
+  void DeselectElementSet(const twElementSet& elements) override;
   void DeselectElement(int i) override;
   void InvertElementSelection() override {}
   void ClearSelectionChanges() override;
@@ -116,12 +118,13 @@ public:
 
   // The changes since the owner last handled them, and the saved selection
   // (null when absent).
-  const std::set<int>* RecentlySelected() const { return recently_selected_.get(); }
-  const std::set<int>* RecentlyDeselected() const { return recently_deselected_.get(); }
-  const std::set<int>* SavedSelection() const { return saved_.get(); }
+  const twElementSet* RecentlySelected() const { return recently_selected_.get(); }
+  const twElementSet* RecentlyDeselected() const { return recently_deselected_.get(); }
+  const twElementSet* SavedSelection() const { return saved_.get(); }
 
 protected:
   using IntSet = std::unique_ptr<std::set<int>>;
+  using ElementSet = std::unique_ptr<twElementSet>;
 
   // MarkChanged without the virtual call, for the element setters.
   void NoteChange() { twComplexObjectAdaptor::MarkChanged(); }
@@ -130,10 +133,14 @@ protected:
 
   // Records a deselection in the selection sets (not in element flags).
   void RecordDeselection(int i);
+  // The same for a whole set at once, and its counterpart for selection:
+  // the sets only, the element flags are the caller's.
+  void RecordDeselections(const twElementSet& elements);
+  void RecordSelections(const twElementSet& elements);
   // Deletes the current and recently-selected sets when they became empty.
   void DropEmptySelectionSets();
   // The current selection set, leaving it to the caller to clear.
-  IntSet TakeCurrentSelection() { return std::move(current_); }
+  ElementSet TakeCurrentSelection() { return std::move(current_); }
 
 private:
   // The serial sits above bit 0; bit 0 says that a change came after the
@@ -149,10 +156,10 @@ private:
   static void AddTo(IntSet& set, int id);
   static void RemoveFrom(IntSet& set, int id);
 
-  IntSet recently_deselected_;
-  IntSet recently_selected_;
-  IntSet saved_;
-  IntSet current_;
+  ElementSet recently_deselected_;
+  ElementSet recently_selected_;
+  ElementSet saved_;
+  ElementSet current_;
   twAppearanceAdaptor appearance_;
   std::map<int, twVec3f> vectors_;
   std::map<int, twMat4f> matrices_;

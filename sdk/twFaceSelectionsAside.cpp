@@ -21,7 +21,7 @@ twFaceSelectionsAside::twFaceSelectionsAside(twSurfaceMgr& meshes, int mesh) : m
     if (other->GetTypeCode() == kTriangleMeshes &&
         (faces->HasDeletedElements(0) || (vertices && vertices->HasDeletedElements(0))))
       other->Compact(false);
-    const std::set<int>& selected = *faces->GetSelectedElements();
+    const twElementSet& selected = *faces->GetSelectedElements();
     aside_.push_back({index, std::vector<int>(selected.begin(), selected.end())});
     faces->ClearElementSelection();
   }

@@ -153,16 +153,49 @@ void twIndexedSetImpl::DeselectElement(int i)
   twComplexObjectAdaptor::DeselectElement(i);
 }
 
-void twIndexedSetImpl::DeselectElementList(const std::vector<int>& elements)
+void twIndexedSetImpl::SelectElementList(const std::vector<int>& elements, bool skip_hidden)
 {
   NoteSelectionChange();
   uint8_t* flags = Flags();
-  for (int i : elements)
-    flags[i] &= uint8_t(~kSelected);
-  twComplexObjectAdaptor::DeselectElementList(elements);
+  twElementSet accepted;
+  for (int i : elements) {
+    if (i < 0 || (skip_hidden && InCount(i) && (flags[i] & kHidden)))
+      continue;
+    flags[i] |= kSelected;
+    accepted.insert(i);
+  }
+  RecordSelections(accepted);
 }
 
-void twIndexedSetImpl::DeselectElementSet(const std::set<int>& elements)
+void twIndexedSetImpl::SelectElementSet(const twElementSet& elements, bool skip_hidden)
+{
+  NoteSelectionChange();
+  uint8_t* flags = Flags();
+  // A copy only when a hidden element has to stay out.
+  std::vector<int> hidden;
+  for (int i : elements) {
+    if (skip_hidden && InCount(i) && (flags[i] & kHidden))
+      hidden.push_back(i);
+    else
+      flags[i] |= kSelected;
+  }
+  if (hidden.empty()) {
+    RecordSelections(elements);
+    return;
+  }
+  twElementSet accepted = elements;
+  accepted.EraseList(hidden);
+  RecordSelections(accepted);
+}
+
+void twIndexedSetImpl::DeselectElementList(const std::vector<int>& elements)
+{
+  twElementSet listed;
+  listed.InsertList(elements);
+  twIndexedSetImpl::DeselectElementSet(listed);
+}
+
+void twIndexedSetImpl::DeselectElementSet(const twElementSet& elements)
 {
   NoteSelectionChange();
   uint8_t* flags = Flags();
@@ -196,24 +229,27 @@ void twIndexedSetImpl::InvertElementSelection()
     if ((flags[i] & (kUsed | kSelected)) == kUsed)
       unselected.push_back(static_cast<int>(i));
   ClearElementSelection();
-  for (int i : unselected)
-    SelectElement(i, true);
+  SelectElementList(unselected, true);
 }
 
 void twIndexedSetImpl::RestoreSelection()
 {
   NoteSelectionChange();
-  const std::set<int>* saved = SavedSelection();
+  const twElementSet* saved = SavedSelection();
   if (!saved) {
     twComplexObjectAdaptor::RestoreSelection();
     return;
   }
-  // Rebuilt through the element operations so that the selected bits and
+  // Rebuilt through the selection operations so that the selected bits and
   // the set agree afterwards; elements deleted since the save stay out.
-  ClearElementSelection();
+  twElementSet restored = *saved;
+  std::vector<int> gone;
   for (int i : *saved)
-    if (IsElementUsed(i))
-      SelectElement(i, false);
+    if (!IsElementUsed(i))
+      gone.push_back(i);
+  restored.EraseList(gone);
+  ClearElementSelection();
+  SelectElementSet(restored, false);
   // A restore is not a change the owner handles incrementally.
   ClearSelectionChanges();
 }

@@ -54,9 +54,13 @@ public:
   bool IsElementHidden(int i) override;
   bool IsElementSelected(int i) override;
   void SelectElement(int i, bool skip_hidden) override;
+  void SelectElementList(const std::vector<int>& elements, bool skip_hidden) override;
+  using twComplexObjectAdaptor::SelectElementSet;
+  void SelectElementSet(const twElementSet& elements, bool skip_hidden) override;
   void DeselectElement(int i) override;
   void DeselectElementList(const std::vector<int>& elements) override;
-  void DeselectElementSet(const std::set<int>& elements) override;
+  using twComplexObjectAdaptor::DeselectElementSet;
+  void DeselectElementSet(const twElementSet& elements) override;
   void ClearElementSelection() override;
   void InvertElementSelection() override;
   void RestoreSelection() override;

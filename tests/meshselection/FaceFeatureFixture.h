@@ -147,8 +147,8 @@ public:
 
   static std::set<int> Selected(twTriMesh* mesh)
   {
-    const std::set<int>* s = mesh->GetTriSet()->GetSelectedElements();
-    return s ? *s : std::set<int>{};
+    const twElementSet* s = mesh->GetTriSet()->GetSelectedElements();
+    return s ? s->ToStdSet() : std::set<int>{};
   }
 };
 

@@ -210,7 +210,7 @@ TEST(FaceFeatureSelect, OnlyFillClearsTheSelectionChanges)
   if (!faces)
     GTEST_SKIP() << "the face set's change sets are not reachable from here";
   const auto changes = [&] {
-    const std::set<int>* recent = faces->RecentlySelected();
+    const twElementSet* recent = faces->RecentlySelected();
     return recent ? recent->size() : 0u;
   };
   mesh->GetTriSet()->SelectElement(4, true);

@@ -94,7 +94,7 @@ std::vector<int> SelectionSet(TestSet& set)
 {
   if (set.GetNumSelectedElements() == 0)
     return {};
-  const std::set<int>& s = *set.GetSelectedElements();
+  const twElementSet& s = *set.GetSelectedElements();
   return std::vector<int>(s.begin(), s.end());
 }
 
@@ -732,6 +732,98 @@ TEST(IndexedSet, LockHideAndSelectLiveInTheElementFlags)
   set.ClearElementSelection();
   EXPECT_EQ(SelectedBits(set), std::vector<int>{});
   EXPECT_EQ(set.GetNumSelectedElements(), 0);
+}
+
+// Every bulk operation against a plain model of what must end up selected,
+// over several 64-bit words of the set, with hidden elements (every tenth)
+// and one element deleted between save and restore.  After each step the
+// selected bits, the selection set and the model must be the same.
+TEST(IndexedSet, BulkSelectionKeepsTheSetAndTheSelectedBitsInStep)
+{
+  constexpr int kCount = 200;
+  TestSet set;
+  set.AddElements(kCount);
+  auto hidden = [](int i) { return i % 10 == 0; };
+  for (int i = 0; i < kCount; i += 10)
+    set.SetElementHidden(i, true);
+  std::set<int> model;
+  std::set<int> saved;
+  std::vector<int> evens;
+  for (int i = 0; i < kCount; i += 2)
+    evens.push_back(i);
+
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps = {
+      {"select a list, hidden skipped",
+       [&] {
+         set.SelectElementList(evens, true);
+         for (int i : evens)
+           if (!hidden(i))
+             model.insert(i);
+       }},
+      {"select a set across word edges, hidden taken",
+       [&] {
+         set.SelectElementSet(twElementSet{10, 20, 63, 64, 65, 127, 128}, false);
+         model.insert({10, 20, 63, 64, 65, 127, 128});
+       }},
+      {"select a std::set with duplicates of the selection, hidden skipped",
+       [&] {
+         set.SelectElementSet(std::set<int>{1, 2, 30, 31, 150}, true);
+         model.insert({1, 2, 31, 150});
+       }},
+      {"deselect a set",
+       [&] {
+         twElementSet doomed;
+         doomed.InsertRange(60, 70);
+         set.DeselectElementSet(doomed);
+         for (int i = 60; i < 70; ++i)
+           model.erase(i);
+       }},
+      {"deselect a list with unselected members",
+       [&] {
+         set.DeselectElementList({0, 2, 3, 199});
+         for (int i : {0, 2, 3, 199})
+           model.erase(i);
+       }},
+      {"save",
+       [&] {
+         set.SaveSelection();
+         saved = model;
+       }},
+      {"invert",
+       [&] {
+         std::set<int> inverted;
+         for (int i = 0; i < kCount; ++i)
+           if (!hidden(i) && !model.count(i))
+             inverted.insert(i);
+         set.InvertElementSelection();
+         model = inverted;
+       }},
+      {"clear",
+       [&] {
+         set.ClearElementSelection();
+         model.clear();
+       }},
+      {"restore without the element deleted since the save",
+       [&] {
+         ASSERT_TRUE(saved.count(150));
+         set.DeleteElement(150);
+         set.RestoreSelection();
+         model = saved;
+         model.erase(150);
+       }},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    const std::vector<int> expected(model.begin(), model.end());
+    EXPECT_EQ(SelectedBits(set), expected) << step.what;
+    EXPECT_EQ(SelectionSet(set), expected) << step.what;
+    EXPECT_EQ(set.GetNumSelectedElements(), static_cast<int>(model.size())) << step.what;
+  }
+  EXPECT_EQ(set.RecentlySelected(), nullptr) << "a restore leaves no changes to handle";
 }
 
 TEST(IndexedSet, ClearingASelectionOfALargerSetStaysInTheArrays)

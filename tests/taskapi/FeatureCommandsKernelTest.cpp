@@ -365,7 +365,7 @@ protected:
 
   static Faces Selected(twTriMesh* mesh)
   {
-    const std::set<int>* s = mesh->GetTriSet()->GetSelectedElements();
+    const twElementSet* s = mesh->GetTriSet()->GetSelectedElements();
     return s ? Faces(s->begin(), s->end()) : Faces{};
   }
 

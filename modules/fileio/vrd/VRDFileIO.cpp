@@ -92,7 +92,7 @@ public:
   OtherSelectionsAside& operator=(const OtherSelectionsAside&) = delete;
 
 private:
-  std::vector<std::pair<twPointSet*, std::set<int>>> aside_;
+  std::vector<std::pair<twPointSet*, twElementSet>> aside_;
 };
 
 std::wstring ScanName(int index)
@@ -304,7 +304,7 @@ bool VRDFileIO::ReadBinaryPoints(const twVrdDocument& document, const twImportEx
       if (const twHeldTaskData record(tasks, kPointDeleteTask); record) {
         record.get()->opCode = kDeleteSelected;
         const OtherSelectionsAside aside(*points, set);
-        set->SelectElementSet(std::set<int>(doomed.begin(), doomed.end()), false);
+        set->SelectElementList(doomed, false);
         deleted = tasks->RunTaskDirect(kPointDeleteTask, record.get());
         // The selection was only the request; compaction below renumbers
         // the points but not a selection, which would then name others.

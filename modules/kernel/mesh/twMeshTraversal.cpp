@@ -190,6 +190,8 @@ std::vector<int> Copy(const std::set<int>* elements)
   return elements ? std::vector<int>(elements->begin(), elements->end()) : std::vector<int>();
 }
 
+std::vector<int> Copy(const twElementSet* elements) { return elements ? elements->ToVector() : std::vector<int>(); }
+
 // --- Face walk --------------------------------------------------------------------------------
 
 enum class FaceSource : uint8_t { Slots, Collected, Selection, RecentlySelected, RecentlyDeselected };
@@ -940,7 +942,7 @@ bool twMeshTraversal::ForEachPoint(twPointFunc* f, int mode, unsigned selector, 
       } else if (needsFaceSelection) {
         if (faces->GetNumSelectedElements() == 0)
           continue;
-        const std::set<int>& selected = *faces->GetSelectedElements();
+        const std::set<int> selected = faces->GetSelectedElements()->ToStdSet();
         if (source == S::InteriorVertices) {
           list = Copy(&mesh_.CollectInteriorVertices(selected));
         } else if (source == S::FaceVertices) {

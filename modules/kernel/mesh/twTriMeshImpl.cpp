@@ -402,8 +402,8 @@ void twTriMeshImpl::Compact(bool shrink)
   if (!vertices->HasDeletedElements(0) && !faces->HasDeletedElements(0))
     return;
 
-  const std::set<int> vertexSelection = *vertices->GetSelectedElements();
-  const std::set<int> faceSelection = *faces->GetSelectedElements();
+  const twElementSet vertexSelection = *vertices->GetSelectedElements();
+  const twElementSet faceSelection = *faces->GetSelectedElements();
   for (twIndexedSet* set : {static_cast<twIndexedSet*>(vertices), static_cast<twIndexedSet*>(faces)}) {
     set->ClearSelectionChanges();
     set->ClearElementSelection();
@@ -473,12 +473,18 @@ void twTriMeshImpl::Compact(bool shrink)
     if (const int na = mapVertex(edge.lo), nb = mapVertex(edge.hi); na >= 0 && nb >= 0)
       selected.insert(twEdgeKey::AsGiven(na, nb));
   selectedEdges_.swap(selected);
+  std::vector<int> keptVertices;
+  keptVertices.reserve(vertexSelection.size());
   for (int v : vertexSelection)
     if (const int mapped = mapVertex(v); mapped >= 0 && vertices->IsElementUsed(mapped))
-      vertices->SelectElement(mapped, true);
+      keptVertices.push_back(mapped);
+  vertices->SelectElementList(keptVertices, true);
+  std::vector<int> keptFaces;
+  keptFaces.reserve(faceSelection.size());
   for (int f : faceSelection)
     if (const int mapped = mapFace(f); mapped >= 0 && faces->IsElementUsed(mapped))
-      faces->SelectElement(mapped, true);
+      keptFaces.push_back(mapped);
+  faces->SelectElementList(keptFaces, true);
   // Corners, neighbours, links and holes were renumbered in place.
   MarkSetsChanged(kVertexContent | kFaceContent);
   vertices->FreeIndexMap();

@@ -544,6 +544,46 @@ void twTriSetImpl::SelectElement(int face, bool skipHidden)
   }
 }
 
+// The faces that a selection of `faces` takes in, as SelectElement picks
+// them one by one: a hidden face stays out only when asked, and the quad
+// partner of every face that was not skipped comes along.
+template <class Faces>
+static std::vector<int> WithQuadPartners(twTriSetImpl& set, const Faces& faces, bool skipHidden)
+{
+  std::vector<int> taken;
+  taken.reserve(faces.size() * 2);
+  for (int face : faces) {
+    if (skipHidden && set.IsElementHidden(face))
+      continue;
+    taken.push_back(face);
+    if (face >= 0) {
+      const int link = set.GetQuadLink(face);
+      if (link != -1)
+        taken.push_back(static_cast<int>(static_cast<uint32_t>(link) & twTriSetImpl::kQuadPartnerMask));
+    }
+  }
+  return taken;
+}
+
+void twTriSetImpl::SelectElementList(const std::vector<int>& faces, bool skipHidden)
+{
+  NoteChange();
+  // Hidden faces are never selected in a face set, whatever the caller asks.
+  if (!HasAttribute(kQuadLinks))
+    twIndexedSetImpl::SelectElementList(faces, true);
+  else
+    twIndexedSetImpl::SelectElementList(WithQuadPartners(*this, faces, skipHidden), true);
+}
+
+void twTriSetImpl::SelectElementSet(const twElementSet& faces, bool skipHidden)
+{
+  NoteChange();
+  if (!HasAttribute(kQuadLinks))
+    twIndexedSetImpl::SelectElementSet(faces, true);
+  else
+    twIndexedSetImpl::SelectElementList(WithQuadPartners(*this, faces, skipHidden), true);
+}
+
 void twTriSetImpl::DeselectElement(int face)
 {
   NoteChange();
@@ -559,9 +599,12 @@ void twTriSetImpl::ValidateElementSelection()
 {
   NoteChange();
   ClearSelectionChanges();
-  std::set<int>* selection = GetSelectedElements();
-  for (auto it = selection->begin(); it != selection->end();)
-    it = IsElementUsed(*it) ? std::next(it) : selection->erase(it);
+  twElementSet* selection = GetSelectedElements();
+  std::vector<int> unused;
+  for (int face : *selection)
+    if (!IsElementUsed(face))
+      unused.push_back(face);
+  selection->EraseList(unused);
 }
 
 bool twTriSetImpl::CreateAttribute(int id)

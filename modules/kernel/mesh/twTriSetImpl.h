@@ -125,6 +125,9 @@ public:
   void Clear() override;
   void GetBoundingBox(twBox3f& out, int mode) override;
   void SelectElement(int face, bool skipHidden) override;
+  void SelectElementList(const std::vector<int>& faces, bool skipHidden) override;
+  using twIndexedSetImpl::SelectElementSet;
+  void SelectElementSet(const twElementSet& faces, bool skipHidden) override;
   void DeselectElement(int face) override;
   void ValidateElementSelection() override;
   bool CreateAttribute(int id) override;

@@ -327,7 +327,7 @@ bool twPointMgrImpl::ApplyPointSetPointFunc(twPointSetPointFunc* f, int mode, in
       const int count = set->GetNumElements();
       if (mode == 2) {
         // A snapshot: the functor may change the selection it is walking.
-        const std::set<int>* selected = set->GetSelectedElements();
+        const twElementSet* selected = set->GetSelectedElements();
         chosen.assign(selected->begin(), selected->end());
       } else {
         for (int i = 0; i < count; ++i)

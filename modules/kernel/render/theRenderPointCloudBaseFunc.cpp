@@ -157,8 +157,8 @@ void theRenderPointCloudBaseFunc::DrawPoints(bool drawExtras)
     glDisable(GL_LIGHTING);
 
   const bool culled = cullingOn_;
-  static const std::set<int> kNone;
-  const std::set<int>* selected = pointSet->GetSelectedElements();
+  static const twElementSet kNone;
+  const twElementSet* selected = pointSet->GetSelectedElements();
   if (!selected)
     selected = &kNone;
   // Every point, then the selected ones again: two drawings, so that a
@@ -213,9 +213,9 @@ void theRenderPointCloudBaseFunc::DrawSelectionChanges()
   auto* changes = dynamic_cast<twComplexObjectAdaptor*>(pointSet);
   if (!changes)
     return;
-  const std::set<int>* deselected = changes->RecentlyDeselected();
-  const std::set<int>* selected = changes->RecentlySelected();
-  static const std::set<int> kNone;
+  const twElementSet* deselected = changes->RecentlyDeselected();
+  const twElementSet* selected = changes->RecentlySelected();
+  static const twElementSet kNone;
   if (!deselected)
     deselected = &kNone;
   if (!selected)
@@ -321,8 +321,8 @@ void theRenderPointCloudBaseFunc::DrawGridPoints()
 {
   glDisable(GL_LIGHTING);
   grid_ = GridCoordinates();
-  static const std::set<int> kNone;
-  const std::set<int>* selected = pointSet->GetSelectedElements();
+  static const twElementSet kNone;
+  const twElementSet* selected = pointSet->GetSelectedElements();
   if (!selected)
     selected = &kNone;
   // There is no box in the grid view: clip modes 0 and 1 alike.
@@ -368,9 +368,9 @@ void theRenderPointCloudBaseFunc::DrawGridSelectionChanges()
   auto* changes = dynamic_cast<twComplexObjectAdaptor*>(pointSet);
   if (!changes)
     return;
-  static const std::set<int> kNone;
-  const std::set<int>* deselected = changes->RecentlyDeselected() ? changes->RecentlyDeselected() : &kNone;
-  const std::set<int>* selected = changes->RecentlySelected() ? changes->RecentlySelected() : &kNone;
+  static const twElementSet kNone;
+  const twElementSet* deselected = changes->RecentlyDeselected() ? changes->RecentlyDeselected() : &kNone;
+  const twElementSet* selected = changes->RecentlySelected() ? changes->RecentlySelected() : &kNone;
   const Loop all{false, false, false, Clip::Change, true};
   const Loop highlight{false, false, false, Clip::Highlight, true};
   // The red loops keep the box test of the 3-D changes.
@@ -552,7 +552,7 @@ void theRenderPointCloudBaseFunc::EmitColour(Colour colour, int i)
   }
 }
 
-void theRenderPointCloudBaseFunc::RunLoop(const Loop& loop, Colour colour, const std::set<int>* elements)
+void theRenderPointCloudBaseFunc::RunLoop(const Loop& loop, Colour colour, const twElementSet* elements)
 {
   if ((loop.grid ? !grid_ : !positions_) || (elements && elements->empty()))
     return;

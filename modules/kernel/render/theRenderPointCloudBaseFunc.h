@@ -15,6 +15,7 @@
 // elsewhere in it are deleted.
 
 #include "twBox.h"
+#include "twElementSet.h"
 #include "twCachedPointDraw.h"
 #include "twGLSink.h"
 #include "twPointSetFunc.h"
@@ -116,7 +117,7 @@ private:
 
   // Walks the live slots, or the live ones among `elements` when given
   // (nothing when they are empty).
-  void RunLoop(const Loop& loop, Colour colour, const std::set<int>* elements);
+  void RunLoop(const Loop& loop, Colour colour, const twElementSet* elements);
   bool PassesClip(const Loop& loop, int i) const;
   void EmitColour(Colour colour, int i);
   int CoordinateIndex(int i) const;

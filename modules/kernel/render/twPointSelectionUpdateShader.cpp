@@ -49,8 +49,8 @@ void twPointSelectionUpdateShader::Draw(twShaderData*, int)
     auto* changes = dynamic_cast<twComplexObjectAdaptor*>(set);
     if (!set || !changes || set->GetNumElements() == 0)
       continue;
-    const std::set<int>* deselected = changes->RecentlyDeselected();
-    const std::set<int>* selected = changes->RecentlySelected();
+    const twElementSet* deselected = changes->RecentlyDeselected();
+    const twElementSet* selected = changes->RecentlySelected();
     if (deselected)
       Paint(set, *deselected, 0.4f, key);
     if (selected)
@@ -69,7 +69,7 @@ void twPointSelectionUpdateShader::Draw(twShaderData*, int)
   twFrontBuffer::End(GetDisplayMgr(), static_cast<unsigned>(savedDrawBuffer));
 }
 
-void twPointSelectionUpdateShader::Paint(twPointSet* set, const std::set<int>& elements, float grey,
+void twPointSelectionUpdateShader::Paint(twPointSet* set, const twElementSet& elements, float grey,
                                          int transformKey)
 {
   if (elements.empty())

@@ -6,6 +6,7 @@
 // scan grid), then the changes forgotten.  Every point set is painted,
 // the vertex sets of meshes too: neither kind nor visibility is tested.
 
+#include "twElementSet.h"
 #include "twShaderAdaptor.h"
 
 #include <set>
@@ -19,5 +20,5 @@ public:
   void Draw(twShaderData* data, int flags) override;
 
 private:
-  void Paint(twPointSet* set, const std::set<int>& elements, float grey, int transformKey);
+  void Paint(twPointSet* set, const twElementSet& elements, float grey, int transformKey);
 };

@@ -4,6 +4,21 @@
 
 void theSelectFaceFunc::Apply(int face)
 {
-  if (faceSet)
-    faceSet->SelectElement(face, true);
+  if (!faceSet)
+    return;
+  // A walk that moved on to another set without an End still selects
+  // what it handed over for the one before.
+  if (faceSet != target_) {
+    Flush();
+    target_ = faceSet;
+  }
+  faces_.push_back(face);
+}
+
+void theSelectFaceFunc::Flush()
+{
+  if (target_ && !faces_.empty())
+    target_->SelectElementList(faces_, true);
+  faces_.clear();
+  target_ = nullptr;
 }

@@ -10,9 +10,9 @@ void twDeleteFaceFunc::Apply(int)
   if (!mesh || !faceSet)
     return;
   // A copy: the deletion edits the selection it comes from.
-  const std::set<int> faces = *faceSet->GetSelectedElements();
+  const twElementSet faces = *faceSet->GetSelectedElements();
   if (!faces.empty())
-    mesh->DeleteFaces(faces, nullptr, nullptr, false);
+    mesh->DeleteFaces(faces.ToStdSet(), nullptr, nullptr, false);
   faceSet->ClearElementSelection();
   faceSet->ClearSelectionChanges();
   if (compact_)

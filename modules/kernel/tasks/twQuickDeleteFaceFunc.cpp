@@ -14,7 +14,7 @@ bool twQuickDeleteFaceFunc::TouchesFacesThatStay() const
   const int vertexCount = vertexSet->GetNumElements();
   std::vector<char> used(static_cast<size_t>(vertexCount > 0 ? vertexCount : 0), 0);
   const auto inRange = [&](int v) { return v >= 0 && v < vertexCount; };
-  const std::set<int>& selected = *faceSet->GetSelectedElements();
+  const twElementSet& selected = *faceSet->GetSelectedElements();
   for (const int f : selected) {
     if (!faceSet->IsElementUsed(f))
       continue;
@@ -53,7 +53,7 @@ void twQuickDeleteFaceFunc::Apply(int objectIndex)
     return;
   }
   // A copy: deleting a face takes it off the selection.
-  const std::set<int> selected = *faceSet->GetSelectedElements();
+  const twElementSet selected = *faceSet->GetSelectedElements();
   std::set<int> holes;
   for (const int f : selected) {
     if (!faceSet->IsElementUsed(f))

@@ -603,10 +603,10 @@ void twTaskCutMesh::theCutMeshByFaceSelectionFunc::Apply(int)
 {
   auto* impl = dynamic_cast<twTriMeshImpl*>(mesh);
   twTriSet* faces = impl ? impl->GetTriSet() : nullptr;
-  const std::set<int>* selected = faces ? faces->GetSelectedElements() : nullptr;
+  const twElementSet* selected = faces ? faces->GetSelectedElements() : nullptr;
   if (!selected || selected->empty())
     return;
-  const std::set<int> region = *selected;
+  const std::set<int> region = selected->ToStdSet();
   twTriMeshImpl& m = *impl;
   try {
     const twTriMeshImpl::EditScope scope(m, twTriMeshImpl::kVertexContent | twTriMeshImpl::kFaceContent);

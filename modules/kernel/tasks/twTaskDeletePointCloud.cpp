@@ -101,7 +101,7 @@ private:
       if (!cloud || cloud->GetTypeCode() != kPointSets)
         continue;
       // A copy: each deletion may edit the selection it comes from.
-      const std::set<int> selected = *cloud->GetSelectedElements();
+      const twElementSet selected = *cloud->GetSelectedElements();
       for (const int i : selected)
         cloud->DeleteElement(i);
       cloud->ClearElementSelection();

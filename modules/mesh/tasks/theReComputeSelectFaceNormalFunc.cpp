@@ -10,10 +10,10 @@ void theReComputeSelectFaceNormalFunc::Apply(int objectIndex)
 {
   twTriMesh* walked = mesh ? mesh : (manager ? manager->GetMesh(objectIndex) : nullptr);
   twTriSet* faces = walked ? walked->GetTriSet() : nullptr;
-  const std::set<int>* selected = faces ? faces->GetSelectedElements() : nullptr;
+  const twElementSet* selected = faces ? faces->GetSelectedElements() : nullptr;
   if (!selected || selected->empty())
     return;
   // A copy: the normal update may touch the face set's selection buffers.
-  const std::set<int> chosen(*selected);
+  const std::set<int> chosen = selected->ToStdSet();
   walked->UpdateNormalsAt(chosen);
 }

@@ -285,7 +285,7 @@ long long RingCount(float threshold)
 std::vector<int> SelectedFaceVertices(twTriSet& faces, const twVertexFaceTable& table)
 {
   std::vector<int> out;
-  const std::set<int>* selected = faces.GetSelectedElements();
+  const twElementSet* selected = faces.GetSelectedElements();
   if (!selected)
     return out;
   for (const int f : *selected)

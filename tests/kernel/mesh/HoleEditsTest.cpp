@@ -165,7 +165,7 @@ std::vector<int> Fingerprint(twTriMeshImpl& mesh)
   return print;
 }
 
-std::set<int> SelectedFaces(twTriMeshImpl& mesh) { return *mesh.FaceSet()->GetSelectedElements(); }
+std::set<int> SelectedFaces(twTriMeshImpl& mesh) { return mesh.FaceSet()->GetSelectedElements()->ToStdSet(); }
 
 int CountLines(const std::string& text, const std::string& prefix)
 {

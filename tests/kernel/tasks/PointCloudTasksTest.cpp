@@ -102,7 +102,7 @@ protected:
 
   static PointIndices Selected(twPointSet* cloud)
   {
-    const std::set<int>& selected = *cloud->GetSelectedElements();
+    const twElementSet& selected = *cloud->GetSelectedElements();
     return {selected.begin(), selected.end()};
   }
   std::list<int> SelectedClouds() { return *host.Points()->GetSelectionList(); }
