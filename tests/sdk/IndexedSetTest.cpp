@@ -771,8 +771,8 @@ TEST(IndexedSet, BulkSelectionKeepsTheSetAndTheSelectedBitsInStep)
        }},
       {"select a std::set with duplicates of the selection, hidden skipped",
        [&] {
-         set.SelectElementSet(std::set<int>{1, 2, 30, 31, 150}, true);
-         model.insert({1, 2, 31, 150});
+         set.SelectElementSet(std::set<int>{1, 2, 30, 31, 151}, true);
+         model.insert({1, 2, 31, 151});
        }},
       {"deselect a set",
        [&] {
@@ -809,11 +809,11 @@ TEST(IndexedSet, BulkSelectionKeepsTheSetAndTheSelectedBitsInStep)
        }},
       {"restore without the element deleted since the save",
        [&] {
-         ASSERT_TRUE(saved.count(150));
-         set.DeleteElement(150);
+         ASSERT_TRUE(saved.count(151));
+         set.DeleteElement(151);
          set.RestoreSelection();
          model = saved;
-         model.erase(150);
+         model.erase(151);
        }},
   };
   for (const Step& step : steps) {
