@@ -354,6 +354,7 @@ bool twAppImpl::ImportFile(twImportExportData* data, bool flag)
   // until it has finished: waiting for the lock waits for the import.
   const bool started = database_->ImportFile(data, flag ? 1 : 0);
   WaitWhileBusy();
+  database_->JoinFinishedWorkers();
   if (app_type_ != kRhinoHost)
     tools_->PopFileLoadingTool();
   return started;
@@ -367,6 +368,7 @@ bool twAppImpl::LoadUnicodeFile(const wchar_t* path)
     tools_->PushFileLoadingTool();
   const bool started = database_->LoadFile(path);
   WaitWhileBusy();
+  database_->JoinFinishedWorkers();
   if (app_type_ != kRhinoHost)
     tools_->PopFileLoadingTool();
   return started;

@@ -154,6 +154,16 @@ void twDataBaseMgrImpl::JoinImport()
     import_thread_.join();
 }
 
+void twDataBaseMgrImpl::JoinFinishedWorkers()
+{
+  // A worker that has let go of the busy lock has only its return left;
+  // joining it here means no ended worker outlives the caller's wait.
+  if (import_thread_.joinable() && !import_running_)
+    import_thread_.join();
+  if (load_thread_.joinable() && !load_running_)
+    load_thread_.join();
+}
+
 template <class Manager>
 Manager* twDataBaseMgrImpl::Typed(Manager*& cache, int typeCode)
 {

@@ -33,6 +33,8 @@ public:
   ~twDataBaseMgrImpl() override;
   // Waits for the file worker of the last import, if there is one.
   void JoinImport();
+  // Joins the file workers that have ended (the caller has waited for them).
+  void JoinFinishedWorkers();
   // Whether the last load or import, once ended, read every file it was
   // given (LoadFile and ImportFile only answer that they started).
   bool LastRunRead() const { return last_run_read_; }
