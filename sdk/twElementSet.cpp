@@ -16,22 +16,6 @@ uint64_t Bits(int from, int to)
 
 }  // namespace
 
-int twElementSet::NextFrom(int from) const
-{
-  if (from < 0 || from == kEnd)
-    return kEnd;
-  size_t w = size_t(from) / kWordBits;
-  if (w >= words_.size())
-    return kEnd;
-  uint64_t bits = words_[w] & (~uint64_t(0) << (from % kWordBits));
-  while (bits == 0) {
-    if (++w == words_.size())
-      return kEnd;
-    bits = words_[w];
-  }
-  return int(w * kWordBits) + std::countr_zero(bits);
-}
-
 int twElementSet::back() const
 {
   for (size_t w = words_.size(); w-- > 0;)

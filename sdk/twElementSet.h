@@ -17,6 +17,7 @@
 // move the words, an erase may leave an iterator on a word it has already
 // read).  Use the bulk erase forms, or collect first, when a walk removes.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -161,7 +162,22 @@ private:
   static constexpr int kEnd = 0x7fffffff;
 
   // The first member at or after `from` (>= 0), kEnd when there is none.
-  int NextFrom(int from) const;
+  // Inline: every step of an iteration is one call.
+  int NextFrom(int from) const
+  {
+    if (from < 0 || from == kEnd)
+      return kEnd;
+    size_t w = size_t(from) / 64;
+    if (w >= words_.size())
+      return kEnd;
+    uint64_t bits = words_[w] & (~uint64_t(0) << (from % 64));
+    while (bits == 0) {
+      if (++w == words_.size())
+        return kEnd;
+      bits = words_[w];
+    }
+    return int(w * 64) + std::countr_zero(bits);
+  }
   // Makes room for index i.
   void Reserve(int i)
   {

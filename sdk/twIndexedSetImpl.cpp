@@ -157,13 +157,22 @@ void twIndexedSetImpl::SelectElementList(const std::vector<int>& elements, bool 
 {
   NoteSelectionChange();
   uint8_t* flags = Flags();
-  twElementSet accepted;
+  // The flags in one pass and the set in one bulk insert: a rectangle over
+  // a scan hands over a million faces at once.
+  std::vector<int> hidden;
   for (int i : elements) {
-    if (i < 0 || (skip_hidden && InCount(i) && (flags[i] & kHidden)))
+    if (i < 0)
       continue;
-    flags[i] |= kSelected;
-    accepted.insert(i);
+    if (skip_hidden && InCount(i) && (flags[i] & kHidden)) {
+      hidden.push_back(i);
+      continue;
+    }
+    if (static_cast<uint32_t>(i) < capacity_)
+      flags[i] |= kSelected;
   }
+  twElementSet accepted;
+  accepted.InsertList(elements);
+  accepted.EraseList(hidden);
   RecordSelections(accepted);
 }
 
@@ -207,13 +216,20 @@ void twIndexedSetImpl::DeselectElementSet(const twElementSet& elements)
 void twIndexedSetImpl::ClearElementSelection()
 {
   NoteSelectionChange();
-  if (GetNumSelectedElements() > 0) {
+  if (const int selected = GetNumSelectedElements(); selected > 0) {
     uint8_t* flags = Flags();
-    // The set may still list indices of a larger set (SetNumElements does
-    // not touch the selection); those have no flag byte any more.
-    for (int i : *GetSelectedElements())
-      if (static_cast<uint32_t>(i) < capacity_)
+    if (static_cast<uint64_t>(selected) * 8 >= capacity_) {
+      // A large selection: one straight pass over the flags beats a walk
+      // of the set (only members carry the bit).
+      for (uint32_t i = 0; i < capacity_; ++i)
         flags[i] &= uint8_t(~kSelected);
+    } else {
+      // The set may still list indices of a larger set (SetNumElements
+      // does not touch the selection); those have no flag byte any more.
+      for (int i : *GetSelectedElements())
+        if (static_cast<uint32_t>(i) < capacity_)
+          flags[i] &= uint8_t(~kSelected);
+    }
   }
   twComplexObjectAdaptor::ClearElementSelection();
 }

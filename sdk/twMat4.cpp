@@ -150,12 +150,6 @@ twMat4f ScalingMat4f(const twVec3f& s)
   return m;
 }
 
-twVec2d ProjectToScreen(const twMat4d& m, const twVec3d& p)
-{
-  const twVec3d q = TransformPointMat4d(m, p);
-  return {q.x, q.y};
-}
-
 twMat4d MakeViewportMat4d(double x, double y, double w, double h)
 {
   return {w / 2, 0, 0, x + w / 2,

@@ -3,9 +3,12 @@
 // elements 3, 7 and 11, points are column vectors multiplied from the right.
 // The default value is the identity.
 
+#include "twGeomTolerance.h"
 #include "twVec2.h"
 #include "twVec3.h"
 #include "twXformf.h"
+
+#include <cmath>
 
 template <class T>
 struct twMat4T {
@@ -148,5 +151,13 @@ twXformf ToXformf(const twMat4f& m);
 twMat4f TranslationMat4f(const twVec3f& t);
 twMat4f ScalingMat4f(const twVec3f& s);
 
-// The x and y of TransformPointMat4d.
-twVec2d ProjectToScreen(const twMat4d& m, const twVec3d& p);
+// The x and y of TransformPointMat4d, inline: selections project every
+// vertex of a scan through it.
+inline twVec2d ProjectToScreen(const twMat4d& m, const twVec3d& p)
+{
+  double w = m.m[12] * p.x + m.m[13] * p.y + m.m[14] * p.z + m.m[15];
+  if (std::fabs(w) < twTolParallel)
+    w = 1.0;
+  return {(m.m[0] * p.x + m.m[1] * p.y + m.m[2] * p.z + m.m[3]) / w,
+          (m.m[4] * p.x + m.m[5] * p.y + m.m[6] * p.z + m.m[7]) / w};
+}

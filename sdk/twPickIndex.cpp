@@ -82,6 +82,19 @@ bool twPickIndex::FindNumber(int number, int& objectIndex, int& element) const
   return true;
 }
 
+bool twPickIndex::FindRange(int number, int& objectIndex, int& first, int& end) const
+{
+  if (number < 0 || number >= total_)
+    return false;
+  const auto range = ranges_.upper_bound(number);
+  if (range == ranges_.end())
+    return false;
+  objectIndex = range->second.objectIndex;
+  first = range->second.base;
+  end = range->first;
+  return true;
+}
+
 void twPickIndex::MarkFromImage(twImage* image, int view)
 {
   const unsigned bit = ViewBit(view);

@@ -40,6 +40,9 @@ public:
   // number less the object's first); false for a number outside
   // 0..Total()-1.
   bool FindNumber(int number, int& objectIndex, int& element) const;
+  // The whole range of the object that holds the number: its numbers are
+  // [first, end).  False when no object holds it.
+  bool FindRange(int number, int& objectIndex, int& first, int& end) const;
   int Total() const { return total_; }
 
 private:

@@ -34,6 +34,7 @@ public:
   }
 
   bool HasVertices() const { return vertices_ && flags_; }
+  int FaceCount() const { return count_; }
   bool HasTopology() const { return vertices_ && neighbours_ && flags_; }
   twTriSetImpl* Set() const { return set_; }
 
@@ -204,54 +205,118 @@ FanWalk WalkFanFrom(const Walker& walker, int vertex, bool clockwise, Visit&& vi
 
 }  // namespace
 
+namespace {
+
+// The elements round the vertex into `fan` (emptied first); false on a
+// broken fan, with `fan` empty.
+template <class Walker>
+bool FanOf(const Walker& walker, int vertex, std::vector<int>& fan)
+{
+  fan.clear();
+  const FanWalk walk = WalkFanFrom(walker, vertex, true, [&](int element) {
+    fan.push_back(element);
+    return true;
+  });
+  if (walk != FanWalk::kBroken)
+    return true;
+  fan.clear();
+  return false;
+}
+
+// The vertices round the vertex into `ring` (emptied first), each once in
+// the order of the counter-clockwise walk; false on a broken fan, with
+// `ring` empty.  A vertex without faces has an empty ring.
+template <class Walker>
+bool RingOf(const Walker& walker, int vertex, std::vector<int>& ring)
+{
+  ring.clear();
+  int start = -1;
+  const FanStart state = walker.Start(vertex, start);
+  if (state == FanStart::kNoSuchVertex)
+    return true;
+  if (state == FanStart::kReady) {
+    int first = -1;
+    int second = -1;
+    walker.AdjacentVertices(start, vertex, first, second);
+    ring.push_back(first);
+    ring.push_back(second);
+    int element = start;
+    // The vertex's corner in the current face, found once per face: it
+    // gives both the step on and the vertex to list.
+    int corner = walker.Corner(start, vertex);
+    for (int step = 0; step < twMeshNeighbourhood::kMaxFanSteps; ++step) {
+      element = element >= 0 ? walker.Neighbours(element)[(corner + 2) % 3] : walker.StepTo(element, vertex);
+      // Back at the start without closing the ring: the walk would only
+      // go round again until the step limit.
+      if (element == -1 || element == start)
+        break;
+      int prev = -1;
+      if (element >= 0) {
+        corner = walker.Corner(element, vertex);
+        if (corner < 0)
+          break;
+        prev = walker.Vertices(element)[(corner + 2) % 3];
+      } else {
+        int next = -1;
+        if (!walker.AdjacentVertices(element, vertex, next, prev))
+          break;
+      }
+      if (prev == first)
+        return true;
+      ring.push_back(prev);
+    }
+  }
+  ring.clear();
+  return false;
+}
+
+}  // namespace
+
 const std::vector<int>& twMeshNeighbourhood::FacesAround(const Walker& walker, int vertex)
 {
   std::vector<int>& result = mesh_.FaceBuffer();
-  result.clear();
-  const FanWalk walk = WalkFanFrom(walker, vertex, true, [&](int element) {
-    result.push_back(element);
-    return true;
-  });
-  if (walk == FanWalk::kBroken) {
-    result.clear();
+  if (!FanOf(walker, vertex, result))
     mesh_.RequestRepair();
-  }
   return result;
 }
 
 const std::vector<int>& twMeshNeighbourhood::NeighboursAround(const Walker& walker, int vertex)
 {
   std::vector<int>& result = mesh_.NeighbourBuffer();
-  result.clear();
-  int start = -1;
-  const FanStart state = walker.Start(vertex, start);
-  if (state == FanStart::kNoSuchVertex)
-    return result;
-  if (state == FanStart::kReady) {
-    int first = -1;
-    int second = -1;
-    walker.AdjacentVertices(start, vertex, first, second);
-    result.push_back(first);
-    result.push_back(second);
-    int element = start;
-    for (int step = 0; step < kMaxFanSteps; ++step) {
-      element = walker.StepTo(element, vertex);
-      // Back at the start without closing the ring: the walk would only
-      // go round again until the step limit.
-      if (element == -1 || element == start)
-        break;
-      int next = -1;
-      int prev = -1;
-      if (!walker.AdjacentVertices(element, vertex, next, prev))
-        break;
-      if (prev == first)
-        return result;
-      result.push_back(prev);
-    }
-  }
-  result.clear();
-  mesh_.RequestRepair();
+  if (!RingOf(walker, vertex, result))
+    mesh_.RequestRepair();
   return result;
+}
+
+twMeshNeighbourhood::FanReader::FanReader(twTriMeshImpl& mesh) : walker_(std::make_unique<Walker>(mesh)) {}
+
+twMeshNeighbourhood::FanReader::~FanReader() = default;
+
+bool twMeshNeighbourhood::FanReader::Neighbours(int vertex, std::vector<int>& ring) const
+{
+  return RingOf(*walker_, vertex, ring);
+}
+
+bool twMeshNeighbourhood::FanReader::Faces(int vertex, std::vector<int>& fan) const
+{
+  return FanOf(*walker_, vertex, fan);
+}
+
+std::vector<int> twMeshNeighbourhood::FanReader::FacesTouching(const std::vector<uint8_t>& marked) const
+{
+  std::vector<int> faces;
+  if (!walker_->HasVertices())
+    return faces;
+  const auto isMarked = [&](int v) { return static_cast<size_t>(v) < marked.size() && marked[v]; };
+  const int count = walker_->FaceCount();
+  for (int f = 0; f < count; ++f) {
+    if (!walker_->IsLiveFace(f))
+      continue;
+    const int32_t* t = walker_->Vertices(f);
+    if (isMarked(t[0]) || isMarked(t[1]) || isMarked(t[2]))
+      faces.push_back(f);
+  }
+  return faces;
 }
 
 const std::vector<int>& twMeshNeighbourhood::GetVertexFaces(int vertex)

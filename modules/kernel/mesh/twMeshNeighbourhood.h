@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -49,13 +50,39 @@ public:
   void GrowVertexSetExcluding(const std::set<int>& excluded, std::set<int>& vertices, int rings);
   void GrowVertexSet(std::set<int>& vertices, int rings);
 
-private:
-  // The face arrays alone, for the queries that need no vertex set.
-  class FaceArrays;
   // What the walks read (the vertex set, the face arrays), looked up once
   // per operation: finding the vertex set goes through the point-set
   // manager, which costs more than a whole walk.
   class Walker;
+
+  // Many walks in a row, for a caller that edits nothing in between (the
+  // selection collectors over a brush or a whole view): the arrays are
+  // looked up once, not once per walk.  A broken fan answers false and asks
+  // the mesh for nothing; the caller then asks the mesh itself (which
+  // repairs) and makes a new reader, since a repair moves the arrays.
+  class FanReader {
+  public:
+    explicit FanReader(twTriMeshImpl& mesh);
+    ~FanReader();
+    FanReader(const FanReader&) = delete;
+    FanReader& operator=(const FanReader&) = delete;
+
+    // The vertices round the vertex, as GetVertexNeighbours lists them.
+    bool Neighbours(int vertex, std::vector<int>& ring) const;
+    // The faces and hole ids round the vertex, as GetVertexFaces lists them.
+    bool Faces(int vertex, std::vector<int>& fan) const;
+    // The live faces with a corner among `marked` (a byte per vertex, non-
+    // zero for the marked ones), ascending: one pass over the faces, for
+    // when the vertices are so many that walking their fans costs more.
+    std::vector<int> FacesTouching(const std::vector<uint8_t>& marked) const;
+
+  private:
+    std::unique_ptr<Walker> walker_;
+  };
+
+private:
+  // The face arrays alone, for the queries that need no vertex set.
+  class FaceArrays;
 
   // The walks of GetVertexFaces and GetVertexNeighbours into their buffers.
   const std::vector<int>& FacesAround(const Walker& walker, int vertex);

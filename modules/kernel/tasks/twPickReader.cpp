@@ -76,13 +76,23 @@ bool twPickReader::Read(int x, int y, Pick& pick) const
   const uint32_t number = static_cast<uint32_t>(value) & mask_;
   if (number > 0x7FFFFFFFu)
     return false;
-  Pick found;
-  if (!numbering_->FindNumber(static_cast<int>(number), found.objectIndex, found.element))
-    return false;
+  // Neighbouring pixels mostly show one object: its range is kept at hand,
+  // and a whole picture costs a search of the numbering per object rather
+  // than per pixel.
+  const int n = static_cast<int>(number);
+  if (!(n >= lastFirst_ && n < lastEnd_)) {
+    int objectIndex = -1, first = 0, end = 0;
+    if (!numbering_->FindRange(n, objectIndex, first, end))
+      return false;
+    lastObject_ = objectIndex;
+    lastFirst_ = first;
+    lastEnd_ = end;
+  }
   // The picture outlives the objects it shows until the next pick pass.
-  if (!owner_->GetObject(found.objectIndex))
+  if (!owner_->GetObject(lastObject_))
     return false;
-  pick = found;
+  pick.objectIndex = lastObject_;
+  pick.element = n - lastFirst_;
   return true;
 }
 

@@ -47,6 +47,7 @@ public:
   int GetHeight() const { return height_; }
 
   // The pick at a pixel; false (pick left as it was) when it is empty.
+  // A reader belongs to one thread: it keeps the last object's range.
   bool Read(int x, int y, Pick& pick) const;
   // The pick at a screen position, its pixel the truncated coordinates;
   // positions below zero are outside, not truncated onto column or row 0.
@@ -58,6 +59,10 @@ private:
   const unsigned char* pixels_ = nullptr;
   int layer_ = 1;
   int width_ = 0;
+  // The numbers [lastFirst_, lastEnd_) of the object last read.
+  mutable int lastObject_ = -1;
+  mutable int lastFirst_ = 0;
+  mutable int lastEnd_ = 0;
   int height_ = 0;
   uint32_t mask_ = 0xFFFFFFFFu;
 };

@@ -18,6 +18,7 @@
 #include "twSelectionCollectors.h"
 
 #include "twPointSet.h"
+#include "twFanReader.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
@@ -182,35 +183,52 @@ twVec2f Project(const twMat4d& projection, const twVec3f& p)
   return {static_cast<float>(s.x), static_cast<float>(s.y)};
 }
 
+// The vertex positions, from the set's array looked up once per call
+// rather than through the set per vertex (a brush meets hundreds of
+// thousands of them).  The callers index only vertices of the set.
+class Positions {
+public:
+  Positions(twPointSet* points)
+      : points_(points), array_(points ? points->GetAttributeArrayVec3f(kPositionAttribute) : nullptr)
+  {
+  }
+  const twVec3f& operator[](int v) const { return array_ ? array_[v] : *points_->GetPoint(v); }
+
+private:
+  static constexpr int kPositionAttribute = 27;
+  twPointSet* points_;
+  const twVec3f* array_;
+};
+
 // Each test answers whether vertex v is inside; the weighted ones also
 // paint it.  They are asked once per vertex and call.
 
 struct BoxTest {
-  twPointSet* points;
+  Positions points;
   const twMat4d& projection;
   const twBox2d& rect;
   bool operator()(int v) const
   {
-    const twVec2f s = Project(projection, *points->GetPoint(v));
+    const twVec2f s = Project(projection, points[v]);
     return rect.min.x <= s.x && s.x <= rect.max.x && rect.min.y <= s.y && s.y <= rect.max.y;
   }
 };
 
 struct CircleTest {
-  twPointSet* points;
+  Positions points;
   const twMat4d& projection;
   const twCircle2f& circle;
-  bool operator()(int v) const { return circle.Contains(Project(projection, *points->GetPoint(v))); }
+  bool operator()(int v) const { return circle.Contains(Project(projection, points[v])); }
 };
 
 struct CircleWeightedTest {
-  twPointSet* points;
+  Positions points;
   const twMat4d& projection;
   const twCircle2f& circle;
   WeightField& weights;
   bool operator()(int v) const
   {
-    const twVec2f s = Project(projection, *points->GetPoint(v));
+    const twVec2f s = Project(projection, points[v]);
     const float dx = s.x - circle.cx, dy = s.y - circle.cy;
     const float d2 = dx * dx + dy * dy;
     if (!(d2 < circle.radius_sq))
@@ -221,13 +239,13 @@ struct CircleWeightedTest {
 };
 
 struct LassoTest {
-  twPointSet* points;
+  Positions points;
   const twMat4d& projection;
   const twPolygonSpan* spans;
   int rowCount;
   bool operator()(int v) const
   {
-    const twVec2f s = Project(projection, *points->GetPoint(v));
+    const twVec2f s = Project(projection, points[v]);
     // Compared as floats before any conversion: a far-off or non-finite
     // projection must not reach an integer cast.
     const float row = std::floor(s.y);
@@ -240,9 +258,9 @@ struct LassoTest {
 };
 
 struct RegionTest {
-  twPointSet* points;
+  Positions points;
   const twSphere3f& sphere;
-  bool operator()(int v) const { return sphere.Contains(*points->GetPoint(v)); }
+  bool operator()(int v) const { return sphere.Contains(points[v]); }
 };
 
 // Squared distance to the sphere's centre and the squared radius, both in
@@ -256,13 +274,13 @@ inline bool InsideSphere(const twSphere3f& sphere, const twVec3f& p, float& d2, 
 }
 
 struct SphereAddTest {
-  twPointSet* points;
+  Positions points;
   const twSphere3f& sphere;
   WeightField& weights;
   bool operator()(int v) const
   {
     float d2 = 0, r2 = 0;
-    if (!InsideSphere(sphere, *points->GetPoint(v), d2, r2))
+    if (!InsideSphere(sphere, points[v], d2, r2))
       return false;
     weights.Raise(v, weights.Value(d2, r2));
     return true;
@@ -270,13 +288,13 @@ struct SphereAddTest {
 };
 
 struct SphereSubtractTest {
-  twPointSet* points;
+  Positions points;
   const twSphere3f& sphere;
   WeightField& weights;
   bool operator()(int v) const
   {
     float d2 = 0, r2 = 0;
-    if (!InsideSphere(sphere, *points->GetPoint(v), d2, r2))
+    if (!InsideSphere(sphere, points[v], d2, r2))
       return false;
     weights.Lower(v, weights.Value(d2, r2));
     return true;
@@ -284,6 +302,7 @@ struct SphereSubtractTest {
 };
 
 // --- The two walks -----------------------------------------------------------------------------
+
 
 twPointSet* VertexSet(twTriMesh* mesh)
 {
@@ -339,9 +358,10 @@ void Grow(twTriMesh* mesh, std::vector<int>& vertices, const Test& inside)
   marks.MarkSet(vertices, points, &frontier);
   std::vector<int> next;
   bool renumbered = false;
+  twFanReader rings(mesh);
   while (!frontier.empty() && !renumbered) {
     for (int u : frontier) {
-      const std::vector<int>& ring = mesh->GetVertexNeighbours(u);
+      const std::vector<int>& ring = rings.Neighbours(u);
       if (ring.empty()) {
         // A broken fan has the mesh rebuild its topology, which may compact
         // the vertex set: every index held here, the caller's too, would

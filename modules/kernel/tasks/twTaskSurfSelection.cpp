@@ -29,6 +29,7 @@
 #include "twObjectMgr.h"
 #include "twPickReader.h"
 #include "twPointSet.h"
+#include "twFanReader.h"
 #include "twSelectionCollectors.h"
 #include "twSphere3f.h"
 #include "twSurfaceMgr.h"
@@ -133,6 +134,18 @@ void ForEachMeshKind(uint32_t kind, Walk&& walk)
 }
 
 twVec3d Widen(const twVec3f& p) { return {p.x, p.y, p.z}; }
+
+// A walk over every vertex reads the positions from the set's array, looked
+// up once, rather than through the set per vertex.
+constexpr int kPositionAttribute = 27;
+const twVec3f* PositionArray(twPointSet* points)
+{
+  return points ? points->GetAttributeArrayVec3f(kPositionAttribute) : nullptr;
+}
+const twVec3f& PointOf(const twVec3f* positions, twPointSet* points, int vertex)
+{
+  return positions ? positions[vertex] : *points->GetPoint(vertex);
+}
 
 // Calls visit(pick) for every pixel of the rectangle that shows something,
 // column by column, or row by row (a row is contiguous in the picture) for
@@ -272,10 +285,24 @@ private:
 
 // The faces around each vertex with their live quad partners, added to
 // `faces`; hole ids are not faces.
+// A vertex has about six faces: past an eighth of the faces in vertices,
+// one pass over the faces costs less than walking every fan.
+bool ManyVertices(twTriSet& faces, size_t vertexCount)
+{
+  return vertexCount * 8 >= static_cast<size_t>(std::max(faces.GetNumElements(), 0));
+}
+
 void CollectFacesOfVertexSet(twTriMesh& mesh, const std::vector<int>& vertices, FaceGather& faces)
 {
+  twFanReader fans(&mesh);
+  twTriSet* faceSet = mesh.GetTriSet();
+  if (faceSet && ManyVertices(*faceSet, vertices.size())) {
+    for (const int face : fans.FacesTouching(vertices))
+      faces.AddWithPartner(face);
+    return;
+  }
   for (const int v : vertices)
-    for (const int element : mesh.GetVertexFaces(v)) {
+    for (const int element : fans.Faces(v)) {
       // The fan lists the holes on a boundary vertex too.
       if (element < 0)
         continue;
@@ -289,6 +316,10 @@ std::vector<int> FacesAroundVertices(twTriMesh& mesh, const std::vector<int>& ve
   twTriSet* faceSet = mesh.GetTriSet();
   if (!faceSet)
     return {};
+  // Without quads there are no partners to add: the pass over the faces
+  // already lists them once each, ascending.
+  if (ManyVertices(*faceSet, vertices.size()) && !faceSet->HasAttribute(twFaceAttr::kQuadLinks))
+    return twFanReader(&mesh).FacesTouching(vertices);
   FaceGather faces(*faceSet);
   CollectFacesOfVertexSet(mesh, vertices, faces);
   return faces.Ascending();
@@ -581,8 +612,12 @@ bool twTaskSurfSelection::SelectVisible(const twTaskDataSurfSelectionImpl& recor
   // Seed faces per mesh index: what the picture shows facing the eye.
   // Neighbouring pixels mostly show one mesh, so the last one is kept at
   // hand; a face is looked at once however many pixels show it.
+  // The mesh's sets are looked up once: finding the vertex set goes
+  // through the point-set manager, which costs more than a pixel's work.
   struct Seeds {
     twTriMesh* mesh;
+    twTriSet* faceSet;
+    twPointSet* vertexSet;
     FaceGather faces;
   };
   std::map<int, Seeds> seeds;
@@ -597,9 +632,11 @@ bool twTaskSurfSelection::SelectVisible(const twTaskDataSurfSelectionImpl& recor
       auto found = seeds.find(pick.objectIndex);
       if (found == seeds.end()) {
         twTriMesh* mesh = surfaces ? surfaces->GetMesh(pick.objectIndex) : nullptr;
-        if (!mesh || !mesh->GetTriSet() || !mesh->GetPointSetSlot(0))
+        twTriSet* faceSet = mesh ? mesh->GetTriSet() : nullptr;
+        twPointSet* vertexSet = mesh ? mesh->GetPointSetSlot(0) : nullptr;
+        if (!faceSet || !vertexSet)
           return;
-        found = seeds.emplace(pick.objectIndex, Seeds{mesh, FaceGather(*mesh->GetTriSet())}).first;
+        found = seeds.emplace(pick.objectIndex, Seeds{mesh, faceSet, vertexSet, FaceGather(*faceSet)}).first;
       }
       last = &found->second;
       lastIndex = pick.objectIndex;
@@ -608,10 +645,10 @@ bool twTaskSurfSelection::SelectVisible(const twTaskDataSurfSelectionImpl& recor
     FaceGather& faces = last->faces;
     if (faces.Seen(pick.element))
       return;
-    twTriSet* faceSet = last->mesh->GetTriSet();
+    twTriSet* faceSet = last->faceSet;
     if (!faceSet->IsElementUsed(pick.element))
       return;
-    twPointSet* vertexSet = last->mesh->GetPointSetSlot(0);
+    twPointSet* vertexSet = last->vertexSet;
     const int first = faceSet->GetFaceVertices(pick.element)[0];
     if (!vertexSet->IsElementUsed(first))
       return;
@@ -855,11 +892,12 @@ twTaskSurfSelection::theCollectPointInBoxFunc::theCollectPointInBoxFunc(int oper
 void twTaskSurfSelection::theCollectPointInBoxFunc::Begin()
 {
   kept_.clear();
+  positions_ = PositionArray(vertexSet);
 }
 
 bool twTaskSurfSelection::theCollectPointInBoxFunc::Apply(int vertex)
 {
-  const twVec2d p = ProjectToScreen(projection_, Widen(*vertexSet->GetPoint(vertex)));
+  const twVec2d p = ProjectToScreen(projection_, Widen(PointOf(positions_, vertexSet, vertex)));
   if (rect_.min.x <= p.x && p.x <= rect_.max.x && rect_.min.y <= p.y && p.y <= rect_.max.y)
     kept_.push_back(vertex);
   return true;
@@ -883,11 +921,12 @@ twTaskSurfSelection::theCollectPointInLassoFunc::theCollectPointInLassoFunc(int 
 void twTaskSurfSelection::theCollectPointInLassoFunc::Begin()
 {
   kept_.clear();
+  positions_ = PositionArray(vertexSet);
 }
 
 bool twTaskSurfSelection::theCollectPointInLassoFunc::Apply(int vertex)
 {
-  if (InsideLasso(spans_, rowCount_, ProjectToScreen(projection_, Widen(*vertexSet->GetPoint(vertex)))))
+  if (InsideLasso(spans_, rowCount_, ProjectToScreen(projection_, Widen(PointOf(positions_, vertexSet, vertex)))))
     kept_.push_back(vertex);
   return true;
 }

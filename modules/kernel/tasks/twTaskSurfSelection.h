@@ -83,6 +83,8 @@ public:
     int operation_;
     twBox2d rect_;
     twMat4d projection_;
+    // The vertex set's position array, looked up once per mesh.
+    const twVec3f* positions_ = nullptr;
     std::vector<int> kept_;
   };
 
@@ -100,6 +102,8 @@ public:
     const twPolygonSpan* spans_;
     int rowCount_;
     twMat4d projection_;
+    // The vertex set's position array, looked up once per mesh.
+    const twVec3f* positions_ = nullptr;
     std::vector<int> kept_;
   };
 
