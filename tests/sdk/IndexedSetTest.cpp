@@ -815,6 +815,22 @@ TEST(IndexedSet, BulkSelectionKeepsTheSetAndTheSelectedBitsInStep)
          model = saved;
          model.erase(151);
        }},
+      {"select every live element, and a negative index that is none",
+       [&] {
+         std::vector<int> all{-4};
+         for (int i = 0; i < kCount; ++i)
+           if (i != 151)
+             all.push_back(i);
+         set.SelectElementList(all, true);
+         for (int i : all)
+           if (i >= 0 && !hidden(i))
+             model.insert(i);
+       }},
+      {"clear a selection that covers most of the set",
+       [&] {
+         set.ClearElementSelection();
+         model.clear();
+       }},
   };
   for (const Step& step : steps) {
     step.run();

@@ -167,6 +167,61 @@ TEST_F(NeighbourhoodTest, WalksAroundAVertexInOrderFromItsFirstFace)
   }
 }
 
+// A reader made once answers every vertex as the mesh's own queries do, and
+// its pass over the faces finds exactly the live faces of the fans.
+TEST_F(NeighbourhoodTest, AFanReaderAnswersAsTheQueriesDo)
+{
+  const std::pair<const char*, MeshShape> shapes[] = {
+      {"Grid", MeshShapes::Grid(3)}, {"Cube", MeshShapes::Cube()}, {"Holed", MeshShapes::Grid(4)}};
+  for (const auto& [name, shape] : shapes) {
+    SCOPED_TRACE(name);
+    auto mesh = Make(shape);
+    if (std::string(name) == "Holed") {
+      // An inner hole: a vertex with a fan open on two sides of it.
+      mesh->DeleteFaces(std::set<int>{10, 11}, nullptr, nullptr, true);  // the cell at (1, 1)
+      ASSERT_TRUE(CheckTopology(*mesh));
+    }
+    const twMeshNeighbourhood::FanReader reader(*mesh);
+    const int vertices = mesh->VertexSet()->GetNumElements();
+    std::vector<int> ring, fan;
+    for (int v = -1; v <= vertices; ++v) {
+      SCOPED_TRACE(v);
+      ASSERT_TRUE(reader.Neighbours(v, ring));
+      EXPECT_EQ(ring, mesh->GetVertexNeighbours(v));
+      ASSERT_TRUE(reader.Faces(v, fan));
+      EXPECT_EQ(fan, mesh->GetVertexFaces(v));
+    }
+    for (const std::vector<int>& marked : {std::vector<int>{0}, std::vector<int>{1, 5}, std::vector<int>{}}) {
+      std::vector<uint8_t> marks(static_cast<size_t>(vertices), 0);
+      std::set<int> expected;
+      for (int v : marked) {
+        marks[v] = 1;
+        for (int f : mesh->GetVertexFaces(v))
+          if (f >= 0)
+            expected.insert(f);
+      }
+      const std::vector<int> touching = reader.FacesTouching(marks);
+      EXPECT_EQ(std::set<int>(touching.begin(), touching.end()), expected);
+      EXPECT_TRUE(std::is_sorted(touching.begin(), touching.end()));
+    }
+  }
+}
+
+TEST_F(NeighbourhoodTest, AFanReaderMeetingABrokenFanAsksForNoRepair)
+{
+  auto mesh = Make(MeshShapes::Grid(3));
+  const int v = GridVertex(3, 1, 1);
+  mesh->VertexSet()->SetChannelValue(v, 17);
+  const twMeshNeighbourhood::FanReader reader(*mesh);
+  std::vector<int> list{42};
+  EXPECT_FALSE(reader.Neighbours(v, list));
+  EXPECT_TRUE(list.empty());
+  EXPECT_FALSE(reader.Faces(v, list));
+  EXPECT_TRUE(list.empty());
+  EXPECT_FALSE(mesh->IsRepairPending()) << "the caller asks the mesh, which repairs";
+  EXPECT_EQ(FirstFace(*mesh, v), 17);
+}
+
 TEST_F(NeighbourhoodTest, VertexEdgesFollowTheRingWithTheSmallerIndexFirst)
 {
   auto mesh = Make(MeshShapes::Grid(2));

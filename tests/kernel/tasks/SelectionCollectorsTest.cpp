@@ -9,6 +9,7 @@
 #include "twPointSet.h"
 #include "twSelectionCollectors.h"
 #include "twTriSet.h"
+#include "twTriSetImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -397,6 +398,22 @@ TEST_F(SelectionCollectorsTest, RectangleOverAClosedMeshTakesItFrontAndBack)
 }
 
 // --- What there is nothing to do with ----------------------------------------------------------
+
+// The growth reads the fans from the mesh's arrays; a fan those cannot
+// close goes to the mesh, which repairs it, and the growth carries on over
+// the repaired arrays.
+TEST_F(SelectionCollectorsTest, AGrowthThatMeetsABrokenFanHasItRepairedAndReachesTheRest)
+{
+  auto mesh = kernel.Make(MeshShapes::Grid(4));
+  const int broken = GridVertex(2, 2);
+  mesh->VertexSet()->SetChannelValue(broken, 0);  // a first face that lacks the vertex
+  ASSERT_LT(mesh->FaceSet()->GetCornerIndex(0, broken), 0);
+  std::vector<int> vertices{GridVertex(0, 0)};
+  GrowVerticesInBox(mesh.get(), kFront, Rect(-1, -1, 5, 5), vertices);
+  EXPECT_EQ(vertices.size(), 25u);
+  EXPECT_FALSE(mesh->IsRepairPending());
+  EXPECT_EQ(mesh->GetVertexNeighbours(broken).size(), 6u);
+}
 
 TEST_F(SelectionCollectorsTest, EmptySeedsAndStartsChangeNothing)
 {
