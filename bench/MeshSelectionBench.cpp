@@ -16,9 +16,9 @@
 // Then the collectors alone (the vertex work of the second and third
 // workload, without the pick picture and the face selection) against the
 // walk part of the same baselines, and beside the first workload what the
-// face set's own selection of every face costs by itself: a set keeps its
-// selection in ordered sets of indices (its interface hands them out), so
-// that part of a task run is a floor of its own.
+// face set's own selection of every face costs by itself.  Last, selecting
+// every face, inverting and clearing through the task, each against a plain
+// loop over a byte of flags per face.
 //
 // The kernel is the plain kernel host of the task tests: the real twKernel
 // and image modules, the tests' fixed front camera, and a pick picture of
@@ -490,22 +490,92 @@ const char* kSetOnly = "  the face set selecting every face alone";
 // What the face set's selection costs by itself: every face handed to
 // SelectElementList in ascending order, as the task hands them, on a
 // cleared selection (cleared untimed).
-double FaceSetOnly(size_t& selected)
+const std::vector<int>& EveryFace()
 {
-  Scene& s = TheScene();
-  twTriSet* faces = s.mesh->GetTriSet();
-  static const std::vector<int> every = [&] {
-    std::vector<int> all(s.faces.size());
+  static const std::vector<int> every = [] {
+    std::vector<int> all(TheScene().faces.size());
     for (size_t f = 0; f < all.size(); ++f)
       all[f] = int(f);
     return all;
   }();
+  return every;
+}
+
+double FaceSetOnly(size_t& selected)
+{
+  Scene& s = TheScene();
+  twTriSet* faces = s.mesh->GetTriSet();
   faces->ClearElementSelection();
   const auto start = Clock::now();
-  faces->SelectElementList(every, true);
+  faces->SelectElementList(EveryFace(), true);
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   selected = size_t(faces->GetNumSelectedElements());
   return ms;
+}
+
+// --- Whole-mesh operations --------------------------------------------------------------------
+//
+// Selecting every face, inverting and clearing through the task, each
+// against a plain loop over a byte of flags per face doing the same to one
+// bit (and counting what it set, as a selection keeps its count).
+
+struct WholeOp {
+  const char* name;
+  int opCode;
+  bool startSelected;  // every face selected (untimed) before the run
+  bool endSelected;    // every face selected after it
+};
+const WholeOp kWholeOps[] = {
+    {"select all faces", 14, false, true},
+    {"invert, nothing selected", 18, false, true},
+    {"clear, every face selected", 22, true, false},
+};
+
+double RunWholeOp(Scene& s, const WholeOp& op, size_t& selected)
+{
+  twTriSet* faces = s.mesh->GetTriSet();
+  faces->ClearElementSelection();
+  if (op.startSelected)
+    faces->SelectElementList(EveryFace(), true);
+  auto* record = dynamic_cast<twTaskDataMeshSelection*>(s.host.NewRecord(kSelectionTask));
+  if (!record)
+    Fail("task 0x2002 hands out no selection record");
+  record->opCode = op.opCode;
+  const auto start = Clock::now();
+  const bool ok = s.host.Run(kSelectionTask, record);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  record->Release();
+  if (!ok)
+    Fail(std::string("the task refused: ") + op.name);
+  selected = size_t(faces->GetNumSelectedElements());
+  return ms;
+}
+
+size_t FlagLoop(const WholeOp& op)
+{
+  static std::vector<uint8_t> flags(TheScene().faces.size());
+  size_t count = 0;
+  switch (op.opCode) {
+  case 14:
+    for (uint8_t& f : flags) {
+      count += !(f & 1);
+      f |= 1;
+    }
+    break;
+  case 18:
+    for (uint8_t& f : flags) {
+      f ^= 1;
+      count += f & 1;
+    }
+    break;
+  default:
+    for (uint8_t& f : flags) {
+      count += f & 1;
+      f &= uint8_t(~1);
+    }
+    break;
+  }
+  return count;
 }
 
 // Each task result against its baseline, and the collectors' vertex counts
@@ -521,6 +591,13 @@ void CheckWorkloads()
       if (selected != expected || selected == 0)
         Fail(std::string(kWorkloads[w].name) + ": the task selected " + std::to_string(selected) +
              " faces, the baseline " + std::to_string(expected));
+    }
+  if (s.taskRegistered)
+    for (const WholeOp& op : kWholeOps) {
+      size_t selected = 0;
+      RunWholeOp(s, op, selected);
+      if (selected != (op.endSelected ? s.faces.size() : 0))
+        Fail(std::string(op.name) + ": " + std::to_string(selected) + " faces selected after the run");
     }
   const std::vector<int> seeds = VisibleSeeds(s);
   const size_t box = CollectorsBox(s, Ascending(seeds));
@@ -579,6 +656,25 @@ void RegisterAll()
     Timed(st, kCollectRegion, kFloor,
           [] { return Walk(TheScene(), {TheScene().pickedFace}, SphereTest(TheScene())).size(); });
   })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kBaselineRuns);
+  if (s.taskRegistered)
+    for (const WholeOp& op : kWholeOps) {
+      benchmark::RegisterBenchmark((std::string("Task/") + op.name).c_str(), [&op](benchmark::State& st) {
+        double total = 0;
+        size_t selected = 0;
+        for (auto _ : st) {
+          const double ms = RunWholeOp(TheScene(), op, selected);
+          st.SetIterationTime(ms / 1000.0);
+          total += ms;
+        }
+        Record(st, op.name, kOurs, total, TheScene().faces.size());
+      })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kTaskRuns);
+      benchmark::RegisterBenchmark((std::string("Floor/") + op.name).c_str(), [&op](benchmark::State& st) {
+        Timed(st, op.name, kFloor, [&op] {
+          FlagLoop(op);
+          return TheScene().faces.size();
+        });
+      })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kBaselineRuns);
+    }
   // Last, so that the heap it leaves behind meets none of the rows above.
   if (s.taskRegistered)
     RegisterFaceSetOnly();
@@ -600,6 +696,9 @@ void PrintSummary()
   }
   rows.push_back(kCollectBox);
   rows.push_back(kCollectRegion);
+  if (s.taskRegistered)
+    for (const WholeOp& op : kWholeOps)
+      rows.push_back(op.name);
   for (const std::string& row : rows) {
     const auto ours = gMillis.find({row, kOurs});
     const auto floor = gMillis.find({row == kSetOnly ? std::string(kWorkloads[0].name) : row, kFloor});

@@ -17,9 +17,14 @@ export CORVANE_TEST_SCRATCH="$scratch"
 if [ -n "${ASAN_OPTIONS:-}" ]; then
   export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 fi
+# Under the thread sanitizer: Qt runs threads of its own (D-Bus, the xcb
+# event queue, its thread pool, QtTest's watchdog) and hands memory between
+# them under its own futex locks, which the tool cannot see.  Accesses that
+# uninstrumented libraries make through the interceptors are therefore not
+# checked; the program's own code is, and locks are tracked as before.
 if [ -n "${TSAN_OPTIONS:-}" ]; then
   sanitizer="$(cd "$(dirname "$0")/../sanitizer" && pwd)"
   cat "$sanitizer/tsan.supp" "$sanitizer/tsan-qt.supp" > "$scratch/tsan.supp"
-  export TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$scratch/tsan.supp"
+  export TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$scratch/tsan.supp:ignore_noninstrumented_modules=1"
 fi
 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
