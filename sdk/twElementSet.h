@@ -145,6 +145,34 @@ public:
   void InsertSet(const std::set<int>& o) { InsertSorted(o.begin(), o.end()); }
   void EraseSet(const std::set<int>& o);
 
+  // Every index in [0, count) for which keep(i) holds, in ascending order
+  // of the calls, built a word at a time: a selection made from a flag per
+  // element costs one pass over the flags.
+  template <class Keep>
+  void InsertWhere(int count, Keep&& keep)
+  {
+    if (count <= 0)
+      return;
+    Reserve(count - 1);
+    for (int base = 0; base < count; base += 64) {
+      const int n = count - base < 64 ? count - base : 64;
+      uint64_t bits = 0;
+      for (int k = 0; k < n; ++k)
+        bits |= uint64_t(keep(base + k) ? 1 : 0) << k;
+      uint64_t& w = words_[size_t(base) / 64];
+      count_ += size_t(std::popcount(bits & ~w));
+      w |= bits;
+    }
+  }
+  // Calls visit(i) for every member in ascending order; faster than the
+  // iterators over a large set (no search per step).
+  template <class Visit>
+  void ForEach(Visit&& visit) const
+  {
+    for (size_t w = 0; w < words_.size(); ++w)
+      for (uint64_t bits = words_[w]; bits != 0; bits &= bits - 1)
+        visit(int(w * 64) + std::countr_zero(bits));
+  }
   // Members in ascending order.
   std::vector<int> ToVector() const;
   std::set<int> ToStdSet() const;

@@ -182,12 +182,12 @@ void twIndexedSetImpl::SelectElementSet(const twElementSet& elements, bool skip_
   uint8_t* flags = Flags();
   // A copy only when a hidden element has to stay out.
   std::vector<int> hidden;
-  for (int i : elements) {
+  elements.ForEach([&](int i) {
     if (skip_hidden && InCount(i) && (flags[i] & kHidden))
       hidden.push_back(i);
-    else
+    else if (static_cast<uint32_t>(i) < capacity_)
       flags[i] |= kSelected;
-  }
+  });
   if (hidden.empty()) {
     RecordSelections(elements);
     return;
@@ -208,8 +208,10 @@ void twIndexedSetImpl::DeselectElementSet(const twElementSet& elements)
 {
   NoteSelectionChange();
   uint8_t* flags = Flags();
-  for (int i : elements)
-    flags[i] &= uint8_t(~kSelected);
+  elements.ForEach([&](int i) {
+    if (static_cast<uint32_t>(i) < capacity_)
+      flags[i] &= uint8_t(~kSelected);
+  });
   twComplexObjectAdaptor::DeselectElementSet(elements);
 }
 
@@ -226,9 +228,10 @@ void twIndexedSetImpl::ClearElementSelection()
     } else {
       // The set may still list indices of a larger set (SetNumElements
       // does not touch the selection); those have no flag byte any more.
-      for (int i : *GetSelectedElements())
+      GetSelectedElements()->ForEach([&](int i) {
         if (static_cast<uint32_t>(i) < capacity_)
           flags[i] &= uint8_t(~kSelected);
+      });
     }
   }
   twComplexObjectAdaptor::ClearElementSelection();
@@ -238,14 +241,24 @@ void twIndexedSetImpl::InvertElementSelection()
 {
   NoteSelectionChange();
   // Works the same with or without a current selection set: with nothing
-  // selected, every live element that is not hidden becomes selected.
-  std::vector<int> unselected;
-  const uint8_t* flags = Flags();
-  for (uint32_t i = 0; i < count_; ++i)
-    if ((flags[i] & (kUsed | kSelected)) == kUsed)
-      unselected.push_back(static_cast<int>(i));
-  ClearElementSelection();
-  SelectElementList(unselected, true);
+  // selected, every live element that is not hidden becomes selected.  One
+  // pass over the flags sets the new bits and builds the new set alongside.
+  uint8_t* flags = Flags();
+  // Indices past the live range that the old set still lists (a set shrunk
+  // by SetNumElements) lose their bits as a clear would take them.
+  if (const twElementSet* old = GetSelectedElements()) {
+    for (auto it = old->lower_bound(static_cast<int>(count_)); it != old->end(); ++it)
+      if (static_cast<uint32_t>(*it) < capacity_)
+        flags[*it] &= uint8_t(~kSelected);
+  }
+  twElementSet inverted;
+  inverted.InsertWhere(static_cast<int>(count_), [flags](int i) {
+    const bool take = (flags[i] & (kUsed | kSelected | kHidden)) == kUsed;
+    flags[i] = take ? uint8_t(flags[i] | kSelected) : uint8_t(flags[i] & ~kSelected);
+    return take;
+  });
+  twComplexObjectAdaptor::ClearElementSelection();
+  RecordSelections(inverted);
 }
 
 void twIndexedSetImpl::RestoreSelection()

@@ -12,6 +12,9 @@ class twTriSet;
 class theSelectFaceFunc : public twFaceFunc {
 public:
   void Begin() override { Flush(); }
+  // The walk over every shown face (mode 0) is done here at once, from the
+  // face set's flags: select-all on a scan of millions of faces.
+  bool ProcessAll(int value) override;
   void Apply(int face) override;
   void End() override { Flush(); }
   ~theSelectFaceFunc() override { Flush(); }
