@@ -70,15 +70,10 @@ int twPickIndex::Length(int objectIndex) const
 
 bool twPickIndex::FindNumber(int number, int& objectIndex, int& element) const
 {
-  if (number < 0 || number >= total_)
+  int first = 0, end = 0;
+  if (!FindRange(number, objectIndex, first, end))
     return false;
-  // Each range is keyed by the number just past its last element, so the
-  // first key above the number closes the range that holds it.
-  const auto range = ranges_.upper_bound(number);
-  if (range == ranges_.end())
-    return false;
-  objectIndex = range->second.objectIndex;
-  element = number - range->second.base;
+  element = number - first;
   return true;
 }
 
@@ -86,6 +81,8 @@ bool twPickIndex::FindRange(int number, int& objectIndex, int& first, int& end) 
 {
   if (number < 0 || number >= total_)
     return false;
+  // Each range is keyed by the number just past its last element, so the
+  // first key above the number closes the range that holds it.
   const auto range = ranges_.upper_bound(number);
   if (range == ranges_.end())
     return false;

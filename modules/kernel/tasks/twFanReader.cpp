@@ -14,20 +14,21 @@ twFanReader::twFanReader(twTriMesh* mesh) : mesh_(mesh), impl_(dynamic_cast<twTr
 
 const std::vector<int>& twFanReader::Neighbours(int vertex)
 {
-  if (reader_ && reader_->Neighbours(vertex, list_))
-    return list_;
-  const std::vector<int>& ring = mesh_->GetVertexNeighbours(vertex);
-  Renew();
-  return ring;
+  return Read(vertex, &twMeshNeighbourhood::FanReader::Neighbours, &twTriMesh::GetVertexNeighbours);
 }
 
 const std::vector<int>& twFanReader::Faces(int vertex)
 {
-  if (reader_ && reader_->Faces(vertex, list_))
+  return Read(vertex, &twMeshNeighbourhood::FanReader::Faces, &twTriMesh::GetVertexFaces);
+}
+
+const std::vector<int>& twFanReader::Read(int vertex, ArrayRead fromArrays, MeshQuery fromMesh)
+{
+  if (reader_ && ((*reader_).*fromArrays)(vertex, list_))
     return list_;
-  const std::vector<int>& fan = mesh_->GetVertexFaces(vertex);
+  const std::vector<int>& list = (mesh_->*fromMesh)(vertex);
   Renew();
-  return fan;
+  return list;
 }
 
 void twFanReader::Renew()

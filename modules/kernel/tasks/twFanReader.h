@@ -30,6 +30,10 @@ public:
   std::vector<int> FacesTouching(const std::vector<int>& vertices);
 
 private:
+  using ArrayRead = bool (twMeshNeighbourhood::FanReader::*)(int, std::vector<int>&) const;
+  using MeshQuery = const std::vector<int>& (twTriMesh::*)(int);
+  // From the arrays, or from the mesh (which repairs) when they cannot tell.
+  const std::vector<int>& Read(int vertex, ArrayRead fromArrays, MeshQuery fromMesh);
   void Renew();
 
   twTriMesh* mesh_;
