@@ -25,6 +25,7 @@
 #include "twApp.h"
 #include "twBox.h"
 #include "twCamera.h"
+#include "twComplexObjectAdaptor.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twMat4.h"
@@ -223,6 +224,20 @@ int main(int argc, char** argv)
       cloud.ClearElementSelection();
     }
   }
+  // What a selection of the whole view keeps: the current set and the
+  // recently selected one (a bit per slot each), beside the flag byte every
+  // element has anyway.
+  cloud.ClearElementSelection();
+  cloud.ClearSelectionChanges();
+  runTask(rows[1].rect);
+  size_t selectionBytes = cloud.GetSelectedElements()->MemoryBytes();
+  if (const auto* adaptor = dynamic_cast<twComplexObjectAdaptor*>(&cloud)) {
+    for (const twElementSet* set : {adaptor->RecentlySelected(), adaptor->RecentlyDeselected()})
+      if (set)
+        selectionBytes += set->MemoryBytes();
+  }
+  const size_t selectedCount = cloud.GetSelectedElements()->size();
+  cloud.ClearElementSelection();
   host.EndFrame();
 
   std::printf("\nPoint selection by a rectangle through the model, %ld slots (%d live), fitted camera, "
@@ -239,5 +254,8 @@ int main(int argc, char** argv)
   std::printf("  goal: the task within %.0fx the floor; the selection column is the point set's own selection\n"
               "  sets taking the floor's hits (SelectElementList), which the task's figure includes\n",
               kGoal);
+  std::printf("  memory of the whole view's selection (%zu points): %.2f MB in its sets, %.3f bytes per slot\n"
+              "  (the flag byte each element has anyway not counted)\n",
+              selectedCount, double(selectionBytes) / 1e6, double(selectionBytes) / double(slots));
   return 0;
 }
