@@ -40,6 +40,7 @@
 #include "twViewFlags.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <map>
 
@@ -310,17 +311,35 @@ void CollectFacesOfVertexSet(twTriMesh& mesh, const std::vector<int>& vertices, 
     }
 }
 
-// The same for vertices alone: the faces around them, ascending.
-std::vector<int> FacesAroundVertices(twTriMesh& mesh, const std::vector<int>& vertices)
+// The faces around the vertices, and the seed faces (already with their
+// partners), ascending.
+std::vector<int> FacesAroundVertices(twTriMesh& mesh, const std::vector<int>& vertices,
+                                     const std::vector<int>& seeds = {})
 {
   twTriSet* faceSet = mesh.GetTriSet();
   if (!faceSet)
     return {};
   // Without quads there are no partners to add: the pass over the faces
-  // already lists them once each, ascending.
-  if (ManyVertices(*faceSet, vertices.size()) && !faceSet->HasAttribute(twFaceAttr::kQuadLinks))
-    return twFanReader(&mesh).FacesTouching(vertices);
+  // already lists them once each, ascending; the few seeds merge in.
+  if (ManyVertices(*faceSet, vertices.size()) && !faceSet->HasAttribute(twFaceAttr::kQuadLinks)) {
+    std::vector<int> faces = twFanReader(&mesh).FacesTouching(vertices);
+    std::vector<int> extra;
+    const int count = faceSet->GetNumElements();
+    for (const int seed : seeds)
+      if (seed >= 0 && seed < count)
+        extra.push_back(seed);
+    if (extra.empty())
+      return faces;
+    std::sort(extra.begin(), extra.end());
+    std::vector<int> merged;
+    merged.reserve(faces.size() + extra.size());
+    std::set_union(faces.begin(), faces.end(), extra.begin(), extra.end(), std::back_inserter(merged));
+    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+    return merged;
+  }
   FaceGather faces(*faceSet);
+  for (const int seed : seeds)
+    faces.Add(seed);
   CollectFacesOfVertexSet(mesh, vertices, faces);
   return faces.Ascending();
 }
@@ -684,8 +703,7 @@ bool twTaskSurfSelection::SelectVisible(const twTaskDataSurfSelectionImpl& recor
       collect::GrowVerticesInBox(mesh, projection, rect, vertices);
     }
     if (target == Target::Faces) {
-      CollectFacesOfVertexSet(*mesh, vertices, faces);
-      ApplyOperation(*mesh->GetTriSet(), record.opCode, faces.Ascending());
+      ApplyOperation(*mesh->GetTriSet(), record.opCode, FacesAroundVertices(*mesh, vertices, seedFaces));
     } else {
       ApplyOperation(*mesh->GetPointSetSlot(0), record.opCode, vertices);
     }
@@ -814,11 +832,7 @@ void twTaskSurfSelection::Brush(const twTaskDataSurfSelectionImpl& record, twTri
     }
   }
   if (target == Target::Faces) {
-    FaceGather faces(*mesh.GetTriSet());
-    for (const int face : seeds)
-      faces.Add(face);
-    CollectFacesOfVertexSet(mesh, vertices, faces);
-    ApplyOperation(*mesh.GetTriSet(), record.opCode, faces.Ascending());
+    ApplyOperation(*mesh.GetTriSet(), record.opCode, FacesAroundVertices(mesh, vertices, seeds));
   } else {
     ApplyOperation(*mesh.GetPointSetSlot(0), record.opCode, vertices);
   }
