@@ -261,6 +261,20 @@ void twIndexedSetImpl::InvertElementSelection()
   RecordSelections(inverted);
 }
 
+void twIndexedSetImpl::SelectEveryShownElement()
+{
+  NoteSelectionChange();
+  uint8_t* flags = Flags();
+  twElementSet shown;
+  shown.InsertWhere(static_cast<int>(count_), [flags](int i) {
+    if ((flags[i] & (kUsed | kHidden)) != kUsed)
+      return false;
+    flags[i] |= kSelected;
+    return true;
+  });
+  RecordSelections(shown);
+}
+
 void twIndexedSetImpl::RestoreSelection()
 {
   NoteSelectionChange();

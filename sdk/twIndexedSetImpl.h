@@ -63,6 +63,9 @@ public:
   void DeselectElementSet(const twElementSet& elements) override;
   void ClearElementSelection() override;
   void InvertElementSelection() override;
+  // Selects every live element that is not hidden, as selecting the list
+  // of them would: one pass over the flags builds the set alongside.
+  void SelectEveryShownElement();
   void RestoreSelection() override;
 
   // twIndexedSet

@@ -826,6 +826,15 @@ TEST(IndexedSet, BulkSelectionKeepsTheSetAndTheSelectedBitsInStep)
            if (i >= 0 && !hidden(i))
              model.insert(i);
        }},
+      {"clear, then select every shown element in one pass",
+       [&] {
+         set.ClearElementSelection();
+         set.SelectEveryShownElement();
+         model.clear();
+         for (int i = 0; i < kCount; ++i)
+           if (!hidden(i) && i != 151)
+             model.insert(i);
+       }},
       {"clear a selection that covers most of the set",
        [&] {
          set.ClearElementSelection();

@@ -1,24 +1,17 @@
 #include "theSelectFaceFunc.h"
 
-#include "twElementSet.h"
 #include "twIndexedSetImpl.h"
 #include "twTriSet.h"
 
 bool theSelectFaceFunc::ProcessAll(int)
 {
   constexpr int kEveryShownFace = 0;
-  if (walkMode != kEveryShownFace || !faceSet)
+  auto* set = dynamic_cast<twIndexedSetImpl*>(faceSet);
+  if (walkMode != kEveryShownFace || !set)
     return false;
-  const uint8_t* flags = faceSet->GetAttributeArrayUChar(0);
-  if (!flags)
-    return false;
-  Flush();
   // What the walk would hand over: live faces that are not hidden.
-  constexpr uint8_t kUsed = twIndexedSetImpl::kUsed, kHidden = twIndexedSetImpl::kHidden;
-  twElementSet shown;
-  shown.InsertWhere(faceSet->GetNumElements(), [flags](int f) { return (flags[f] & (kUsed | kHidden)) == kUsed; });
-  if (!shown.empty())
-    faceSet->SelectElementSet(shown, false);
+  Flush();
+  set->SelectEveryShownElement();
   return true;
 }
 
