@@ -29,12 +29,13 @@
 // the faces its baseline selects: a fast wrong answer is worthless, so a
 // difference is printed and ends the run with status 1.  The selection is
 // cleared untimed before every task run; task and baseline runs alternate
-// so that both see the same load.  The face set keeps its selection in
-// ordered sets, so writing the selection alone is printed beside each mode
+// so that both see the same load.  Writing the selection into the face
+// set (its flags and its element set) alone is printed beside each mode
 // as a floor no task run goes under, and so is the kernel's face walk with
 // a functor that does nothing (modes 8, 11 and 12 walk the faces that
 // way).  Nothing is asserted about time; the summary prints the ratio
-// task / baseline against the goal of 1.5.
+// task / baseline against each mode's goal: 1.5, and 1.2 for the pieces,
+// whose task does no more than the baseline's union-find.
 //
 // TW_BENCH_FACES=N makes a mesh of about N faces (default a million) and
 // TW_BENCH_RUNS=N the timed runs per mode (default 7).
@@ -67,7 +68,6 @@ namespace {
 constexpr int kTask = 0x2003;
 constexpr int kMeshIndex = 1;
 constexpr int kScopeAll = 0;
-constexpr double kGoal = 1.5;
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kSeed = 390213;
@@ -390,6 +390,7 @@ struct Mode {
   int mode;
   float threshold;
   std::vector<int> (*baseline)(const Flat&, float);
+  double goal;
 };
 
 std::vector<int> Islands(const Flat& flat, float) { return IslandLoop(flat, 0.01); }
@@ -538,10 +539,10 @@ int main(int, char**)
   Bench bench(faces);
 
   const std::vector<Mode> modes = {
-      {"11 sharp < 5 deg", 11, 5.0f, AngleLoop<true>},
-      {"12 blunt > 160 deg", 12, 160.0f, AngleLoop<false>},
-      {"8 aspect > 10", 8, 10.0f, AspectLoop},
-      {"46 pieces < 1 %", 46, 0.0f, Islands},
+      {"11 sharp < 5 deg", 11, 5.0f, AngleLoop<true>, 1.5},
+      {"12 blunt > 160 deg", 12, 160.0f, AngleLoop<false>, 1.5},
+      {"8 aspect > 10", 8, 10.0f, AspectLoop, 1.5},
+      {"46 pieces < 1 %", 46, 0.0f, Islands, 1.2},
   };
 
   // The answers first: the module's, the compiled-in task's and the
@@ -599,19 +600,20 @@ int main(int, char**)
     }
   }
 
-  std::printf("\ntimes in ms over %d runs each (best / median); ratio = task / baseline, goal <= %.1f\n", runs, kGoal);
-  std::printf("  %-20s %17s %17s %17s %17s %14s %14s\n", "mode", "task (module)", "Execute", "baseline",
-              "selection write", "ratio best", "ratio median");
+  std::printf("\ntimes in ms over %d runs each (best / median); ratio = task / baseline\n", runs);
+  std::printf("  %-20s %17s %17s %17s %17s %14s %14s %6s\n", "mode", "task (module)", "Execute", "baseline",
+              "selection write", "ratio best", "ratio median", "goal");
   for (size_t i = 0; i < modes.size(); ++i) {
     const Figures& f = figures[i];
     const double ratioBest = Best(f.hosted) / Best(f.loop);
     const double ratioMedian = Median(f.hosted) / Median(f.loop);
-    std::printf("  %-20s %8.1f / %6.1f %8.1f / %6.1f %8.1f / %6.1f %8.1f / %6.1f %14.2f %14.2f%s\n", modes[i].name,
-                Best(f.hosted), Median(f.hosted), Best(f.direct), Median(f.direct), Best(f.loop), Median(f.loop),
-                Best(f.write), Median(f.write), ratioBest, ratioMedian, ratioMedian <= kGoal ? "" : "  (over the goal)");
+    std::printf("  %-20s %8.1f / %6.1f %8.1f / %6.1f %8.1f / %6.1f %8.1f / %6.1f %14.2f %14.2f %6.1f%s\n",
+                modes[i].name, Best(f.hosted), Median(f.hosted), Best(f.direct), Median(f.direct), Best(f.loop),
+                Median(f.loop), Best(f.write), Median(f.write), ratioBest, ratioMedian, modes[i].goal,
+                ratioMedian <= modes[i].goal ? "" : "  (over the goal)");
   }
   std::printf("  floors: the face walk of modes 8, 11, 12 with an empty functor %.1f / %.1f ms; \"selection write\" is\n"
-              "  the face set storing the same faces alone (ordered sets), part of every task run above\n",
+              "  the face set storing the same faces alone, part of every task run above\n",
               Best(walks), Median(walks));
   return 0;
 }

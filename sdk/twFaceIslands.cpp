@@ -4,17 +4,24 @@
 #include "twVertexFaceTable.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 
 namespace {
 
 constexpr int kTriples = 27;  // the face set's vertex triples
+constexpr int kFlags = 0;     // the element flags
+constexpr uint8_t kUsed = 0x01;
 
+// A root's parent entry is negative: -1 while the islands are being joined,
+// then -2 - island once its island is numbered, so no second per-vertex
+// array is needed for the numbers.
 int Root(std::vector<int>& parent, int v)
 {
-  while (parent[v] != v) {
-    parent[v] = parent[parent[v]];
-    v = parent[v];
+  while (parent[v] >= 0) {
+    const int up = parent[v];
+    if (parent[up] >= 0)
+      parent[v] = parent[up];
+    v = up;
   }
   return v;
 }
@@ -26,8 +33,7 @@ template <class Corners>
 void Label(int count, int vertices, Corners corners, std::vector<int>& labels, std::vector<int>& sizes)
 {
   labels.assign(count, -1);
-  std::vector<int> parent(vertices);
-  std::iota(parent.begin(), parent.end(), 0);
+  std::vector<int> parent(vertices, -1);
   for (int f = 0; f < count; ++f) {
     const int* v = corners(f);
     if (!v)
@@ -39,16 +45,16 @@ void Label(int count, int vertices, Corners corners, std::vector<int>& labels, s
         parent[b] = a;
     }
   }
-  std::vector<int> islandOfRoot(vertices, -1);
   for (int f = 0; f < count; ++f) {
     const int* v = corners(f);
     if (!v)
       continue;
-    int& island = islandOfRoot[Root(parent, v[0])];
-    if (island < 0) {
-      island = static_cast<int>(sizes.size());
+    int& root = parent[Root(parent, v[0])];
+    if (root == -1) {
+      root = -2 - static_cast<int>(sizes.size());
       sizes.push_back(0);
     }
+    const int island = -2 - root;
     labels[f] = island;
     ++sizes[island];
   }
@@ -56,29 +62,28 @@ void Label(int count, int vertices, Corners corners, std::vector<int>& labels, s
 
 }  // namespace
 
-// Islands need the corners only: the set's triples are read in place
-// rather than through a vertex-to-face table, whose face lists would be
-// built for nothing.  A face is in use as the table counts it: used, with
-// three corners of no negative index.
+// Islands need the corners only: the set's triples and flags are read in
+// place rather than through a vertex-to-face table, whose face lists would
+// be built for nothing.  A face is in use as the table counts it: used,
+// with three corners of no negative index.
 twFaceIslands::twFaceIslands(twTriSet& faces)
 {
   const int count = faces.GetNumElements();
   const auto* triples = static_cast<const int*>(faces.GetAttributeData(kTriples));
-  if (count <= 0 || !triples) {
+  const auto* flags = static_cast<const uint8_t*>(faces.GetAttributeData(kFlags));
+  if (count <= 0 || !triples || !flags) {
     labels_.assign(std::max(count, 0), -1);
     return;
   }
-  std::vector<char> used(count, 0);
-  int vertices = 0;
-  for (int f = 0; f < count; ++f) {
+  const auto corners = [&](int f) -> const int* {
     const int* v = triples + 3 * static_cast<size_t>(f);
-    if (!faces.IsElementUsed(f) || v[0] < 0 || v[1] < 0 || v[2] < 0)
-      continue;
-    used[f] = 1;
-    vertices = std::max({vertices, v[0] + 1, v[1] + 1, v[2] + 1});
-  }
-  Label(count, vertices, [&](int f) { return used[f] ? triples + 3 * static_cast<size_t>(f) : nullptr; }, labels_,
-        sizes_);
+    return (flags[f] & kUsed) && v[0] >= 0 && v[1] >= 0 && v[2] >= 0 ? v : nullptr;
+  };
+  int vertices = 0;
+  for (int f = 0; f < count; ++f)
+    if (const int* v = corners(f))
+      vertices = std::max({vertices, v[0] + 1, v[1] + 1, v[2] + 1});
+  Label(count, vertices, corners, labels_, sizes_);
 }
 
 twFaceIslands::twFaceIslands(const twVertexFaceTable& table)
