@@ -495,6 +495,30 @@ const std::set<int>& twMeshNeighbourhood::CollectFaceVertices(const std::set<int
   return result;
 }
 
+// Marks in a byte per vertex rather than an ordered set: a selection of a
+// million faces has half a million corners.
+std::vector<int> twMeshNeighbourhood::FaceVerticesOf(const twElementSet& faces)
+{
+  std::vector<int> result;
+  const FaceArrays arrays(mesh_.FaceSet());
+  twPointSet* vertices = mesh_.VertexSet();
+  if (!arrays.HasVertices() || !vertices)
+    return result;
+  const int count = vertices->GetNumElements();
+  std::vector<uint8_t> corner(std::max(count, 0), 0);
+  faces.ForEach([&](int f) {
+    if (!arrays.IsLiveFace(f))
+      return;
+    for (int k = 0; k < 3; ++k)
+      if (const int v = arrays.Vertices(f)[k]; v >= 0 && v < count)
+        corner[v] = 1;
+  });
+  for (int v = 0; v < count; ++v)
+    if (corner[v])
+      result.push_back(v);
+  return result;
+}
+
 const std::set<int>& twMeshNeighbourhood::CollectFacesOfVertices(const std::set<int>& vertices)
 {
   std::set<int>& result = mesh_.FaceResultSet();

@@ -45,6 +45,9 @@ public:
   const std::vector<int>& GetVertexFaces(int vertex);
   std::vector<std::pair<int, int>> GetVertexEdges(int vertex);
   const std::set<int>& CollectFaceVertices(const std::set<int>& faces);
+  // The corners of the live faces of a selection, ascending; corners
+  // outside the vertex set are left out.
+  std::vector<int> FaceVerticesOf(const twElementSet& faces);
   const std::set<int>& CollectSurfacePointFaces(const ConstrainedPoint& p);
   std::vector<int> GrowVertexRegion(const std::set<int>& seeds);
   void GrowVertexSetExcluding(const std::set<int>& excluded, std::set<int>& vertices, int rings);

@@ -664,35 +664,59 @@ std::vector<int>& twMeshNormals::GetVertexQuads(std::vector<int>& out, int verte
 
 // --- Face and vertex regions ----------------------------------------------------------------------
 
-const std::set<int>& twMeshNormals::CollectInteriorVertices(const std::set<int>& faceSet)
+namespace {
+
+// The corners of the region's live faces whose every face round them is in
+// the region, ascending.  `Region` is anything iterable with count().
+template <class Region>
+std::vector<int> InteriorVertices(twTriMeshImpl& mesh, const Region& region)
 {
-  std::set<int>& result = mesh_.VertexResultSet();
-  // The caller may hand in the result set itself.
-  const std::set<int> copy = &faceSet == &result ? faceSet : std::set<int>();
-  const std::set<int>& region = &faceSet == &result ? copy : faceSet;
-  result.clear();
-  twTriSetImpl* faces = mesh_.FaceSet();
-  if (!faces)
+  std::vector<int> result;
+  twTriSetImpl* faces = mesh.FaceSet();
+  twPointSet* vertices = mesh.VertexSet();
+  if (!faces || !vertices)
     return result;
-  std::set<int> tested;
+  const int count = vertices->GetNumElements();
+  std::vector<uint8_t> tested(std::max(count, 0), 0);
   for (int f : region) {
     if (f < 0 || !faces->IsElementUsed(f))
       continue;
     const int* t = faces->GetFaceVertices(f);
     const int corners[3] = {t[0], t[1], t[2]};
     for (int v : corners) {
-      if (!tested.insert(v).second)
+      if (v < 0 || v >= count || tested[v])
         continue;
+      tested[v] = 1;
       // An empty fan is a broken one: nothing shows that it is closed.
-      const std::vector<int>& fan = mesh_.GetVertexFaces(v);
+      const std::vector<int>& fan = mesh.GetVertexFaces(v);
       const bool interior = !fan.empty() && std::all_of(fan.begin(), fan.end(), [&](int g) {
         return g >= 0 && region.count(g) != 0;
       });
       if (interior)
-        result.insert(v);
+        result.push_back(v);
     }
   }
+  std::sort(result.begin(), result.end());
   return result;
+}
+
+}  // namespace
+
+const std::set<int>& twMeshNormals::CollectInteriorVertices(const std::set<int>& faceSet)
+{
+  std::set<int>& result = mesh_.VertexResultSet();
+  // The caller may hand in the result set itself.
+  const std::set<int> copy = &faceSet == &result ? faceSet : std::set<int>();
+  const std::set<int>& region = &faceSet == &result ? copy : faceSet;
+  const std::vector<int> interior = InteriorVertices(mesh_, region);
+  result.clear();
+  result.insert(interior.begin(), interior.end());
+  return result;
+}
+
+std::vector<int> twMeshNormals::InteriorVerticesOf(const twElementSet& faces)
+{
+  return InteriorVertices(mesh_, faces);
 }
 
 const std::set<int>& twMeshNormals::CollectFacesWithinRings(int face, int rings)

@@ -47,6 +47,8 @@ public:
   void CollectQuadStrip(twQuadStrip& strip);
   std::vector<std::pair<int, int>>& GetQuadEdges(std::vector<std::pair<int, int>>& out, int vertex);
   const std::set<int>& CollectInteriorVertices(const std::set<int>& faces);
+  // The same for a selection, ascending.
+  std::vector<int> InteriorVerticesOf(const twElementSet& faces);
   const std::set<int>& CollectFacesWithinRings(int face, int rings);
   std::vector<int>& GetVertexQuads(std::vector<int>& out, int vertex);
   void GrowVertexSetSelectingFaces(std::set<int>& vertices, int rings);

@@ -185,11 +185,6 @@ private:
   twIndexedSet* set_;
 };
 
-std::vector<int> Copy(const std::set<int>* elements)
-{
-  return elements ? std::vector<int>(elements->begin(), elements->end()) : std::vector<int>();
-}
-
 std::vector<int> Copy(const twElementSet* elements) { return elements ? elements->ToVector() : std::vector<int>(); }
 
 // --- Face walk --------------------------------------------------------------------------------
@@ -942,16 +937,20 @@ bool twMeshTraversal::ForEachPoint(twPointFunc* f, int mode, unsigned selector, 
       } else if (needsFaceSelection) {
         if (faces->GetNumSelectedElements() == 0)
           continue;
-        const std::set<int> selected = faces->GetSelectedElements()->ToStdSet();
+        // A copy: the fan walks may repair the mesh, which edits the set.
+        const twElementSet selected = *faces->GetSelectedElements();
         if (source == S::InteriorVertices) {
-          list = Copy(&mesh_.CollectInteriorVertices(selected));
+          list = mesh_.InteriorVerticesOf(selected);
         } else if (source == S::FaceVertices) {
-          list = Copy(&mesh_.CollectFaceVertices(selected));
+          list = mesh_.FaceVerticesOf(selected);
         } else {
-          const std::set<int> inFaces = mesh_.CollectFaceVertices(selected);
           FlagArray a(points);
+          std::vector<uint8_t> inFaces(std::max(a.count, 0), 0);
+          for (const int v : mesh_.FaceVerticesOf(selected))
+            if (v < a.count)
+              inFaces[v] = 1;
           for (int i = 0; i < a.count; ++i)
-            if ((a.flags[i] & kLive) && !inFaces.count(i))
+            if ((a.flags[i] & kLive) && !inFaces[i])
               list.push_back(i);
         }
       }

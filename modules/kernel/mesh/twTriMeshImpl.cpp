@@ -985,6 +985,18 @@ const std::set<int>& twTriMeshImpl::CollectInteriorVertices(const std::set<int>&
   return normals_->CollectInteriorVertices(faces);
 }
 
+std::vector<int> twTriMeshImpl::FaceVerticesOf(const twElementSet& faces)
+{
+  OperationScope scope(*this);
+  return neighbourhood_->FaceVerticesOf(faces);
+}
+
+std::vector<int> twTriMeshImpl::InteriorVerticesOf(const twElementSet& faces)
+{
+  OperationScope scope(*this);
+  return normals_->InteriorVerticesOf(faces);
+}
+
 const std::set<int>& twTriMeshImpl::CollectFacesWithinRings(int face, int rings)
 {
   OperationScope scope(*this);

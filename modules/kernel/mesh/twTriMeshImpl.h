@@ -156,6 +156,9 @@ public:
   std::vector<std::pair<int, int>>& GetQuadEdges(std::vector<std::pair<int, int>>& out, int vertex) override;
   const std::set<int>& CollectFaceVertices(const std::set<int>& faces) override;
   const std::set<int>& CollectInteriorVertices(const std::set<int>& faces) override;
+  // The two collections for a selection, ascending lists.
+  std::vector<int> FaceVerticesOf(const twElementSet& faces);
+  std::vector<int> InteriorVerticesOf(const twElementSet& faces);
   const std::set<int>& CollectFacesWithinRings(int face, int rings) override;
   const std::set<int>& CollectSurfacePointFaces(const ConstrainedPoint& p) override;
   std::vector<int>& GetVertexQuads(std::vector<int>& out, int vertex) override;

@@ -4,7 +4,7 @@
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
-#include <set>
+#include <vector>
 
 void theReComputeSelectFaceNormalFunc::Apply(int objectIndex)
 {
@@ -14,6 +14,5 @@ void theReComputeSelectFaceNormalFunc::Apply(int objectIndex)
   if (!selected || selected->empty())
     return;
   // A copy: the normal update may touch the face set's selection buffers.
-  const std::set<int> chosen = selected->ToStdSet();
-  walked->UpdateNormalsAt(chosen);
+  walked->UpdateNormalsAt(selected->ToVector());
 }
