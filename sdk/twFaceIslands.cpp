@@ -1,5 +1,6 @@
 #include "twFaceIslands.h"
 
+#include "twIndexedSetImpl.h"
 #include "twTriSet.h"
 #include "twVertexFaceTable.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int kTriples = 27;  // the face set's vertex triples
 constexpr int kFlags = 0;     // the element flags
-constexpr uint8_t kUsed = 0x01;
 
 // A root's parent entry is negative: -1 while the islands are being joined,
 // then -2 - island once its island is numbered, so no second per-vertex
@@ -77,7 +77,7 @@ twFaceIslands::twFaceIslands(twTriSet& faces)
   }
   const auto corners = [&](int f) -> const int* {
     const int* v = triples + 3 * static_cast<size_t>(f);
-    return (flags[f] & kUsed) && v[0] >= 0 && v[1] >= 0 && v[2] >= 0 ? v : nullptr;
+    return (flags[f] & twIndexedSetImpl::kUsed) && v[0] >= 0 && v[1] >= 0 && v[2] >= 0 ? v : nullptr;
   };
   int vertices = 0;
   for (int f = 0; f < count; ++f)

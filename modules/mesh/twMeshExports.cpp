@@ -34,7 +34,13 @@
 #include "twToolMeshMeasurement.h"
 #include "twToolMeshPointSelection.h"
 #include "twToolMeshSelection.h"
+#include "twToolMeshSelectionColorOp.h"
+#include "twToolMeshSelectionCrystal.h"
+#include "twToolMeshSelectionDecimate.h"
+#include "twToolMeshSelectionGeoOp.h"
 #include "twToolMeshSelectionMerge.h"
+#include "twToolMeshSelectionReadOnly.h"
+#include "twToolMeshSelectionTextureOp.h"
 #include "twToolOstrelScannerControl.h"
 #include "twVersion.h"
 
@@ -89,7 +95,13 @@ TW_EXPORT twToolMap* GetToolMap()
 {
   static twToolMap tools;
   tools[0x3000] = new twToolMeshSelection(kMeshes);
-  tools[0x300A] = new twToolMeshSelectionMerge(kMeshes);
+  tools[0x3002] = new twToolMeshSelectionReadOnly(kMeshes);
+  tools[0x3004] = new twToolMeshSelectionGeoOp(kMeshes);
+  tools[0x3005] = new twToolMeshSelectionColorOp(kMeshes);
+  tools[0x3006] = new twToolMeshSelectionTextureOp(kMeshes);
+  tools[0x3008] = new twToolMeshSelectionCrystal(kMeshes);
+  tools[0x3009] = new twToolMeshSelectionDecimate(kMeshes);
+  tools[0x300A] = new twToolMeshSelectionMerge;
   tools[0x3012] = new twToolOstrelScannerControl(kMeshes);
   tools[0x3098] = new twToolMeshPointSelection(kMeshes, 0);
   tools[0x3099] = new twToolMeshHoleFiller(kMeshes, 1);

@@ -27,6 +27,8 @@ constexpr uint16_t kMsgMergeDistance = 3842;
 
 }  // namespace
 
+twToolMeshSelectionMerge::twToolMeshSelectionMerge() : twToolMeshSelection(kMeshes) { backup_mode_ = -1; }
+
 bool twToolMeshSelectionMerge::Enter(bool sameGroup)
 {
   const twMsg layout = twMsg::Ints(twMsg::kNotice, kMsgViewLayout, kLayoutSingle);

@@ -3,10 +3,12 @@
 // 0-9) and for every object kind it sets up, and spy tasks under the ids
 // the base's request filter knows but no module of the program offers.
 
+#include "JournalTestTool.h"
 #include "MeshTestTool.h"
 #include "MeshToolProbe.h"
 #include "PointPickerTestTool.h"
 #include "SpyTask.h"
+#include "twMiniToolMgrAdaptor.h"
 #include "twPluginMaps.h"
 #include "twTaskDataCMeshMorph.h"
 #include "twTaskDataCopyMesh.h"
@@ -25,6 +27,7 @@
 #include "twVersion.h"
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,13 @@ TW_EXPORT twToolMap* GetToolMap()
   for (int k = 0; k < 4; ++k)
     add(MeshTestTool::kKindToolId + k, new MeshTestTool(MeshTestTool::kKinds[k], 1, &Probe()));
   tools[PointPickerTestTool::kToolId] = new PointPickerTestTool(kMeshes, &Probe());
+  // The manager is made after its sub-tools and shares them with the map.
+  std::vector<twTool*> subTools;
+  for (int k = 0; k < JournalTestTool::kSubTools; ++k) {
+    const int id = JournalTestTool::kFirstSubToolId + k;
+    subTools.push_back(tools[id] = new JournalTestTool(id, 20 + k, &Probe()));
+  }
+  tools[JournalTestTool::kManagerId] = new twMiniToolMgrAdaptor(subTools);
   return &tools;
 }
 
@@ -87,6 +97,8 @@ TW_EXPORT twTaskMap* GetTaskMap()
   tasks[0x1F03] = new SpyTask<twTaskDataPointCloudTriangulate>(probe);
   tasks[0x802E] = new SpyTask<twTaskDataOstrelVrdControl>(probe);
   tasks[0x8036] = new SpyTask<twTaskDataOstrelZnvControl>(probe);
+  // The crystal task, which no module of the program registers.
+  tasks[0x1F00] = new SpyTask<twTaskData>(probe);
   tasks[MeshToolProbe::kBlockerTask] = new SpyTask<twTaskData>(probe);
   tasks[MeshToolProbe::kPlainTask] = new SpyTask<twTaskData>(probe);
   return &tasks;

@@ -14,7 +14,9 @@ class SpyTask : public twTaskAdaptor {
 public:
   explicit SpyTask(MeshToolProbe* probe) : probe_(probe) {}
 
-  twTaskData* CreateTaskData() override { return new Record(); }
+  // A copy of the default record, as the module's tasks make theirs (the
+  // copy starts with no reference).
+  twTaskData* CreateTaskData() override { return new Record(default_); }
   twTaskData* GetDefaultTaskData() override { return &default_; }
   void CopyTaskData(const twTaskData* source, twTaskData* destination) override
   {
