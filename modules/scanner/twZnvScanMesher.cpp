@@ -466,7 +466,10 @@ void twZnvScanMesher::TriangulateGrid(twTriMesh& mesh, const double view[3], dou
       vertices->SetPointV(v, &p);
     }
   }
-  mesh.TriangulateRangeGrid(s_.deleteBadFace, view, cosLimit, kMinFaceAngle, s_.aspectRatio, false);
+  // The filter judges the faces as the grid winds them, facing away from
+  // the sensor along its viewing direction; they are kept reversed, facing
+  // the sensor, so that the frame's outside is the object's.
+  mesh.TriangulateRangeGrid(s_.deleteBadFace, view, cosLimit, kMinFaceAngle, s_.aspectRatio, true);
   // Put back exactly, before anything reorders the vertices.
   for (int v = 0; v < int(heights.size()); ++v) {
     twVec3f p = *vertices->GetPoint(v);

@@ -580,13 +580,33 @@ void ScanPageTest::PreviewThenScanLeaveTheFramesOnTheShape()
   QVERIFY(dialogs_->reports.isEmpty());
   double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
   int frames = 0;
+  // The frames are lit and exported by their faces' winding and their
+  // vertex normals: on the barrel's side both must point away from its
+  // axis (the turntable's, y), or the scan comes out inside out.
+  int sideFaces = 0, outwardFaces = 0, sideVertices = 0, outwardNormals = 0;
+  const auto side = [&](const twVec3f& p) { return p.y > shape.lo[1] + 0.3 && p.y < shape.hi[1] - 0.3; };
   EachMesh([&](int, twTriMesh& mesh) {
     frames += mesh.GetTriSet()->GetNumLiveElements() > 0;
     twPointSet& points = *mesh.GetPointSetSlot(0);
+    twTriSet& faces = *mesh.GetTriSet();
+    for (int f = 0; f < faces.GetNumElements(); ++f) {
+      const int* t = faces.IsElementUsed(f) ? faces.GetFaceVertices(f) : nullptr;
+      if (!t || !side(*points.GetPoint(t[0])))
+        continue;
+      const twVec3f a = *points.GetPoint(t[0]), u = *points.GetPoint(t[1]) - a, v = *points.GetPoint(t[2]) - a;
+      ++sideFaces;
+      outwardFaces += (u.x * v.y - u.y * v.x) * a.z + (u.y * v.z - u.z * v.y) * a.x > 0.0f;
+    }
+    const bool normals = points.HasNormals(0);
     for (int i = 0; i < points.GetNumElements(); ++i) {
       if (!points.IsElementUsed(i))
         continue;
       const twVec3f p = *points.GetPoint(i);
+      if (normals && side(p)) {
+        const twVec3f n = points.GetNormal(i, 0);
+        ++sideVertices;
+        outwardNormals += n.x * p.x + n.z * p.z > 0.0f;
+      }
       const double at[3] = {p.x, p.y, p.z};
       for (int k = 0; k < 3; ++k) {
         lo[k] = std::min(lo[k], at[k]);
@@ -595,6 +615,10 @@ void ScanPageTest::PreviewThenScanLeaveTheFramesOnTheShape()
     }
   });
   QCOMPARE(frames, 5);
+  QVERIFY2(sideFaces > 0 && outwardFaces >= 0.98 * sideFaces,
+           qPrintable(QString("%1 of %2 side faces face outward").arg(outwardFaces).arg(sideFaces)));
+  QVERIFY2(sideVertices > 0 && outwardNormals >= 0.98 * sideVertices,
+           qPrintable(QString("%1 of %2 side normals point outward").arg(outwardNormals).arg(sideVertices)));
   // Across, within two depth steps; up, within two of the scan's height
   // pitches, the highest and lowest lines lying inside the shape's ends.
   const double across = 2.0 / 254.0, up = 2.0 * doGetZnvHeightPitch() + across;

@@ -346,8 +346,10 @@ TEST_F(ZnvScanEndToEnd, FourPlanarFramesAgreeLiveReadBackAndWithTheVase)
       }
       // Each frame lies on the side of the vase that faced the sensor: its
       // points' mean points toward the sensor's position turned into the
-      // vase's frame, so a turn the wrong way round shows at 90 and 270
-      // degrees.
+      // vase's frame (against the frame's landmark, its viewing direction
+      // (-sin, 0, -cos)), so a turn the wrong way round shows at 90 and 270
+      // degrees.  Its faces face the sensor too: wound the other way the
+      // scan would be inside out.
       double mx = 0, mz = 0;
       for (const twVec3f& p : kept) {
         mx += p.x;
@@ -355,6 +357,15 @@ TEST_F(ZnvScanEndToEnd, FourPlanarFramesAgreeLiveReadBackAndWithTheVase)
       }
       const double toward = (mx * std::sin(angle) + mz * std::cos(angle)) / std::hypot(mx, mz);
       EXPECT_GT(toward, std::cos(30.0 * std::numbers::pi / 180.0));
+      for (const std::vector<twVec3f>* corners : {&kept, &back}) {
+        size_t facing = 0;
+        for (size_t k = 0; k + 2 < corners->size(); k += 3) {
+          const twVec3f a = (*corners)[k], u = (*corners)[k + 1] - a, v = (*corners)[k + 2] - a;
+          const double nx = double(u.y) * v.z - double(u.z) * v.y, nz = double(u.x) * v.y - double(u.y) * v.x;
+          facing += nx * std::sin(angle) + nz * std::cos(angle) > 0.0;
+        }
+        EXPECT_GE(facing, corners->size() / 3 * 98 / 100) << "faces facing the sensor";
+      }
     }
   }
 }

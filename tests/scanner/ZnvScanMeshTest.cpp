@@ -401,6 +401,19 @@ TEST_F(ZnvVaseScan, RotaryScanMeetsTheVaseAndGoesOntoTheMeshQueue)
     // grid open between its first and last column.
     const auto [rows, columns] = RowsAndColumns(v, 4.0);
     EXPECT_EQ(size_t(mesh->GetTriSet()->GetNumElements()), (rows - 1) * (c.ring ? columns : columns - 1) * 2);
+    // The faces face away from the turntable's axis (y): a scan wound the
+    // other way comes out inside out.
+    twTriSet& faces = *mesh->GetTriSet();
+    int outward = 0, all = 0;
+    for (int f = 0; f < faces.GetNumElements(); ++f) {
+      if (!faces.IsElementUsed(f))
+        continue;
+      const int* t = faces.GetFaceVertices(f);
+      const twVec3f a = *v.GetPoint(t[0]), u = *v.GetPoint(t[1]) - a, w = *v.GetPoint(t[2]) - a;
+      ++all;
+      outward += (u.y * w.z - u.z * w.y) * a.x + (u.x * w.y - u.y * w.x) * a.z > 0.0f;
+    }
+    EXPECT_GE(outward, all * 98 / 100) << outward << " of " << all << " faces face outward";
     const auto [rms, worst] = RadialError(v);
     EXPECT_LT(rms / kVaseDiagonal, c.maxRms);
     if (c.noise == 0.0)

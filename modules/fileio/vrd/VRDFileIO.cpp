@@ -371,9 +371,11 @@ bool VRDFileIO::ReadAsciiV6(const twVrdDocument& document, const twImportExportD
     std::memcpy(vertices->GetAttributeArrayLong(kGridLineFirst), scan.gridPlaces.data(),
                 scan.gridPlaces.size() * sizeof(uint32_t));
     vertices->MarkChanged();
-    // Unfiltered, so no viewing direction is needed.
+    // Unfiltered, so no viewing direction is needed; reversed as the
+    // scanner's own frames are, so that a frame read back faces the way
+    // the live one did.
     app_->SetProgress(20);
-    mesh->TriangulateRangeGrid(false, nullptr, -1.0, 0.0, 0.0, false);
+    mesh->TriangulateRangeGrid(false, nullptr, -1.0, 0.0, 0.0, true);
     app_->SetProgress(35);
   }
   mesh->BuildTopology(0, 35, 100);
