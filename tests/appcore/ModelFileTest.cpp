@@ -10,6 +10,7 @@
 #include "twModelFile.h"
 #include "twObjectMgr.h"
 #include "twPointMgr.h"
+#include "twElementSet.h"
 #include "twPointSet.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,37 @@ TEST_F(ModelFileTest, APointCloudSceneSurvivesSaveClearAndLoad)
 
   // Saved again, the loaded scene gives the same bytes.
   const fs::path again = Model("again.twf");
+  ASSERT_TRUE(Save(again));
+  EXPECT_EQ(ReadBytes(again), ReadBytes(path));
+}
+
+// The file keeps no selection: the loaded cloud comes back with nothing
+// selected, its selection set agreeing with its flags, and saving it again
+// gives the same bytes.
+TEST_F(ModelFileTest, ASelectionIsNotKeptAndTheSceneSavesToTheSameBytes)
+{
+  twPointSet* cloud = AddCloud(2, L"selected", 200, 0.0f);
+  const std::vector<int> chosen = {0, 3, 64, 65, 127, 199};
+  cloud->SelectElementList(chosen, false);
+  const fs::path path = Model("selected.twf");
+  ASSERT_TRUE(Save(path));
+
+  app_->ClearAll();
+  ASSERT_TRUE(Load(path));
+  app_->OnTimer(0);
+  twPointSet* loaded = points_->GetPointSet(2);
+  ASSERT_NE(loaded, nullptr);
+  std::vector<int> flagged, listed;
+  for (int i = 0; i < loaded->GetNumElements(); ++i)
+    if (loaded->IsElementSelected(i))
+      flagged.push_back(i);
+  if (const twElementSet* set = loaded->GetSelectedElements())
+    listed = set->ToVector();
+  EXPECT_EQ(flagged, listed) << "the set and the flags agree";
+  EXPECT_TRUE(listed.empty());
+  EXPECT_EQ(loaded->GetNumSelectedElements(), int(listed.size()));
+
+  const fs::path again = Model("selected-again.twf");
   ASSERT_TRUE(Save(again));
   EXPECT_EQ(ReadBytes(again), ReadBytes(path));
 }
