@@ -236,6 +236,15 @@ twToolMap* ToolMapOf(const char* path)
   return get ? get() : nullptr;
 }
 
+// The tools a map made outside a kernel, which keeps them for the process
+// otherwise; managers do not own their sub-tools, so each goes once.
+void DeleteTools(twToolMap& map)
+{
+  for (auto& [id, tool] : map)
+    delete tool;
+  map.clear();
+}
+
 TEST(ToolRegistry, TheTableHasItsRowsOnce)
 {
   std::set<int> ids;
@@ -272,6 +281,7 @@ TEST(ToolRegistry, TheModuleMapHoldsTheBuiltRowsEachItsOwnInstance)
     EXPECT_EQ(std::string(typeid(*tool).name()), Mangled(row->second->cls));
     EXPECT_EQ(tool->GetBackupMode(), row->second->backupMode);
   }
+  DeleteTools(*map);
 }
 
 // No id is registered by two modules; twMeshSelection's map stays empty.
@@ -288,7 +298,7 @@ TEST(ToolRegistry, NoIdIsRegisteredByTwoModules)
     auto get = reinterpret_cast<twToolMap* (*)()>(dlsym(module, "GetToolMap"));
     if (!get)
       continue;
-    const twToolMap* map = get();
+    twToolMap* map = get();
     ASSERT_NE(map, nullptr) << name;
     if (std::string(name) == "twMeshSelection") {
       EXPECT_TRUE(map->empty());
@@ -297,6 +307,7 @@ TEST(ToolRegistry, NoIdIsRegisteredByTwoModules)
       const auto [at, fresh] = owner.emplace(id, name);
       EXPECT_TRUE(fresh) << std::hex << "0x" << id << " in " << at->second << " and " << name;
     }
+    DeleteTools(*map);
   }
 }
 
