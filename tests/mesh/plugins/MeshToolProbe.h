@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class twTaskData;
@@ -133,6 +134,25 @@ public:
     return static_cast<int>(runs_.size());
   }
 
+  // The vertices selected in each mesh (by mesh index) when a morphing run
+  // started, one entry per run of task 0x202C.
+  using VertexSelection = std::map<int, std::set<int>>;
+  void NoteMorphSelection(VertexSelection selection)
+  {
+    std::lock_guard lock(mutex_);
+    morphSelections_.push_back(std::move(selection));
+  }
+  std::vector<VertexSelection> MorphSelections()
+  {
+    std::lock_guard lock(mutex_);
+    return morphSelections_;
+  }
+  void ClearMorphSelections()
+  {
+    std::lock_guard lock(mutex_);
+    morphSelections_.clear();
+  }
+
 private:
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -141,4 +161,5 @@ private:
   std::map<int, bool> results_;
   std::multiset<int> waiting_;
   std::set<int> held_{kBlockerTask};
+  std::vector<VertexSelection> morphSelections_;
 };
