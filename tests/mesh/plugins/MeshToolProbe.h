@@ -134,23 +134,28 @@ public:
     return static_cast<int>(runs_.size());
   }
 
-  // The vertices selected in each mesh (by mesh index) when a morphing run
-  // started, one entry per run of task 0x202C.
-  using VertexSelection = std::map<int, std::set<int>>;
-  void NoteMorphSelection(VertexSelection selection)
+  // One run of the morphing task 0x202C: its vertex scope (the record's
+  // operation code), its operation and the vertices selected in each mesh
+  // (by mesh index) when it started.
+  struct MorphRun {
+    int scope = -1;
+    int operation = -1;
+    std::map<int, std::set<int>> selected;
+  };
+  void NoteMorphRun(MorphRun run)
   {
     std::lock_guard lock(mutex_);
-    morphSelections_.push_back(std::move(selection));
+    morphRuns_.push_back(std::move(run));
   }
-  std::vector<VertexSelection> MorphSelections()
+  std::vector<MorphRun> MorphRuns()
   {
     std::lock_guard lock(mutex_);
-    return morphSelections_;
+    return morphRuns_;
   }
-  void ClearMorphSelections()
+  void ClearMorphRuns()
   {
     std::lock_guard lock(mutex_);
-    morphSelections_.clear();
+    morphRuns_.clear();
   }
 
 private:
@@ -161,5 +166,5 @@ private:
   std::map<int, bool> results_;
   std::multiset<int> waiting_;
   std::set<int> held_{kBlockerTask};
-  std::vector<VertexSelection> morphSelections_;
+  std::vector<MorphRun> morphRuns_;
 };

@@ -9,6 +9,7 @@
 // for it.
 
 #include "JournalTestTool.h"
+#include "MarkerEditorTestTool.h"
 #include "MeshTestTool.h"
 #include "MeshToolProbe.h"
 #include "MorphSpyTask.h"
@@ -31,6 +32,7 @@
 #include "twTaskDataSmoothMesh.h"
 #include "twTaskDataSubdivideMesh.h"
 #include "twTaskDataSyncMesh.h"
+#include "twToolMeshMarkerEditor.h"
 #include "twVersion.h"
 
 #include <cstdlib>
@@ -105,6 +107,7 @@ TW_EXPORT twToolMap* GetToolMap()
   for (int k = 0; k < 4; ++k)
     add(MeshTestTool::kKindToolId + k, new MeshTestTool(MeshTestTool::kKinds[k], 1, &Probe()));
   tools[PointPickerTestTool::kToolId] = new PointPickerTestTool(kMeshes, &Probe());
+  tools[MarkerEditorTestTool::kToolId] = new twToolMeshMarkerEditor(kMeshes, 0);
   // The manager is made after its sub-tools and shares them with the map.
   std::vector<twTool*> subTools;
   for (int k = 0; k < JournalTestTool::kSubTools; ++k) {

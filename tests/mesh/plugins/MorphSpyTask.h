@@ -1,8 +1,9 @@
 #pragma once
-// The spy of the morphing task (0x202C): besides the run it notes which
-// vertices of every mesh were selected when the run started, since the
-// anchor editor hands the morphing task its vertices as a selection and
-// empties it again right after the run.
+// The spy of the morphing task (0x202C): besides the run it notes the
+// vertex scope, the operation and which vertices of every mesh were
+// selected when the run started, since the anchor editor hands the
+// morphing task its vertices as a selection and empties it again right
+// after the run.
 
 #include "SpyTask.h"
 #include "twApp.h"
@@ -19,7 +20,11 @@ public:
 
   bool Execute(twTaskData* data) override
   {
-    MeshToolProbe::VertexSelection selection;
+    MeshToolProbe::MorphRun noted;
+    if (const auto* record = dynamic_cast<const twTaskDataCMeshMorph*>(data)) {
+      noted.scope = record->opCode;
+      noted.operation = record->operation;
+    }
     twApp* app = GetApp();
     twSurfaceMgr* meshes = app ? app->GetDataBaseMgr()->GetSurfaceMgr() : nullptr;
     int index = 0;
@@ -28,10 +33,10 @@ public:
       const twElementSet* selected = mesh ? mesh->GetPointSetSlot(0)->GetSelectedElements() : nullptr;
       if (selected && !selected->empty()) {
         const std::vector<int> vertices = selected->ToVector();
-        selection[index] = std::set<int>(vertices.begin(), vertices.end());
+        noted.selected[index] = std::set<int>(vertices.begin(), vertices.end());
       }
     }
-    probe_->NoteMorphSelection(std::move(selection));
+    probe_->NoteMorphRun(std::move(noted));
     return SpyTask<twTaskDataCMeshMorph>::Execute(data);
   }
 
