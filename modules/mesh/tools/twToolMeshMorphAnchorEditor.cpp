@@ -18,6 +18,7 @@
 #include "twMsg.h"
 #include "twNewTaskRecord.h"
 #include "twPointSet.h"
+#include "twShaderData.h"
 #include "twShaderDataMarker.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCMeshMorph.h"
@@ -29,6 +30,7 @@
 #include "twVirtualKeys.h"
 #include "twWalkModes.h"
 
+#include <initializer_list>
 #include <set>
 #include <vector>
 
@@ -61,6 +63,7 @@ constexpr int kFirstRoleView = 1;
 constexpr int kRoleViews = 3;
 constexpr int kPerspective = 0;
 
+constexpr int kConstrainedMeshes = 0x1A000000;
 constexpr int kRestPositions = 28;
 constexpr int kPositions = 27;
 constexpr int kAnchorAttribute = theRelaxhMeshOnTargetBaseFunc::kAnchors;
@@ -168,6 +171,7 @@ bool twToolMeshMorphAnchorEditor::Enter(bool sameGroup)
   for (twShaderDataMarker* record : {firstMarker, secondMarker})
     if (record)
       record->flagA = false;
+  ShowConstrainedMeshes(true);
   crosshairShape_.Forget();
   if (twMarkerMgr* markers = Markers())
     markers->ClearSelection();
@@ -190,6 +194,7 @@ void twToolMeshMorphAnchorEditor::Exit(bool sameGroup)
     camera->SetViewType(savedViewTypes_[k]);
     camera->Update();
   }
+  ShowConstrainedMeshes(false);
   InvalidateMeshTextures(morph_anchor::kAllLayers);
   Redraw(-5);
   twToolMeshMarkerEditor::Exit(sameGroup);
@@ -203,22 +208,41 @@ void twToolMeshMorphAnchorEditor::Suspend()
 
 // --- Picks --------------------------------------------------------------------------------------
 
+void twToolMeshMorphAnchorEditor::ShowConstrainedMeshes(bool on)
+{
+  for (twShaderData* record : std::initializer_list<twShaderData*>{
+           firstIndexConstrained, secondIndexConstrained, firstMeshVisibleConstrained, secondMeshVisibleConstrained})
+    if (record)
+      record->enabled = on;
+}
+
 bool twToolMeshMorphAnchorEditor::RunPick(float x, float y, int positionAttribute)
 {
   anchorPick_.x = x;
   anchorPick_.y = y;
   anchorPick_.positionAttribute = positionAttribute;
-  return app_->GetTaskMgr()->RunTask(morph_anchor::kTaskTrianglePick, &anchorPick_) && anchorPick_.faceHit;
+  twTaskMgr* tasks = app_->GetTaskMgr();
+  // In the per-view display a view pictures the plain meshes or the
+  // constrained ones, each kind in a pick layer of its own: the pick looks
+  // at the tool's kind first, then at the constrained meshes.
+  for (const int kind : {object_kind_, morph_anchor::kConstrainedMeshes}) {
+    anchorPick_.targetKind = kind;
+    if (tasks->RunTask(morph_anchor::kTaskTrianglePick, &anchorPick_) && anchorPick_.faceHit)
+      return true;
+  }
+  anchorPick_.targetKind = object_kind_;
+  return false;
 }
 
-bool twToolMeshMorphAnchorEditor::PickSourceVertex(float x, float y, int positionAttribute, int* mesh, int* vertex)
+bool twToolMeshMorphAnchorEditor::PickSourceVertex(float x, float y, int* mesh, int* vertex, twVec3f* shown)
 {
   twSurfaceMgr* meshes = DataBaseMgr()->GetSurfaceMgr();
   if (!meshes)
     return false;
-  bool hit = RunPick(x, y, positionAttribute);
-  // A source without a rest shape is picked where it is.
-  if (!hit && positionAttribute == morph_anchor::kRestPositions && RunPick(x, y, morph_anchor::kPositions)) {
+  // The source view shows the rest shape of a mesh that keeps one; a
+  // source without it is shown, and picked, where it is.
+  bool hit = RunPick(x, y, morph_anchor::kRestPositions);
+  if (!hit && RunPick(x, y, morph_anchor::kPositions)) {
     twTriMesh* picked = meshes->GetMesh(anchorPick_.meshIndex);
     hit = picked && !picked->GetPointSetSlot(0)->HasAttribute(morph_anchor::kRestPositions);
   }
@@ -241,6 +265,11 @@ bool twToolMeshMorphAnchorEditor::PickSourceVertex(float x, float y, int positio
     corner = 1;
   *mesh = anchorPick_.meshIndex;
   *vertex = corners[corner];
+  if (shown) {
+    twPointSet* vertices = picked->GetPointSetSlot(0);
+    const twVec3f* rest = vertices->GetAttributeArrayVec3f(morph_anchor::kRestPositions);
+    *shown = rest ? rest[*vertex] : *vertices->GetPoint(*vertex);
+  }
   return true;
 }
 
@@ -273,7 +302,7 @@ void twToolMeshMorphAnchorEditor::PickOrMakeAnchor(float x, float y)
     return;
   markers->ClearSelection();
   int meshIndex = -1, vertex = -1;
-  if (!PickSourceVertex(x, y, morph_anchor::kRestPositions, &meshIndex, &vertex))
+  if (!PickSourceVertex(x, y, &meshIndex, &vertex, nullptr))
     return;
   int marker = LinkedAnchor(meshIndex, vertex);
   if (marker < 0) {
@@ -316,8 +345,12 @@ void twToolMeshMorphAnchorEditor::PinAnchor(float x, float y)
   if (!vertices || !morph_anchor::IsLiveVertex(*vertices, anchor_.vertex))
     return;
   ConstrainedPoint target;
-  // A point of the anchor's own surface would pin the vertex to itself.
-  if (!PickSurfacePoint(x, y, &target) || target.meshId == anchor_.mesh)
+  if (!PickSurfacePoint(x, y, &target))
+    return;
+  // Only the morphing target takes pins when one is named; a point of the
+  // anchor's own surface would pin the vertex to itself.
+  const int designated = meshes->GetSecondaryMeshIndex();
+  if ((designated >= 0 && target.meshId != designated) || target.meshId == anchor_.mesh)
     return;
   float at[3] = {0.0f, 0.0f, 0.0f};
   if (!database->GetPickPosition(&target, at, 0, true))
@@ -344,16 +377,19 @@ void twToolMeshMorphAnchorEditor::PinAnchor(float x, float y)
   mesh->GrowVertexSet(ring, morph_anchor::kRelaxRings);
   vertices->ClearElementSelection();
   vertices->SelectElementSet(ring, false);
-  RunMorph();
+  RunMorph(static_cast<int>(mesh->GetTypeCode()));
   vertices->ClearElementSelection();
 }
 
-void twToolMeshMorphAnchorEditor::RunMorph()
+void twToolMeshMorphAnchorEditor::RunMorph(int kind)
 {
   twTaskMgr* tasks = app_->GetTaskMgr();
   auto* record = twNewTaskRecord<twTaskDataCMeshMorph>(tasks, morph_anchor::kTaskMorph);
   if (!record)
     return;
+  // The walk over the selected vertices admits the meshes of the record's
+  // kind: the kind of the mesh whose vertices were selected.
+  record->targetKind = kind;
   record->opCode = morph_anchor::kScopeSelectedVertices;
   record->operation = morph_anchor::kSnapAndRelax;
   tasks->RunTask(morph_anchor::kTaskMorph, record);
@@ -394,8 +430,11 @@ void twToolMeshMorphAnchorEditor::Stroke(float x, float y, bool drag)
 {
   if (!RunPick(x, y, morph_anchor::kPositions))
     return;
+  // The brush works on the kind of mesh it hit, in that kind's pick layer.
+  const int kind = anchorPick_.targetKind;
   twTaskMgr* tasks = app_->GetTaskMgr();
   if (selectionData) {
+    selectionData->targetKind = kind;
     selectionData->x0 = x;
     selectionData->y0 = y;
     selectionData->centre = twVec3f(anchorPick_.point);
@@ -403,14 +442,15 @@ void twToolMeshMorphAnchorEditor::Stroke(float x, float y, bool drag)
     selectionData->opCode = morph_anchor::kSelectVertices;
     tasks->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);
   }
-  RunMorph();
+  RunMorph(kind);
   if (twSurfaceMgr* meshes = DataBaseMgr()->GetSurfaceMgr()) {
     theReComputeSelectPointNormalFunc normals;
-    meshes->ApplyMeshFunc(&normals, twMeshWalk::kEveryMesh, twTypeCode::kMeshes, nullptr, 1);
+    meshes->ApplyMeshFunc(&normals, twMeshWalk::kEveryMesh, kind, nullptr, 1);
   }
   if (selectionData) {
     selectionData->opCode = morph_anchor::kClearVertices;
     tasks->RunTask(twTaskDataMeshSelection::kTaskId, selectionData);
+    selectionData->targetKind = object_kind_;
   }
   if (tw2DImageMgr* images = DataBaseMgr()->Get2DImageMgr())
     images->InvalidateViewTextures(drag ? morph_anchor::kAllLayers : morph_anchor::kBrushLayer);
@@ -459,14 +499,13 @@ int twToolMeshMorphAnchorEditor::MouseMotion(twVec2f pos)
   switch (ActiveRole()) {
   case Role::Source: {
     int meshIndex = -1, vertex = -1;
-    twSurfaceMgr* meshes = DataBaseMgr()->GetSurfaceMgr();
+    twVec3f shown;
     twCamera* camera = app_->GetDisplayMgr()->GetActiveCamera();
-    if (!camera || !PickSourceVertex(pos.x, pos.y, morph_anchor::kPositions, &meshIndex, &vertex)) {
+    if (!camera || !PickSourceVertex(pos.x, pos.y, &meshIndex, &vertex, &shown)) {
       EraseCrosshair();
       return 1;
     }
-    const twVec3f* p = meshes->GetMesh(meshIndex)->GetPointSetSlot(0)->GetPoint(vertex);
-    const twVec2d at = ProjectToScreen(camera->GetWindowTransform(), twVec3d(*p));
+    const twVec2d at = ProjectToScreen(camera->GetWindowTransform(), twVec3d(shown));
     ShowCrosshair(static_cast<float>(at.x), static_cast<float>(at.y));
     return 1;
   }

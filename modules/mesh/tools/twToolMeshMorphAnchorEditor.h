@@ -23,9 +23,16 @@
 // was never morphed gets attributes 3 and 47 here, made as the morphing
 // task makes them.
 //
-// The source is picked on its rest shape (vertex attribute 28) where the
-// mesh keeps one, on its positions otherwise.  Without a marker manager no
-// anchor is made or found; strokes still work.
+// In the per-view display (long flag 0x20070 = 8, set while the tool is
+// current) the kernel pictures the plain meshes for picking in the target
+// view only, and the constrained meshes (kind 0x1A000000, the source made
+// by the morphing task's operation 9) in every view, on their rest shape
+// (vertex attribute 28) in the source view.  The tool therefore switches on
+// its lists' records of the constrained meshes while it is current, picks
+// the source and strokes in the layer of whichever kind the view shows, and
+// picks the source on its rest shape where the mesh keeps one, on its
+// positions otherwise.  Without a marker manager no anchor is made or
+// found; strokes still work.
 
 #include "twShaderDataBasicXOR.h"
 #include "twShaderDataCrossXOR.h"
@@ -47,8 +54,6 @@ public:
   explicit twToolMeshMorphAnchorEditor(int objectKind);
 
   const Anchor& GetCurrentAnchor() const { return anchor_; }
-  bool IsCrosshairShown() const { return crosshair_.drawn; }
-  bool IsBrushPreviewShown() const { return preview_.drawn; }
 
   // twTool.
   bool Enter(bool sameGroup) override;
@@ -77,17 +82,25 @@ private:
   void RedrawNowInToolMode();
   void RequestRedrawInToolMode(int view);
 
-  // The vertex of the face under (x, y) that weighs most in the point hit,
-  // on the rest shape (28) or the positions (27); false without a hit.
-  bool PickSourceVertex(float x, float y, int positionAttribute, int* mesh, int* vertex);
+  // The constrained meshes' pick and picture records of both lists: on
+  // while the tool is current.
+  void ShowConstrainedMeshes(bool on);
+  // Task 0x2000 at (x, y) on the positions named, in the pick layer of the
+  // tool's kind, else in that of the constrained meshes; anchorPick_ keeps
+  // the kind that hit.
   bool RunPick(float x, float y, int positionAttribute);
+  // The vertex of the face under (x, y) that weighs most in the point hit,
+  // on the rest shape (28) or, for a mesh without one, the positions (27);
+  // `shown`, when given, receives the vertex where the view shows it.
+  bool PickSourceVertex(float x, float y, int* mesh, int* vertex, twVec3f* shown);
   // The marker linked to the vertex, -1 when none is (see the header).
   int LinkedAnchor(int mesh, int vertex);
   void PickOrMakeAnchor(float x, float y);
   void PickAnchorNear(float x, float y);
   void PinAnchor(float x, float y);
   void Stroke(float x, float y, bool drag);
-  void RunMorph();
+  // Scope 2 (the selected vertices of meshes of the kind), operation 5.
+  void RunMorph(int kind);
   void DeleteAnchors();
   void Unlink(int marker, int mesh, int vertex);
 
