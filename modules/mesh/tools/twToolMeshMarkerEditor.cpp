@@ -103,8 +103,10 @@ void twToolMeshMarkerEditor::RedrawMarkers()
     RedrawCurrentView();
     return;
   }
+  // The active view alone: another view's kept scene is not this one's.
+  twDisplayMgr* display = app_->GetDisplayMgr();
   SetRedrawMode(ownPass_);
-  Redraw(twRedrawView::kAllNow);
+  display->Redraw(display->GetActiveView());
   SetRedrawMode(RedrawMode());
 }
 

@@ -85,6 +85,8 @@ constexpr float kCrossLineWidth = 2.0f;
 constexpr float kCrossHalfSize = 10.0f;
 constexpr double kSmallestBrushMesh = 1e-4;
 
+// Every view queued with its textures stale and its camera fitted.
+constexpr int kRefitAllViews = -5;
 constexpr int kBrushLayer = 2;
 constexpr int kAllLayers = 8;
 
@@ -196,7 +198,7 @@ void twToolMeshMorphAnchorEditor::Exit(bool sameGroup)
   }
   ShowConstrainedMeshes(false);
   InvalidateMeshTextures(morph_anchor::kAllLayers);
-  Redraw(-5);
+  Redraw(morph_anchor::kRefitAllViews);
   twToolMeshMarkerEditor::Exit(sameGroup);
 }
 
