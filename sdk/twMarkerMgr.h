@@ -14,6 +14,9 @@
 #include "ConstrainedPoint.h"
 #include "ConstrainedPointEx.h"
 #include "twObjectMgr.h"
+#include "twVec3.h"
+
+#include <vector>
 
 class twMarkerFunc;
 
@@ -54,4 +57,14 @@ public:
   // changes.
   virtual void ReleaseObject(int objectIndex) = 0;
   virtual void ReleaseAllObjects() = 0;
+
+  // The marker's position without touching its surface point.
+  virtual void SetMarkerPosition(int marker, const twVec3f& position) = 0;
+  // The markers a touch prober has placed, oldest first.
+  virtual std::vector<int> GetProbeList() = 0;
+  virtual void AppendProbe(int marker) = 0;
+  virtual void RemoveLastProbe() = 0;
+  virtual void ClearProbeList() = 0;
+  // A prober is done with its probe list.
+  virtual void EndProbing() = 0;
 };

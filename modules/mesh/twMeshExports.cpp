@@ -31,7 +31,10 @@
 #include "twTaskTranslateMesh.h"
 #include "twToolMeshHoleBridger.h"
 #include "twToolMeshHoleFiller.h"
+#include "twToolMeshMarkerEditor.h"
+#include "twToolMeshMarkerEditorAdv.h"
 #include "twToolMeshMeasurement.h"
+#include "twToolMeshMorphAnchorEditor.h"
 #include "twToolMeshPointSelection.h"
 #include "twToolMeshSelection.h"
 #include "twToolMeshSelectionColorOp.h"
@@ -107,6 +110,10 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x3099] = new twToolMeshHoleFiller(kMeshes, 1);
   tools[0x309A] = new twToolMeshHoleFiller(kMeshes, 0);
   tools[0x309D] = new twToolMeshHoleBridger(kMeshes);
+  tools[0x7003] = new twToolMeshMorphAnchorEditor(kMeshes);
+  tools[0x7004] = new twToolMeshMarkerEditorAdv(kMeshes);
+  tools[0x7005] = new twToolMeshMarkerEditor(kMeshes, 2);
+  tools[0x7006] = new twToolMeshMarkerEditor(kMeshes, 1);
   tools[0x8002] = new twToolMeshMeasurement(kMeshes);
   tools[0xB000A] = new twToolMeshPointSelection(kGrids, 0);
   tools[0xC0000] = new twToolMeshSelection(kConstrainedMeshes);

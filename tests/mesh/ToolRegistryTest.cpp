@@ -51,7 +51,6 @@ const char* const kManipulators = "the manipulator base";
 const char* const kPlanes = "the plane tool family";
 const char* const kEdges = "the edge, marker-selection, patch and Halvik tools";
 const char* const kFaces = "the face selection base and the brushes";
-const char* const kMarkerEditors = "the marker editors";
 const char* const kDraggers = "the vertex draggers";
 const char* const kAnchors = "the point anchors";
 const char* const kProbers = "the touch probers";
@@ -172,10 +171,10 @@ const Row kRows[] = {
     {0x7000, "twToolMarkerEditorMgr", kM, "sub-tools 0x7002, 0x7004", kLater, kEdges},
     {0x7001, "twToolMarkerSelection", kM, "", kLater, kEdges},
     {0x7002, "twToolMarkerEditor", kM, "0", kLater, kEdges},
-    {0x7003, "twToolMeshMorphAnchorEditor", kM, "", kLater, kMarkerEditors},
-    {0x7004, "twToolMeshMarkerEditorAdv", kM, "", kLater, kMarkerEditors},
-    {0x7005, "twToolMeshMarkerEditor", kM, "option 2", kLater, kMarkerEditors},
-    {0x7006, "twToolMeshMarkerEditor", kM, "option 1", kLater, kMarkerEditors},
+    {0x7003, "twToolMeshMorphAnchorEditor", kM, "", -1, nullptr},
+    {0x7004, "twToolMeshMarkerEditorAdv", kM, "", -1, nullptr},
+    {0x7005, "twToolMeshMarkerEditor", kM, "option 2", -1, nullptr},
+    {0x7006, "twToolMeshMarkerEditor", kM, "option 1", -1, nullptr},
     {0x8002, "twToolMeshMeasurement", kM, "", -1, nullptr},
     // Composite-surface patch faces.
     {0xB0003, "twToolPatchFaceSelection", kP, "0", kLater, kEdges},

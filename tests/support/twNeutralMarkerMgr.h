@@ -30,4 +30,10 @@ public:
   void Command(int) override {}
   void ReleaseObject(int) override {}
   void ReleaseAllObjects() override {}
+  void SetMarkerPosition(int, const twVec3f&) override {}
+  std::vector<int> GetProbeList() override { return {}; }
+  void AppendProbe(int) override {}
+  void RemoveLastProbe() override {}
+  void ClearProbeList() override {}
+  void EndProbing() override {}
 };

@@ -18,6 +18,7 @@
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twMarkerMgr.h"
+#include "twMarkerSearch.h"
 #include "twMat4.h"
 #include "twMeshToolCodes.h"
 #include "twMsg.h"
@@ -1232,24 +1233,7 @@ int twToolMeshSelectionBase::PickMarker(float x, float y)
 // square of half-side `radius` around (x, y), edges included.
 int twToolMeshSelectionBase::FindMarkerNear(float x, float y, float radius, twVec3f* position)
 {
-  twMarkerMgr* markers = DataBaseMgr()->GetMarkerMgr();
-  if (!markers)
-    return -1;
-  int index = 0;
-  for (bool more = markers->GetFirstObjectIndex(&index); more; more = markers->GetNextObjectIndex(&index)) {
-    if (markers->GetMarkerKind(index) != kMarkers)
-      continue;
-    float p[3] = {0.0f, 0.0f, 0.0f};
-    twVec2d s;
-    if (!markers->GetMarkerPosition(p, index, 0) || !ProjectToView(twVec3d(p[0], p[1], p[2]), s))
-      continue;
-    if (std::fabs(s.x - x) <= radius && std::fabs(s.y - y) <= radius) {
-      if (position)
-        *position = twVec3f(p[0], p[1], p[2]);
-      return index;
-    }
-  }
-  return -1;
+  return twMarkerSearch::FindNear(app_, x, y, radius, position);
 }
 
 void twToolMeshSelectionBase::SendMarkerPosition(int marker)

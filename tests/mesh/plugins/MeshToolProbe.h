@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class twTaskData;
@@ -133,6 +134,30 @@ public:
     return static_cast<int>(runs_.size());
   }
 
+  // One run of the morphing task 0x202C: its vertex scope (the record's
+  // operation code), its operation and the vertices selected in each mesh
+  // (by mesh index) when it started.
+  struct MorphRun {
+    int scope = -1;
+    int operation = -1;
+    std::map<int, std::set<int>> selected;
+  };
+  void NoteMorphRun(MorphRun run)
+  {
+    std::lock_guard lock(mutex_);
+    morphRuns_.push_back(std::move(run));
+  }
+  std::vector<MorphRun> MorphRuns()
+  {
+    std::lock_guard lock(mutex_);
+    return morphRuns_;
+  }
+  void ClearMorphRuns()
+  {
+    std::lock_guard lock(mutex_);
+    morphRuns_.clear();
+  }
+
 private:
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -141,4 +166,5 @@ private:
   std::map<int, bool> results_;
   std::multiset<int> waiting_;
   std::set<int> held_{kBlockerTask};
+  std::vector<MorphRun> morphRuns_;
 };

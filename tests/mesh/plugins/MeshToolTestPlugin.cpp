@@ -2,14 +2,22 @@
 // folder: the mesh-tool base registered in every mode (and one mode outside
 // 0-9) and for every object kind it sets up, and spy tasks under the ids
 // the base's request filter knows but no module of the program offers.
+// It also registers the tests' marker manager (twRecordingMarkerMgr) when
+// the environment variable TW_TEST_MARKER_MANAGER is "1" as the kernel
+// starts: no module of the program offers one, so the tests of what the
+// tools do without markers run without it, and the marker tools' tests ask
+// for it.
 
 #include "JournalTestTool.h"
+#include "MarkerEditorTestTool.h"
 #include "MeshTestTool.h"
 #include "MeshToolProbe.h"
+#include "MorphSpyTask.h"
 #include "PointPickerTestTool.h"
 #include "SpyTask.h"
 #include "twMiniToolMgrAdaptor.h"
 #include "twPluginMaps.h"
+#include "twRecordingMarkerMgr.h"
 #include "twTaskDataCMeshMorph.h"
 #include "twTaskDataCopyMesh.h"
 #include "twTaskDataDecimateMesh.h"
@@ -24,9 +32,12 @@
 #include "twTaskDataSmoothMesh.h"
 #include "twTaskDataSubdivideMesh.h"
 #include "twTaskDataSyncMesh.h"
+#include "twToolMeshMarkerEditor.h"
 #include "twVersion.h"
 
+#include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,7 +57,40 @@ std::map<int, MeshTestTool*>& Tools()
 
 constexpr int kMeshes = 0x12000000;
 
+std::string& MarkerJournal()
+{
+  static std::string journal;
+  return journal;
+}
+
+class ToolTestMarkerMgr;
+ToolTestMarkerMgr* g_toolTestMarkers = nullptr;
+
+// The kernel deletes its managers when it stops: the export must not hand
+// out a manager that is gone.
+class ToolTestMarkerMgr : public twRecordingMarkerMgr {
+public:
+  ToolTestMarkerMgr() : twRecordingMarkerMgr(&MarkerJournal()) {}
+  ~ToolTestMarkerMgr() override
+  {
+    if (g_toolTestMarkers == this)
+      g_toolTestMarkers = nullptr;
+  }
+};
+
 }  // namespace
+
+TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
+{
+  static twObjectMgrMap managers;
+  managers.clear();
+  const char* offered = std::getenv("TW_TEST_MARKER_MANAGER");
+  if (offered && std::string(offered) == "1") {
+    g_toolTestMarkers = new ToolTestMarkerMgr;
+    managers[twRecordingMarkerMgr::kTypeCode] = g_toolTestMarkers;
+  }
+  return &managers;
+}
 
 TW_EXPORT twToolMap* GetToolMap()
 {
@@ -63,6 +107,7 @@ TW_EXPORT twToolMap* GetToolMap()
   for (int k = 0; k < 4; ++k)
     add(MeshTestTool::kKindToolId + k, new MeshTestTool(MeshTestTool::kKinds[k], 1, &Probe()));
   tools[PointPickerTestTool::kToolId] = new PointPickerTestTool(kMeshes, &Probe());
+  tools[MarkerEditorTestTool::kToolId] = new twToolMeshMarkerEditor(kMeshes, 0);
   // The manager is made after its sub-tools and shares them with the map.
   std::vector<twTool*> subTools;
   for (int k = 0; k < JournalTestTool::kSubTools; ++k) {
@@ -89,7 +134,7 @@ TW_EXPORT twTaskMap* GetTaskMap()
   tasks[0x201D] = new SpyTask<twTaskDataMergeMesh>(probe);
   tasks[0x2021] = new SpyTask<twTaskDataReverseOrientation>(probe);
   tasks[0x2026] = new SpyTask<twTaskDataSyncMesh>(probe);
-  tasks[0x202C] = new SpyTask<twTaskDataCMeshMorph>(probe);
+  tasks[0x202C] = new MorphSpyTask(probe);
   tasks[0x2032] = new SpyTask<twTaskData>(probe);
   tasks[0x5001] = new SpyTask<twTaskDataPlaneSectionCurve>(probe);
   // The scanner tool's tasks: the scanner control task lives in the scanner
@@ -105,6 +150,10 @@ TW_EXPORT twTaskMap* GetTaskMap()
 }
 
 TW_EXPORT MeshToolProbe* MeshToolTestProbe() { return &Probe(); }
+
+// The marker manager of the running kernel, null before it starts.
+TW_EXPORT twRecordingMarkerMgr* MeshToolTestMarkers() { return g_toolTestMarkers; }
+TW_EXPORT std::string* MeshToolTestMarkerJournal() { return &MarkerJournal(); }
 
 // A tool of that mode on plain meshes that no manager knows: the caller
 // sets it up, drives it and deletes it.

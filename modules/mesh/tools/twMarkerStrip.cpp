@@ -1,0 +1,137 @@
+#include "twMarkerStrip.h"
+
+#include "twApp.h"
+#include "twAttributeIds.h"
+#include "twDataBaseMgr.h"
+#include "twMarkerMgr.h"
+#include "twPointSet.h"
+#include "twSurfaceMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+#include "twTypeCodes.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <set>
+
+// Named: the sources of the module share unity batches.
+namespace marker_strip {
+
+constexpr wchar_t kStripMeshName[] = L"MarkerMesh";
+// The object property under which the builder marks its mesh.
+constexpr int kStripOwnerProperty = 0x4D4B5354;
+// Two marker positions this close are one point whatever the marker size
+// (the closest-point search takes only points strictly inside its radius).
+constexpr float kSamePosition = 1e-6f;
+
+using Corners = std::array<int, 3>;
+
+Corners Sorted(int a, int b, int c)
+{
+  Corners k{a, b, c};
+  std::sort(k.begin(), k.end());
+  return k;
+}
+
+int NextStripToken()
+{
+  static std::atomic<int> last{0};
+  return ++last;
+}
+
+}  // namespace marker_strip
+
+twTriMesh* twMarkerStrip::KeptMesh(twApp* app)
+{
+  twSurfaceMgr* meshes = app->GetDataBaseMgr()->GetSurfaceMgr();
+  if (!meshes || meshIndex_ < 0)
+    return nullptr;
+  twTriMesh* mesh = meshes->GetMesh(meshIndex_);
+  return mesh && mesh->GetProperty(marker_strip::kStripOwnerProperty) == token_ ? mesh : nullptr;
+}
+
+twTriMesh* twMarkerStrip::NewMesh(twApp* app)
+{
+  twSurfaceMgr* meshes = app->GetDataBaseMgr()->GetSurfaceMgr();
+  if (!meshes)
+    return nullptr;
+  const int index = meshes->GetNewObjectIndex();
+  twTriMesh* mesh = meshes->CreateMesh(index, twTypeCode::kMeshes, marker_strip::kStripMeshName, marker_strip::kStripMeshName);
+  twPointSet* vertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
+  twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr;
+  if (!vertices || !faces)
+    return nullptr;
+  vertices->SetCapacityScaled(10000, 1.1f);
+  faces->SetCapacityScaled(20000, 1.0f);
+  vertices->CreateAttribute(twVertexAttr::kPositions);
+  faces->CreateAttribute(twFaceAttr::kTriples);
+  token_ = marker_strip::NextStripToken();
+  mesh->SetProperty(marker_strip::kStripOwnerProperty, token_);
+  meshIndex_ = index;
+  return mesh;
+}
+
+int twMarkerStrip::Build(twApp* app, const std::vector<int>& markers)
+{
+  twMarkerMgr* markerMgr = app ? app->GetDataBaseMgr()->GetMarkerMgr() : nullptr;
+  if (!markerMgr)
+    return 0;
+  twTriMesh* mesh = KeptMesh(app);
+  if (!mesh)
+    mesh = NewMesh(app);
+  if (!mesh || markers.size() < 3)
+    return 0;
+  twPointSet& vertices = *mesh->GetPointSetSlot(0);
+  twTriSet& faces = *mesh->GetTriSet();
+  const float r = markerMgr->GetMarkerSize() * 0.5f;
+
+  std::vector<int> q;
+  q.reserve(markers.size());
+  for (const int marker : markers) {
+    float at[3] = {0.0f, 0.0f, 0.0f};
+    if (!markerMgr->GetMarkerPosition(at, marker, 0))
+      continue;
+    int v = vertices.FindClosestPoint(at, std::max(r, marker_strip::kSamePosition), true, 255, 0);
+    if (v < 0) {
+      const twVec3f p(at[0], at[1], at[2]);
+      v = vertices.AddElement();
+      vertices.SetPointV(v, &p);
+    }
+    q.push_back(v);
+  }
+  if (q.size() < 3)
+    return 0;
+
+  std::set<marker_strip::Corners> held;
+  const int faceCount = faces.GetNumElements();
+  int f = 0;
+  for (faces.GetFirstElement(f); f < faceCount; faces.GetNextElement(f)) {
+    const int* c = faces.GetFaceVertices(f);
+    held.insert(marker_strip::Sorted(c[0], c[1], c[2]));
+  }
+  int added = 0;
+  const auto add = [&](int a, int b, int c) {
+    if (a == b || b == c || a == c || !held.insert(marker_strip::Sorted(a, b, c)).second)
+      return;
+    const int corners[3] = {a, b, c};
+    faces.SetFaceVertices(faces.AddElement(), corners);
+    ++added;
+  };
+  add(q[0], q[1], q[2]);
+  for (size_t k = 3; k < q.size(); ++k) {
+    if (k % 2 == 1)
+      add(q[k - 2], q[k], q[k - 1]);
+    else
+      add(q[k - 2], q[k - 1], q[k]);
+  }
+  if (added == 0)
+    return 0;
+  mesh->BuildTopology(0, 30, 100);
+  mesh->ResetBoundingBox();
+  mesh->ResetTransforms();
+  mesh->ResetMatrices();
+  mesh->ResetVectors();
+  mesh->SetFlag0(true, false);
+  return added;
+}
