@@ -112,7 +112,9 @@ std::vector<twMsg> ZnvScannerHost::TakeMessages()
 
 bool ZnvScannerHost::CollectUntil(std::vector<twMsg>& messages, const std::function<bool()>& done)
 {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  // A guard against a scan that never ends, not a time limit: a scan under
+  // the thread sanitizer on a loaded machine takes minutes.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(10);
   while (std::chrono::steady_clock::now() < give_up) {
     for (const twMsg& m : TakeMessages())
       messages.push_back(m);
