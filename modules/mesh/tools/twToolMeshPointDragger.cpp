@@ -512,8 +512,11 @@ void twToolMeshPointDragger::DragUV(float x, float y, int frameKey)
 // neighbours.  False when no neighbour gives a coordinate.
 bool twToolMeshPointDragger::RelaxedUV(twTriMesh& mesh, int vertex, bool second, twVec2f& target)
 {
-  const auto readAt = [&](int of, int beside, twVec2f& out) {
-    return (second ? mesh.FindVertexUVIndex2(of, beside, &out) : mesh.FindVertexUVIndex(of, beside, &out)) >= 0;
+  // A neighbour's coordinate as a face around the vertex uses it: on the
+  // vertex's side of any seam the neighbour lies on.
+  const auto seenFrom = [&](int neighbour, twVec2f& out) {
+    return (second ? mesh.FindVertexUVIndex2(vertex, neighbour, &out)
+                   : mesh.FindVertexUVIndex(vertex, neighbour, &out)) >= 0;
   };
   std::vector<std::pair<int, int>> edges;
   mesh.GetQuadEdges(edges, vertex);
@@ -522,7 +525,7 @@ bool twToolMeshPointDragger::RelaxedUV(twTriMesh& mesh, int vertex, bool second,
     bool found = true;
     for (int k = 0; k < 4 && found; ++k) {
       const int far = edges[k].first == vertex ? edges[k].second : edges[k].first;
-      found = readAt(far, vertex, uv[k]);
+      found = seenFrom(far, uv[k]);
     }
     if (found) {
       const twVec2f& a = uv[0];
@@ -549,7 +552,7 @@ bool twToolMeshPointDragger::RelaxedUV(twTriMesh& mesh, int vertex, bool second,
     twVec2f uv;
     if (at.size() == 1)
       uv = *at.begin();
-    else if (!readAt(n, vertex, uv))
+    else if (!seenFrom(n, uv))
       continue;
     sum += uv;
     ++count;

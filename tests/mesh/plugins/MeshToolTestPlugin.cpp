@@ -3,10 +3,14 @@
 // 0-9) and for every object kind it sets up, and spy tasks under the ids
 // the base's request filter knows but no module of the program offers.
 
+#include "CurveInfoStandIn.h"
+#include "DraggerTestTool.h"
+#include "GridSurfaceMgr.h"
 #include "JournalTestTool.h"
 #include "MeshTestTool.h"
 #include "MeshToolProbe.h"
 #include "PointPickerTestTool.h"
+#include "SnapCurveMgr.h"
 #include "SpyTask.h"
 #include "twMiniToolMgrAdaptor.h"
 #include "twPluginMaps.h"
@@ -46,6 +50,8 @@ std::map<int, MeshTestTool*>& Tools()
 
 constexpr int kMeshes = 0x12000000;
 
+DraggerTestTool* g_dragger = nullptr;
+
 }  // namespace
 
 TW_EXPORT twToolMap* GetToolMap()
@@ -63,6 +69,7 @@ TW_EXPORT twToolMap* GetToolMap()
   for (int k = 0; k < 4; ++k)
     add(MeshTestTool::kKindToolId + k, new MeshTestTool(MeshTestTool::kKinds[k], 1, &Probe()));
   tools[PointPickerTestTool::kToolId] = new PointPickerTestTool(kMeshes, &Probe());
+  tools[DraggerTestTool::kToolId] = g_dragger = new DraggerTestTool;
   // The manager is made after its sub-tools and shares them with the map.
   std::vector<twTool*> subTools;
   for (int k = 0; k < JournalTestTool::kSubTools; ++k) {
@@ -71,6 +78,31 @@ TW_EXPORT twToolMap* GetToolMap()
   }
   tools[JournalTestTool::kManagerId] = new twMiniToolMgrAdaptor(subTools);
   return &tools;
+}
+
+// The managers no module of the program offers, for the vertex draggers'
+// grid and curve-snapping steps; the kernel owns them once registered.
+GridSurfaceMgr* g_gridSurfaces = nullptr;
+SnapCurveMgr* g_snapCurves = nullptr;
+CurveInfoStandIn* g_curveInfo = nullptr;
+
+TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
+{
+  static twObjectMgrMap managers;
+  managers.clear();
+  managers[0x13000000] = g_snapCurves = new SnapCurveMgr;
+  managers[0x14000000] = g_gridSurfaces = new GridSurfaceMgr;
+  return &managers;
+}
+
+CurveDrawSpy* g_curveDraws = nullptr;
+
+TW_EXPORT twShaderMap* GetShaderMap()
+{
+  static twShaderMap shaders;
+  shaders.clear();
+  shaders[CurveDrawSpy::kShaderId] = g_curveDraws = new CurveDrawSpy;
+  return &shaders;
 }
 
 TW_EXPORT twTaskMap* GetTaskMap()
@@ -99,12 +131,19 @@ TW_EXPORT twTaskMap* GetTaskMap()
   tasks[0x8036] = new SpyTask<twTaskDataOstrelZnvControl>(probe);
   // The crystal task, which no module of the program registers.
   tasks[0x1F00] = new SpyTask<twTaskData>(probe);
+  tasks[0x5000] = g_curveInfo = new CurveInfoStandIn;
   tasks[MeshToolProbe::kBlockerTask] = new SpyTask<twTaskData>(probe);
   tasks[MeshToolProbe::kPlainTask] = new SpyTask<twTaskData>(probe);
   return &tasks;
 }
 
 TW_EXPORT MeshToolProbe* MeshToolTestProbe() { return &Probe(); }
+
+TW_EXPORT GridSurfaceMgr* MeshToolTestGrids() { return g_gridSurfaces; }
+TW_EXPORT SnapCurveMgr* MeshToolTestCurves() { return g_snapCurves; }
+TW_EXPORT CurveInfoStandIn* MeshToolTestCurveInfo() { return g_curveInfo; }
+TW_EXPORT CurveDrawSpy* MeshToolTestCurveDraws() { return g_curveDraws; }
+TW_EXPORT DraggerTestTool* MeshToolTestDragger() { return g_dragger; }
 
 // A tool of that mode on plain meshes that no manager knows: the caller
 // sets it up, drives it and deletes it.
