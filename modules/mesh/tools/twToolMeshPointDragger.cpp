@@ -207,10 +207,29 @@ void twToolMeshPointDragger::OnLeftDragInMode(float x, float y)
     twToolMeshPointSelectionBase::OnLeftDragInMode(x, y);
     return;
   }
+  switch (DragStep(x, y)) {
+    case DragResult::Nothing:
+      break;
+    case DragResult::Layout:
+      if (app_->GetBooleanFlag(kFlagConstrainedDepth)) {
+        SetRedrawMode(lists.mainList);
+        Redraw(twRedrawView::kAllQueued);
+      } else {
+        RedrawUVListHere();
+      }
+      break;
+    case DragResult::Surface:
+      RedrawUVListHere();
+      break;
+  }
+}
+
+twToolMeshPointDragger::DragResult twToolMeshPointDragger::DragStep(float x, float y)
+{
   if (!stickyPick)
     PressAt(x, y);
   if (pickedMesh < 0 || pickedVertex < 0)
-    return;
+    return DragResult::Nothing;
 
   ConstrainedPoint target;
   const bool snapped = stickyPick && app_->GetBooleanFlag(kFlagCurveSnap) &&
@@ -221,18 +240,12 @@ void twToolMeshPointDragger::OnLeftDragInMode(float x, float y)
   const int frameKey = app_->GetLongFlag(kFlagFrameKey);
   if (frameKey != 0) {
     if (frameKey != 5 && frameKey != 6)
-      return;
+      return DragResult::Nothing;
     DragUV(x, y, frameKey);
-    if (app_->GetBooleanFlag(kFlagConstrainedDepth)) {
-      SetRedrawMode(lists.mainList);
-      Redraw(twRedrawView::kAllQueued);
-    } else {
-      RedrawUVListHere();
-    }
-    return;
+    return DragResult::Layout;
   }
   if (!snapped && !PickSurfaceTarget(x, y, target))
-    return;
+    return DragResult::Nothing;
 
   if (object_kind_ == kKindGrids) {
     GridDrag(target);
@@ -242,7 +255,7 @@ void twToolMeshPointDragger::OnLeftDragInMode(float x, float y)
     MoveConstrainedVertex(target);
     FollowConstrainedDepth();
   }
-  RedrawUVListHere();
+  return DragResult::Surface;
 }
 
 void twToolMeshPointDragger::OnLeftUpInMode(float x, float y)

@@ -48,6 +48,12 @@ public:
   bool IsStickyPick() const { return stickyPick; }
 
 protected:
+  // What a drag step changed: nothing, a texture-coordinate layout, or
+  // the surface (positions or grid points).
+  enum class DragResult { Nothing, Layout, Surface };
+  // One drag step at (x, y) without the redraw that shows it.
+  DragResult DragStep(float x, float y);
+
   enum class LockRequest { None, Lock, Unlock };
   LockRequest RequestedLock();
   void ApplyLockRequest(twPointSet* vertices, int vertex);
