@@ -45,8 +45,6 @@ public:
   void OnLeftDragInMode(float x, float y) override;
   void OnLeftUpInMode(float x, float y) override;
 
-  bool IsStickyPick() const { return stickyPick; }
-
 protected:
   // What a drag step changed: nothing, a texture-coordinate layout, or
   // the surface (positions or grid points).

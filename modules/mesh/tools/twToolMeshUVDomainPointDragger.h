@@ -15,6 +15,4 @@ public:
   bool Enter(bool sameGroup) override;
   void Exit(bool sameGroup) override;
   void AfterEnter() override;
-
-  int GetUVLayer() const { return viewModeStyle; }
 };

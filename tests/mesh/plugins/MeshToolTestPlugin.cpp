@@ -80,11 +80,16 @@ TW_EXPORT twToolMap* GetToolMap()
   return &tools;
 }
 
+namespace {
+
 // The managers no module of the program offers, for the vertex draggers'
 // grid and curve-snapping steps; the kernel owns them once registered.
 GridSurfaceMgr* g_gridSurfaces = nullptr;
 SnapCurveMgr* g_snapCurves = nullptr;
 CurveInfoStandIn* g_curveInfo = nullptr;
+CurveDrawSpy* g_curveDraws = nullptr;
+
+}  // namespace
 
 TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 {
@@ -94,8 +99,6 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
   managers[0x14000000] = g_gridSurfaces = new GridSurfaceMgr;
   return &managers;
 }
-
-CurveDrawSpy* g_curveDraws = nullptr;
 
 TW_EXPORT twShaderMap* GetShaderMap()
 {
