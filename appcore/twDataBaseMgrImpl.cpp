@@ -4,6 +4,7 @@
 #include "tw2DImageMgr.h"
 #include "twAlignmentField.h"
 #include "twAnalyticSurfaceMgr.h"
+#include "twCompSurfaceMgr.h"
 #include "twComplexObject.h"
 #include "twCurveMgr.h"
 #include "twAppImpl.h"
@@ -202,13 +203,13 @@ bool twDataBaseMgrImpl::HasPendingWork() { return true; }
 twPointMgr* twDataBaseMgrImpl::GetPointMgr() { return Typed(point_mgr_, 0x11000000); }
 twCurveMgr* twDataBaseMgrImpl::GetCurveMgr() { return Typed(curve_mgr_, 0x13000000); }
 twMarkerMgr* twDataBaseMgrImpl::GetMarkerMgr() { return Typed(marker_mgr_, 0x16000000); }
+twCompSurfaceMgr* twDataBaseMgrImpl::GetCompSurfaceMgr() { return Typed(comp_surface_mgr_, 0x14000000); }
 tw2DImageMgr* twDataBaseMgrImpl::Get2DImageMgr() { return Typed(image_mgr_, 0x1c000000); }
 twAnalyticSurfaceMgr* twDataBaseMgrImpl::GetAnalyticSurfaceMgr() { return Typed(analytic_mgr_, 0x1b000000); }
 twSurfaceMgr* twDataBaseMgrImpl::GetSurfaceMgr() { return Typed(surface_mgr_, 0x12000000); }
 // No module offers these interfaces yet, so whatever is registered under
 // their type codes cannot be one of them.
 twPatchMgr* twDataBaseMgrImpl::GetPatchMgr() { return nullptr; }
-twCompSurfaceMgr* twDataBaseMgrImpl::GetCompSurfaceMgr() { return nullptr; }
 twSolidMgr* twDataBaseMgrImpl::GetSolidMgr() { return nullptr; }
 twVolumeMgr* twDataBaseMgrImpl::GetVolumeMgr() { return nullptr; }
 twPlanarPolyLineMgr* twDataBaseMgrImpl::GetPlanarPolyLineMgr() { return nullptr; }

@@ -178,6 +178,7 @@ private:
   twCurveMgr* curve_mgr_ = nullptr;
   twSurfaceMgr* surface_mgr_ = nullptr;
   twMarkerMgr* marker_mgr_ = nullptr;
+  twCompSurfaceMgr* comp_surface_mgr_ = nullptr;
   tw2DImageMgr* image_mgr_ = nullptr;
   twAnalyticSurfaceMgr* analytic_mgr_ = nullptr;
 

@@ -9,9 +9,10 @@
 // by their node index, and its parameter map takes 0.0 and 1.0 to them.
 
 #include "ConstrainedPoint.h"
+#include "ConstrainedPointEx.h"
+#include "twCurve.h"
 #include "twObjectMgr.h"
 
-class twCurve;
 class twCurveNode;
 class twPointSet;
 
@@ -47,4 +48,21 @@ public:
   virtual void ReleaseObject(int objectIndex) = 0;
   // After a model file with curves was read, and before every save.
   virtual void UpdateCurves() = 0;
+
+  // The surface point of a curve at a parameter (the curve-information
+  // task names both); false when no curve has the index or the curve has
+  // no points.
+  virtual bool GetCurveSurfacePoint(int curve, double parameter, ConstrainedPoint* out)
+  {
+    twCurve* found = GetCurve(curve);
+    ConstrainedPointEx at;
+    if (!found || !out || !found->GetPointAtParameter(parameter, &at))
+      return false;
+    *out = at.point;
+    return true;
+  }
+  // Whether a curve-on-surface object lives under the index and stands on
+  // a surface, so that a surface point named with it can be trusted.  A
+  // manager without such objects keeps the default.
+  virtual bool HasCurveOnSurface(int /*index*/) { return false; }
 };

@@ -29,12 +29,14 @@
 #include "twTaskSmoothMeshAttribute.h"
 #include "twTaskSyncMesh.h"
 #include "twTaskTranslateMesh.h"
+#include "twToolGridPointEditorPointDraggerNew.h"
 #include "twToolMeshHoleBridger.h"
 #include "twToolMeshHoleFiller.h"
 #include "twToolMeshMarkerEditor.h"
 #include "twToolMeshMarkerEditorAdv.h"
 #include "twToolMeshMeasurement.h"
 #include "twToolMeshMorphAnchorEditor.h"
+#include "twToolMeshPointDragger.h"
 #include "twToolMeshPointSelection.h"
 #include "twToolMeshSelection.h"
 #include "twToolMeshSelectionColorOp.h"
@@ -44,6 +46,7 @@
 #include "twToolMeshSelectionMerge.h"
 #include "twToolMeshSelectionReadOnly.h"
 #include "twToolMeshSelectionTextureOp.h"
+#include "twToolMeshUVDomainPointDragger.h"
 #include "twToolOstrelScannerControl.h"
 #include "twVersion.h"
 
@@ -106,6 +109,10 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x3009] = new twToolMeshSelectionDecimate(kMeshes);
   tools[0x300A] = new twToolMeshSelectionMerge;
   tools[0x3012] = new twToolOstrelScannerControl(kMeshes);
+  tools[0x308B] = new twToolMeshUVDomainPointDragger(kMeshes, false, 5);
+  tools[0x308C] = new twToolMeshUVDomainPointDragger(kMeshes, true, 5);
+  tools[0x3090] = new twToolMeshUVDomainPointDragger(kMeshes, false, 6);
+  tools[0x3091] = new twToolMeshUVDomainPointDragger(kMeshes, true, 6);
   tools[0x3098] = new twToolMeshPointSelection(kMeshes, 0);
   tools[0x3099] = new twToolMeshHoleFiller(kMeshes, 1);
   tools[0x309A] = new twToolMeshHoleFiller(kMeshes, 0);
@@ -115,9 +122,14 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x7005] = new twToolMeshMarkerEditor(kMeshes, 2);
   tools[0x7006] = new twToolMeshMarkerEditor(kMeshes, 1);
   tools[0x8002] = new twToolMeshMeasurement(kMeshes);
+  tools[0xB0009] = new twToolGridPointEditorPointDraggerNew(kGrids, true);
   tools[0xB000A] = new twToolMeshPointSelection(kGrids, 0);
+  tools[0xB000B] = new twToolGridPointEditorPointDraggerNew(kGrids, false);
   tools[0xC0000] = new twToolMeshSelection(kConstrainedMeshes);
   tools[0xC0002] = new twToolMeshPointSelection(kConstrainedMeshes, 0);
+  tools[0xC0008] = new twToolMeshPointDragger(kConstrainedMeshes, true);
   tools[0xC001D] = new twToolMeshHoleFiller(kConstrainedMeshes, 1);
+  tools[0xC002F] = new twToolMeshUVDomainPointDragger(kConstrainedMeshes, false, 6);
+  tools[0xC0030] = new twToolMeshUVDomainPointDragger(kConstrainedMeshes, true, 6);
   return &tools;
 }

@@ -6,6 +6,9 @@
 #include "twDisplayMgr.h"
 #include "twShaderData.h"
 #include "twSurfaceMgr.h"
+#include "twPluginMaps.h"
+#include "twTask.h"
+#include "twTaskDataCMeshMorph.h"
 #include "twTaskDataCameraOp.h"
 
 #include <GL/gl.h>
@@ -23,6 +26,10 @@ namespace {
 // the test module's spies must come before twMesh's own editing tasks, so
 // its copy is named to sort first.
 constexpr const char* kTestModule = "Plugins/tw0MeshToolTest.so";
+
+// twMesh's morphing task and its operation that builds a constrained mesh.
+constexpr int kMorphTask = 0x202C;
+constexpr int kBuildConstrained = 9;
 
 std::vector<std::pair<std::string, std::string>> Modules(bool withTestModule)
 {
@@ -76,6 +83,8 @@ MeshToolHost::MeshToolHost(bool withTestModule, const std::vector<std::pair<std:
 
 MeshToolHost::~MeshToolHost()
 {
+  if (secondView_)
+    twApi_CloseDisplay(1);
   api_.reset();
   if (!scratch_.empty())
     fs::remove_all(scratch_);
@@ -117,6 +126,44 @@ bool MeshToolHost::SetViewType(int viewType)
   record->opCode = twCameraOp::kSetViewType;
   record->viewType = viewType;
   return twApi_OnTaskRequest(0, record, 1) == 1 && Frame();
+}
+
+bool MeshToolHost::OpenSecondView()
+{
+  if (!ready_ || secondView_)
+    return secondView_;
+  testing::internal::CaptureStdout();
+  secondView_ = twApi_OpenDisplay(1, nullptr, 0, -2) == 1 && twApi_OnResize(1, kWidth, kHeight) == 1;
+  testing::internal::GetCapturedStdout();
+  // Opening a view makes it the active one: the gestures go to view 0.
+  return twApi_ActivateContext(0, nullptr) == 1 && secondView_;
+}
+
+int MeshToolHost::BuildConstrainedMesh(int source, int reference)
+{
+  twApp* app = App();
+  twSurfaceMgr* meshes = app && app->GetDataBaseMgr() ? app->GetDataBaseMgr()->GetSurfaceMgr() : nullptr;
+  using MapFn = twTaskMap* (*)();
+  auto* getMap = reinterpret_cast<MapFn>(ModuleSymbol("Plugins/twMesh.so", "GetTaskMap"));
+  twTaskMap* tasks = getMap ? getMap() : nullptr;
+  const auto found = tasks ? tasks->find(kMorphTask) : twTaskMap::iterator{};
+  if (!meshes || !tasks || found == tasks->end() || !found->second)
+    return -1;
+  twTask* morph = found->second;
+  morph->SetApp(app);
+  morph->SetTaskId(kMorphTask);
+  auto* record = dynamic_cast<twTaskDataCMeshMorph*>(morph->CreateTaskData());
+  if (!record)
+    return -1;
+  record->AddRef();
+  record->opCode = 1;
+  record->operation = kBuildConstrained;
+  meshes->SetPrimaryMeshIndex(source);
+  meshes->SetSecondaryMeshIndex(reference);
+  const int index = meshes->GetNewObjectIndex();
+  const bool built = morph->Execute(record);
+  record->Release();
+  return built && meshes->GetMesh(index) ? index : -1;
 }
 
 bool MeshToolHost::SetTool(int toolId)
@@ -257,6 +304,41 @@ MeshToolProbe* MeshToolHost::Probe()
 {
   using Fn = MeshToolProbe* (*)();
   auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestProbe"));
+  return fn ? fn() : nullptr;
+}
+
+GridSurfaceMgr* MeshToolHost::Grids()
+{
+  using Fn = GridSurfaceMgr* (*)();
+  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestGrids"));
+  return fn ? fn() : nullptr;
+}
+
+SnapCurveMgr* MeshToolHost::Curves()
+{
+  using Fn = SnapCurveMgr* (*)();
+  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestCurves"));
+  return fn ? fn() : nullptr;
+}
+
+CurveInfoStandIn* MeshToolHost::CurveInfo()
+{
+  using Fn = CurveInfoStandIn* (*)();
+  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestCurveInfo"));
+  return fn ? fn() : nullptr;
+}
+
+CurveDrawSpy* MeshToolHost::CurveDraws()
+{
+  using Fn = CurveDrawSpy* (*)();
+  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestCurveDraws"));
+  return fn ? fn() : nullptr;
+}
+
+DraggerTestTool* MeshToolHost::Dragger()
+{
+  using Fn = DraggerTestTool* (*)();
+  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestDragger"));
   return fn ? fn() : nullptr;
 }
 

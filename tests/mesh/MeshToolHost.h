@@ -60,8 +60,13 @@
 #include <utility>
 #include <vector>
 
+class CurveDrawSpy;
+class CurveInfoStandIn;
+class DraggerTestTool;
+class GridSurfaceMgr;
 class MeshTestTool;
 class MeshToolProbe;
+class SnapCurveMgr;
 class twApp;
 
 class MeshToolHost {
@@ -104,6 +109,14 @@ public:
   bool Redraw();
   // The camera's view type (4 front, 2 top, ...), then a framed frame.
   bool SetViewType(int viewType);
+  // Opens offscreen view 1 of the same size beside view 0 (the host closes
+  // it); view 0 stays the active view.
+  bool OpenSecondView();
+  // A constrained mesh (kind 0x1A000000) made by twMesh's own morphing
+  // task (operation 9) from the source mesh, its vertices tied to the
+  // reference mesh; its index, -1 on failure.  The test module's spy owns
+  // the task id in the kernel, so the task is run from twMesh's map.
+  int BuildConstrainedMesh(int source, int reference);
   // True when the tool is current afterwards (the current tool again is
   // not entered again).
   bool SetTool(int toolId);
@@ -155,6 +168,17 @@ public:
   void* ModuleSymbol(const char* place, const char* name);
 
   MeshToolProbe* Probe();
+  // The test module's stand-ins for what no module of the program offers:
+  // the composite-surface and curve managers and the curve-information
+  // task.
+  GridSurfaceMgr* Grids();
+  SnapCurveMgr* Curves();
+  CurveInfoStandIn* CurveInfo();
+  // The stand-in of the curve shader 0x40001: which of its records each
+  // view drew.
+  CurveDrawSpy* CurveDraws();
+  // The test module's constrained-mesh dragger (DraggerTestTool::kToolId).
+  DraggerTestTool* Dragger();
   MeshTestTool* Tool(int toolId);
   // A fresh test tool of that mode, registered nowhere; the caller owns it.
   MeshTestTool* NewTool(int mode);
@@ -168,4 +192,5 @@ private:
   std::filesystem::path scratch_;
   bool ready_ = false;
   bool withTestModule_ = true;
+  bool secondView_ = false;
 };

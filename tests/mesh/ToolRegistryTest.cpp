@@ -51,7 +51,6 @@ const char* const kManipulators = "the manipulator base";
 const char* const kPlanes = "the plane tool family";
 const char* const kEdges = "the edge, marker-selection, patch and Halvik tools";
 const char* const kFaces = "the face selection base and the brushes";
-const char* const kDraggers = "the vertex draggers";
 const char* const kAnchors = "the point anchors";
 const char* const kProbers = "the touch probers";
 
@@ -128,13 +127,13 @@ const Row kRows[] = {
     {0x3088, "twToolMeshUVDomainTranslate", kM, "layer 5", -1, kManipulators},
     {0x3089, "twToolMeshUVDomainRotate", kM, "layer 5", -1, kManipulators},
     {0x308A, "twToolMeshUVDomainScale", kM, "layer 5", 9, kManipulators},
-    {0x308B, "twToolMeshUVDomainPointDragger", kM, "0, layer 5", kLater, kDraggers},
-    {0x308C, "twToolMeshUVDomainPointDragger", kM, "1, layer 5", kLater, kDraggers},
+    {0x308B, "twToolMeshUVDomainPointDragger", kM, "0, layer 5", -1, nullptr},
+    {0x308C, "twToolMeshUVDomainPointDragger", kM, "1, layer 5", -1, nullptr},
     {0x308D, "twToolMeshUVDomainTranslate", kM, "layer 6", -1, kManipulators},
     {0x308E, "twToolMeshUVDomainRotate", kM, "layer 6", -1, kManipulators},
     {0x308F, "twToolMeshUVDomainScale", kM, "layer 6", 9, kManipulators},
-    {0x3090, "twToolMeshUVDomainPointDragger", kM, "0, layer 6", kLater, kDraggers},
-    {0x3091, "twToolMeshUVDomainPointDragger", kM, "1, layer 6", kLater, kDraggers},
+    {0x3090, "twToolMeshUVDomainPointDragger", kM, "0, layer 6", -1, nullptr},
+    {0x3091, "twToolMeshUVDomainPointDragger", kM, "1, layer 6", -1, nullptr},
     // Edges, points and holes.
     {0x3092, "twToolMeshEdgeSelection", kM, "", kLater, kEdges},
     {0x3093, "twToolMeshSerialEdgeSelection", kM, "walk option 0", kLater, kEdges},
@@ -183,9 +182,9 @@ const Row kRows[] = {
     {0xB000F, "twToolPatchFaceStitcher", kP, "", kLater, kEdges},
     // Composite-surface grids.
     {0xB0007, "twToolPatchGridSelection", kG, "", kLater, kEdges},
-    {0xB0009, "twToolGridPointEditorPointDraggerNew", kG, "1", kLater, kDraggers},
+    {0xB0009, "twToolGridPointEditorPointDraggerNew", kG, "1", -1, nullptr},
     {0xB000A, "twToolMeshPointSelection", kG, "", -1, nullptr},
-    {0xB000B, "twToolGridPointEditorPointDraggerNew", kG, "0", kLater, kDraggers},
+    {0xB000B, "twToolGridPointEditorPointDraggerNew", kG, "0", -1, nullptr},
     // Constrained meshes.
     {0x1024, "twToolMeshUVDomainTranslate", kC, "layer 6", -1, kManipulators},
     {0xC0000, "twToolMeshSelection", kC, "", 1, nullptr},
@@ -193,7 +192,7 @@ const Row kRows[] = {
     {0xC0002, "twToolMeshPointSelection", kC, "", -1, nullptr},
     {0xC0003, "twToolMeshPointAnchorSimple", kC, "", kLater, kAnchors},
     {0xC0005, "twToolMeshPointAnchor", kC, "", kLater, kAnchors},
-    {0xC0008, "twToolMeshPointDragger", kC, "1", kLater, kDraggers},
+    {0xC0008, "twToolMeshPointDragger", kC, "1", -1, nullptr},
     {0xC0009, "twToolFaceBrush", kC, "0", kLater, kFaces},
     {0xC000A, "twToolFaceWeightedBrush", kC, "0", kLater, kFaces},
     {0xC000B, "twToolMeshFace2DBoxSelection", kC, "1", kLater, kFaces},
@@ -219,8 +218,8 @@ const Row kRows[] = {
     {0xC002C, "twToolMeshUVDomainTranslate", kC, "layer 6", -1, kManipulators},
     {0xC002D, "twToolMeshUVDomainRotate", kC, "layer 6", -1, kManipulators},
     {0xC002E, "twToolMeshUVDomainScale", kC, "layer 6", 16, kManipulators},
-    {0xC002F, "twToolMeshUVDomainPointDragger", kC, "0, layer 6", kLater, kDraggers},
-    {0xC0030, "twToolMeshUVDomainPointDragger", kC, "1, layer 6", kLater, kDraggers},
+    {0xC002F, "twToolMeshUVDomainPointDragger", kC, "0, layer 6", -1, nullptr},
+    {0xC0030, "twToolMeshUVDomainPointDragger", kC, "1, layer 6", -1, nullptr},
 };
 
 // Mangled names of classes at namespace scope: the length, then the name.

@@ -17,6 +17,7 @@
 #include "twAttributeIds.h"
 #include "twChunkReader.h"
 #include "twChunkWriter.h"
+#include "twCompSurfaceMgr.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twEdgeFunc.h"
@@ -77,9 +78,13 @@ constexpr int kLayerMasks = 8;
 
 bool IsAnnounced(uint32_t typeCode) { return typeCode == kMeshes || typeCode == kConstrained; }
 
-// No module of this system offers the composite-surface interface, so no
-// composite surface can be asked for its members: no mesh is one.
-bool InCompositeSurface(twDataBaseMgr*, twTriMeshImpl&) { return false; }
+// The composite surface named by the mesh's sub-kind must count the mesh
+// among its members.  Without a composite-surface manager no mesh is one.
+bool InCompositeSurface(twDataBaseMgr* database, twTriMeshImpl& mesh)
+{
+  twCompSurfaceMgr* composites = database ? database->GetCompSurfaceMgr() : nullptr;
+  return composites && composites->IsSurfaceMember(static_cast<int>(mesh.GetSubKind()), mesh.GetIndex());
+}
 
 // The object's box of boxKind, its eight corners carried through its
 // transform of the same kind; an empty box adds nothing.

@@ -154,14 +154,17 @@ void SendLayout(twApp* app, int layout)
   app->SendMsg(&msg);
 }
 
-// The flat view changes the frame's projection: the cameras set up their
-// viewport anew on their next frame.
+// The flat view changes what the frame shows (a texture-coordinate layout
+// instead of the scene, or back): the cameras set up their viewport anew
+// and fit themselves to what is shown at their next frame.
 void RefreshCameras(twApp* app)
 {
   twDisplayMgr* display = app->GetDisplayMgr();
   for (int view = 0; view < kFlatViewCameras; ++view)
-    if (twCamera* camera = display->GetCamera(view))
+    if (twCamera* camera = display->GetCamera(view)) {
       camera->SetViewportReset(true);
+      camera->SetFitRequest(true);
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "twPointSet.h"
 #include "twShaderDataBasicGrid.h"
 #include "twSurfaceMgr.h"
+#include "twTaskDataCurveInfo.h"
 #include "twTaskDataDecimateMesh.h"
 #include "twTaskDataDeleteMesh.h"
 #include "twTaskDataEdgeInfo.h"
@@ -198,6 +199,7 @@ bool twToolMeshSelectionBase::Enter(bool sameGroup)
   CreateCached(tasks, smoothAttributeData, kTaskSmoothAttribute, k, heldRecords_);
   CreateCached(tasks, paintData, kTaskPaint, k, heldRecords_);
   CreateCached(tasks, planeIntersectionData, kTaskPlaneIntersection, k, heldRecords_);
+  CreateCached(tasks, curveInfoData, twTaskDataCurveInfo::kTaskId, k, heldRecords_);
 
   BuildMainList();
   BuildSelectionList();
@@ -213,6 +215,7 @@ bool twToolMeshSelectionBase::Enter(bool sameGroup)
   // nothing, so the tool posts the notice a change would post.
   twMsg notice = twMsg::Ints(1, 3, kFlagColourMode, app_->GetLongFlag(kFlagColourMode));
   app_->SendMsg(&notice);
+  AfterEnter();
   return answer;
 }
 
@@ -247,7 +250,11 @@ void twToolMeshSelectionBase::Exit(bool sameGroup)
 
 void twToolMeshSelectionBase::Suspend() { overlayShape.Forget(); }
 
-void twToolMeshSelectionBase::Resume() { RestoreMainList(); }
+void twToolMeshSelectionBase::Resume()
+{
+  RestoreMainList();
+  AfterResume();
+}
 
 void twToolMeshSelectionBase::Activate(int)
 {
@@ -845,8 +852,8 @@ void twToolMeshSelectionBase::SphereMove(float x, float y)
 {
   EraseOverlay();
   app_->SetLongFlag(kFlagCursorKind, 0, true);
-  // Curve picking needs the curve information task, which no module
-  // registers: curveInfoData stays null and the curve pick stays idle.
+  // The curve pick of this move stays idle: no tool of the module switches
+  // pickCurve or pickCurvePoints on.
   const int style = app_->GetLongFlag(kFlagRenderStyle);
   pickData.wantUV = style == 5 || style == 6;
   twTriMesh* mesh = PickAt(x, y);

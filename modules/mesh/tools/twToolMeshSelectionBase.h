@@ -34,6 +34,7 @@ struct ConstrainedPoint;
 class twObjectMgr;
 class twSurfaceMgr;
 class twTaskData;
+class twTaskDataCurveInfo;
 class twTaskDataDecimateMesh;
 class twTaskDataDeleteMesh;
 class twTaskDataEdgeInfo;
@@ -61,7 +62,9 @@ public:
   // pending refreshes.
   void Exit(bool sameGroup) override;
   void Suspend() override;
+  // Back to the main list, then AfterResume.
   void Resume() override;
+  // Back to the main list; AfterResume is Resume's alone.
   void Activate(int backupMode) override;
   int OnMouseMotion(twVec2f pos) override;
   void OnMouseWheel(int delta, twVec2f pos) override;
@@ -150,6 +153,11 @@ public:
   virtual int AddMarker(float x, float y);
   virtual int MoveMarker(int marker, float x, float y);
 
+  // The last step of Enter, and the step Resume takes after restoring the
+  // main list.
+  virtual void AfterEnter() {}
+  virtual void AfterResume() {}
+
   virtual void BeforeBuildMainList() {}
   virtual void OnSelectionBoxShown() {}
   virtual void FitWidgetToBox(const twBox3f& /*box*/, int /*how*/) {}
@@ -201,8 +209,8 @@ protected:
   twTaskDataTriangleInfo pickData;
   bool pickCurve = false;
   bool pickCurvePoints = false;
-  // Stays null: no module registers the curve information task.
-  twTaskData* curveInfoData = nullptr;
+  // Null while no module registers the curve information task.
+  twTaskDataCurveInfo* curveInfoData = nullptr;
   int resetCount = 0;
   twShaderDataBasicXOR overlay;
   int overlayArg = 0;

@@ -8,12 +8,16 @@
 // tools do without markers run without it, and the marker tools' tests ask
 // for it.
 
+#include "CurveInfoStandIn.h"
+#include "DraggerTestTool.h"
+#include "GridSurfaceMgr.h"
 #include "JournalTestTool.h"
 #include "MarkerEditorTestTool.h"
 #include "MeshTestTool.h"
 #include "MeshToolProbe.h"
 #include "MorphSpyTask.h"
 #include "PointPickerTestTool.h"
+#include "SnapCurveMgr.h"
 #include "SpyTask.h"
 #include "twMiniToolMgrAdaptor.h"
 #include "twPluginMaps.h"
@@ -77,20 +81,9 @@ public:
       g_toolTestMarkers = nullptr;
   }
 };
+DraggerTestTool* g_dragger = nullptr;
 
 }  // namespace
-
-TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
-{
-  static twObjectMgrMap managers;
-  managers.clear();
-  const char* offered = std::getenv("TW_TEST_MARKER_MANAGER");
-  if (offered && std::string(offered) == "1") {
-    g_toolTestMarkers = new ToolTestMarkerMgr;
-    managers[twRecordingMarkerMgr::kTypeCode] = g_toolTestMarkers;
-  }
-  return &managers;
-}
 
 TW_EXPORT twToolMap* GetToolMap()
 {
@@ -108,6 +101,7 @@ TW_EXPORT twToolMap* GetToolMap()
     add(MeshTestTool::kKindToolId + k, new MeshTestTool(MeshTestTool::kKinds[k], 1, &Probe()));
   tools[PointPickerTestTool::kToolId] = new PointPickerTestTool(kMeshes, &Probe());
   tools[MarkerEditorTestTool::kToolId] = new twToolMeshMarkerEditor(kMeshes, 0);
+  tools[DraggerTestTool::kToolId] = g_dragger = new DraggerTestTool;
   // The manager is made after its sub-tools and shares them with the map.
   std::vector<twTool*> subTools;
   for (int k = 0; k < JournalTestTool::kSubTools; ++k) {
@@ -116,6 +110,41 @@ TW_EXPORT twToolMap* GetToolMap()
   }
   tools[JournalTestTool::kManagerId] = new twMiniToolMgrAdaptor(subTools);
   return &tools;
+}
+
+namespace {
+
+// The managers no module of the program offers, for the vertex draggers'
+// grid and curve-snapping steps; the kernel owns them once registered.
+GridSurfaceMgr* g_gridSurfaces = nullptr;
+SnapCurveMgr* g_snapCurves = nullptr;
+CurveInfoStandIn* g_curveInfo = nullptr;
+CurveDrawSpy* g_curveDraws = nullptr;
+
+}  // namespace
+
+// The curve and composite-surface doubles always; the marker manager only
+// when a test asks for it (see the header).
+TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
+{
+  static twObjectMgrMap managers;
+  managers.clear();
+  managers[0x13000000] = g_snapCurves = new SnapCurveMgr;
+  managers[0x14000000] = g_gridSurfaces = new GridSurfaceMgr;
+  const char* offered = std::getenv("TW_TEST_MARKER_MANAGER");
+  if (offered && std::string(offered) == "1") {
+    g_toolTestMarkers = new ToolTestMarkerMgr;
+    managers[twRecordingMarkerMgr::kTypeCode] = g_toolTestMarkers;
+  }
+  return &managers;
+}
+
+TW_EXPORT twShaderMap* GetShaderMap()
+{
+  static twShaderMap shaders;
+  shaders.clear();
+  shaders[CurveDrawSpy::kShaderId] = g_curveDraws = new CurveDrawSpy;
+  return &shaders;
 }
 
 TW_EXPORT twTaskMap* GetTaskMap()
@@ -144,6 +173,7 @@ TW_EXPORT twTaskMap* GetTaskMap()
   tasks[0x8036] = new SpyTask<twTaskDataOstrelZnvControl>(probe);
   // The crystal task, which no module of the program registers.
   tasks[0x1F00] = new SpyTask<twTaskData>(probe);
+  tasks[0x5000] = g_curveInfo = new CurveInfoStandIn;
   tasks[MeshToolProbe::kBlockerTask] = new SpyTask<twTaskData>(probe);
   tasks[MeshToolProbe::kPlainTask] = new SpyTask<twTaskData>(probe);
   return &tasks;
@@ -154,6 +184,11 @@ TW_EXPORT MeshToolProbe* MeshToolTestProbe() { return &Probe(); }
 // The marker manager of the running kernel, null before it starts.
 TW_EXPORT twRecordingMarkerMgr* MeshToolTestMarkers() { return g_toolTestMarkers; }
 TW_EXPORT std::string* MeshToolTestMarkerJournal() { return &MarkerJournal(); }
+TW_EXPORT GridSurfaceMgr* MeshToolTestGrids() { return g_gridSurfaces; }
+TW_EXPORT SnapCurveMgr* MeshToolTestCurves() { return g_snapCurves; }
+TW_EXPORT CurveInfoStandIn* MeshToolTestCurveInfo() { return g_curveInfo; }
+TW_EXPORT CurveDrawSpy* MeshToolTestCurveDraws() { return g_curveDraws; }
+TW_EXPORT DraggerTestTool* MeshToolTestDragger() { return g_dragger; }
 
 // A tool of that mode on plain meshes that no manager knows: the caller
 // sets it up, drives it and deletes it.

@@ -1,0 +1,6 @@
+#include "twToolGridPointEditorPointDraggerNew.h"
+
+twToolGridPointEditorPointDraggerNew::twToolGridPointEditorPointDraggerNew(int objectKind, bool stickyPick)
+    : twToolMeshPointDragger(objectKind, stickyPick)
+{
+}

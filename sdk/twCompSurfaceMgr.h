@@ -1,0 +1,53 @@
+#pragma once
+// The composite-surface manager: surfaces patched together from meshes, an
+// object manager under type code 0x14000000.  No module of this system
+// registers one, so twDataBaseMgr::GetCompSurfaceMgr answers null and the
+// steps that read or edit composite surfaces do nothing; an implementation
+// in its place keeps the calls declared here.
+//
+// A composite surface is addressed by its object index in the manager.  Its
+// grid is a mesh of kind 0x19000000 whose sub-kind is that index: R rows by
+// C columns of grid points, each a vertex of that mesh.  Rows 0 and R - 1
+// and columns 0 and C - 1 lie on the surface's boundary curves, numbered by
+// side: 3 row 0, 1 row R - 1, 0 column 0, 2 column C - 1.  Targets are
+// surface points (ConstrainedPoint) on whatever mesh the caller picked.
+
+#include "ConstrainedPoint.h"
+#include "twObjectMgr.h"
+
+class twCompSurfaceMgr : public virtual twObjectMgr {
+public:
+  // Whether the composite surface holds the mesh as one of its members
+  // (its grid mesh among them); false for an index without a surface.
+  virtual bool IsSurfaceMember(int surface, int meshIndex) = 0;
+
+  // The grid's size; false, the outputs untouched, without a grid.
+  virtual bool GetGridSize(int surface, int* rows, int* columns) = 0;
+  // The grid point a vertex of the grid mesh stands for; false for a
+  // vertex that is none.
+  virtual bool GetGridCell(int surface, int vertex, int* row, int* column) = 0;
+  // The grid mesh's vertex of a grid point; -1 outside the grid.
+  virtual int GetGridVertex(int surface, int row, int column) = 0;
+  virtual bool IsGridBoundary(int surface, int row, int column) = 0;
+  // The grid point becomes the target.
+  virtual bool SetGridPoint(int surface, int row, int column, const ConstrainedPoint& target) = 0;
+  // One step of the surface's own relaxation of a grid point towards the
+  // target, by weight (0 stays, 1 all the way); stepMode chooses how the
+  // surface takes the step (the tools pass long flag 0x24001).
+  virtual bool MoveGridPoint(int surface, int row, int column, const ConstrainedPoint& target, float weight,
+                             int stepMode) = 0;
+
+  // The boundary curve of a side moved towards the target: the curve point
+  // at `index` along the side with weights[0], and the points index - k and
+  // index + k (k = 1 .. rings, where the side has them) with weights[k];
+  // each moved point is written back into the grid.  A manager without
+  // boundary curves keeps these defaults, and the caller's step is skipped.
+  virtual bool MoveBoundaryCurve(int /*surface*/, int /*side*/, int /*index*/, int /*rings*/,
+                                 const float* /*weights*/, const ConstrainedPoint& /*target*/)
+  {
+    return false;
+  }
+  // After a boundary move: the surface and every surface sharing that
+  // curve brought up to date.
+  virtual void UpdateBoundary(int /*surface*/, int /*side*/) {}
+};
