@@ -20,6 +20,8 @@
 #include "twPointSet.h"
 #include "twShaderData.h"
 #include "twShaderDataMarker.h"
+#include "twShaderDataTriMeshIndex.h"
+#include "twShaderDataTriMeshVisible.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCMeshMorph.h"
 #include "twTaskDataMeshSelection.h"
