@@ -54,20 +54,6 @@ constexpr int kFlagTexture = 0x20074;
 constexpr int kFlagAnnotation = 0x5A000;
 
 // A symbol of the module that made the probe (the test module).
-void* TestModuleSymbol(MeshToolHost& host, const char* name)
-{
-  Dl_info info{};
-  MeshToolProbe* probe = host.Probe();
-  if (!probe || !dladdr(probe, &info) || !info.dli_fname)
-    return nullptr;
-  void* module = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-  if (!module)
-    return nullptr;
-  void* symbol = dlsym(module, name);
-  dlclose(module);
-  return symbol;
-}
-
 // A host whose test module offers the marker manager, with a grid of 20 x
 // 20 cells over [-1, 1]^2 in the plane z = 0 facing the eye.
 class MarkerScene {
@@ -77,9 +63,9 @@ public:
     if (!host.Ready())
       return;
     mesh = host.Import("grid", MeshFixtures::Grid({-1, -1, 0}, 0.1f, 20, 20));
-    if (auto* get = reinterpret_cast<twRecordingMarkerMgr* (*)()>(TestModuleSymbol(host, "MeshToolTestMarkers")))
+    if (auto* get = reinterpret_cast<twRecordingMarkerMgr* (*)()>(host.TestModuleSymbol("MeshToolTestMarkers")))
       markers = get();
-    if (auto* get = reinterpret_cast<std::string* (*)()>(TestModuleSymbol(host, "MeshToolTestMarkerJournal")))
+    if (auto* get = reinterpret_cast<std::string* (*)()>(host.TestModuleSymbol("MeshToolTestMarkerJournal")))
       journal = get();
   }
 

@@ -272,6 +272,28 @@ int MeshToolHost::Differences(const std::vector<unsigned char>& a, const std::ve
   return n;
 }
 
+MeshToolHost::ChangedPixels MeshToolHost::Changed(const std::vector<unsigned char>& a,
+                                                  const std::vector<unsigned char>& b)
+{
+  ChangedPixels c;
+  if (a.size() != b.size() || a.size() < size_t(kWidth) * kHeight * 3)
+    return c;
+  for (int row = 0; row < kHeight; ++row)
+    for (int x = 0; x < kWidth; ++x) {
+      const size_t i = (static_cast<size_t>(row) * kWidth + x) * 3;
+      if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2])
+        continue;
+      // Rows come bottom-up; window y runs downwards.
+      const int y = kHeight - row;
+      ++c.count;
+      c.left = std::min(c.left, x);
+      c.right = std::max(c.right, x);
+      c.top = std::min(c.top, y);
+      c.bottom = std::max(c.bottom, y);
+    }
+  return c;
+}
+
 bool MeshToolHost::Pump(int ticks)
 {
   while (twApi_IsTaskComplete() != 1) {
@@ -281,7 +303,7 @@ bool MeshToolHost::Pump(int ticks)
   return twApi_IsTaskComplete() == 1;
 }
 
-void* MeshToolHost::Symbol(const char* name)
+void* MeshToolHost::TestModuleSymbol(const char* name)
 {
   if (!withTestModule_)
     return nullptr;
@@ -303,56 +325,56 @@ void* MeshToolHost::ModuleSymbol(const char* place, const char* name)
 MeshToolProbe* MeshToolHost::Probe()
 {
   using Fn = MeshToolProbe* (*)();
-  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestProbe"));
+  auto* fn = reinterpret_cast<Fn>(TestModuleSymbol("MeshToolTestProbe"));
   return fn ? fn() : nullptr;
 }
 
 GridSurfaceMgr* MeshToolHost::Grids()
 {
   using Fn = GridSurfaceMgr* (*)();
-  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestGrids"));
+  auto* fn = reinterpret_cast<Fn>(TestModuleSymbol("MeshToolTestGrids"));
   return fn ? fn() : nullptr;
 }
 
 SnapCurveMgr* MeshToolHost::Curves()
 {
   using Fn = SnapCurveMgr* (*)();
-  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestCurves"));
+  auto* fn = reinterpret_cast<Fn>(TestModuleSymbol("MeshToolTestCurves"));
   return fn ? fn() : nullptr;
 }
 
 CurveInfoStandIn* MeshToolHost::CurveInfo()
 {
   using Fn = CurveInfoStandIn* (*)();
-  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestCurveInfo"));
+  auto* fn = reinterpret_cast<Fn>(TestModuleSymbol("MeshToolTestCurveInfo"));
   return fn ? fn() : nullptr;
 }
 
 CurveDrawSpy* MeshToolHost::CurveDraws()
 {
   using Fn = CurveDrawSpy* (*)();
-  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestCurveDraws"));
+  auto* fn = reinterpret_cast<Fn>(TestModuleSymbol("MeshToolTestCurveDraws"));
   return fn ? fn() : nullptr;
 }
 
 DraggerTestTool* MeshToolHost::Dragger()
 {
   using Fn = DraggerTestTool* (*)();
-  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestDragger"));
+  auto* fn = reinterpret_cast<Fn>(TestModuleSymbol("MeshToolTestDragger"));
   return fn ? fn() : nullptr;
 }
 
 MeshTestTool* MeshToolHost::Tool(int toolId)
 {
   using Fn = MeshTestTool* (*)(int);
-  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestTool"));
+  auto* fn = reinterpret_cast<Fn>(TestModuleSymbol("MeshToolTestTool"));
   return fn ? fn(toolId) : nullptr;
 }
 
 MeshTestTool* MeshToolHost::NewTool(int mode)
 {
   using Fn = MeshTestTool* (*)(int);
-  auto* fn = reinterpret_cast<Fn>(Symbol("MeshToolTestNewTool"));
+  auto* fn = reinterpret_cast<Fn>(TestModuleSymbol("MeshToolTestNewTool"));
   return fn ? fn(mode) : nullptr;
 }
 

@@ -54,6 +54,7 @@
 #include "twMsg.h"
 #include "twVec2.h"
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -156,6 +157,13 @@ public:
   // which two pictures differ.
   std::vector<unsigned char> Pixels();
   static int Differences(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
+  // The pixels in which two pictures differ and their bounding box, in
+  // window pixels with y downwards.
+  struct ChangedPixels {
+    int count = 0;
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+  };
+  static ChangedPixels Changed(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
   // The shader id of every record of a render list, and whether it is on.
   static std::vector<std::pair<int, bool>> ListContents(int list);
 
@@ -167,6 +175,8 @@ public:
   // ("Plugins/twKernel.so"); null when it is not loaded.
   void* ModuleSymbol(const char* place, const char* name);
 
+  // A symbol the test module exports; null without the test module.
+  void* TestModuleSymbol(const char* name);
   MeshToolProbe* Probe();
   // The test module's stand-ins for what no module of the program offers:
   // the composite-surface and curve managers and the curve-information
@@ -186,7 +196,6 @@ public:
   MeshOracle Oracle() const;
 
 private:
-  void* Symbol(const char* name);
 
   std::unique_ptr<ApiHost> api_;
   std::filesystem::path scratch_;

@@ -65,43 +65,7 @@ constexpr float kRestHeight = 0.3f;
 
 enum class Role { Source, Target, Brush };
 
-void* TestModuleSymbol(MeshToolHost& host, const char* name)
-{
-  Dl_info info{};
-  MeshToolProbe* probe = host.Probe();
-  if (!probe || !dladdr(probe, &info) || !info.dli_fname)
-    return nullptr;
-  void* module = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-  if (!module)
-    return nullptr;
-  void* symbol = dlsym(module, name);
-  dlclose(module);
-  return symbol;
-}
-
-// The changed pixels' bounding box, window pixels with y downwards.
-struct Changed {
-  int count = 0;
-  int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
-};
-
-Changed Compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
-{
-  Changed c;
-  for (int row = 0; row < MeshToolHost::kHeight; ++row)
-    for (int x = 0; x < MeshToolHost::kWidth; ++x) {
-      const size_t i = (static_cast<size_t>(row) * MeshToolHost::kWidth + x) * 3;
-      if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2])
-        continue;
-      const int y = MeshToolHost::kHeight - row;
-      ++c.count;
-      c.left = std::min(c.left, x);
-      c.right = std::max(c.right, x);
-      c.top = std::min(c.top, y);
-      c.bottom = std::max(c.bottom, y);
-    }
-  return c;
-}
+using Changed = MeshToolHost::ChangedPixels;
 
 class MorphAnchorEditor : public ::testing::Test {
 protected:
@@ -112,7 +76,7 @@ protected:
     target = host.Import("target", MeshFixtures::Grid({-1, -1, 0}, 0.1f, 20, 20));
     ASSERT_GE(grid, 0);
     ASSERT_GE(target, 0);
-    auto* get = reinterpret_cast<twRecordingMarkerMgr* (*)()>(TestModuleSymbol(host, "MeshToolTestMarkers"));
+    auto* get = reinterpret_cast<twRecordingMarkerMgr* (*)()>(host.TestModuleSymbol("MeshToolTestMarkers"));
     ASSERT_NE(get, nullptr);
     markers = get();
     ASSERT_NE(markers, nullptr);
@@ -457,7 +421,7 @@ TEST_F(MorphAnchorEditor, TheCrossMarksTheSourceVertexAndLeavesNoTrace)
   const twVec2f at = Rest(-0.4f, 0.2f);
   const twVec2f near = Near(-0.4f, 0.2f);
   host.Move(near.x, near.y);
-  const Changed cross = Compare(picture, host.Pixels());
+  const Changed cross = MeshToolHost::Changed(picture, host.Pixels());
   ASSERT_GT(cross.count, 0);
   EXPECT_NEAR((cross.left + cross.right) / 2.0, at.x, 1.5);
   EXPECT_NEAR((cross.top + cross.bottom) / 2.0, at.y, 1.5);
@@ -482,12 +446,12 @@ TEST_F(MorphAnchorEditor, TheBrushPreviewFollowsTheWheelAndLeavesNoTrace)
   const std::vector<unsigned char> picture = host.Pixels();
   const twVec2f over = Pixel({-0.1, 0.1, 0.0});
   host.Move(over.x, over.y);
-  const Changed small = Compare(picture, host.Pixels());
+  const Changed small = MeshToolHost::Changed(picture, host.Pixels());
   ASSERT_GT(small.count, 0);
 
   host.Wheel(-120);
   EXPECT_NEAR(twApi_GetFloatFlag(kBrushRadiusFlag), 0.4, 1e-6);
-  const Changed large = Compare(picture, host.Pixels());
+  const Changed large = MeshToolHost::Changed(picture, host.Pixels());
   EXPECT_GT(large.right - large.left, small.right - small.left + 10);
   host.Wheel(120, MeshToolHost::kShift);
   EXPECT_NEAR(twApi_GetFloatFlag(kBrushRadiusFlag), 0.38, 1e-6);

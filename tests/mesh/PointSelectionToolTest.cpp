@@ -63,29 +63,7 @@ std::vector<twVec2f> StraightPath(const twVec2d& a, const twVec2d& b)
   return {twVec2f(a), twVec2f(m), twVec2f(b)};
 }
 
-// The changed pixels' bounding box, in window pixels with y downwards.
-struct Changed {
-  int count = 0;
-  int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
-};
-
-Changed Compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
-{
-  Changed c;
-  for (int row = 0; row < MeshToolHost::kHeight; ++row)
-    for (int x = 0; x < MeshToolHost::kWidth; ++x) {
-      const size_t i = (static_cast<size_t>(row) * MeshToolHost::kWidth + x) * 3;
-      if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2])
-        continue;
-      const int y = MeshToolHost::kHeight - row;
-      ++c.count;
-      c.left = std::min(c.left, x);
-      c.right = std::max(c.right, x);
-      c.top = std::min(c.top, y);
-      c.bottom = std::max(c.bottom, y);
-    }
-  return c;
-}
+using Changed = MeshToolHost::ChangedPixels;
 
 class PointSelectionTool : public ::testing::Test {
 protected:
@@ -204,7 +182,7 @@ TEST_F(PointSelectionTool, TheBandIsShownWhileDraggedAndGoneAfterTheRelease)
   host.Press(MeshToolHost::kLeft, static_cast<float>(a.x), static_cast<float>(a.y));
   host.Drag(80, 60);
   host.Drag(static_cast<float>(b.x), static_cast<float>(b.y));
-  const Changed band = Compare(picture, host.Pixels());
+  const Changed band = MeshToolHost::Changed(picture, host.Pixels());
   EXPECT_NEAR(band.left, a.x, 1.5);
   EXPECT_NEAR(band.right, b.x, 1.5);
   EXPECT_NEAR(band.top, a.y, 1.5);
@@ -245,7 +223,7 @@ TEST_P(PointSelectionHover, TheCrossMarksTheNearestCornerAndLeavesNoTrace)
   for (const twVec2d offset : {twVec2d{2, 1}, twVec2d{-1, 2}, twVec2d{-2, -1}, twVec2d{1, -2}}) {
     SCOPED_TRACE(std::to_string(offset.x) + ", " + std::to_string(offset.y));
     host.Move(static_cast<float>(corner.x + offset.x), static_cast<float>(corner.y + offset.y));
-    const Changed cross = Compare(picture, host.Pixels());
+    const Changed cross = MeshToolHost::Changed(picture, host.Pixels());
     ASSERT_GT(cross.count, 0);
     EXPECT_NEAR((cross.left + cross.right) / 2.0, corner.x, 1.5);
     EXPECT_NEAR((cross.top + cross.bottom) / 2.0, corner.y, 1.5);
@@ -334,7 +312,7 @@ TEST_P(PointSelectionTie, TheCrossGoesToTheLowerOfTheTiedCorners)
   const twVec2d expected = oracle.Window(oracle.Vertex(mesh, vertex));
   const std::vector<unsigned char> picture = host.Pixels();
   host.Move(static_cast<float>(cursor.x), static_cast<float>(cursor.y));
-  const Changed cross = Compare(picture, host.Pixels());
+  const Changed cross = MeshToolHost::Changed(picture, host.Pixels());
   ASSERT_GT(cross.count, 0);
   EXPECT_NEAR((cross.left + cross.right) / 2.0, expected.x, 1.5);
   EXPECT_NEAR((cross.top + cross.bottom) / 2.0, expected.y, 1.5);
