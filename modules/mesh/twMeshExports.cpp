@@ -30,6 +30,7 @@
 #include "twTaskSyncMesh.h"
 #include "twTaskTranslateMesh.h"
 #include "twToolMeshHoleBridger.h"
+#include "twToolMeshHoleExtenderTouchProber.h"
 #include "twToolMeshHoleFiller.h"
 #include "twToolMeshMarkerEditor.h"
 #include "twToolMeshMarkerEditorAdv.h"
@@ -44,6 +45,7 @@
 #include "twToolMeshSelectionMerge.h"
 #include "twToolMeshSelectionReadOnly.h"
 #include "twToolMeshSelectionTextureOp.h"
+#include "twToolMeshTouchProber.h"
 #include "twToolOstrelScannerControl.h"
 #include "twVersion.h"
 
@@ -118,6 +120,9 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0xB000A] = new twToolMeshPointSelection(kGrids, 0);
   tools[0xC0000] = new twToolMeshSelection(kConstrainedMeshes);
   tools[0xC0002] = new twToolMeshPointSelection(kConstrainedMeshes, 0);
+  tools[0xC001A] = new twToolMeshTouchProber(kConstrainedMeshes, 0);
+  tools[0xC001B] = new twToolMeshTouchProber(kConstrainedMeshes, 1);
   tools[0xC001D] = new twToolMeshHoleFiller(kConstrainedMeshes, 1);
+  tools[0xC0021] = new twToolMeshHoleExtenderTouchProber(kConstrainedMeshes);
   return &tools;
 }
