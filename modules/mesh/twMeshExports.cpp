@@ -31,6 +31,7 @@
 #include "twTaskTranslateMesh.h"
 #include "twToolGridPointEditorPointDraggerNew.h"
 #include "twToolMeshHoleBridger.h"
+#include "twToolMeshHoleExtenderTouchProber.h"
 #include "twToolMeshHoleFiller.h"
 #include "twToolMeshMarkerEditor.h"
 #include "twToolMeshMarkerEditorAdv.h"
@@ -46,6 +47,7 @@
 #include "twToolMeshSelectionMerge.h"
 #include "twToolMeshSelectionReadOnly.h"
 #include "twToolMeshSelectionTextureOp.h"
+#include "twToolMeshTouchProber.h"
 #include "twToolMeshUVDomainPointDragger.h"
 #include "twToolOstrelScannerControl.h"
 #include "twVersion.h"
@@ -128,7 +130,10 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0xC0000] = new twToolMeshSelection(kConstrainedMeshes);
   tools[0xC0002] = new twToolMeshPointSelection(kConstrainedMeshes, 0);
   tools[0xC0008] = new twToolMeshPointDragger(kConstrainedMeshes, true);
+  tools[0xC001A] = new twToolMeshTouchProber(kConstrainedMeshes, 0);
+  tools[0xC001B] = new twToolMeshTouchProber(kConstrainedMeshes, 1);
   tools[0xC001D] = new twToolMeshHoleFiller(kConstrainedMeshes, 1);
+  tools[0xC0021] = new twToolMeshHoleExtenderTouchProber(kConstrainedMeshes);
   tools[0xC002F] = new twToolMeshUVDomainPointDragger(kConstrainedMeshes, false, 6);
   tools[0xC0030] = new twToolMeshUVDomainPointDragger(kConstrainedMeshes, true, 6);
   return &tools;

@@ -52,7 +52,6 @@ const char* const kPlanes = "the plane tool family";
 const char* const kEdges = "the edge, marker-selection, patch and Halvik tools";
 const char* const kFaces = "the face selection base and the brushes";
 const char* const kAnchors = "the point anchors";
-const char* const kProbers = "the touch probers";
 
 const Row kRows[] = {
     // Selection and scanner tools.
@@ -204,10 +203,10 @@ const Row kRows[] = {
     {0xC0015, "twToolMeshPlaneProjection", kC, "projection mode 2", kLater, kPlanes},
     {0xC0017, "twToolMeshCylinderProjection", kC, "projection mode 2", kLater, kPlanes},
     {0xC0019, "twToolMeshSphereProjection", kC, "projection mode 2", kLater, kPlanes},
-    {0xC001A, "twToolMeshTouchProber", kC, "0", kLater, kProbers},
-    {0xC001B, "twToolMeshTouchProber", kC, "1", kLater, kProbers},
+    {0xC001A, "twToolMeshTouchProber", kC, "0", -1, nullptr},
+    {0xC001B, "twToolMeshTouchProber", kC, "1", -1, nullptr},
     {0xC001D, "twToolMeshHoleFiller", kC, "1", 8, nullptr},
-    {0xC0021, "twToolMeshHoleExtenderTouchProber", kC, "", kLater, kProbers},
+    {0xC0021, "twToolMeshHoleExtenderTouchProber", kC, "", -1, nullptr},
     {0xC0022, "twToolMeshEdgeSelection", kC, "", kLater, kEdges},
     {0xC0023, "twToolMeshSerialEdgeSelection", kC, "walk option 0", kLater, kEdges},
     {0xC0024, "twToolMeshQuadEdgeLineEditor", kC, "", kLater, kEdges},
