@@ -145,24 +145,35 @@ int MeshToolHost::BuildConstrainedMesh(int source, int reference)
   twSurfaceMgr* meshes = app && app->GetDataBaseMgr() ? app->GetDataBaseMgr()->GetSurfaceMgr() : nullptr;
   using MapFn = twTaskMap* (*)();
   auto* getMap = reinterpret_cast<MapFn>(ModuleSymbol("Plugins/twMesh.so", "GetTaskMap"));
-  twTaskMap* tasks = getMap ? getMap() : nullptr;
-  const auto found = tasks ? tasks->find(kMorphTask) : twTaskMap::iterator{};
-  if (!meshes || !tasks || found == tasks->end() || !found->second)
+  if (!meshes || !getMap)
     return -1;
+  // Each call of the export makes a second set of the module's tasks (the
+  // kernel keeps its own): this set is given back once the one run is done.
+  const twTaskMap tasks = *getMap();
+  const auto freeTasks = [&] {
+    for (const auto& [id, task] : tasks)
+      delete task;
+  };
+  const auto found = tasks.find(kMorphTask);
+  auto* record = found != tasks.end() && found->second ? found->second->CreateTaskData() : nullptr;
+  auto* morphRecord = dynamic_cast<twTaskDataCMeshMorph*>(record);
+  if (!morphRecord) {
+    delete record;
+    freeTasks();
+    return -1;
+  }
   twTask* morph = found->second;
   morph->SetApp(app);
   morph->SetTaskId(kMorphTask);
-  auto* record = dynamic_cast<twTaskDataCMeshMorph*>(morph->CreateTaskData());
-  if (!record)
-    return -1;
-  record->AddRef();
-  record->opCode = 1;
-  record->operation = kBuildConstrained;
+  morphRecord->AddRef();
+  morphRecord->opCode = 1;
+  morphRecord->operation = kBuildConstrained;
   meshes->SetPrimaryMeshIndex(source);
   meshes->SetSecondaryMeshIndex(reference);
   const int index = meshes->GetNewObjectIndex();
-  const bool built = morph->Execute(record);
-  record->Release();
+  const bool built = morph->Execute(morphRecord);
+  morphRecord->Release();
+  freeTasks();
   return built && meshes->GetMesh(index) ? index : -1;
 }
 
