@@ -1117,7 +1117,7 @@ void twToolMeshSelectionBase::EdgeSelect(float x, float y)
 
 // --- Mode 8: hole and vertex hover --------------------------------------------------------------
 
-bool twToolMeshSelectionBase::PickHoleAt(float x, float y, float halfBox)
+bool twToolMeshSelectionBase::PickHoleAt(float x, float y, float halfBox, float tolerance)
 {
   twCamera* camera = app_->GetDisplayMgr()->GetActiveCamera();
   if (!holeSelectionData || !camera)
@@ -1131,7 +1131,7 @@ bool twToolMeshSelectionBase::PickHoleAt(float x, float y, float halfBox)
   r.pickTop = y - halfBox;
   r.pickRight = x + halfBox;
   r.pickBottom = y + halfBox;
-  r.pickTolerance = kHolePickTolerance;
+  r.pickTolerance = tolerance < 0.0f ? kHolePickTolerance : tolerance;
   r.pickMatrix = camera->GetWindowTransform();
   // A failed run leaves the results alone: they must not pass for a hit.
   r.resultMesh = r.resultHole = r.resultVertexIndex = r.resultVertex = -1;

@@ -183,7 +183,8 @@ protected:
   // The hole pick at (x, y) into holeSelectionData: a pick box of halfBox
   // pixels around the cursor, the active camera's window transform; the
   // results are -1 unless the run finds a hole.  The run's answer.
-  bool PickHoleAt(float x, float y, float halfBox);
+  // tolerance < 0: the hole hover's own distance tolerance.
+  bool PickHoleAt(float x, float y, float halfBox, float tolerance = -1.0f);
   // Modifier rules: area gestures (box, lasso, polygon) and brushes.
   int AreaOperation();
   int BrushOperation(int* brushMode);

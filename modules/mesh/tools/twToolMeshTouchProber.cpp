@@ -41,7 +41,6 @@ using twTypeCode::kMarkers;
 using twTypeCode::kMeshes;
 
 constexpr int kTaskExtrude = twTaskDataExtrudeMesh::kTaskId;
-constexpr int kTaskHoleSelection = twTaskDataMeshHoleSelection::kTaskId;
 
 constexpr int kModeProbe = 9;
 constexpr int kFigureMarkedCircle = 18;
@@ -64,8 +63,6 @@ constexpr int kOpFan = 2;
 constexpr int kOpClosedFan = 3;
 
 // Hole query: pick the hole under the cursor, by the pick box.
-constexpr int kHolePick = 6;
-constexpr int kHolePickByBox = 2;
 
 constexpr int kLayerMeshes = 1;
 constexpr int kLayerConstrained = 2;
@@ -99,28 +96,16 @@ int twToolMeshTouchProber::MarkerUnderCursor(float x, float y, twVec3f* position
 
 bool twToolMeshTouchProber::FacingHoleVertexAt(float x, float y, int* mesh, int* hole, int* loopIndex, int* vertex)
 {
+  // The probers pick within their own tolerance, for the box and the
+  // distance alike.
+  if (!PickHoleAt(x, y, pickRadius, pickRadius) || holeSelectionData->resultVertexIndex < 0)
+    return false;
+  const twTaskDataMeshHoleSelection& r = *holeSelectionData;
   twCamera* camera = app_->GetDisplayMgr()->GetActiveCamera();
-  if (!holeSelectionData || !camera)
-    return false;
-  twTaskDataMeshHoleSelection& r = *holeSelectionData;
-  r.opCode = touch_prober::kHolePick;
-  r.selectBy = touch_prober::kHolePickByBox;
-  r.pickX = x;
-  r.pickY = y;
-  r.pickLeft = x - pickRadius;
-  r.pickTop = y - pickRadius;
-  r.pickRight = x + pickRadius;
-  r.pickBottom = y + pickRadius;
-  r.pickTolerance = pickRadius;
-  r.pickMatrix = camera->GetWindowTransform();
-  // A failed run leaves the results alone: they must not pass for a hit.
-  r.resultMesh = r.resultHole = r.resultVertexIndex = r.resultVertex = -1;
-  if (!app_->GetTaskMgr()->RunTask(touch_prober::kTaskHoleSelection, holeSelectionData) || r.resultVertexIndex < 0)
-    return false;
   twSurfaceMgr* surfaces = SurfaceMgr();
   twTriMesh* found = surfaces ? surfaces->GetMesh(r.resultMesh) : nullptr;
   twPointSet* vertices = found ? found->GetPointSetSlot(0) : nullptr;
-  if (!vertices || !vertices->IsElementUsed(r.resultVertex))
+  if (!camera || !vertices || !vertices->IsElementUsed(r.resultVertex))
     return false;
   // A vertex on the far side of the surface is seen through it: the
   // operator means the surface in front.
