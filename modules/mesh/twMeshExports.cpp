@@ -37,6 +37,8 @@
 #include "twToolMeshMarkerEditorAdv.h"
 #include "twToolMeshMeasurement.h"
 #include "twToolMeshMorphAnchorEditor.h"
+#include "twToolMeshPointAnchor.h"
+#include "twToolMeshPointAnchorSimple.h"
 #include "twToolMeshPointDragger.h"
 #include "twToolMeshPointSelection.h"
 #include "twToolMeshSelection.h"
@@ -129,6 +131,8 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0xB000B] = new twToolGridPointEditorPointDraggerNew(kGrids, false);
   tools[0xC0000] = new twToolMeshSelection(kConstrainedMeshes);
   tools[0xC0002] = new twToolMeshPointSelection(kConstrainedMeshes, 0);
+  tools[0xC0003] = new twToolMeshPointAnchorSimple(kConstrainedMeshes);
+  tools[0xC0005] = new twToolMeshPointAnchor(kConstrainedMeshes);
   tools[0xC0008] = new twToolMeshPointDragger(kConstrainedMeshes, true);
   tools[0xC001A] = new twToolMeshTouchProber(kConstrainedMeshes, 0);
   tools[0xC001B] = new twToolMeshTouchProber(kConstrainedMeshes, 1);

@@ -29,17 +29,14 @@
 #include "twPointSet.h"
 #include "twRecordingMarkerMgr.h"
 #include "twSurfaceMgr.h"
-#include "twPluginMaps.h"
 #include "tw2DImageMgr.h"
 #include "twBasicObject.h"
-#include "twTask.h"
 #include "twTaskData.h"
 #include "twTaskDataCMeshMorph.h"
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -80,9 +77,7 @@ protected:
     ASSERT_NE(get, nullptr);
     markers = get();
     ASSERT_NE(markers, nullptr);
-    Meshes()->SetPrimaryMeshIndex(grid);
-    Meshes()->SetSecondaryMeshIndex(target);
-    source = MakeConstrainedMesh();
+    source = host.BuildConstrainedMesh(grid, target);
     ASSERT_GE(source, 0);
     ASSERT_FALSE(Vertices(source)->HasAttribute(kAnchorLinks));
     ASSERT_FALSE(Vertices(source)->HasAttribute(kTentacles));
@@ -90,36 +85,6 @@ protected:
     ASSERT_TRUE(host.SetTool(kAnchorEditor));
     host.Probe()->Clear();
     host.Probe()->ClearMorphRuns();
-  }
-
-  // Operation 9 of twMesh's morphing task, which the test module's spy
-  // stands in front of: run on a task object of its own.  The index of the
-  // constrained mesh made, -1 without one.
-  int MakeConstrainedMesh()
-  {
-    auto* getTasks = reinterpret_cast<twTaskMap* (*)()>(host.ModuleSymbol("Plugins/twMesh.so", "GetTaskMap"));
-    if (!getTasks)
-      return -1;
-    // A second set of the module's tasks, given back once the one run is
-    // done.
-    const twTaskMap tasks = *getTasks();
-    twTask* morph = tasks.at(kMorphTask);
-    morph->SetApp(host.App());
-    morph->SetTaskId(kMorphTask);
-    auto* record = dynamic_cast<twTaskDataCMeshMorph*>(morph->CreateTaskData());
-    int made = -1;
-    if (record) {
-      record->AddRef();
-      record->opCode = 0;  // scope 0: the build alone
-      record->operation = 9;
-      const int before = Meshes()->GetNewObjectIndex();
-      if (morph->Execute(record) && Meshes()->GetMesh(before))
-        made = before;
-      record->Release();
-    }
-    for (const auto& [id, task] : tasks)
-      delete task;
-    return made;
   }
 
   twSurfaceMgr* Meshes() { return host.App()->GetDataBaseMgr()->GetSurfaceMgr(); }

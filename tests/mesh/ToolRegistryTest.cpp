@@ -51,7 +51,6 @@ const char* const kManipulators = "the manipulator base";
 const char* const kPlanes = "the plane tool family";
 const char* const kEdges = "the edge, marker-selection, patch and Halvik tools";
 const char* const kFaces = "the face selection base and the brushes";
-const char* const kAnchors = "the point anchors";
 
 const Row kRows[] = {
     // Selection and scanner tools.
@@ -189,8 +188,8 @@ const Row kRows[] = {
     {0xC0000, "twToolMeshSelection", kC, "", 1, nullptr},
     {0xC0001, "twToolMeshFacePicker", kC, "1", kLater, kFaces},
     {0xC0002, "twToolMeshPointSelection", kC, "", -1, nullptr},
-    {0xC0003, "twToolMeshPointAnchorSimple", kC, "", kLater, kAnchors},
-    {0xC0005, "twToolMeshPointAnchor", kC, "", kLater, kAnchors},
+    {0xC0003, "twToolMeshPointAnchorSimple", kC, "", -1, nullptr},
+    {0xC0005, "twToolMeshPointAnchor", kC, "", -1, nullptr},
     {0xC0008, "twToolMeshPointDragger", kC, "1", -1, nullptr},
     {0xC0009, "twToolFaceBrush", kC, "0", kLater, kFaces},
     {0xC000A, "twToolFaceWeightedBrush", kC, "0", kLater, kFaces},

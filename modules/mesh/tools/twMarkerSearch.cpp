@@ -11,7 +11,9 @@
 
 #include <cmath>
 
-int twMarkerSearch::FindNear(twApp* app, float x, float y, float radius, twVec3f* position, Standing standing)
+template <typename Next>
+int twMarkerSearch::Search(twApp* app, float x, float y, float radius, twVec3f* position, Standing standing,
+                           Next next)
 {
   twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
   twMarkerMgr* markers = database ? database->GetMarkerMgr() : nullptr;
@@ -21,7 +23,7 @@ int twMarkerSearch::FindNear(twApp* app, float x, float y, float radius, twVec3f
   // One transform for the whole walk: it reads the live GL state.
   const twMat4d window = camera->GetWindowTransform();
   int index = 0;
-  for (bool more = markers->GetFirstObjectIndex(&index); more; more = markers->GetNextObjectIndex(&index)) {
+  for (bool more = next(*markers, index); more; more = next(*markers, index)) {
     if (markers->GetMarkerKind(index) != twTypeCode::kMarkers)
       continue;
     if (standing == Standing::OnVertex && markers->GetMarkerPoint(index).kind != ConstrainedPoint::kVertex)
@@ -37,4 +39,28 @@ int twMarkerSearch::FindNear(twApp* app, float x, float y, float radius, twVec3f
     }
   }
   return -1;
+}
+
+int twMarkerSearch::FindNear(twApp* app, float x, float y, float radius, twVec3f* position, Standing standing)
+{
+  bool first = true;
+  return Search(app, x, y, radius, position, standing, [&first](twMarkerMgr& markers, int& index) {
+    const bool more = first ? markers.GetFirstObjectIndex(&index) : markers.GetNextObjectIndex(&index);
+    first = false;
+    return more;
+  });
+}
+
+int twMarkerSearch::FindNearAmong(twApp* app, const std::vector<int>& candidates, float x, float y, float radius,
+                                  twVec3f* position)
+{
+  size_t k = 0;
+  return Search(app, x, y, radius, position, Standing::Anywhere, [&](twMarkerMgr& markers, int& index) {
+    while (k < candidates.size()) {
+      index = candidates[k++];
+      if (markers.HasObject(index))
+        return true;
+    }
+    return false;
+  });
 }

@@ -9,6 +9,8 @@
 
 #include "twVec3.h"
 
+#include <vector>
+
 class twApp;
 
 class twMarkerSearch {
@@ -24,4 +26,13 @@ public:
   // scene position of the marker found.
   static int FindNear(twApp* app, float x, float y, float radius, twVec3f* position = nullptr,
                       Standing standing = Standing::Anywhere);
+  // The same test over the given markers only, in their order (a tool's
+  // own markers); indices without a marker are passed over.
+  static int FindNearAmong(twApp* app, const std::vector<int>& candidates, float x, float y, float radius,
+                           twVec3f* position = nullptr);
+
+private:
+  // Walks `next` (true while it gives an index) until a marker passes.
+  template <typename Next>
+  static int Search(twApp* app, float x, float y, float radius, twVec3f* position, Standing standing, Next next);
 };

@@ -55,15 +55,7 @@ constexpr int kFlagKindB = 0x1012B;
 constexpr int kFlagFitBrush = 0x10D00;  // bool: size the brush to the next mesh picked
 constexpr int kFlagBrushRadius = 0x44002;  // float, model units
 
-constexpr uint16_t kMsgViewLayout = 72;
-constexpr int kLayoutThreeViews = 6;
-constexpr int kLayoutSingle = 1;
 constexpr uint16_t kMsgCoordinates = 15;
-
-// Views 1 to 3 show the scene in perspective while the tool is current.
-constexpr int kFirstRoleView = 1;
-constexpr int kRoleViews = 3;
-constexpr int kPerspective = 0;
 
 constexpr int kConstrainedMeshes = 0x1A000000;
 constexpr int kRestPositions = 28;
@@ -151,18 +143,7 @@ void twToolMeshMorphAnchorEditor::RequestRedrawInToolMode(int view)
 
 bool twToolMeshMorphAnchorEditor::Enter(bool sameGroup)
 {
-  const twMsg layout = twMsg::Ints(twMsg::kNotice, morph_anchor::kMsgViewLayout, morph_anchor::kLayoutThreeViews);
-  app_->SendMsg(&layout);
-  twDisplayMgr* display = app_->GetDisplayMgr();
-  for (int k = 0; k < morph_anchor::kRoleViews; ++k) {
-    twCamera* camera = display->GetCamera(morph_anchor::kFirstRoleView + k);
-    savedViewTypes_[k] = camera ? camera->GetViewType() : -1;
-    if (!camera)
-      continue;
-    camera->SetViewType(morph_anchor::kPerspective);
-    camera->Update();
-    camera->SetFitRequest(true);
-  }
+  roleViews_.Enter(app_);
   const bool entered = twToolMeshMarkerEditor::Enter(sameGroup);
   app_->SetLongFlag(morph_anchor::kFlagDisplayMode, morph_anchor::kPerViewDisplay, true);
   app_->SetBooleanFlag(morph_anchor::kFlagMarkersShown, true, true);
@@ -186,18 +167,10 @@ bool twToolMeshMorphAnchorEditor::Enter(bool sameGroup)
 
 void twToolMeshMorphAnchorEditor::Exit(bool sameGroup)
 {
-  const twMsg layout = twMsg::Ints(twMsg::kNotice, morph_anchor::kMsgViewLayout, morph_anchor::kLayoutSingle);
-  app_->SendMsg(&layout);
+  twRoleViews::PostSingleView(app_);
   previewShape_.Forget();
   app_->SetLongFlag(morph_anchor::kFlagDisplayMode, 0, true);
-  twDisplayMgr* display = app_->GetDisplayMgr();
-  for (int k = 0; k < morph_anchor::kRoleViews; ++k) {
-    twCamera* camera = display->GetCamera(morph_anchor::kFirstRoleView + k);
-    if (!camera || savedViewTypes_[k] < 0)
-      continue;
-    camera->SetViewType(savedViewTypes_[k]);
-    camera->Update();
-  }
+  roleViews_.RestoreViewTypes(app_);
   ShowConstrainedMeshes(false);
   InvalidateMeshTextures(morph_anchor::kAllLayers);
   Redraw(morph_anchor::kRefitAllViews);

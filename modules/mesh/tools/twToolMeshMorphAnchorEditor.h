@@ -34,6 +34,7 @@
 // positions otherwise.  Without a marker manager no anchor is made or
 // found; strokes still work.
 
+#include "twRoleViews.h"
 #include "twShaderDataBasicXOR.h"
 #include "twShaderDataCrossXOR.h"
 #include "twTaskDataTriangleInfo.h"
@@ -110,7 +111,7 @@ private:
   void ErasePreview();
 
   Anchor anchor_;
-  int savedViewTypes_[3] = {-1, -1, -1};
+  twRoleViews roleViews_;
   twTaskDataTriangleInfo anchorPick_;
   twShaderDataCrossXOR crosshair_;
   twXorShape crosshairShape_{crosshair_};

@@ -348,6 +348,14 @@ float twToolMeshPointDragger::RingWeight(int k, int rings) const
 
 bool twToolMeshPointDragger::MoveConstrainedVertex(const ConstrainedPoint& target)
 {
+  if (!PlaceConstrainedVertex(target))
+    return false;
+  RelaxConstrainedRegion(*PickedMesh(), pickedVertex);
+  return true;
+}
+
+bool twToolMeshPointDragger::PlaceConstrainedVertex(const ConstrainedPoint& target)
+{
   twTriMesh* mesh = PickedMesh();
   twPointSet* vertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
   if (!vertices || pickedVertex < 0 || pickedVertex >= vertices->GetNumElements() ||
@@ -363,7 +371,6 @@ bool twToolMeshPointDragger::MoveConstrainedVertex(const ConstrainedPoint& targe
   vertices->SetAttr32Value(pickedVertex, &target);
   vertices->SetPointV(pickedVertex, &p);
   vertices->SetNormal(pickedVertex, &n);
-  RelaxConstrainedRegion(*mesh, pickedVertex);
   return true;
 }
 

@@ -60,6 +60,10 @@ protected:
   // evaluated there), then the region around it relaxed.  False, and
   // nothing changed, when the point gives no position or no normal.
   bool MoveConstrainedVertex(const ConstrainedPoint& target);
+  // The same move without the relaxation.
+  bool PlaceConstrainedVertex(const ConstrainedPoint& target);
+  // The surface point of a plain mesh under the cursor.
+  bool PickSurfaceTarget(float x, float y, ConstrainedPoint& target);
   // The rings around the vertex relaxed by long flag 0x24002: 1
   // translation from the positions backed up at the press, 2 translation
   // from the rest shape (vertex attribute 28), other values the mesh's own
@@ -110,9 +114,6 @@ private:
   // The point of a curve under the cursor, through the curve information
   // task and the curve manager.
   bool SnapToCurve(float x, float y, ConstrainedPoint& target);
-  // The surface point of a plain mesh under the cursor.
-  bool PickSurfaceTarget(float x, float y, ConstrainedPoint& target);
-
   // Rings relaxed from the rest or the backed-up positions, each moved
   // vertex projected back onto the reference mesh.
   void TranslateRegion(twTriMesh& mesh, int vertex, const twVec3f* from);
