@@ -15,6 +15,8 @@
 #include "ConstrainedPoint.h"
 #include "twObjectMgr.h"
 
+#include <vector>
+
 class twCompSurfaceMgr : public virtual twObjectMgr {
 public:
   // Whether the composite surface holds the mesh as one of its members
@@ -50,4 +52,7 @@ public:
   // After a boundary move: the surface and every surface sharing that
   // curve brought up to date.
   virtual void UpdateBoundary(int /*surface*/, int /*side*/) {}
+  // The curves (objects of the curve manager) that bound the surface; none
+  // for a manager without boundary curves.
+  virtual std::vector<int> GetBoundaryCurves(int /*surface*/) { return {}; }
 };

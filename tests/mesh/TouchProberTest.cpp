@@ -14,18 +14,23 @@
 // twRecordingMarkerMgr), which the test module registers when
 // TW_TEST_MARKER_MANAGER is "1" as the kernel starts.
 
+#include "CurveInfoStandIn.h"
+#include "GridSurfaceMgr.h"
 #include "MeshFixtures.h"
 #include "MeshToolHost.h"
 #include "MeshToolProbe.h"
 #include "ScopedEnv.h"
+#include "SnapCurveMgr.h"
 #include "twApi.h"
 #include "twApp.h"
 #include "twBasicObject.h"
+#include "twCurveMgr.h"
 #include "twDataBaseMgr.h"
 #include "twHole.h"
 #include "twPointSet.h"
 #include "twRecordingMarkerMgr.h"
 #include "twSurfaceMgr.h"
+#include "twTaskDataCurveInfo.h"
 #include "twTaskDataExtrudeMesh.h"
 #include "twTaskMgr.h"
 #include "twTool.h"
@@ -33,7 +38,6 @@
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,20 +64,6 @@ constexpr int kCoordinatesMsg = 15;
 // hole shows it.
 constexpr float kBelow = -0.01f;
 
-void* TestModuleSymbol(MeshToolHost& host, const char* name)
-{
-  Dl_info info{};
-  MeshToolProbe* probe = host.Probe();
-  if (!probe || !dladdr(probe, &info) || !info.dli_fname)
-    return nullptr;
-  void* module = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-  if (!module)
-    return nullptr;
-  void* symbol = dlsym(module, name);
-  dlclose(module);
-  return symbol;
-}
-
 float Distance2D(const twVec3f& a, const twVec3f& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 bool Finite(const twVec3f& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -84,9 +74,9 @@ public:
   {
     if (!host->Ready())
       return;
-    if (auto* get = reinterpret_cast<twRecordingMarkerMgr* (*)()>(TestModuleSymbol(*host, "MeshToolTestMarkers")))
+    if (auto* get = reinterpret_cast<twRecordingMarkerMgr* (*)()>(host->TestModuleSymbol("MeshToolTestMarkers")))
       markers = get();
-    if (auto* get = reinterpret_cast<std::string* (*)()>(TestModuleSymbol(*host, "MeshToolTestMarkerJournal")))
+    if (auto* get = reinterpret_cast<std::string* (*)()>(host->TestModuleSymbol("MeshToolTestMarkerJournal")))
       journal = get();
   }
 
@@ -436,6 +426,107 @@ TEST(TouchProber, ABackFacingHoleVertexIsNeverOffered)
 
 // Without a marker manager (none in the program) the tools place nothing
 // and build nothing, and the mesh stays as it was.
+// Curves, through the test module's curve manager, composite-surface
+// manager and curve-information stand-in (no module of the program offers
+// them): entering hides the curves bounding the composite surfaces and
+// leaving shows every curve again; with Shift or Ctrl a touch over a curve
+// takes the curve's point (Ctrl locks the probe), over a curve-on-surface
+// object the point it holds; the hover shows a curve with the pointer 28
+// and a curve-on-surface point with the plain one.  Without a modifier the
+// surface under the cursor is taken.
+TEST(TouchProber, CurvesTakeTheModifiedTouchesAndBoundaryCurvesHide)
+{
+  ProberScene scene;
+  ASSERT_TRUE(scene.Ready());
+  SnapCurveMgr* curves = scene.host->Curves();
+  GridSurfaceMgr* surfaces = scene.host->Grids();
+  CurveInfoStandIn* info = scene.host->CurveInfo();
+  ASSERT_NE(curves, nullptr);
+  ASSERT_NE(surfaces, nullptr);
+  ASSERT_NE(info, nullptr);
+  const int grid = scene.Grid({-1, -1, 0}, 0.1f, 20, 20);
+  // Points of the grid away from the spots touched.
+  const auto facePoint = [&](int face) {
+    ConstrainedPoint p;
+    p.kind = ConstrainedPoint::kFace;
+    p.meshId = grid;
+    p.element = face;
+    p.face = {0.3f, 0.3f};
+    return p;
+  };
+  const ConstrainedPoint onCurve = facePoint(100), onSurfaceCurve = facePoint(300);
+  curves->AddCurve(5, onCurve);
+  curves->AddCurve(6, onCurve);
+  curves->AddCurve(9, onCurve);
+  curves->AddCurveOnSurface(7);
+  surfaces->AddGrid(3, grid, 2, 2);
+  surfaces->SetBoundaryCurves(3, {6, 5});
+
+  ASSERT_TRUE(scene.Enter(kTouchProber));
+  twApp* app = scene.host->App();
+  twCurveMgr* curveMgr = app->GetDataBaseMgr()->GetCurveMgr();
+  ASSERT_NE(curveMgr, nullptr);
+  EXPECT_FALSE(curveMgr->GetObject(5)->IsVisible());
+  EXPECT_FALSE(curveMgr->GetObject(6)->IsVisible());
+  EXPECT_TRUE(curveMgr->GetObject(9)->IsVisible()) << "no surface's boundary";
+
+  const twVec3f curveSpot{-0.5f, -0.5f, 0.0f}, surfaceSpot{0.5f, 0.5f, 0.0f};
+  const auto hitAt = [&](const twVec3f& spot, int curve, int objectKind, int object, const ConstrainedPoint& point) {
+    const twVec2f at = scene.Pixel(spot);
+    CurveInfoStandIn::Hit hit;
+    hit.x = at.x;
+    hit.y = float(MeshToolHost::kHeight) - at.y;
+    hit.curveId = curve;
+    hit.objectKind = objectKind;
+    hit.objectIndex = object;
+    hit.point = point;
+    return hit;
+  };
+  info->AddHit(hitAt(curveSpot, 5, 0, -1, {}));
+  info->AddHit(hitAt(surfaceSpot, -1, twTaskDataCurveInfo::kCurveOnSurface, 7, onSurfaceCurve));
+
+  struct Row {
+    const char* name;
+    twVec3f spot;
+    int modifiers;
+    int cursor;
+    int face;  // of the probe's point, -1: the face under the cursor
+    bool locked;
+  };
+  const Row rows[] = {
+      {"Shift over a curve", curveSpot, MeshToolHost::kShift, kCursorOver, 100, false},
+      {"Ctrl over a curve: locked", curveSpot, MeshToolHost::kCtrl, kCursorOver, 100, true},
+      {"no modifier over a curve: the surface", curveSpot, MeshToolHost::kNone, kCursorPlain, -1, false},
+      {"Shift over a curve-on-surface object", surfaceSpot, MeshToolHost::kShift, kCursorPlain, 300, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    scene.Escape();
+    scene.markers->Reset();
+    ASSERT_TRUE(scene.Refresh());
+    const twVec2f at = scene.Pixel(row.spot);
+    // The hover is away from the hole query's and the markers' answers.
+    scene.host->Move(at.x + 0.5f, at.y, row.modifiers);
+    EXPECT_EQ(app->GetLongFlag(kCursorKindFlag), row.cursor);
+    scene.Touch(row.spot, row.modifiers);
+    const std::vector<int> probes = scene.Probes();
+    ASSERT_EQ(probes.size(), 1u);
+    const ConstrainedPoint point = scene.Point(probes[0]);
+    EXPECT_EQ(point.kind, ConstrainedPoint::kFace);
+    if (row.face >= 0) {
+      EXPECT_EQ(point.element, row.face);
+    } else {
+      EXPECT_NE(point.element, 100);
+      EXPECT_LT((scene.Position(probes[0]) - row.spot).Length(), 0.01f);
+    }
+    EXPECT_EQ(scene.markers->GetObject(probes[0])->IsLocked(), row.locked);
+  }
+
+  ASSERT_TRUE(scene.host->SetTool(MeshToolHost::kSelectionTool));
+  for (const int curve : {5, 6, 9})
+    EXPECT_TRUE(curveMgr->GetObject(curve)->IsVisible()) << curve;
+}
+
 TEST(TouchProber, WithoutAMarkerManagerNothingIsPlacedOrBuilt)
 {
   ProberScene scene(false);

@@ -234,7 +234,7 @@ twToolMeshPointDragger::DragResult twToolMeshPointDragger::DragStep(float x, flo
   ConstrainedPoint target;
   const bool snapped = stickyPick && app_->GetBooleanFlag(kFlagCurveSnap) &&
                        (IsModifierHeld(twModifierKey::Shift) || IsModifierHeld(twModifierKey::Ctrl)) &&
-                       SnapToCurve(x, y, target);
+                       CurvePointAt(x, y, target) != CurveHit::None;
   app_->SetLongFlag(kFlagCursor, snapped ? kCursorOnCurve : kCursorPlainPointer, true);
 
   const int frameKey = app_->GetLongFlag(kFlagFrameKey);
@@ -292,30 +292,6 @@ void twToolMeshPointDragger::OnLeftUpInMode(float x, float y)
 }
 
 // --- Targets ------------------------------------------------------------------------------------
-
-bool twToolMeshPointDragger::SnapToCurve(float x, float y, ConstrainedPoint& target)
-{
-  twCurveMgr* curves = DataBaseMgr()->GetCurveMgr();
-  if (!curveInfoData || !curves)
-    return false;
-  twTaskDataCurveInfo& info = *curveInfoData;
-  info.x = x;
-  info.y = y;
-  info.tolerance = pickRadius;
-  // A run that fails, or finds nothing, must not pass the last run's hit.
-  info.curveId = -1;
-  info.objectKind = 0;
-  info.objectIndex = -1;
-  if (!app_->GetTaskMgr()->RunTask(twTaskDataCurveInfo::kTaskId, curveInfoData))
-    return false;
-  if (info.curveId != -1)
-    return curves->GetCurveSurfacePoint(info.curveId, info.parameter, &target);
-  if (info.objectKind == twTaskDataCurveInfo::kCurveOnSurface && curves->HasCurveOnSurface(info.objectIndex)) {
-    target = info.point;
-    return true;
-  }
-  return false;
-}
 
 // The pick record looks at the plain meshes for this one pick: the target
 // lies on the reference surface, not on the vertices being dragged.

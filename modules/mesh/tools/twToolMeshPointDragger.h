@@ -111,9 +111,6 @@ protected:
 private:
   // The button-down steps: the pick, then the kind's own press.
   void PressAt(float x, float y);
-  // The point of a curve under the cursor, through the curve information
-  // task and the curve manager.
-  bool SnapToCurve(float x, float y, ConstrainedPoint& target);
   // Rings relaxed from the rest or the backed-up positions, each moved
   // vertex projected back onto the reference mesh.
   void TranslateRegion(twTriMesh& mesh, int vertex, const twVec3f* from);

@@ -26,6 +26,7 @@
 #include "twPointSet.h"
 #include "twShaderDataBasicGrid.h"
 #include "twSurfaceMgr.h"
+#include "twCurveMgr.h"
 #include "twTaskDataCurveInfo.h"
 #include "twTaskDataDecimateMesh.h"
 #include "twTaskDataDeleteMesh.h"
@@ -1226,6 +1227,30 @@ bool twToolMeshSelectionBase::PickSurfacePoint(float x, float y, ConstrainedPoin
   out->element = pickData.face;
   out->face = {static_cast<float>(pickData.u), static_cast<float>(pickData.v)};
   return true;
+}
+
+twToolMeshSelectionBase::CurveHit twToolMeshSelectionBase::CurvePointAt(float x, float y, ConstrainedPoint& target)
+{
+  twCurveMgr* curves = DataBaseMgr()->GetCurveMgr();
+  if (!curveInfoData || !curves)
+    return CurveHit::None;
+  twTaskDataCurveInfo& info = *curveInfoData;
+  info.x = x;
+  info.y = y;
+  info.tolerance = pickRadius;
+  // A run that fails, or finds nothing, must not pass the last run's hit.
+  info.curveId = -1;
+  info.objectKind = 0;
+  info.objectIndex = -1;
+  if (!app_->GetTaskMgr()->RunTask(twTaskDataCurveInfo::kTaskId, curveInfoData))
+    return CurveHit::None;
+  if (info.curveId != -1)
+    return curves->GetCurveSurfacePoint(info.curveId, info.parameter, &target) ? CurveHit::Curve : CurveHit::None;
+  if (info.objectKind == twTaskDataCurveInfo::kCurveOnSurface && curves->HasCurveOnSurface(info.objectIndex)) {
+    target = info.point;
+    return CurveHit::SurfaceCurvePoint;
+  }
+  return CurveHit::None;
 }
 
 int twToolMeshSelectionBase::PickMarker(float x, float y)

@@ -198,6 +198,12 @@ protected:
   // within `radius` pixels (square, edges included) of (x, y), and its scene
   // position when `position` is given; -1 for none or no marker manager.
   int FindMarkerNear(float x, float y, float radius, twVec3f* position);
+  // The point of the curve under (x, y), through the curve-information
+  // task and the curve manager: the surface point of a curve at the
+  // parameter found, or the point a curve-on-surface object holds there.
+  // None without the task or the manager.
+  enum class CurveHit { None, Curve, SurfaceCurvePoint };
+  CurveHit CurvePointAt(float x, float y, ConstrainedPoint& target);
   // Pick at (x, y) and report the point found (the coordinate report).
   void ReportCoordinates(float x, float y);
   // The report of the last pick, which hit `mesh` (may be null).

@@ -10,9 +10,11 @@
 
 #include "twToolMeshTouchProber.h"
 
+#include "TheCollectPatchBoundaryCurveFunc.h"
 #include "twApp.h"
 #include "twBasicObject.h"
 #include "twCamera.h"
+#include "twCompSurfaceMgr.h"
 #include "twCurveMgr.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
@@ -119,14 +121,6 @@ bool twToolMeshTouchProber::FacingHoleVertexAt(float x, float y, int* mesh, int*
   return true;
 }
 
-bool twToolMeshTouchProber::CurvePointAt(float, float, ConstrainedPoint*)
-{
-  // The curve-information task and the curve manager name the curve under
-  // the cursor and its surface point; neither is offered by a module of
-  // this system, so no curve is ever under the cursor.
-  return false;
-}
-
 bool twToolMeshTouchProber::TargetAt(float x, float y, bool withHoles, Target* out)
 {
   int mesh = -1, hole = -1, loopIndex = -1, vertex = -1;
@@ -136,7 +130,7 @@ bool twToolMeshTouchProber::TargetAt(float x, float y, bool withHoles, Target* o
     target.point.meshId = mesh;
     target.point.element = vertex;
   } else if ((IsModifierHeld(twModifierKey::Shift) || IsModifierHeld(twModifierKey::Ctrl)) &&
-             CurvePointAt(x, y, &target.point)) {
+             CurvePointAt(x, y, target.point) != CurveHit::None) {
     target.onCurve = true;
   } else {
     if (!PickAt(x, y) || !pickData.faceHit)
@@ -220,17 +214,18 @@ void twToolMeshTouchProber::RedrawOverlayView()
   SetRedrawMode(lists.mainList);
 }
 
-// The composite surfaces' boundary curves would stand between the cursor
-// and the surface a probe is meant for.  Which curves bound a composite
-// surface only the composite-surface manager knows; without one there are
-// none to hide.
+// A probe touches the scan: the curves bounding the composite surfaces lie
+// over it and would take the touches meant for the surface beneath.
 void twToolMeshTouchProber::HideBoundaryCurves()
 {
-  if (!DataBaseMgr()->GetCompSurfaceMgr())
+  twDataBaseMgr* database = DataBaseMgr();
+  twCompSurfaceMgr* surfaces = database->GetCompSurfaceMgr();
+  twCurveMgr* curves = database->GetCurveMgr();
+  if (!surfaces || !curves)
     return;
-  // The walk of the composite surfaces' boundary curves comes with the
-  // composite-surface interface; each curve it names is to be hidden with
-  // SetVisible(false, true).
+  for (const int id : TheCollectPatchBoundaryCurveFunc::Collect(*surfaces))
+    if (twBasicObject* curve = curves->GetObject(id))
+      curve->SetVisible(false, true);
 }
 
 void twToolMeshTouchProber::ShowCurves()
@@ -449,9 +444,13 @@ void twToolMeshTouchProber::Hover(float x, float y)
   }
   ConstrainedPoint onCurve;
   float p[3];
-  if (CurvePointAt(x, y, &onCurve) && DataBaseMgr()->GetPickPosition(&onCurve, p, 0, true) &&
+  const CurveHit hit = CurvePointAt(x, y, onCurve);
+  if (hit != CurveHit::None && DataBaseMgr()->GetPickPosition(&onCurve, p, 0, true) &&
       ProjectToView(twVec3d(p[0], p[1], p[2]), screen)) {
-    app_->SetLongFlag(touch_prober::kFlagCursorKind, touch_prober::kCursorOver, true);
+    // A curve shows the pointer over a target; a point of a
+    // curve-on-surface object keeps the plain pointer.
+    if (hit == CurveHit::Curve)
+      app_->SetLongFlag(touch_prober::kFlagCursorKind, touch_prober::kCursorOver, true);
     overlay.a = screen;
     DrawOverlay();
   }

@@ -114,7 +114,4 @@ private:
   // Shows the curves that a probing entry hid over the composite surfaces.
   void ShowCurves();
   void HideBoundaryCurves();
-  // The curve point under the cursor: no module offers the curve lookup
-  // yet, so there is none.
-  bool CurvePointAt(float x, float y, ConstrainedPoint* out);
 };

@@ -21,6 +21,34 @@ bool GridSurfaceMgr::HasObject(int index)
   return Find(index) != nullptr;
 }
 
+bool GridSurfaceMgr::GetFirstObjectIndex(int* index)
+{
+  std::lock_guard lock(mutex_);
+  if (grids_.empty() || !index)
+    return false;
+  *index = grids_.begin()->first;
+  return true;
+}
+
+bool GridSurfaceMgr::GetNextObjectIndex(int* index)
+{
+  std::lock_guard lock(mutex_);
+  if (!index)
+    return false;
+  const auto next = grids_.upper_bound(*index);
+  if (next == grids_.end())
+    return false;
+  *index = next->first;
+  return true;
+}
+
+std::vector<int> GridSurfaceMgr::GetBoundaryCurves(int surface)
+{
+  std::lock_guard lock(mutex_);
+  const auto found = boundaries_.find(surface);
+  return found == boundaries_.end() ? std::vector<int>() : found->second;
+}
+
 int GridSurfaceMgr::GetNumObjects()
 {
   std::lock_guard lock(mutex_);

@@ -40,6 +40,12 @@ public:
     std::lock_guard lock(mutex_);
     grids_[surface] = {meshIndex, rows, columns};
   }
+  // The curves of the curve manager that bound the surface.
+  void SetBoundaryCurves(int surface, const std::vector<int>& curves)
+  {
+    std::lock_guard lock(mutex_);
+    boundaries_[surface] = curves;
+  }
   void Clear()
   {
     std::lock_guard lock(mutex_);
@@ -64,6 +70,8 @@ public:
   const wchar_t* GetTypeName() override { return L"CompSurface"; }
   bool HasObject(int index) override;
   int GetNumObjects() override;
+  bool GetFirstObjectIndex(int* index) override;
+  bool GetNextObjectIndex(int* index) override;
   std::list<int>* GetSelectionList() override { return &selection_; }
   void SelectObject(int index, bool notify) override;
   void UnselectObject(int index, bool notify) override;
@@ -73,6 +81,7 @@ public:
   // Nothing of its own goes into a model file; a save must not stop here.
   bool Save(const wchar_t*, twChunkWriter*, int, int, int*, int*, int*, int, int, bool) override { return true; }
 
+  std::vector<int> GetBoundaryCurves(int surface) override;
   bool IsSurfaceMember(int surface, int meshIndex) override;
   bool GetGridSize(int surface, int* rows, int* columns) override;
   bool GetGridCell(int surface, int vertex, int* row, int* column) override;
@@ -100,6 +109,7 @@ private:
   twApp* app_ = nullptr;
   int typeCode_ = 0;
   std::map<int, Grid> grids_;
+  std::map<int, std::vector<int>> boundaries_;
   std::list<int> selection_;
   std::vector<Call> calls_;
 };

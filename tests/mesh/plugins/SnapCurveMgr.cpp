@@ -16,3 +16,43 @@ bool SnapCurveMgr::HasCurveOnSurface(int index)
   std::lock_guard lock(mutex_);
   return onSurface_.count(index) != 0;
 }
+
+bool SnapCurveMgr::HasObject(int index)
+{
+  std::lock_guard lock(mutex_);
+  return objects_.count(index) != 0;
+}
+
+int SnapCurveMgr::GetNumObjects()
+{
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(objects_.size());
+}
+
+twBasicObject* SnapCurveMgr::GetObject(int index)
+{
+  std::lock_guard lock(mutex_);
+  const auto found = objects_.find(index);
+  return found == objects_.end() ? nullptr : found->second.get();
+}
+
+bool SnapCurveMgr::GetFirstObjectIndex(int* index)
+{
+  std::lock_guard lock(mutex_);
+  if (objects_.empty() || !index)
+    return false;
+  *index = objects_.begin()->first;
+  return true;
+}
+
+bool SnapCurveMgr::GetNextObjectIndex(int* index)
+{
+  std::lock_guard lock(mutex_);
+  if (!index)
+    return false;
+  const auto next = objects_.upper_bound(*index);
+  if (next == objects_.end())
+    return false;
+  *index = next->first;
+  return true;
+}

@@ -6,13 +6,17 @@
 // those and nothing else.  Registered by the test module under 0x13000000;
 // the test program reaches it through the module's export
 // MeshToolTestCurves and uses only its virtual operations and the inline
-// members below.
+// members below.  Each curve named by AddCurve is also an object of the
+// manager (visibility and the rest of the basic object), so that hiding and
+// showing curves can be seen.
 
 #include "ConstrainedPoint.h"
+#include "twBasicObjectAdaptor.h"
 #include "twNeutralCurveMgr.h"
 #include "twNeutralObjectMgr.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 class SnapCurveMgr : public twNeutralObjectMgr, public twNeutralCurveMgr {
@@ -22,6 +26,8 @@ public:
   {
     std::lock_guard lock(mutex_);
     curves_[curve] = point;
+    if (!objects_.count(curve))
+      objects_[curve] = std::make_unique<twBasicObjectAdaptor>(app_, kTypeCode, kTypeCode);
   }
   void AddCurveOnSurface(int index)
   {
@@ -30,6 +36,14 @@ public:
   }
 
   // --- The manager --------------------------------------------------------------------------
+  static constexpr uint32_t kTypeCode = 0x13000000;
+  void SetApp(twApp* app) override { app_ = app; }
+  twApp* GetApp() override { return app_; }
+  bool HasObject(int index) override;
+  int GetNumObjects() override;
+  twBasicObject* GetObject(int index) override;
+  bool GetFirstObjectIndex(int* index) override;
+  bool GetNextObjectIndex(int* index) override;
   void SetTypeCode(int code) override { typeCode_ = code; }
   int GetTypeCode() override { return typeCode_; }
   const wchar_t* GetTypeName() override { return L"Curve"; }
@@ -43,4 +57,6 @@ private:
   int typeCode_ = 0;
   std::map<int, ConstrainedPoint> curves_;
   std::map<int, bool> onSurface_;
+  std::map<int, std::unique_ptr<twBasicObjectAdaptor>> objects_;
+  twApp* app_ = nullptr;
 };
