@@ -116,6 +116,29 @@ struct twMat4T {
     }
   }
 
+  // In place, the inverse of a rotation followed by a translation (m
+  // row-major): the rotation part transposed, the translation -R^T t.  Any
+  // projective row is dropped, so it stays exact where a general inverse
+  // would round.
+  static void InvertRigid(T m[16])
+  {
+    const T in[16] = {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7],
+                      m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15]};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c)
+        m[4 * r + c] = in[4 * c + r];
+    for (int r = 0; r < 3; ++r)
+      m[4 * r + 3] = -(in[r] * in[3] + in[4 + r] * in[7] + in[8 + r] * in[11]);
+    m[12] = m[13] = m[14] = T(0);
+    m[15] = T(1);
+  }
+  twMat4T RigidInverse() const
+  {
+    twMat4T out = *this;
+    InvertRigid(out.m);
+    return out;
+  }
+
   // The upper-left 3×3 block applied to a vector (no translation).
   twVec3T<T> RotateVector(const twVec3T<T>& v) const
   {

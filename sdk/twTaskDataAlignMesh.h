@@ -9,6 +9,12 @@
 // 5 finish, 6 undo the last pass, 7 forget the alignment of the selected
 // meshes, 8 forget all of it, 13 set-up.  The task itself acts on 1, 2, 3,
 // 7 and 8; the others are for the alignment tools.
+//
+// The alignment tools name three fields by their role in the tools' loop:
+// the mode word after the operation code is `globalConvergenceMode` (5
+// keeps the loop going), the loop's pass limit ("Iteration") is
+// `iterationCount`, and the float copied into the pairwise search factor
+// (float flag 0x4400F) is `searchRange`.
 
 #include "twTaskData.h"
 

@@ -46,6 +46,7 @@
 #include "twToolMeshSelectionCrystal.h"
 #include "twToolMeshSelectionDecimate.h"
 #include "twToolMeshSelectionGeoOp.h"
+#include "twToolMeshSelectionGlobalAlign.h"
 #include "twToolMeshSelectionMerge.h"
 #include "twToolMeshSelectionReadOnly.h"
 #include "twToolMeshSelectionTextureOp.h"
@@ -112,6 +113,7 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x3008] = new twToolMeshSelectionCrystal(kMeshes);
   tools[0x3009] = new twToolMeshSelectionDecimate(kMeshes);
   tools[0x300A] = new twToolMeshSelectionMerge;
+  tools[0x300B] = new twToolMeshSelectionGlobalAlign;
   tools[0x3012] = new twToolOstrelScannerControl(kMeshes);
   tools[0x308B] = new twToolMeshUVDomainPointDragger(kMeshes, false, 5);
   tools[0x308C] = new twToolMeshUVDomainPointDragger(kMeshes, true, 5);

@@ -63,7 +63,7 @@ const Row kRows[] = {
     {0x3008, "twToolMeshSelectionCrystal", kM, "", 9, nullptr},
     {0x3009, "twToolMeshSelectionDecimate", kM, "", 8, nullptr},
     {0x300A, "twToolMeshSelectionMerge", kM, "kind fixed by the class", -1, nullptr},
-    {0x300B, "twToolMeshSelectionGlobalAlign", kM, "kind fixed by the class", kLater, kAlignment},
+    {0x300B, "twToolMeshSelectionGlobalAlign", kM, "kind fixed by the class", 1, nullptr},
     {0x300C, "twToolMeshAlign", kM, "", kLater, kAlignment},
     {0x300F, "twToolHalvikScannerControl", kM, "", kLater, kEdges},
     {0x3010, "twToolHalvikScanAlignMesh", kM, "", kLater, kAlignment},

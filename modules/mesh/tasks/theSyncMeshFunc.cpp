@@ -10,17 +10,6 @@ using twVertexAttr::kPositions;
 
 }  // namespace
 
-twMat4f theSyncMeshFunc::RigidInverse(const twMat4f& m)
-{
-  twMat4f inverse;
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c)
-      inverse(r, c) = m(c, r);
-  for (int r = 0; r < 3; ++r)
-    inverse(r, 3) = -(m(0, r) * m(0, 3) + m(1, r) * m(1, 3) + m(2, r) * m(2, 3));
-  return inverse;
-}
-
 void theSyncMeshFunc::Begin()
 {
   moved_ = false;
@@ -30,7 +19,7 @@ void theSyncMeshFunc::Begin()
   mesh->GetVector(centre_, key_);
   twXformf transform;
   mesh->GetTransform(transform.m, key_);
-  back_ = RigidInverse(ToMat4f(transform));
+  back_ = ToMat4f(transform).RigidInverse();
 }
 
 bool theSyncMeshFunc::Apply(int vertex)

@@ -15,10 +15,6 @@ public:
   bool Apply(int vertex) override;
   void End() override;
 
-  // The inverse of a rotation followed by a translation: the rotation part
-  // transposed, the translation -R^T t.  Any projective row is dropped.
-  static twMat4f RigidInverse(const twMat4f& m);
-
 private:
   int key_;
   twVec3f centre_;

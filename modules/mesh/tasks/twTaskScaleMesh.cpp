@@ -110,7 +110,7 @@ bool twTaskScaleMesh::Execute(twTaskData* data)
   // frame's rigid inverse: its transpose would be projective as soon as
   // the frame holds a translation.
   const twMat4f F = ToMat4f(frame);
-  const twMat4f S = TranslationMat4f(pivot) * F * ScalingMat4f(s) * theSyncMeshFunc::RigidInverse(F) *
+  const twMat4f S = TranslationMat4f(pivot) * F * ScalingMat4f(s) * F.RigidInverse() *
                     TranslationMat4f(-pivot);
   if (!IsFinite(S))
     return false;
