@@ -14,9 +14,8 @@
 #include "twTaskMgr.h"
 #include "twTypeCodes.h"
 
-namespace twToolMeshSelectionGlobalAlignDetail {
-
-using twTypeCode::kMeshes;
+// Named: the sources of the module share unity batches.
+namespace global_align {
 
 constexpr int kGlobalAlignTask = 0x201C;
 constexpr int kGlobalAlignMergeTask = 0x201D;
@@ -43,15 +42,14 @@ struct LoopState {
 };
 LoopState g_loop;
 
-}  // namespace twToolMeshSelectionGlobalAlignDetail
+}  // namespace global_align
 
-using namespace twToolMeshSelectionGlobalAlignDetail;
 
-twToolMeshSelectionGlobalAlign::twToolMeshSelectionGlobalAlign() : twToolMeshSelection(kMeshes) {}
+twToolMeshSelectionGlobalAlign::twToolMeshSelectionGlobalAlign() : twToolMeshSelection(twTypeCode::kMeshes) {}
 
 bool twToolMeshSelectionGlobalAlign::Enter(bool sameGroup)
 {
-  InvalidateMeshTextures(kAlignmentLayer);
+  InvalidateMeshTextures(global_align::kAlignmentLayer);
   const twMsg layout = twMsg::Ints(twMsg::kNotice, twMeshToolCode::kMsgViewLayout, twMeshToolCode::kLayoutSingle);
   app_->SendMsg(&layout);
   return twToolMeshSelection::Enter(sameGroup);
@@ -61,20 +59,20 @@ void twToolMeshSelectionGlobalAlign::Exit(bool sameGroup)
 {
   if (twSurfaceMgr* meshes = DataBaseMgr()->GetSurfaceMgr()) {
     meshes->SetTraversalFilter(true, false, false);
-    app_->SetBooleanFlag(kFlagRunning, false, true);
+    app_->SetBooleanFlag(global_align::kFlagRunning, false, true);
     theApplyMeshXformFunc bake(0);
-    meshes->ApplyMeshFunc(&bake, kAllMeshes, kMeshes, nullptr, 1);
+    meshes->ApplyMeshFunc(&bake, global_align::kAllMeshes, twTypeCode::kMeshes, nullptr, 1);
     theClearAlignErrorFunc clear;
-    meshes->ApplyMeshFunc(&clear, kAllMeshes, kMeshes, nullptr, 1);
+    meshes->ApplyMeshFunc(&clear, global_align::kAllMeshes, twTypeCode::kMeshes, nullptr, 1);
   }
   twToolMeshSelection::Exit(sameGroup);
 }
 
 bool twToolMeshSelectionGlobalAlign::OnTaskRequest(int taskId, twTaskData* data, bool wait)
 {
-  g_loop.alignPassStarted = false;
-  g_loop.mergeAfterAlign = false;
-  if (taskId != kGlobalAlignTask)
+  global_align::g_loop.alignPassStarted = false;
+  global_align::g_loop.mergeAfterAlign = false;
+  if (taskId != global_align::kGlobalAlignTask)
     return twToolMeshSelection::OnTaskRequest(taskId, data, wait);
   auto* record = dynamic_cast<twTaskDataAlignMesh*>(data);
   if (!record)
@@ -82,123 +80,123 @@ bool twToolMeshSelectionGlobalAlign::OnTaskRequest(int taskId, twTaskData* data,
   switch (record->opCode) {
     case twAlignOp::kGlobalWithMerge:
       record->opCode = twAlignOp::kGlobal;
-      g_loop.mergeAfterAlign = true;
+      global_align::g_loop.mergeAfterAlign = true;
       [[fallthrough]];
     case twAlignOp::kGlobal:
-      g_loop.armedOperation = twAlignOp::kGlobal;
-      app_->SetBooleanFlag(kFlagRunning, true, true);
-      app_->SetLongFlag(kFlagPasses, 0, true);
-      app_->SetLongFlag(kFlagSinceRedraw, 0, true);
-      app_->SetFloatFlag(kFlagSearchFactor, record->searchRange, true);
+      global_align::g_loop.armedOperation = twAlignOp::kGlobal;
+      app_->SetBooleanFlag(global_align::kFlagRunning, true, true);
+      app_->SetLongFlag(global_align::kFlagPasses, 0, true);
+      app_->SetLongFlag(global_align::kFlagSinceRedraw, 0, true);
+      app_->SetFloatFlag(global_align::kFlagSearchFactor, record->searchRange, true);
       return true;
     case twAlignOp::kFinish:
       if (twSurfaceMgr* meshes = DataBaseMgr()->GetSurfaceMgr()) {
         meshes->SetTraversalFilter(true, true, false);
         theApplyMeshXformFunc bake(0);
-        meshes->ApplyMeshFunc(&bake, kSelectedMeshes, kMeshes, nullptr, 1);
+        meshes->ApplyMeshFunc(&bake, global_align::kSelectedMeshes, twTypeCode::kMeshes, nullptr, 1);
       }
       return true;
     case twAlignOp::kForgetSelected:
     case twAlignOp::kForgetAll:
-      app_->GetTaskMgr()->RunTask(kGlobalAlignTask, record);
+      app_->GetTaskMgr()->RunTask(global_align::kGlobalAlignTask, record);
       return true;
     default:
-      RunInBackground(kGlobalAlignTask, record);
+      RunInBackground(global_align::kGlobalAlignTask, record);
       return true;
   }
 }
 
 bool twToolMeshSelectionGlobalAlign::StartPass()
 {
-  auto* defaults = dynamic_cast<twTaskDataAlignMesh*>(app_->GetTaskMgr()->GetDefaultTaskData(kGlobalAlignTask));
+  auto* defaults = dynamic_cast<twTaskDataAlignMesh*>(app_->GetTaskMgr()->GetDefaultTaskData(global_align::kGlobalAlignTask));
   if (!defaults)
     return false;
   twTaskDataAlignMesh request = *defaults;
-  request.opCode = g_loop.armedOperation;
-  g_loop.alignPassStarted = true;
-  return RunInBackground(kGlobalAlignTask, &request);
+  request.opCode = global_align::g_loop.armedOperation;
+  global_align::g_loop.alignPassStarted = true;
+  return RunInBackground(global_align::kGlobalAlignTask, &request);
 }
 
 void twToolMeshSelectionGlobalAlign::OnUpdate()
 {
-  auto* defaults = dynamic_cast<twTaskDataAlignMesh*>(app_->GetTaskMgr()->GetDefaultTaskData(kGlobalAlignTask));
+  auto* defaults = dynamic_cast<twTaskDataAlignMesh*>(app_->GetTaskMgr()->GetDefaultTaskData(global_align::kGlobalAlignTask));
   if (app_->IsBusy())
     return;
-  if (g_loop.updateCount % 10 != 0) {
-    ++g_loop.updateCount;
+  if (global_align::g_loop.updateCount % 10 != 0) {
+    ++global_align::g_loop.updateCount;
     return;
   }
-  if (app_->GetBooleanFlag(kFlagRunning)) {
-    if (app_->GetBooleanFlag(kFlagAbort)) {
-      app_->SetBooleanFlag(kFlagAbort, false, true);
-      app_->SetBooleanFlag(kFlagRunning, false, true);
-      g_loop.updateCount = 1;
+  if (app_->GetBooleanFlag(global_align::kFlagRunning)) {
+    if (app_->GetBooleanFlag(global_align::kFlagAbort)) {
+      app_->SetBooleanFlag(global_align::kFlagAbort, false, true);
+      app_->SetBooleanFlag(global_align::kFlagRunning, false, true);
+      global_align::g_loop.updateCount = 1;
       return;
     }
     const int limit = defaults ? defaults->iterationCount : 0;
-    if (app_->GetLongFlag(kFlagPasses) < limit) {
-      app_->SetLongFlag(kFlagSinceRedraw, app_->GetLongFlag(kFlagSinceRedraw) + 1, true);
-      app_->SetLongFlag(kFlagPasses, app_->GetLongFlag(kFlagPasses) + 1, true);
+    if (app_->GetLongFlag(global_align::kFlagPasses) < limit) {
+      app_->SetLongFlag(global_align::kFlagSinceRedraw, app_->GetLongFlag(global_align::kFlagSinceRedraw) + 1, true);
+      app_->SetLongFlag(global_align::kFlagPasses, app_->GetLongFlag(global_align::kFlagPasses) + 1, true);
       StartPass();
-      ++g_loop.updateCount;
+      ++global_align::g_loop.updateCount;
       return;
     }
-    if (defaults && defaults->globalConvergenceMode == kKeepIterating) {
-      app_->SetLongFlag(kFlagSinceRedraw, app_->GetLongFlag(kFlagSinceRedraw) + 1, true);
-      app_->SetLongFlag(kFlagPasses, 0, true);
+    if (defaults && defaults->globalConvergenceMode == global_align::kKeepIterating) {
+      app_->SetLongFlag(global_align::kFlagSinceRedraw, app_->GetLongFlag(global_align::kFlagSinceRedraw) + 1, true);
+      app_->SetLongFlag(global_align::kFlagPasses, 0, true);
       StartPass();
-      g_loop.updateCount = 1;
+      global_align::g_loop.updateCount = 1;
       return;
     }
-    app_->SetBooleanFlag(kFlagRunning, false, true);
-    g_loop.updateCount = 1;
+    app_->SetBooleanFlag(global_align::kFlagRunning, false, true);
+    global_align::g_loop.updateCount = 1;
     return;
   }
-  if (g_loop.alignPassStarted && g_loop.mergeAfterAlign)
+  if (global_align::g_loop.alignPassStarted && global_align::g_loop.mergeAfterAlign)
     RequestMerge();
-  g_loop.alignPassStarted = false;
-  g_loop.mergeAfterAlign = false;
-  ++g_loop.updateCount;
+  global_align::g_loop.alignPassStarted = false;
+  global_align::g_loop.mergeAfterAlign = false;
+  ++global_align::g_loop.updateCount;
 }
 
 void twToolMeshSelectionGlobalAlign::RequestMerge()
 {
   // No module may register the merge task: then there is nothing to ask.
-  auto* merge = dynamic_cast<twTaskDataMergeMesh*>(app_->GetTaskMgr()->GetDefaultTaskData(kGlobalAlignMergeTask));
+  auto* merge = dynamic_cast<twTaskDataMergeMesh*>(app_->GetTaskMgr()->GetDefaultTaskData(global_align::kGlobalAlignMergeTask));
   if (!merge)
     return;
-  float mean = kDefaultEdgeLength;
+  float mean = global_align::kDefaultEdgeLength;
   if (twSurfaceMgr* meshes = DataBaseMgr()->GetSurfaceMgr()) {
     meshes->SetTraversalFilter(true, true, false);
     theComputeAverageEdgeLengthFunc average;
-    meshes->ApplyMeshFunc(&average, kWalkVisibleMeshes, kMeshes, nullptr, 1);
+    meshes->ApplyMeshFunc(&average, global_align::kWalkVisibleMeshes, twTypeCode::kMeshes, nullptr, 1);
     if (average.meshes > 0)
       mean = average.sum / static_cast<float>(average.meshes);
   }
-  merge->volumeResolution = app_->GetFloatFlag(kFlagMergeFactor) * mean;
-  OnTaskRequest(kGlobalAlignMergeTask, merge, true);
+  merge->volumeResolution = app_->GetFloatFlag(global_align::kFlagMergeFactor) * mean;
+  OnTaskRequest(global_align::kGlobalAlignMergeTask, merge, true);
 }
 
 bool twToolMeshSelectionGlobalAlign::OnTaskDone(int taskId, twTaskData* data, int state)
 {
-  if (taskId != kGlobalAlignTask)
+  if (taskId != global_align::kGlobalAlignTask)
     return twToolMeshSelection::OnTaskDone(taskId, data, state);
   if (!data)
     return true;
   // A pass that sampled fewer vertices leaves that for the next ones.
   auto* pass = dynamic_cast<twTaskDataAlignMesh*>(data);
-  auto* defaults = dynamic_cast<twTaskDataAlignMesh*>(app_->GetTaskMgr()->GetDefaultTaskData(kGlobalAlignTask));
+  auto* defaults = dynamic_cast<twTaskDataAlignMesh*>(app_->GetTaskMgr()->GetDefaultTaskData(global_align::kGlobalAlignTask));
   if (pass && defaults && pass->sampleRate < defaults->sampleRate)
     defaults->sampleRate = pass->sampleRate;
   if (data->opCode == twAlignOp::kGlobal) {
-    if (app_->GetBooleanFlag(kFlagRunning) &&
-        app_->GetLongFlag(kFlagSinceRedraw) < app_->GetLongFlag(kFlagRefreshRate)) {
+    if (app_->GetBooleanFlag(global_align::kFlagRunning) &&
+        app_->GetLongFlag(global_align::kFlagSinceRedraw) < app_->GetLongFlag(global_align::kFlagRefreshRate)) {
       data->Release();
       return true;
     }
-    app_->SetLongFlag(kFlagSinceRedraw, 0, true);
+    app_->SetLongFlag(global_align::kFlagSinceRedraw, 0, true);
   }
-  InvalidateMeshTextures(kAlignmentLayer);
+  InvalidateMeshTextures(global_align::kAlignmentLayer);
   Redraw(twRedrawView::kAllQueued);
   data->Release();
   return true;
