@@ -27,6 +27,8 @@ using twCameraList = std::vector<twCamera*>;
 using twTaskMap = std::map<int, twTask*>;
 using twToolMap = std::map<int, twTool*>;
 using twWidgetMap = std::map<int, twWidget*>;
+// Task name (module-owned text, compared by address) -> task id.
+using twTaskNameMap = std::map<const char*, int>;
 
 // Signatures of the factory exports.
 using twGetObjectMgrMapFn = twObjectMgrMap* (*)();
