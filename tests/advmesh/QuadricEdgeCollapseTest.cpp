@@ -341,6 +341,7 @@ struct RefusalCase {
   std::vector<int> locked;
   double boundaryWeight;
   size_t facesLeft;
+  size_t candidates; // every one refused, none deleted
 };
 
 TEST(QuadricEdgeCollapse, ContractionsThatWouldBreakTheSurfaceAreRefused) {
@@ -358,9 +359,9 @@ TEST(QuadricEdgeCollapse, ContractionsThatWouldBreakTheSurfaceAreRefused) {
 
   const RefusalCase cases[] = {
       // Boundary edges held, the diagonal a pinch between two boundary vertices.
-      {"boundary edges and a pinch", quad, {}, 1000.0, 2},
-      {"a face turned over", notched, {2, 3, 4, 5}, 0.0, 5},
-      {"a doubled face in a tetrahedron", tetrahedron, {}, 1000.0, 4},
+      {"boundary edges and a pinch", quad, {}, 1000.0, 2, 5},
+      {"a face turned over", notched, {2, 3, 4, 5}, 0.0, 5, 1},
+      {"a doubled face in a tetrahedron", tetrahedron, {}, 1000.0, 4, 6},
   };
   for (const auto& c : cases) {
     auto model = ModelOf(c.surface);
@@ -371,12 +372,48 @@ TEST(QuadricEdgeCollapse, ContractionsThatWouldBreakTheSurfaceAreRefused) {
     simplifier.boundaryWeight = c.boundaryWeight;
     simplifier.Setup();
     EXPECT_FALSE(simplifier.ReduceTo(0)) << c.name;
+    // Refused candidates stay listed, out of the heap, for a later rating.
+    size_t listed = 0;
+    for (const auto& e : simplifier.Candidates())
+      if (e.v[0] >= 0) {
+        ++listed;
+        EXPECT_EQ(e.heapPosition, twCandidateEdge::kNotInHeap) << c.name;
+      }
+    EXPECT_EQ(listed, c.candidates) << c.name;
     const Surface result = Survivors(*model);
     EXPECT_EQ(result.faces.size(), c.facesLeft) << c.name;
     for (size_t v = 0; v < result.points.size(); ++v)
       for (int k = 0; k < 3; ++k)
         EXPECT_EQ(result.points[v][k], c.surface.points[v][k]) << c.name;
   }
+}
+
+TEST(QuadricEdgeCollapse, ARefusedCandidateIsRatedAgainWhenItsNeighbourhoodChanges) {
+  // The notched fan with vertex 2 free: the centre cannot go to vertex 1
+  // (face (0, 2, 3) would turn over), but once the rim edge (1, 2) has
+  // been contracted the notch is gone and the same candidate is taken.
+  // Every error is zero; equal keys leave in the order they were rated.
+  Surface notched;
+  notched.points = {{0, 0, 0}, {2, 0, 0}, {0.3f, 0.3f, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}};
+  notched.faces = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 1}};
+  auto model = ModelOf(notched);
+  for (int v : {3, 4, 5})
+    model->SetVertexLocked(v, true);
+  twQuadricEdgeCollapse simplifier(*model);
+  simplifier.targetPlacement = 0;
+  simplifier.boundaryWeight = 0.0;
+  std::vector<Contraction> made;
+  simplifier.SetContractionCallback(&Remember, &made);
+  simplifier.Setup();
+  EXPECT_FALSE(simplifier.ReduceTo(0));
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(std::make_pair(made[0].v1, made[0].v2), std::make_pair(1, 2));
+  EXPECT_EQ(std::make_pair(made[1].v1, made[1].v2), std::make_pair(0, 1));
+  const Surface result = Survivors(*model);
+  EXPECT_EQ(result.faces.size(), 2u);
+  EXPECT_TRUE(Manifold(result, false));
+  for (const auto& f : result.faces)
+    EXPECT_GT(Normal(result, f)[2], 0.0);
 }
 
 } // namespace QuadricEdgeCollapseTest
