@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,7 @@ TEST(StdModel, RingsAndEdgeFacesComeFromTheFaceLists) {
   model->GetEdgeFaces(4, 5, faces);
   EXPECT_TRUE(faces.empty());
   EXPECT_NEAR(model->FaceArea(0), std::sqrt(3.0) / 2, 1e-6);
-  EXPECT_NEAR(model->CornerAngle(0, 0), M_PI / 3, 1e-6); // an equilateral face
+  EXPECT_NEAR(model->CornerAngle(0, 0), std::numbers::pi / 3, 1e-6); // an equilateral face
 }
 
 TEST(StdModel, ContractingAnEdgeKillsItsFacesAndHandsTheOthersToTheSurvivor) {
