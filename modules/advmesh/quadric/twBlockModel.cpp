@@ -6,14 +6,18 @@ twBlockModel::twBlockModel(int vertexCapacity, int faceCapacity) {
 }
 
 int twBlockModel::AppendVertex(float x, float y, float z) {
-  vertices_.insert(vertices_.end(), {x, y, z});
+  vertices_.push_back(x);
+  vertices_.push_back(y);
+  vertices_.push_back(z);
   return VertexCount() - 1;
 }
 
 void twBlockModel::OnVertexAdded(int) {}
 
 int twBlockModel::AppendFace(int v1, int v2, int v3) {
-  faces_.insert(faces_.end(), {v1, v2, v3});
+  faces_.push_back(v1);
+  faces_.push_back(v2);
+  faces_.push_back(v3);
   if (hasNormals_)
     normals_.insert(normals_.end(), {0, 0, 0});
   return FaceCount() - 1;

@@ -1,7 +1,9 @@
 #pragma once
 // A binary max-heap of candidate edges by key.  It holds edge indices into
 // the simplifier's edge array and writes each edge's heap position back, so
-// an edge can be re-keyed or removed in place.  Ties go to the left child
+// an edge can be re-keyed or removed in place.  Each slot carries a copy of
+// its edge's key: sifting compares neighbouring slots without a trip to
+// the edge array, which on a large mesh is a cache miss per comparison.  Ties go to the left child
 // when sifting down and never move an item up, which keeps the order of
 // equal keys fixed for a given sequence of operations.
 
@@ -18,7 +20,7 @@ public:
   int Size() const { return static_cast<int>(items_.size()); }
   bool Empty() const { return items_.empty(); }
   // The edge on top, -1 when empty.
-  int Top() const { return items_.empty() ? -1 : items_[0]; }
+  int Top() const { return items_.empty() ? -1 : items_[0].edge; }
 
   void Insert(int edge);
   // Takes the edge with the largest key; -1 when empty.
@@ -28,11 +30,15 @@ public:
   void Remove(int edge);
 
 private:
-  float Key(int slot) const { return edges_[items_[slot]].key; }
-  void Place(int slot, int edge);
+  struct Item {
+    float key;
+    int edge;
+  };
+
+  void Place(int slot, const Item& item);
   void SiftUp(int slot);
   void SiftDown(int slot);
 
   std::vector<twCandidateEdge>& edges_;
-  std::vector<int> items_;
+  std::vector<Item> items_;
 };

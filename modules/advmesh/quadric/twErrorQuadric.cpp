@@ -37,11 +37,10 @@ void twErrorQuadric::Vector(double out[3]) const {
 }
 
 bool twErrorQuadric::Optimize(double out[3]) const {
-  const twMatrix3 a = Tensor();
-  if (std::fabs(a.Determinant()) < 1e-12)
-    return false;
   twMatrix3 inverse;
-  a.Invert(inverse);
+  const double det = Tensor().Invert(inverse);
+  if (std::fabs(det) < 1e-12)
+    return false;
   for (int i = 0; i < 3; ++i)
     out[i] = -(inverse(i, 0) * ad + inverse(i, 1) * bd + inverse(i, 2) * cd);
   return true;

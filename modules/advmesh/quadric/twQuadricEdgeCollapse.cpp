@@ -51,14 +51,11 @@ void twQuadricEdgeCollapse::Setup() {
   for (int i = 0; i < model_.VertexCount(); ++i) {
     if (!model_.IsVertexValid(i))
       continue;
-    ring_.clear();
-    model_.GetVertexRing(i, ring_);
+    CollectRing(i);
     for (int j : ring_) {
       if (j <= i)
         continue;
-      edgeFaces_.clear();
-      model_.GetEdgeFaces(i, j, edgeFaces_);
-      if (edgeFaces_.size() == 1)
+      if (ringFaces_[j] == 1)
         boundary_[i] = boundary_[j] = 1;
       if (model_.IsVertexLocked(i) || model_.IsVertexLocked(j))
         continue;

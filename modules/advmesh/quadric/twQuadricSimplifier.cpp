@@ -2,10 +2,37 @@
 
 #include "twQuadricGeometry.h"
 
+#include <algorithm>
+
 twQuadricSimplifier::twQuadricSimplifier(twStdModel& model)
-    : twSimplifierBase(model), quadrics_(model.VertexCount()) {
+    : twSimplifierBase(model), quadrics_(model.VertexCount()), ringFaces_(model.VertexCount(), 0),
+      ringFace_(model.VertexCount(), -1), ringStamp_(model.VertexCount(), 0) {
   ring_.reserve(6);
-  edgeFaces_.reserve(6);
+}
+
+void twQuadricSimplifier::CollectRing(int v) {
+  ring_.clear();
+  if (++ringMark_ == 0) {
+    std::fill(ringStamp_.begin(), ringStamp_.end(), 0);
+    ringMark_ = 1;
+  }
+  ringStamp_[v] = ringMark_;
+  for (int c = model_.FirstCorner(v); c >= 0; c = model_.NextCorner(c)) {
+    const int f = c / 3;
+    const int* corners = model_.Face(f);
+    for (int k = 0; k < 3; ++k) {
+      const int u = corners[k];
+      if (u == v || (k > 0 && u == corners[0]) || (k > 1 && u == corners[1]))
+        continue;
+      if (ringStamp_[u] != ringMark_) {
+        ringStamp_[u] = ringMark_;
+        ringFaces_[u] = 0;
+        ring_.push_back(u);
+      }
+      ++ringFaces_[u];
+      ringFace_[u] = f;
+    }
+  }
 }
 
 void twQuadricSimplifier::Setup() {
@@ -57,17 +84,12 @@ void twQuadricSimplifier::ConstrainBoundaries() {
   for (int i = 0; i < model_.VertexCount(); ++i) {
     if (!model_.IsVertexValid(i))
       continue;
-    ring_.clear();
-    model_.GetVertexRing(i, ring_);
+    CollectRing(i);
     for (int j : ring_) {
-      if (j <= i)
-        continue;
-      edgeFaces_.clear();
-      model_.GetEdgeFaces(i, j, edgeFaces_);
-      if (edgeFaces_.size() != 1)
+      if (j <= i || ringFaces_[j] != 1)
         continue;
       double n[3];
-      model_.FaceNormalD(edgeFaces_[0], n, true);
+      model_.FaceNormalD(ringFace_[j], n, true);
       const float* pi = model_.Vertex(i);
       const float* pj = model_.Vertex(j);
       const double e[3] = {static_cast<double>(pj[0]) - pi[0], static_cast<double>(pj[1]) - pi[1],

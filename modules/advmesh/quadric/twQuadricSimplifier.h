@@ -8,6 +8,7 @@
 #include "twErrorQuadric.h"
 #include "twSimplifierBase.h"
 
+#include <cstdint>
 #include <vector>
 
 class twQuadricSimplifier : public twSimplifierBase {
@@ -23,9 +24,17 @@ public:
 protected:
   void CollectQuadrics();
   void ConstrainBoundaries();
+  // v's neighbours into ring_, in the order the model's ring query gives
+  // them, each with the number of v's faces that hold it (faces of the edge)
+  // in ringFaces_ and the last of those faces in ringFace_.  One walk over
+  // v's faces answers what a ring query and an edge query per neighbour
+  // would, at a fraction of the cost on a large mesh.
+  void CollectRing(int v);
 
   std::vector<twErrorQuadric> quadrics_;
-  // Scratch lists of the ring and edge queries, kept to avoid allocating.
   std::vector<int> ring_;
-  std::vector<int> edgeFaces_;
+  std::vector<int> ringFaces_;
+  std::vector<int> ringFace_;
+  std::vector<uint32_t> ringStamp_;
+  uint32_t ringMark_ = 0;
 };

@@ -40,8 +40,8 @@ int twStdModel::AppendFace(int v1, int v2, int v3) {
   Info info;
   info.flags = 1;
   faceInfo_.push_back(info);
-  cornerNext_.insert(cornerNext_.end(), {-1, -1, -1});
-  cornerPrev_.insert(cornerPrev_.end(), {-1, -1, -1});
+  cornerNext_.resize(cornerNext_.size() + 3, -1);
+  cornerPrev_.resize(cornerPrev_.size() + 3, -1);
   return f;
 }
 
