@@ -44,8 +44,10 @@ void twQuadricEdgeCollapse::SetContractionCallback(ContractionCallback callback,
 }
 
 void twQuadricEdgeCollapse::Setup() {
-  twQuadricSimplifier::Setup();
-  // A closed surface has about three edges per vertex.
+  CollectQuadrics();
+  // One walk over the rings finds the boundary (planes and flags) and makes
+  // the candidates; rating waits until every boundary plane is in, and then
+  // goes in the order the candidates were made.
   edges_.reserve(3 * static_cast<size_t>(model_.VertexCount()) + 16);
   heap_.Reserve(edges_.capacity());
   for (int i = 0; i < model_.VertexCount(); ++i) {
@@ -55,13 +57,18 @@ void twQuadricEdgeCollapse::Setup() {
     for (int j : ring_) {
       if (j <= i)
         continue;
-      if (ringFaces_[j] == 1)
+      if (ringFaces_[j] == 1) {
         boundary_[i] = boundary_[j] = 1;
-      if (model_.IsVertexLocked(i) || model_.IsVertexLocked(j))
-        continue;
-      RateEdge(AddEdge(i, j));
+        if (boundaryWeight > 0.0)
+          AddBoundaryPlane(i, j, ringFace_[j]);
+      }
+      if (!model_.IsVertexLocked(i) && !model_.IsVertexLocked(j))
+        AddEdge(i, j);
     }
   }
+  initialized_ = 1;
+  for (int edge = 0; edge < static_cast<int>(edges_.size()); ++edge)
+    RateEdge(edge);
 }
 
 int twQuadricEdgeCollapse::AddEdge(int i, int j) {

@@ -85,27 +85,29 @@ void twQuadricSimplifier::ConstrainBoundaries() {
     if (!model_.IsVertexValid(i))
       continue;
     CollectRing(i);
-    for (int j : ring_) {
-      if (j <= i || ringFaces_[j] != 1)
-        continue;
-      double n[3];
-      model_.FaceNormalD(ringFace_[j], n, true);
-      const float* pi = model_.Vertex(i);
-      const float* pj = model_.Vertex(j);
-      const double e[3] = {static_cast<double>(pj[0]) - pi[0], static_cast<double>(pj[1]) - pi[1],
-                           static_cast<double>(pj[2]) - pi[2]};
-      double m[3] = {e[1] * n[2] - e[2] * n[1], e[2] * n[0] - e[0] * n[2], e[0] * n[1] - e[1] * n[0]};
-      twQuadricGeometry::Unitize(m);
-      const double d = -(m[0] * pi[0] + m[1] * pi[1] + m[2] * pi[2]);
-      twErrorQuadric q(m[0], m[1], m[2], d, 1.0);
-      q *= boundaryWeight;
-      if (quadricWeighting == 1 || quadricWeighting == 4) {
-        const double length2 = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
-        q.SetWeight(length2);
-        q *= length2;
-      }
-      quadrics_[i] += q;
-      quadrics_[j] += q;
-    }
+    for (int j : ring_)
+      if (j > i && ringFaces_[j] == 1)
+        AddBoundaryPlane(i, j, ringFace_[j]);
   }
+}
+
+void twQuadricSimplifier::AddBoundaryPlane(int i, int j, int face) {
+  double n[3];
+  model_.FaceNormalD(face, n, true);
+  const float* pi = model_.Vertex(i);
+  const float* pj = model_.Vertex(j);
+  const double e[3] = {static_cast<double>(pj[0]) - pi[0], static_cast<double>(pj[1]) - pi[1],
+                       static_cast<double>(pj[2]) - pi[2]};
+  double m[3] = {e[1] * n[2] - e[2] * n[1], e[2] * n[0] - e[0] * n[2], e[0] * n[1] - e[1] * n[0]};
+  twQuadricGeometry::Unitize(m);
+  const double d = -(m[0] * pi[0] + m[1] * pi[1] + m[2] * pi[2]);
+  twErrorQuadric q(m[0], m[1], m[2], d, 1.0);
+  q *= boundaryWeight;
+  if (quadricWeighting == 1 || quadricWeighting == 4) {
+    const double length2 = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+    q.SetWeight(length2);
+    q *= length2;
+  }
+  quadrics_[i] += q;
+  quadrics_[j] += q;
 }

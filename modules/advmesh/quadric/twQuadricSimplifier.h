@@ -24,6 +24,9 @@ public:
 protected:
   void CollectQuadrics();
   void ConstrainBoundaries();
+  // The plane that stands on boundary edge (i, j) perpendicular to its one
+  // face, added to both ends.
+  void AddBoundaryPlane(int i, int j, int face);
   // v's neighbours into ring_, in the order the model's ring query gives
   // them, each with the number of v's faces that hold it (faces of the edge)
   // in ringFaces_ and the last of those faces in ringFace_.  One walk over
