@@ -1,0 +1,55 @@
+#pragma once
+// A plain triangle model: vertex positions and vertex triples in flat
+// arrays, with an optional block of packed per-face normals.  The
+// simplifier's model derives from it and adds its bookkeeping through the
+// virtual append and attach steps.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class twBlockModel {
+public:
+  twBlockModel(int vertexCapacity, int faceCapacity);
+  virtual ~twBlockModel() = default;
+  twBlockModel(const twBlockModel&) = delete;
+  twBlockModel& operator=(const twBlockModel&) = delete;
+
+  virtual int AppendVertex(float x, float y, float z);
+  virtual void OnVertexAdded(int v);
+  virtual int AppendFace(int v1, int v2, int v3);
+  virtual void AttachFace(int f);
+
+  // AppendVertex then OnVertexAdded.
+  int NewVertex(float x, float y, float z);
+  // AppendFace, then AttachFace when link is true.
+  int NewFace(int v1, int v2, int v3, bool link);
+
+  int VertexCount() const { return static_cast<int>(vertices_.size() / 3); }
+  int FaceCount() const { return static_cast<int>(faces_.size() / 3); }
+  float* Vertex(int v) { return &vertices_[3 * static_cast<std::size_t>(v)]; }
+  const float* Vertex(int v) const { return &vertices_[3 * static_cast<std::size_t>(v)]; }
+  int* Face(int f) { return &faces_[3 * static_cast<std::size_t>(f)]; }
+  const int* Face(int f) const { return &faces_[3 * static_cast<std::size_t>(f)]; }
+
+  // Binding 1 of the normals means one normal per face.
+  uint8_t NormalBinding() const { return bindings_[1]; }
+  void SetNormalBinding(uint8_t binding) { bindings_[1] = binding; }
+  uint8_t BindingMask() const { return bindingMask_; }
+  void SetBindingMask(uint8_t mask) { bindingMask_ = mask; }
+
+  // The normals block: absent until created, then one packed normal per
+  // face, grown with the faces.
+  void CreateNormals();
+  bool HasNormals() const { return hasNormals_; }
+  int16_t* Normal(int f) { return &normals_[3 * static_cast<std::size_t>(f)]; }
+  const int16_t* Normal(int f) const { return &normals_[3 * static_cast<std::size_t>(f)]; }
+
+private:
+  uint8_t bindings_[3] = {0, 0, 0};
+  std::vector<float> vertices_;
+  std::vector<int> faces_;
+  bool hasNormals_ = false;
+  std::vector<int16_t> normals_;
+  uint8_t bindingMask_ = 0x3F;
+};

@@ -1,0 +1,468 @@
+#include "twQuadricEdgeCollapse.h"
+
+#include "twQuadricGeometry.h"
+#include "twSimplifierMessages.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace twQuadricEdgeCollapseDetail {
+
+inline double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+inline void ToDouble(const float* p, double* out) {
+  out[0] = p[0];
+  out[1] = p[1];
+  out[2] = p[2];
+}
+
+// The raw normal of a face with corner `moved` at p instead of where it is.
+void MovedNormal(const twStdModel& model, int f, int moved, const double* p, double out[3]) {
+  const int* corners = model.Face(f);
+  double q[3][3];
+  for (int i = 0; i < 3; ++i) {
+    if (corners[i] == moved)
+      std::copy(p, p + 3, q[i]);
+    else
+      ToDouble(model.Vertex(corners[i]), q[i]);
+  }
+  twQuadricGeometry::RawNormal(q[0], q[1], q[2], out);
+}
+
+} // namespace twQuadricEdgeCollapseDetail
+
+twQuadricEdgeCollapse::twQuadricEdgeCollapse(twStdModel& model)
+    : twQuadricSimplifier(model), edgeHead_(model.VertexCount(), -1), edgeTail_(model.VertexCount(), -1),
+      boundary_(model.VertexCount(), 0), stampA_(model.VertexCount(), 0), stampB_(model.VertexCount(), 0) {
+  record_.deltaFaces.reserve(6);
+  record_.deadFaces.reserve(6);
+}
+
+void twQuadricEdgeCollapse::SetContractionCallback(ContractionCallback callback, void* context) {
+  callback_ = callback;
+  callbackContext_ = context;
+}
+
+void twQuadricEdgeCollapse::Setup() {
+  CollectQuadrics();
+  // One walk over the rings finds the boundary (planes and flags) and makes
+  // the candidates; rating waits until every boundary plane is in, and then
+  // goes in the order the candidates were made.
+  edges_.reserve(3 * static_cast<size_t>(model_.VertexCount()) + 16);
+  heap_.Reserve(edges_.capacity());
+  for (int i = 0; i < model_.VertexCount(); ++i) {
+    if (!model_.IsVertexValid(i))
+      continue;
+    CollectRing(i);
+    for (int j : ring_) {
+      if (j <= i)
+        continue;
+      if (ringFaces_[j] == 1) {
+        boundary_[i] = boundary_[j] = 1;
+        if (boundaryWeight > 0.0)
+          AddBoundaryPlane(i, j, ringFace_[j]);
+      }
+      if (!model_.IsVertexLocked(i) && !model_.IsVertexLocked(j))
+        AddEdge(i, j);
+    }
+  }
+  initialized_ = 1;
+  for (int edge = 0; edge < static_cast<int>(edges_.size()); ++edge)
+    RateEdge(edge);
+}
+
+int twQuadricEdgeCollapse::AddEdge(int i, int j) {
+  int edge;
+  if (!freeEdges_.empty()) {
+    edge = freeEdges_.back();
+    freeEdges_.pop_back();
+    edges_[edge] = twCandidateEdge();
+  } else {
+    edge = static_cast<int>(edges_.size());
+    edges_.emplace_back();
+  }
+  edges_[edge].v[0] = i;
+  edges_[edge].v[1] = j;
+  LinkNode(i, 2 * edge);
+  LinkNode(j, 2 * edge + 1);
+  return edge;
+}
+
+void twQuadricEdgeCollapse::DeleteEdge(int edge) {
+  heap_.Remove(edge);
+  for (int k = 0; k < 2; ++k)
+    if (IsLinked(2 * edge + k))
+      UnlinkNode(edges_[edge].v[k], 2 * edge + k);
+  edges_[edge].v[0] = edges_[edge].v[1] = -1;
+  freeEdges_.push_back(edge);
+}
+
+void twQuadricEdgeCollapse::LinkNode(int v, int node) {
+  twCandidateEdge& e = edges_[node >> 1];
+  const int k = node & 1;
+  e.next[k] = -1;
+  e.prev[k] = edgeTail_[v];
+  if (edgeTail_[v] >= 0)
+    edges_[edgeTail_[v] >> 1].next[edgeTail_[v] & 1] = node;
+  else
+    edgeHead_[v] = node;
+  edgeTail_[v] = node;
+}
+
+void twQuadricEdgeCollapse::UnlinkNode(int v, int node) {
+  twCandidateEdge& e = edges_[node >> 1];
+  const int k = node & 1;
+  const int next = e.next[k];
+  const int prev = e.prev[k];
+  if (prev >= 0)
+    edges_[prev >> 1].next[prev & 1] = next;
+  else
+    edgeHead_[v] = next;
+  if (next >= 0)
+    edges_[next >> 1].prev[next & 1] = prev;
+  else
+    edgeTail_[v] = prev;
+  e.next[k] = e.prev[k] = -1;
+}
+
+bool twQuadricEdgeCollapse::IsLinked(int node) const {
+  const twCandidateEdge& e = edges_[node >> 1];
+  const int k = node & 1;
+  return e.v[k] >= 0 && (e.prev[k] >= 0 || edgeHead_[e.v[k]] == node);
+}
+
+void twQuadricEdgeCollapse::RateEdge(int edge) {
+  PlaceTarget(edge);
+  if (penaltyFactor > 1.0)
+    ApplyPenalties(edge);
+  if (edges_[edge].heapPosition == twCandidateEdge::kNotInHeap)
+    heap_.Insert(edge);
+  else
+    heap_.Update(edge);
+}
+
+void twQuadricEdgeCollapse::PlaceTarget(int edge) {
+  using namespace twQuadricEdgeCollapseDetail;
+  twCandidateEdge& e = edges_[edge];
+  twErrorQuadric q = quadrics_[e.v[0]];
+  q += quadrics_[e.v[1]];
+
+  double best[3];
+  double error = 0.0;
+  bool placed = false;
+  if (targetPlacement == 3 && q.Optimize(best)) {
+    error = q.Evaluate(best);
+    placed = true;
+  }
+
+  double p1[3];
+  double p2[3];
+  ToDouble(model_.Vertex(e.v[0]), p1);
+  ToDouble(model_.Vertex(e.v[1]), p2);
+  if (!placed && targetPlacement > 1) {
+    // The least error on p2 + t·(p1 - p2), t in [0, 1].
+    const twMatrix3 a = q.Tensor();
+    double b[3];
+    q.Vector(b);
+    const double d[3] = {p1[0] - p2[0], p1[1] - p2[1], p1[2] - p2[2]};
+    double ad[3];
+    double ap2[3];
+    for (int i = 0; i < 3; ++i) {
+      ad[i] = Dot3(a.Row(i), d);
+      ap2[i] = Dot3(a.Row(i), p2);
+    }
+    const double denominator = 2.0 * Dot3(d, ad);
+    if (std::fabs(denominator) >= 1e-12) {
+      double t = -(2.0 * Dot3(b, d) + Dot3(d, ap2) + Dot3(ad, p2)) / denominator;
+      t = std::clamp(t, 0.0, 1.0);
+      for (int i = 0; i < 3; ++i)
+        best[i] = p2[i] + t * d[i];
+      error = q.Evaluate(best);
+      placed = true;
+    }
+  }
+
+  if (!placed) {
+    const double e1 = q.Evaluate(p1);
+    const double e2 = q.Evaluate(p2);
+    if (e2 > e1) {
+      std::copy(p1, p1 + 3, best);
+      error = e1;
+    } else {
+      std::copy(p2, p2 + 3, best);
+      error = e2;
+    }
+    if (targetPlacement > 0) {
+      const double mid[3] = {0.5 * (p1[0] + p2[0]), 0.5 * (p1[1] + p2[1]), 0.5 * (p1[2] + p2[2])};
+      const double em = q.Evaluate(mid);
+      if (em < error) {
+        std::copy(mid, mid + 3, best);
+        error = em;
+      }
+    }
+  }
+
+  // Without any area behind it the quadric has no weight to divide by;
+  // the plain error keeps the key a number.
+  if (quadricWeighting == 4 && q.Weight() > 0.0)
+    error /= q.Weight();
+
+  e.key = static_cast<float>(-error);
+  for (int i = 0; i < 3; ++i)
+    e.target[i] = static_cast<float>(best[i]);
+}
+
+void twQuadricEdgeCollapse::ApplyPenalties(int edge) {
+  twCandidateEdge& e = edges_[edge];
+  const int v1 = e.v[0];
+  const int v2 = e.v[1];
+  // mark2: 2 on the faces around the edge, 1 on the other faces of either end.
+  for (int c = model_.FirstCorner(v2); c >= 0; c = model_.NextCorner(c))
+    model_.FaceInfo(c / 3).mark2 = 0;
+  for (int c = model_.FirstCorner(v1); c >= 0; c = model_.NextCorner(c))
+    model_.FaceInfo(c / 3).mark2 = 1;
+  for (int c = model_.FirstCorner(v2); c >= 0; c = model_.NextCorner(c))
+    model_.FaceInfo(c / 3).mark2 += 1;
+
+  double penalty = 0.0;
+  const int degree = std::max(model_.FaceListSize(v1), model_.FaceListSize(v2));
+  if (degree > degreeLimit)
+    penalty += penaltyFactor * (degree - degreeLimit) * 0.001;
+
+  const double target[3] = {e.target[0], e.target[1], e.target[2]};
+  penalty += penaltyFactor * (CountFlips(v1, target) + CountFlips(v2, target));
+
+  if (compactnessThreshold > 0.0) {
+    const double smallest = std::min({1.0, SmallestCompactness(v1, target), SmallestCompactness(v2, target)});
+    if (smallest < compactnessThreshold)
+      penalty += 1.0 - smallest;
+  }
+  e.key = static_cast<float>(e.key - penalty);
+}
+
+int twQuadricEdgeCollapse::CountFlips(int v, const double* target) const {
+  using namespace twQuadricEdgeCollapseDetail;
+  double p[3];
+  ToDouble(model_.Vertex(v), p);
+  int flips = 0;
+  for (int c = model_.FirstCorner(v); c >= 0; c = model_.NextCorner(c)) {
+    const int f = c / 3;
+    if (model_.FaceInfo(f).mark2 != 1)
+      continue;
+    const int* corners = model_.Face(f);
+    const int k = c % 3;
+    double a[3];
+    double b[3];
+    ToDouble(model_.Vertex(corners[(k + 1) % 3]), a);
+    ToDouble(model_.Vertex(corners[(k + 2) % 3]), b);
+    const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+    const double at[3] = {target[0] - a[0], target[1] - a[1], target[2] - a[2]};
+    const double n[3] = {ab[1] * ap[2] - ab[2] * ap[1], ab[2] * ap[0] - ab[0] * ap[2], ab[0] * ap[1] - ab[1] * ap[0]};
+    double m[3] = {n[1] * ab[2] - n[2] * ab[1], n[2] * ab[0] - n[0] * ab[2], n[0] * ab[1] - n[1] * ab[0]};
+    twQuadricGeometry::Unitize(m);
+    if (Dot3(m, ap) * flipThreshold > Dot3(m, at))
+      ++flips;
+  }
+  return flips;
+}
+
+double twQuadricEdgeCollapse::SmallestCompactness(int v, const double* target) const {
+  using namespace twQuadricEdgeCollapseDetail;
+  double smallest = 1.0;
+  for (int c = model_.FirstCorner(v); c >= 0; c = model_.NextCorner(c)) {
+    const int f = c / 3;
+    if (model_.FaceInfo(f).mark2 != 1)
+      continue;
+    const int* corners = model_.Face(f);
+    double q[3][3];
+    for (int i = 0; i < 3; ++i) {
+      if (corners[i] == v)
+        std::copy(target, target + 3, q[i]);
+      else
+        ToDouble(model_.Vertex(corners[i]), q[i]);
+    }
+    smallest = std::min(smallest, twQuadricGeometry::Compactness(q[0], q[1], q[2]));
+  }
+  return smallest;
+}
+
+bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
+  using namespace twQuadricEdgeCollapseDetail;
+  const int v1 = record.v1;
+  const int v2 = record.v2;
+  const size_t dead = record.deadFaces.size();
+  // An edge of more than two faces is already broken; contracting it
+  // would only spread the damage.
+  if (dead > 2)
+    return true;
+  if (dead == 1 && boundaryWeight > 0.0)
+    return true;
+  // An inner edge (or a join) between two boundary vertices pinches the
+  // surface into two sheets meeting at one vertex.
+  if (dead != 1 && boundary_[v1] && boundary_[v2])
+    return true;
+
+  // Link condition: the ends may share no neighbour but the corners
+  // opposite the edge, or the surface folds onto itself.
+  if (++stamp_ == 0) {
+    std::fill(stampA_.begin(), stampA_.end(), 0);
+    std::fill(stampB_.begin(), stampB_.end(), 0);
+    stamp_ = 1;
+  }
+  for (int c = model_.FirstCorner(v1); c >= 0; c = model_.NextCorner(c)) {
+    const int* corners = model_.Face(c / 3);
+    for (int k = 0; k < 3; ++k)
+      stampA_[corners[k]] = stamp_;
+  }
+  int common = 0;
+  for (int c = model_.FirstCorner(v2); c >= 0; c = model_.NextCorner(c)) {
+    const int* corners = model_.Face(c / 3);
+    for (int k = 0; k < 3; ++k) {
+      const int u = corners[k];
+      if (u == v1 || u == v2 || stampA_[u] != stamp_ || stampB_[u] == stamp_)
+        continue;
+      stampB_[u] = stamp_;
+      ++common;
+    }
+  }
+  int opposite[2] = {-1, -1};
+  int opposites = 0;
+  for (int f : record.deadFaces) {
+    const int* corners = model_.Face(f);
+    for (int k = 0; k < 3; ++k) {
+      const int u = corners[k];
+      if (u != v1 && u != v2 && (opposites == 0 || opposite[0] != u))
+        opposite[opposites++] = u;
+    }
+  }
+  if (common != opposites)
+    return true;
+  if (opposites == 2) {
+    // Both ends already make a face with the two opposite corners: the
+    // edge is inside a tetrahedron, and contracting it doubles a face.
+    bool faceWith[2] = {false, false};
+    for (int end = 0; end < 2; ++end) {
+      const int v = end == 0 ? v1 : v2;
+      for (int c = model_.FirstCorner(v); c >= 0 && !faceWith[end]; c = model_.NextCorner(c)) {
+        const int* corners = model_.Face(c / 3);
+        int hits = 0;
+        for (int k = 0; k < 3; ++k)
+          hits += corners[k] == opposite[0] || corners[k] == opposite[1];
+        faceWith[end] = hits == 2;
+      }
+    }
+    if (faceWith[0] && faceWith[1])
+      return true;
+  }
+
+  // No surviving face may turn over or lose its area.
+  const double target[3] = {double(model_.Vertex(v1)[0]) + record.dv1[0],
+                            double(model_.Vertex(v1)[1]) + record.dv1[1],
+                            double(model_.Vertex(v1)[2]) + record.dv1[2]};
+  for (size_t i = 0; i < record.deltaFaces.size(); ++i) {
+    const int f = record.deltaFaces[i];
+    const int moved = static_cast<int>(i) < record.deltaPivot ? v1 : v2;
+    double before[3];
+    double after[3];
+    model_.FaceNormalD(f, before, false);
+    MovedNormal(model_, f, moved, target, after);
+    const int* corners = model_.Face(f);
+    double q[3][3];
+    for (int k = 0; k < 3; ++k) {
+      if (corners[k] == moved)
+        std::copy(target, target + 3, q[k]);
+      else
+        ToDouble(model_.Vertex(corners[k]), q[k]);
+    }
+    double edges = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const double* a = q[k];
+      const double* b = q[(k + 1) % 3];
+      edges += (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]);
+    }
+    if (std::sqrt(Dot3(after, after)) <= 1e-10 * edges)
+      return true;
+    if (Dot3(before, before) > 0.0 && Dot3(before, after) <= 0.0)
+      return true;
+  }
+  return false;
+}
+
+bool twQuadricEdgeCollapse::ReduceTo(int targetFaces) {
+  while (liveFaces_ > targetFaces) {
+    const int edge = heap_.Extract();
+    if (edge < 0)
+      return false;
+    const int v1 = edges_[edge].v[0];
+    const int v2 = edges_[edge].v[1];
+    if (model_.IsVertexValid(v1) && model_.IsVertexValid(v2)) {
+      model_.PrepareContraction(v1, v2, record_, edges_[edge].target);
+      // Skipped and refused candidates stay in their vertices' lists, out of
+      // the heap until a neighbouring contraction rates them again.
+      if (joinOnly && !record_.deadFaces.empty())
+        continue;
+      if (Refuses(record_))
+        continue;
+      if (callback_)
+        callback_(record_, -edges_[edge].key, callbackContext_);
+      ApplyContraction(record_);
+    }
+    DeleteEdge(edge);
+  }
+  return true;
+}
+
+void twQuadricEdgeCollapse::ApplyContraction(const twEdgeContraction& record) {
+  liveVertices_ -= 1;
+  liveFaces_ -= static_cast<int>(record.deadFaces.size());
+  quadrics_[record.v1] += quadrics_[record.v2];
+  MergeEdgeLists(record);
+  model_.PerformContraction(record);
+  boundary_[record.v1] |= boundary_[record.v2];
+  AfterMerge(record);
+  for (int node = edgeHead_[record.v1]; node >= 0;) {
+    const int next = edges_[node >> 1].next[node & 1];
+    RateEdge(node >> 1);
+    node = next;
+  }
+}
+
+void twQuadricEdgeCollapse::MergeEdgeLists(const twEdgeContraction& record) {
+  const int v1 = record.v1;
+  const int v2 = record.v2;
+  if (++stamp_ == 0) {
+    std::fill(stampA_.begin(), stampA_.end(), 0);
+    std::fill(stampB_.begin(), stampB_.end(), 0);
+    stamp_ = 1;
+  }
+  for (int node = edgeHead_[v1]; node >= 0; node = edges_[node >> 1].next[node & 1])
+    stampA_[OtherEnd(node)] = stamp_;
+
+  for (int node = edgeHead_[v2]; node >= 0;) {
+    const int next = edges_[node >> 1].next[node & 1];
+    const int edge = node >> 1;
+    const int u = OtherEnd(node);
+    UnlinkNode(v2, node);
+    if (u == v1 || stampA_[u] == stamp_) {
+      // v1 already has this neighbour (or is it): the candidate goes.
+      const int otherNode = node ^ 1;
+      if (IsLinked(otherNode))
+        UnlinkNode(u, otherNode);
+      else
+        twSimplifierMessages::Signal(twSimplifierMessages::kAssert, "found", nullptr, __FILE__, __LINE__);
+      heap_.Remove(edge);
+      if (u != v1) {
+        edges_[edge].v[0] = edges_[edge].v[1] = -1;
+        freeEdges_.push_back(edge);
+      }
+    } else {
+      edges_[edge].v[node & 1] = v1;
+      LinkNode(v1, node);
+    }
+    node = next;
+  }
+  edgeHead_[v2] = edgeTail_[v2] = -1;
+}
+
+void twQuadricEdgeCollapse::AfterMerge(const twEdgeContraction&) {}

@@ -1,0 +1,32 @@
+#pragma once
+// The small vector, plane and triangle helpers of the quadric simplifier,
+// with the packing of unit normals into 16-bit fields.
+
+#include <cstdint>
+
+class twQuadricGeometry {
+public:
+  // out = a - b over n floats.
+  static void Subtract(float* out, const float* a, const float* b, int n);
+  // v *= 1 / s over n floats.
+  static void DivideInPlace(float* v, float s, int n);
+  static float Dot(const float* a, const float* b, int n);
+  // Makes v unit and answers its former length.  A vector whose squared
+  // length is exactly 0 or 1 is left alone and that value returned, so a
+  // zero vector never turns into NaNs.
+  static float Unitize(float* v, int n);
+  static double Unitize(double v[3]);
+
+  // (p1 - p0) x (p2 - p0).
+  static void RawNormal(const double* p0, const double* p1, const double* p2, double out[3]);
+  // The plane (a, b, c, d) through three points with the unit normal, offset -n·p0.
+  static void Plane(const double* p0, const double* p1, const double* p2, double out[4]);
+  // The same plane with the raw, unnormalised normal.
+  static void RawPlane(const double* p0, const double* p1, const double* p2, double out[4]);
+  // 2√3 · |raw normal| / (sum of squared edge lengths): 1 for an
+  // equilateral triangle, 0 for a degenerate one.
+  static double Compactness(const double* p0, const double* p1, const double* p2);
+
+  // Each component clamped to [-1, 1] and stored as floor(c · 32767 + 0.5).
+  static void PackNormal(const float n[3], int16_t out[3]);
+};

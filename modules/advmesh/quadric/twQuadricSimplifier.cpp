@@ -1,0 +1,113 @@
+#include "twQuadricSimplifier.h"
+
+#include "twQuadricGeometry.h"
+
+#include <algorithm>
+
+twQuadricSimplifier::twQuadricSimplifier(twStdModel& model)
+    : twSimplifierBase(model), quadrics_(model.VertexCount()), ringFaces_(model.VertexCount(), 0),
+      ringFace_(model.VertexCount(), -1), ringStamp_(model.VertexCount(), 0) {
+  ring_.reserve(6);
+}
+
+void twQuadricSimplifier::CollectRing(int v) {
+  ring_.clear();
+  if (++ringMark_ == 0) {
+    std::fill(ringStamp_.begin(), ringStamp_.end(), 0);
+    ringMark_ = 1;
+  }
+  ringStamp_[v] = ringMark_;
+  for (int c = model_.FirstCorner(v); c >= 0; c = model_.NextCorner(c)) {
+    const int f = c / 3;
+    const int* corners = model_.Face(f);
+    for (int k = 0; k < 3; ++k) {
+      const int u = corners[k];
+      if (u == v || (k > 0 && u == corners[0]) || (k > 1 && u == corners[1]))
+        continue;
+      if (ringStamp_[u] != ringMark_) {
+        ringStamp_[u] = ringMark_;
+        ringFaces_[u] = 0;
+        ring_.push_back(u);
+      }
+      ++ringFaces_[u];
+      ringFace_[u] = f;
+    }
+  }
+}
+
+void twQuadricSimplifier::Setup() {
+  CollectQuadrics();
+  if (boundaryWeight > 0.0)
+    ConstrainBoundaries();
+  initialized_ = 1;
+}
+
+void twQuadricSimplifier::CollectQuadrics() {
+  for (int f = 0; f < model_.FaceCount(); ++f) {
+    if (!model_.IsFaceValid(f))
+      continue;
+    const int* corners = model_.Face(f);
+    double p[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k)
+        p[i][k] = model_.Vertex(corners[i])[k];
+    double plane[4];
+    if (quadricWeighting == 5)
+      twQuadricGeometry::RawPlane(p[0], p[1], p[2], plane);
+    else
+      twQuadricGeometry::Plane(p[0], p[1], p[2], plane);
+    const double area = model_.FaceArea(f);
+    twErrorQuadric q(plane[0], plane[1], plane[2], plane[3], area);
+
+    if (quadricWeighting == 1 || quadricWeighting == 4) {
+      q *= area;
+      for (int i = 0; i < 3; ++i)
+        quadrics_[corners[i]] += q;
+    } else if (quadricWeighting == 2) {
+      for (int i = 0; i < 3; ++i) {
+        twErrorQuadric corner = q;
+        corner *= model_.CornerAngle(f, i);
+        quadrics_[corners[i]] += corner;
+      }
+    } else {
+      for (int i = 0; i < 3; ++i)
+        quadrics_[corners[i]] += q;
+    }
+
+    for (int i = 0; i < 3; ++i)
+      if (model_.IsVertexLocked(corners[i]))
+        quadrics_[corners[i]] *= boundaryWeight;
+  }
+}
+
+void twQuadricSimplifier::ConstrainBoundaries() {
+  for (int i = 0; i < model_.VertexCount(); ++i) {
+    if (!model_.IsVertexValid(i))
+      continue;
+    CollectRing(i);
+    for (int j : ring_)
+      if (j > i && ringFaces_[j] == 1)
+        AddBoundaryPlane(i, j, ringFace_[j]);
+  }
+}
+
+void twQuadricSimplifier::AddBoundaryPlane(int i, int j, int face) {
+  double n[3];
+  model_.FaceNormalD(face, n, true);
+  const float* pi = model_.Vertex(i);
+  const float* pj = model_.Vertex(j);
+  const double e[3] = {static_cast<double>(pj[0]) - pi[0], static_cast<double>(pj[1]) - pi[1],
+                       static_cast<double>(pj[2]) - pi[2]};
+  double m[3] = {e[1] * n[2] - e[2] * n[1], e[2] * n[0] - e[0] * n[2], e[0] * n[1] - e[1] * n[0]};
+  twQuadricGeometry::Unitize(m);
+  const double d = -(m[0] * pi[0] + m[1] * pi[1] + m[2] * pi[2]);
+  twErrorQuadric q(m[0], m[1], m[2], d, 1.0);
+  q *= boundaryWeight;
+  if (quadricWeighting == 1 || quadricWeighting == 4) {
+    const double length2 = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+    q.SetWeight(length2);
+    q *= length2;
+  }
+  quadrics_[i] += q;
+  quadrics_[j] += q;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A simplifier that measures the error of moving a vertex by an error
+// quadric per vertex: the squared distances to the planes of the faces
+// around it (weighted by area, corner angle or alike), plus, on an open
+// surface, planes that stand on each boundary edge perpendicular to its
+// face so the boundary does not wander off sideways.
+
+#include "twErrorQuadric.h"
+#include "twSimplifierBase.h"
+
+#include <cstdint>
+#include <vector>
+
+class twQuadricSimplifier : public twSimplifierBase {
+public:
+  explicit twQuadricSimplifier(twStdModel& model);
+  virtual ~twQuadricSimplifier() = default;
+
+  // Gathers the quadrics (and the boundary planes when boundaryWeight > 0).
+  void Setup() override;
+
+  const twErrorQuadric& Quadric(int v) const { return quadrics_[v]; }
+
+protected:
+  void CollectQuadrics();
+  void ConstrainBoundaries();
+  // The plane that stands on boundary edge (i, j) perpendicular to its one
+  // face, added to both ends.
+  void AddBoundaryPlane(int i, int j, int face);
+  // v's neighbours into ring_, in the order the model's ring query gives
+  // them, each with the number of v's faces that hold it (faces of the edge)
+  // in ringFaces_ and the last of those faces in ringFace_.  One walk over
+  // v's faces answers what a ring query and an edge query per neighbour
+  // would, at a fraction of the cost on a large mesh.
+  void CollectRing(int v);
+
+  std::vector<twErrorQuadric> quadrics_;
+  std::vector<int> ring_;
+  std::vector<int> ringFaces_;
+  std::vector<int> ringFace_;
+  std::vector<uint32_t> ringStamp_;
+  uint32_t ringMark_ = 0;
+};

@@ -1,0 +1,310 @@
+#include "twStdModel.h"
+
+#include "twQuadricGeometry.h"
+#include "twSimplifierMessages.h"
+
+#include <algorithm>
+#include <cmath>
+
+twStdModel::twStdModel(int vertexCapacity, int faceCapacity) : twBlockModel(vertexCapacity, faceCapacity) {
+  const size_t vertices = vertexCapacity > 0 ? vertexCapacity : 0;
+  const size_t faces = faceCapacity > 0 ? faceCapacity : 0;
+  vertexInfo_.reserve(vertices);
+  faceHead_.reserve(vertices);
+  faceTail_.reserve(vertices);
+  faceListSize_.reserve(vertices);
+  faceInfo_.reserve(faces);
+  cornerNext_.reserve(3 * faces);
+  cornerPrev_.reserve(3 * faces);
+}
+
+int twStdModel::AppendVertex(float x, float y, float z) {
+  const int v = twBlockModel::AppendVertex(x, y, z);
+  Info info;
+  info.flags = 1;
+  vertexInfo_.push_back(info);
+  faceHead_.push_back(-1);
+  faceTail_.push_back(-1);
+  faceListSize_.push_back(0);
+  return v;
+}
+
+int twStdModel::AppendFace(int v1, int v2, int v3) {
+  const int count = VertexCount();
+  if (v1 < 0 || v2 < 0 || v3 < 0 || v1 >= count || v2 >= count || v3 >= count) {
+    twSimplifierMessages::Signal(twSimplifierMessages::kError, "face names a missing vertex", nullptr, __FILE__,
+                                 __LINE__);
+    return -1;
+  }
+  const int f = twBlockModel::AppendFace(v1, v2, v3);
+  Info info;
+  info.flags = 1;
+  faceInfo_.push_back(info);
+  cornerNext_.resize(cornerNext_.size() + 3, -1);
+  cornerPrev_.resize(cornerPrev_.size() + 3, -1);
+  return f;
+}
+
+void twStdModel::AttachFace(int f) {
+  if (f < 0)
+    return;
+  const int* corners = Face(f);
+  for (int k = 0; k < 3; ++k)
+    LinkCorner(corners[k], 3 * f + k);
+}
+
+void twStdModel::SetVertexValid(int v, bool valid) {
+  vertexInfo_[v].flags = valid ? (vertexInfo_[v].flags | 1) : (vertexInfo_[v].flags & ~1);
+}
+
+void twStdModel::SetVertexLocked(int v, bool locked) {
+  vertexInfo_[v].tag = locked ? (vertexInfo_[v].tag | 1) : (vertexInfo_[v].tag & ~1);
+}
+
+void twStdModel::LinkCorner(int v, int c) {
+  cornerNext_[c] = -1;
+  cornerPrev_[c] = faceTail_[v];
+  if (faceTail_[v] >= 0)
+    cornerNext_[faceTail_[v]] = c;
+  else
+    faceHead_[v] = c;
+  faceTail_[v] = c;
+  ++faceListSize_[v];
+}
+
+void twStdModel::UnlinkCorner(int v, int c) {
+  const int next = cornerNext_[c];
+  const int prev = cornerPrev_[c];
+  if (prev >= 0)
+    cornerNext_[prev] = next;
+  else
+    faceHead_[v] = next;
+  if (next >= 0)
+    cornerPrev_[next] = prev;
+  else
+    faceTail_[v] = prev;
+  cornerNext_[c] = cornerPrev_[c] = -1;
+  --faceListSize_[v];
+}
+
+void twStdModel::SetFaceMarks(int v, uint8_t m) {
+  for (int c = faceHead_[v]; c >= 0; c = cornerNext_[c])
+    faceInfo_[c / 3].mark = m;
+}
+
+void twStdModel::AddToFaceMarks(int v, uint8_t d) {
+  for (int c = faceHead_[v]; c >= 0; c = cornerNext_[c])
+    faceInfo_[c / 3].mark += d;
+}
+
+void twStdModel::SetCornerMarks(const std::vector<int>& faces, uint8_t m) {
+  for (int f : faces) {
+    const int* corners = Face(f);
+    for (int k = 0; k < 3; ++k)
+      vertexInfo_[corners[k]].mark = m;
+  }
+}
+
+void twStdModel::TakeUnmarkedFaces(int v, std::vector<int>& out) {
+  for (int c = faceHead_[v]; c >= 0; c = cornerNext_[c]) {
+    Info& info = faceInfo_[c / 3];
+    if (info.mark == 0) {
+      out.push_back(c / 3);
+      info.mark = 1;
+    }
+  }
+}
+
+void twStdModel::SplitMarkedFaces(int v, uint8_t pivot, std::vector<int>& below, std::vector<int>& above) {
+  for (int c = faceHead_[v]; c >= 0; c = cornerNext_[c]) {
+    Info& info = faceInfo_[c / 3];
+    if (info.mark == 0)
+      continue;
+    (info.mark < pivot ? below : above).push_back(c / 3);
+    info.mark = 0;
+  }
+}
+
+void twStdModel::TakeUnmarkedCorners(const std::vector<int>& faces, std::vector<int>& out) {
+  for (int f : faces) {
+    const int* corners = Face(f);
+    for (int k = 0; k < 3; ++k) {
+      Info& info = vertexInfo_[corners[k]];
+      if (info.mark == 0) {
+        out.push_back(corners[k]);
+        info.mark = 1;
+      }
+    }
+  }
+}
+
+void twStdModel::GetEdgeFaces(int v1, int v2, std::vector<int>& out) {
+  SetFaceMarks(v1, 1);
+  SetFaceMarks(v2, 0);
+  TakeUnmarkedFaces(v1, out);
+}
+
+void twStdModel::GetVertexRing(int v, std::vector<int>& out) {
+  // The face list is threaded through the corners, so the two corner
+  // passes walk it directly rather than through a copied list.
+  for (int c = faceHead_[v]; c >= 0; c = cornerNext_[c]) {
+    const int* corners = Face(c / 3);
+    for (int k = 0; k < 3; ++k)
+      vertexInfo_[corners[k]].mark = 0;
+  }
+  vertexInfo_[v].mark = 1;
+  for (int c = faceHead_[v]; c >= 0; c = cornerNext_[c]) {
+    const int* corners = Face(c / 3);
+    for (int k = 0; k < 3; ++k) {
+      Info& info = vertexInfo_[corners[k]];
+      if (info.mark == 0) {
+        out.push_back(corners[k]);
+        info.mark = 1;
+      }
+    }
+  }
+}
+
+void twStdModel::DetachFace(int f) {
+  faceInfo_[f].flags &= ~1;
+  const int* corners = Face(f);
+  for (int k = 0; k < 3; ++k)
+    UnlinkCorner(corners[k], 3 * f + k);
+}
+
+void twStdModel::PrepareContraction(int v1, int v2, twEdgeContraction& record, const float* target) {
+  record.v1 = v1;
+  record.v2 = v2;
+  if (target) {
+    twQuadricGeometry::Subtract(record.dv1, target, Vertex(v1), 3);
+    twQuadricGeometry::Subtract(record.dv2, target, Vertex(v2), 3);
+  } else {
+    std::fill(record.dv1, record.dv1 + 3, 0.0f);
+    std::fill(record.dv2, record.dv2 + 3, 0.0f);
+  }
+  record.deltaFaces.clear();
+  record.deadFaces.clear();
+
+  SetFaceMarks(v2, 0);
+  SetFaceMarks(v1, 1);
+  AddToFaceMarks(v2, 1);
+
+  SplitMarkedFaces(v1, 2, record.deltaFaces, record.deadFaces);
+  record.deltaPivot = static_cast<int>(record.deltaFaces.size());
+  SplitMarkedFaces(v2, 2, record.deltaFaces, record.deadFaces);
+}
+
+void twStdModel::PerformContraction(const twEdgeContraction& record) {
+  const int v1 = record.v1;
+  const int v2 = record.v2;
+  float* p1 = Vertex(v1);
+  for (int k = 0; k < 3; ++k)
+    p1[k] += record.dv1[k];
+
+  for (int f : record.deadFaces)
+    DetachFace(f);
+
+  for (size_t i = record.deltaPivot; i < record.deltaFaces.size(); ++i) {
+    const int f = record.deltaFaces[i];
+    int* corners = Face(f);
+    for (int k = 0; k < 3; ++k) {
+      if (corners[k] != v2)
+        continue;
+      UnlinkCorner(v2, 3 * f + k);
+      corners[k] = v1;
+      LinkCorner(v1, 3 * f + k);
+    }
+  }
+
+  if ((NormalBinding() & BindingMask()) == 1) {
+    for (int f : record.deltaFaces) {
+      if (!HasNormals()) {
+        twSimplifierMessages::Signal(twSimplifierMessages::kAssert, "normals", nullptr, __FILE__, __LINE__);
+        continue;
+      }
+      float n[3];
+      FaceNormal(f, n, true);
+      twQuadricGeometry::PackNormal(n, Normal(f));
+    }
+  }
+
+  SetVertexValid(v2, false);
+  // Every face of v2 was either dead or relinked above; what might remain
+  // of a corrupt list is cut off rather than left pointing at v2.
+  while (faceHead_[v2] >= 0)
+    UnlinkCorner(v2, faceHead_[v2]);
+}
+
+void twStdModel::FaceNormal(int f, float out[3], bool unitize) const {
+  double n[3];
+  FaceNormalD(f, n, unitize);
+  for (int k = 0; k < 3; ++k)
+    out[k] = static_cast<float>(n[k]);
+}
+
+void twStdModel::FaceNormalD(int f, double out[3], bool unitize) const {
+  const int* corners = Face(f);
+  double p[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k)
+      p[i][k] = Vertex(corners[i])[k];
+  twQuadricGeometry::RawNormal(p[0], p[1], p[2], out);
+  if (unitize)
+    twQuadricGeometry::Unitize(out);
+}
+
+double twStdModel::FaceArea(int f) const {
+  double n[3];
+  FaceNormalD(f, n, false);
+  return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
+
+double twStdModel::CornerAngle(int f, int i) const {
+  const int* corners = Face(f);
+  const float* p = Vertex(corners[i]);
+  const float* prev = Vertex(corners[(i + 2) % 3]);
+  const float* next = Vertex(corners[(i + 1) % 3]);
+  double a[3];
+  double b[3];
+  for (int k = 0; k < 3; ++k) {
+    a[k] = static_cast<double>(prev[k]) - p[k];
+    b[k] = static_cast<double>(next[k]) - p[k];
+  }
+  twQuadricGeometry::Unitize(a);
+  twQuadricGeometry::Unitize(b);
+  // Rounding can push the cosine of a near-straight corner past ±1; acos
+  // would answer NaN and poison every quadric the angle weights.
+  const double cosine = std::clamp(a[0] * b[0] + a[1] * b[1] + a[2] * b[2], -1.0, 1.0);
+  return std::acos(cosine);
+}
+
+void twStdModel::CollectSurface(std::vector<float>& positions, std::vector<int>& faces) {
+  const int vertexCount = VertexCount();
+  const int faceCount = FaceCount();
+  for (int v = 0; v < vertexCount; ++v)
+    SetVertexValid(v, false);
+  for (int f = 0; f < faceCount; ++f) {
+    if (!IsFaceValid(f))
+      continue;
+    const int* corners = Face(f);
+    for (int k = 0; k < 3; ++k)
+      SetVertexValid(corners[k], true);
+  }
+  std::vector<int> number(vertexCount, -1);
+  positions.clear();
+  int next = 0;
+  for (int v = 0; v < vertexCount; ++v) {
+    if (!IsVertexValid(v))
+      continue;
+    number[v] = next++;
+    const float* p = Vertex(v);
+    positions.insert(positions.end(), p, p + 3);
+  }
+  faces.clear();
+  for (int f = 0; f < faceCount; ++f) {
+    if (!IsFaceValid(f))
+      continue;
+    const int* corners = Face(f);
+    faces.insert(faces.end(), {number[corners[0]], number[corners[1]], number[corners[2]]});
+  }
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The model the quadric simplifier contracts edges in.  Besides the plain
+// blocks it keeps four bytes of bookkeeping per vertex and per face (a
+// mark, the valid bit, a second mark, the lock tag) and, per vertex, the
+// list of faces that use it.
+//
+// Indices never move: a contraction only flags the dead vertex and faces
+// invalid.  The face lists are threaded through the faces' corners (corner
+// 3f + k is corner k of face f), so relinking a face to another vertex or
+// detaching it touches a few integers and never allocates.
+
+#include "twBlockModel.h"
+#include "twEdgeContraction.h"
+
+#include <cstdint>
+#include <vector>
+
+class twStdModel : public twBlockModel {
+public:
+  struct Info {
+    uint8_t mark = 0;
+    uint8_t flags = 0; // bit 0: valid
+    uint8_t mark2 = 0; // faces: the neighbourhood mark of the simplifier's penalties
+    uint8_t tag = 0;   // vertices: bit 0 locked
+  };
+  static_assert(sizeof(Info) == 4, "four bytes of bookkeeping per element");
+
+  twStdModel(int vertexCapacity, int faceCapacity);
+
+  int AppendVertex(float x, float y, float z) override;
+  // A face naming a vertex the model does not have is refused (-1, an
+  // ERROR message): linking it would write outside the face lists.
+  int AppendFace(int v1, int v2, int v3) override;
+  void AttachFace(int f) override;
+
+  Info& VertexInfo(int v) { return vertexInfo_[v]; }
+  const Info& VertexInfo(int v) const { return vertexInfo_[v]; }
+  Info& FaceInfo(int f) { return faceInfo_[f]; }
+  const Info& FaceInfo(int f) const { return faceInfo_[f]; }
+  bool IsVertexValid(int v) const { return vertexInfo_[v].flags & 1; }
+  void SetVertexValid(int v, bool valid);
+  bool IsVertexLocked(int v) const { return vertexInfo_[v].tag & 1; }
+  void SetVertexLocked(int v, bool locked);
+  bool IsFaceValid(int f) const { return faceInfo_[f].flags & 1; }
+
+  // v's face list: for (int c = FirstCorner(v); c >= 0; c = NextCorner(c)) f = c / 3.
+  int FirstCorner(int v) const { return faceHead_[v]; }
+  int NextCorner(int c) const { return cornerNext_[c]; }
+  int FaceListSize(int v) const { return faceListSize_[v]; }
+
+  void SetFaceMarks(int v, uint8_t m);
+  void AddToFaceMarks(int v, uint8_t d);
+  void SetCornerMarks(const std::vector<int>& faces, uint8_t m);
+  // v's faces with mark 0 are appended to out and get mark 1.
+  void TakeUnmarkedFaces(int v, std::vector<int>& out);
+  // v's marked faces go to below (mark < pivot) or above, their mark back to 0.
+  void SplitMarkedFaces(int v, uint8_t pivot, std::vector<int>& below, std::vector<int>& above);
+  // Corners of the faces with mark 0 are appended and get mark 1.
+  void TakeUnmarkedCorners(const std::vector<int>& faces, std::vector<int>& out);
+  // The faces that hold both vertices.
+  void GetEdgeFaces(int v1, int v2, std::vector<int>& out);
+  // v's neighbour vertices.
+  void GetVertexRing(int v, std::vector<int>& out);
+
+  // Clears f's valid bit and unlinks it from its corners' face lists.
+  void DetachFace(int f);
+
+  // Fills the record for contracting v2 into v1, moving both to target (no
+  // move without one).
+  void PrepareContraction(int v1, int v2, twEdgeContraction& record, const float* target);
+  void PerformContraction(const twEdgeContraction& record);
+
+  void FaceNormal(int f, float out[3], bool unitize) const;
+  void FaceNormalD(int f, double out[3], bool unitize) const;
+  double FaceArea(int f) const;
+  double CornerAngle(int f, int i) const;
+
+  // The surviving surface: a vertex survives when a valid face uses it (its
+  // valid bit is rewritten to say so).  Survivors are numbered 0, 1, 2... in
+  // index order; positions get three floats per survivor, faces three new
+  // indices per valid face, in face order.
+  void CollectSurface(std::vector<float>& positions, std::vector<int>& faces);
+
+private:
+  void LinkCorner(int v, int c);
+  void UnlinkCorner(int v, int c);
+
+  std::vector<Info> vertexInfo_;
+  std::vector<Info> faceInfo_;
+  std::vector<int> faceHead_;
+  std::vector<int> faceTail_;
+  std::vector<int> faceListSize_;
+  std::vector<int> cornerNext_;
+  std::vector<int> cornerPrev_;
+};
