@@ -1,6 +1,6 @@
 #include "theContractBluntAngleFunc.h"
 
-#include "twEdgeContraction.h"
+#include "twEdgeCollapseStep.h"
 #include "twFaceTargets.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
@@ -64,7 +64,7 @@ void theContractBluntAngleFunc::Apply(int face)
     return;
   int a = -1, b = -1;
   ShortestEdge(q, lengths[0], lengths[1], lengths[2], a, b);
-  if (!twEdgeContraction::IsFlatEnough(mesh, a, b, flatnessLimit_, false))
+  if (!twEdgeCollapseStep::IsFlatEnough(mesh, a, b, flatnessLimit_, false))
     return;
-  twEdgeContraction::Contract(mesh, a, b, twEdgeContraction::Midpoint(vertexSet, a, b));
+  twEdgeCollapseStep::Contract(mesh, a, b, twEdgeCollapseStep::Midpoint(vertexSet, a, b));
 }

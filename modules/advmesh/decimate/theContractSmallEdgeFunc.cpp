@@ -1,6 +1,6 @@
 #include "theContractSmallEdgeFunc.h"
 
-#include "twEdgeContraction.h"
+#include "twEdgeCollapseStep.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
 
@@ -35,8 +35,8 @@ bool theContractSmallEdgeFunc::Apply(int vertex)
   const int n = NearestHigherNeighbour(mesh, vertexSet, vertex, d2);
   if (n < 0 || !(d2 < squaredLengthLimit_))
     return true;
-  if (!twEdgeContraction::IsFlatEnough(mesh, vertex, n, flatnessLimit_, true))
+  if (!twEdgeCollapseStep::IsFlatEnough(mesh, vertex, n, flatnessLimit_, true))
     return true;
-  twEdgeContraction::Contract(mesh, vertex, n, twEdgeContraction::Midpoint(vertexSet, vertex, n));
+  twEdgeCollapseStep::Contract(mesh, vertex, n, twEdgeCollapseStep::Midpoint(vertexSet, vertex, n));
   return true;
 }

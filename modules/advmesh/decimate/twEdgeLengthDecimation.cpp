@@ -11,7 +11,7 @@
 #include "twApp.h"
 #include "twCreateEdgeInfo.h"
 #include "twDataBaseMgr.h"
-#include "twEdgeContraction.h"
+#include "twEdgeCollapseStep.h"
 #include "twEdgeLengthDecimator.h"
 #include "twGetEdgeStatistics.h"
 #include "twPointSet.h"
@@ -85,7 +85,7 @@ bool twEdgeLengthDecimation::CollapseLoop(twEdgeMap& edges, bool lockBoundary, t
       const int s = shortest->lower;
       const int u = shortest->higher;
       formerRing = mesh->GetVertexNeighbours(u);
-      const int kept = twEdgeContraction::Contract(mesh, s, u, twEdgeContraction::Midpoint(vertices, s, u));
+      const int kept = twEdgeCollapseStep::Contract(mesh, s, u, twEdgeCollapseStep::Midpoint(vertices, s, u));
       if (kept != s)
         continue;
       for (const int n : formerRing)

@@ -1,4 +1,4 @@
-#include "twEdgeContraction.h"
+#include "twEdgeCollapseStep.h"
 
 #include "twPointSet.h"
 #include "twTriMesh.h"
@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace twEdgeContractionDetail {
+namespace twEdgeCollapseStepDetail {
 
 // A triangle whose cross product is this small against its longest edge
 // squared has no area left to speak of (the sine of its flattest corner).
@@ -50,9 +50,9 @@ bool FacesStayUpright(twTriMesh* mesh, twPointSet* vertices, twTriSet* faces, in
   return true;
 }
 
-}  // namespace twEdgeContractionDetail
+}  // namespace twEdgeCollapseStepDetail
 
-int twEdgeContraction::Contract(twTriMesh* mesh, int a, int b, const twVec3f& position)
+int twEdgeCollapseStep::Contract(twTriMesh* mesh, int a, int b, const twVec3f& position)
 {
   twPointSet* vertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
   twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr;
@@ -60,14 +60,14 @@ int twEdgeContraction::Contract(twTriMesh* mesh, int a, int b, const twVec3f& po
     return -1;
   if (vertices->IsElementLocked(a) || vertices->IsElementLocked(b))
     return -1;
-  const twVec3d target = twEdgeContractionDetail::ToDouble(position);
-  if (!twEdgeContractionDetail::FacesStayUpright(mesh, vertices, faces, a, b, target) ||
-      !twEdgeContractionDetail::FacesStayUpright(mesh, vertices, faces, b, a, target))
+  const twVec3d target = twEdgeCollapseStepDetail::ToDouble(position);
+  if (!twEdgeCollapseStepDetail::FacesStayUpright(mesh, vertices, faces, a, b, target) ||
+      !twEdgeCollapseStepDetail::FacesStayUpright(mesh, vertices, faces, b, a, target))
     return -1;
   return mesh->CollapseEdge(a, b, position);
 }
 
-bool twEdgeContraction::IsFlatEnough(twTriMesh* mesh, int a, int b, double limit, bool fromCrossProducts)
+bool twEdgeCollapseStep::IsFlatEnough(twTriMesh* mesh, int a, int b, double limit, bool fromCrossProducts)
 {
   if (!(limit > -1.0))
     return true;
@@ -101,7 +101,7 @@ bool twEdgeContraction::IsFlatEnough(twTriMesh* mesh, int a, int b, double limit
   return smallest > limit;
 }
 
-twVec3f twEdgeContraction::Midpoint(twPointSet* vertices, int a, int b)
+twVec3f twEdgeCollapseStep::Midpoint(twPointSet* vertices, int a, int b)
 {
   const twVec3f p = *vertices->GetPoint(a);
   const twVec3f q = *vertices->GetPoint(b);

@@ -14,7 +14,7 @@
 class twPointSet;
 class twTriMesh;
 
-class twEdgeContraction {
+class twEdgeCollapseStep {
 public:
   // The surviving vertex, or -1 when refused.
   static int Contract(twTriMesh* mesh, int a, int b, const twVec3f& position);
