@@ -62,6 +62,23 @@ inline MeshShape Sphere(int level)
   return s;
 }
 
+// An open w x h grid of unit quads over a gently rolling height field, two
+// faces a quad (2wh faces), counter-clockwise seen from above.
+inline MeshShape RollingGrid(int w, int h)
+{
+  MeshShape s;
+  for (int j = 0; j <= h; ++j)
+    for (int i = 0; i <= w; ++i)
+      s.points.emplace_back(float(i), float(j), 0.6f * std::sin(0.5f * i) * std::cos(0.4f * j));
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const int a = j * (w + 1) + i, b = a + 1, c = a + w + 1, d = c + 1;
+      s.faces.push_back({a, b, d});
+      s.faces.push_back({a, d, c});
+    }
+  return s;
+}
+
 class Host : public TaskHost {
 public:
   Host() : TaskHost(64, 64, {TW_MESH_SELECTION_PLUGIN, TW_ADV_MESH_PLUGIN}) {}

@@ -11,6 +11,7 @@
 #include "twFaceTargets.h"
 #include "twHeldTaskData.h"
 #include "twMsg.h"
+#include "twQuadricDecimation.h"
 #include "twSliverRemoval.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
@@ -288,13 +289,9 @@ bool twTaskDecimateMesh::PlyDecimate(const twTaskDataDecimateMesh& r, const twFa
 
 bool twTaskDecimateMesh::RemoveSliver(const twTaskDataDecimateMesh& r) { return twSliverRemoval(app_).Run(r); }
 
-bool twTaskDecimateMesh::DecimateByQuadric(const twTaskDataDecimateMesh& /*r*/, const twFaceTargets& /*targets*/)
+bool twTaskDecimateMesh::DecimateByQuadric(const twTaskDataDecimateMesh& r, const twFaceTargets& targets)
 {
-  // QUADRIC DRIVER: the quadric simplifier's driver goes here (each chosen
-  // mesh aimed at targets.For(index), locked vertices and the user-lock
-  // mark of twUserLockMarks carried over to the new mesh).  Until then the
-  // frame runs around it and the method reports that nothing was done.
-  return false;
+  return twQuadricDecimation(app_).Run(r, targets);
 }
 
 bool twTaskDecimateMesh::DecimateLargeModel(const twTaskDataDecimateMesh& r)
