@@ -239,6 +239,8 @@ TEST_F(DecimateMethodsTest, VertexRemovalByValence)
     s.faces.push_back({m, 11, 4});
     return s;
   };
+  const MeshShape tetrahedron = {{{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}},
+                                  {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 3, 2}}};
   struct Row {
     std::string name;
     MeshShape shape;
@@ -249,6 +251,8 @@ TEST_F(DecimateMethodsTest, VertexRemovalByValence)
       {"valence 3 by method 0", withCentre(), 0, 20},  {"valence 3 kept by method 1", withCentre(), 1, 22},
       {"valence 4 by method 1", withMidpoint(), 1, 20}, {"valence 4 kept by method 0", withMidpoint(), 0, 22},
       {"valence 3 by method 2", withCentre(), 2, 20},  {"valence 5 kept by all", Sphere(0), 2, 20},
+      // Filling a corner's ring would double the opposite face.
+      {"tetrahedron corner kept", tetrahedron, 2, 4},
   };
   for (const Row& row : rows) {
     host.Add(1, row.shape);
