@@ -16,21 +16,7 @@ using Decimate::Host;
 using Decimate::RollingGrid;
 using Decimate::Sphere;
 
-class CombinedDecimationTest : public ::testing::Test {
-protected:
-  void SetUp() override { ASSERT_TRUE(host.Started()); }
-
-  void ExpectSound(int index, const std::string& what, bool outwards = true)
-  {
-    twTriMesh* mesh = host.Meshes()->GetMesh(index);
-    ASSERT_NE(mesh, nullptr) << what;
-    EXPECT_TRUE(CheckTopology(*mesh)) << what;
-    if (outwards)
-      EXPECT_EQ(FacesTurnedInwards(mesh), 0) << what;
-  }
-
-  Host host;
-};
+class CombinedDecimationTest : public Decimate::Fixture {};
 
 TEST_F(CombinedDecimationTest, LargeModelMethodHalvesAnOddCountDownwards)
 {

@@ -15,8 +15,11 @@
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -140,5 +143,24 @@ inline int FacesTurnedInwards(twTriMesh* mesh)
   }
   return turned;
 }
+
+// The started host, and the verdict every decimated mesh must pass.
+class Fixture : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(host.Started()); }
+
+  // A sphere's faces must still face outwards; a flat grid's cannot be
+  // judged that way, nor a sphere squeezed around many locked vertices.
+  void ExpectSound(int index, const std::string& what, bool outwards = true)
+  {
+    twTriMesh* mesh = host.Meshes()->GetMesh(index);
+    ASSERT_NE(mesh, nullptr) << what;
+    EXPECT_TRUE(CheckTopology(*mesh)) << what;
+    if (outwards)
+      EXPECT_EQ(FacesTurnedInwards(mesh), 0) << what;
+  }
+
+  Host host;
+};
 
 }  // namespace Decimate

@@ -45,10 +45,8 @@ int LockedFaces(twTriMesh* mesh)
   return n;
 }
 
-class DecimateMethodsTest : public ::testing::Test {
+class DecimateMethodsTest : public Decimate::Fixture {
 protected:
-  void SetUp() override { ASSERT_TRUE(host.Started()); }
-
   // A sphere of 1280 faces as mesh 1, selected.
   twTriMesh* AddSphere(int index = 1, int level = 3)
   {
@@ -56,19 +54,6 @@ protected:
     host.SelectMesh(index);
     return mesh;
   }
-
-  // A sphere's faces must still face outwards; a flat grid's cannot be
-  // judged that way, nor a sphere squeezed around many locked vertices.
-  void ExpectSound(int index, const std::string& what, bool outwards = true)
-  {
-    twTriMesh* mesh = host.Meshes()->GetMesh(index);
-    ASSERT_NE(mesh, nullptr) << what;
-    EXPECT_TRUE(CheckTopology(*mesh)) << what;
-    if (outwards)
-      EXPECT_EQ(FacesTurnedInwards(mesh), 0) << what;
-  }
-
-  Host host;
 };
 
 TEST_F(DecimateMethodsTest, MethodsWithoutWorkFailButTheFrameClearsTheSelection)

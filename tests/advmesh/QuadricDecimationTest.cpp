@@ -59,21 +59,7 @@ std::multiset<std::vector<Point>> FacesByPosition(twTriMesh* mesh)
   return out;
 }
 
-class QuadricDecimationTest : public ::testing::Test {
-protected:
-  void SetUp() override { ASSERT_TRUE(host.Started()); }
-
-  void ExpectSound(int index, const std::string& what, bool outwards = true)
-  {
-    twTriMesh* mesh = host.Meshes()->GetMesh(index);
-    ASSERT_NE(mesh, nullptr) << what;
-    EXPECT_TRUE(CheckTopology(*mesh)) << what;
-    if (outwards)
-      EXPECT_EQ(FacesTurnedInwards(mesh), 0) << what;
-  }
-
-  Host host;
-};
+class QuadricDecimationTest : public Decimate::Fixture {};
 
 TEST_F(QuadricDecimationTest, SelectedFacesAloneChangeAndTheRestStaysBitIdentical)
 {

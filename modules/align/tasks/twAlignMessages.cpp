@@ -61,3 +61,27 @@ float twAlignMessages::ErrorAt(const std::vector<int>& history, size_t i)
 {
   return std::bit_cast<float>(static_cast<int32_t>(history[i]));
 }
+
+void twAlignMessages::SettlePairwiseRun(twApp* app, const twIcpResult& result, float e, float c0, float& sampleRate)
+{
+  if (result.ok && c0 > result.rmse) {
+    // A failed run reports an RMSE of 0; only a measured one converges.
+    MarkConverged(app);
+    return;
+  }
+  if (e > result.rmse && result.pairCount > 500) {
+    const double r = result.rmse / e;
+    if (r < 0.1)
+      app->SetFloatFlag(kSearchFactorFlag, 0.2f * e, true);
+    else if (r < 0.25)
+      app->SetFloatFlag(kSearchFactorFlag, 0.5f * e, true);
+    else if (r < 0.5)
+      app->SetFloatFlag(kSearchFactorFlag, 0.75f * e, true);
+  }
+  if (result.pairCount > 20000)
+    sampleRate *= 0.1f;
+  else if (result.pairCount > 10000)
+    sampleRate *= 0.2f;
+  else if (result.pairCount > 5000)
+    sampleRate *= 0.5f;
+}

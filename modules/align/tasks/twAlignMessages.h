@@ -29,6 +29,11 @@ public:
   static void StopRunning(twApp* app);
   // Clears the running flag and marks the counter converged.
   static void MarkConverged(twApp* app);
+  // After a pairwise run that was not aborted: a measured error below the
+  // convergence flag converges; otherwise a good run tightens the search
+  // factor and a run over many pairs samples fewer next time.
+  static void SettlePairwiseRun(twApp* app, const twIcpResult& result, float searchFactor, float convergedBelow,
+                                float& sampleRate);
 
   // The error history keeps floats by their bit pattern.
   static void AppendError(twAlignmentField* field, float value);

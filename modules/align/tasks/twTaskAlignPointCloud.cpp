@@ -225,30 +225,10 @@ bool twTaskAlignPointCloud::AlignCloudPairwise(Run& run)
   s.distanceMode = 0;
   const twIcpResult result = twIcpRun::RunCloudICP(app, index, partners, s);
 
-  if (IsAborted()) {
+  if (IsAborted())
     twAlignMessages::StopRunning(app);
-  }
-  else if (result.ok && c0 > result.rmse) {
-    // A failed run reports an RMSE of 0; only a measured one converges.
-    twAlignMessages::MarkConverged(app);
-  }
-  else {
-    if (e > result.rmse && result.pairCount > 500) {
-      const double r = result.rmse / e;
-      if (r < 0.1)
-        app->SetFloatFlag(twAlignMessages::kSearchFactorFlag, 0.2f * e, true);
-      else if (r < 0.25)
-        app->SetFloatFlag(twAlignMessages::kSearchFactorFlag, 0.5f * e, true);
-      else if (r < 0.5)
-        app->SetFloatFlag(twAlignMessages::kSearchFactorFlag, 0.75f * e, true);
-    }
-    if (result.pairCount > 20000)
-      record.sampleRate *= 0.1f;
-    else if (result.pairCount > 10000)
-      record.sampleRate *= 0.2f;
-    else if (result.pairCount > 5000)
-      record.sampleRate *= 0.5f;
-  }
+  else
+    twAlignMessages::SettlePairwiseRun(app, result, e, c0, record.sampleRate);
   if (result.ok) {
     twAlignMessages::PostResult(app, result);
     return true;
