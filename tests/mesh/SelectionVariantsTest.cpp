@@ -1,7 +1,8 @@
 // The mesh selection variants through the kernel: the display flags the
 // colour and texture tools switch and hand back, the decimation preview's
 // report after a selection gesture (the removed percentage and a face-count
-// run of the decimation stand-in on a copy of its default record), and the
+// run of the decimation stand-in on a copy of its default record; then the
+// same on the real decimation task, which answers with the count), and the
 // crystal request, which answers what its run gave.
 
 #include "MeshFixtures.h"
@@ -12,10 +13,13 @@
 #include "twSurfaceMgr.h"
 #include "twTaskDataDecimateMesh.h"
 #include "twTaskMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
 #include "twToolMgr.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace selection_variants {
@@ -23,6 +27,7 @@ namespace selection_variants {
 constexpr int kColorOp = 0x3005, kTextureOp = 0x3006, kCrystal = 0x3008, kDecimate = 0x3009;
 constexpr int kCrystalTask = 0x1F00, kDecimateTask = 0x2012;
 constexpr uint16_t kMsgRemovedPercent = 3841;
+constexpr uint16_t kMsgRemainingFaces = 3840;
 
 struct FlagState {
   bool shading, colours, colourEditing, texture, kept;
@@ -143,6 +148,52 @@ TEST_F(DecimatePreviewTest, ASelectedMeshGetsTheRemovedPercentAndAFaceCountRun)
   EXPECT_TRUE(host.App()->GetDataBaseMgr()->GetSurfaceMgr()->GetSelectionList()->empty());
   EXPECT_TRUE(MeshToolHost::Of(host.Drain(), 1, kMsgRemovedPercent).empty());
   EXPECT_TRUE(host.Probe()->RunsOf(kDecimateTask).empty());
+}
+
+TEST(SelectionVariants, TheDecimationPreviewOnTheRealTaskReportsTheRemainingFaces)
+{
+  // No test module: the decimation task is twAdvMesh's own.
+  MeshToolHost host(false, {{TW_ADV_MESH_PLUGIN, "Plugins/twAdvMesh.so"},
+                            {TW_MESH_SELECTION_PLUGIN, "Plugins/twMeshSelection.so"}});
+  ASSERT_TRUE(host.Ready());
+  ASSERT_GE(host.Import("ball", MeshFixtures::Sphere({0.0f, 0.0f, 0.0f}, 1.0f)), 0);
+  ASSERT_TRUE(host.SetTool(kDecimate));
+  ASSERT_TRUE(host.Frame());
+  auto* defaults = dynamic_cast<twTaskDataDecimateMesh*>(host.App()->GetTaskMgr()->GetDefaultTaskData(kDecimateTask));
+  ASSERT_NE(defaults, nullptr);
+  defaults->percent = 25.0f;
+  host.Drain();
+
+  const twVec2d c = host.Oracle().Window({0.0, 0.0, 0.0});
+  host.Gesture(MeshToolHost::kLeft, {{float(c.x) - 60, float(c.y) - 60}, {float(c.x), float(c.y)},
+                                     {float(c.x) + 60, float(c.y) + 60}});
+  // The selection runs in the background; its completion reports.
+  ASSERT_TRUE(host.Pump());
+  twSurfaceMgr* meshes = host.App()->GetDataBaseMgr()->GetSurfaceMgr();
+  ASSERT_FALSE(meshes->GetSelectionList()->empty());
+  const int faces = meshes->GetMesh(meshes->GetActiveObjectIndex())->GetTriSet()->GetNumLiveElements();
+  ASSERT_GT(faces, 0);
+
+  // Each report: the removed share, then the task's answer for it.
+  std::vector<std::pair<int, int>> notices;
+  for (const twMsg& m : host.Drain())
+    if (m.msgClass == twMsg::kNotice && (m.code == kMsgRemovedPercent || m.code == kMsgRemainingFaces))
+      notices.emplace_back(m.code, m.GetInt(0));
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.front(), std::make_pair(int(kMsgRemovedPercent), 75));
+  int removed = 0, remaining = 0;
+  for (const auto& [code, value] : notices) {
+    if (code == kMsgRemovedPercent) {
+      ++removed;
+      EXPECT_EQ(value, 75);
+    } else {
+      ++remaining;
+      EXPECT_EQ(value, faces / 4);
+    }
+  }
+  EXPECT_EQ(removed, remaining) << "every report runs the count";
+  EXPECT_EQ(meshes->GetMesh(meshes->GetActiveObjectIndex())->GetTriSet()->GetNumLiveElements(), faces)
+      << "a preview decimates nothing";
 }
 
 TEST(SelectionVariants, TheCrystalRequestAnswersWhatItsRunGave)
