@@ -4,6 +4,7 @@
 
 #include "twIcpRun.h"
 
+#include <cstddef>
 #include <vector>
 
 class twAlignmentField;
