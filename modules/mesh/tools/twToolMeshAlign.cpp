@@ -212,12 +212,15 @@ int twToolMeshAlign::CreateMarkerAt(float x, float y)
 
 int twToolMeshAlign::FindMarkerAt(float x, float y)
 {
+  // A view may serve both roles: the fixed markers are tried first, and a
+  // miss there must not hide a moving marker under the point.
   const int view = app_->GetDisplayMgr()->GetActiveView();
+  int found = -1;
   if (view == app_->GetLongFlag(mesh_align::kFlagFixedView))
-    return twMarkerSearch::FindNearAmong(app_, fixedMarkers_, x, y, pickWindow_);
-  if (view == app_->GetLongFlag(mesh_align::kFlagMovingView))
-    return twMarkerSearch::FindNearAmong(app_, movingMarkers_, x, y, pickWindow_);
-  return -1;
+    found = twMarkerSearch::FindNearAmong(app_, fixedMarkers_, x, y, pickWindow_);
+  if (found < 0 && view == app_->GetLongFlag(mesh_align::kFlagMovingView))
+    found = twMarkerSearch::FindNearAmong(app_, movingMarkers_, x, y, pickWindow_);
+  return found;
 }
 
 void twToolMeshAlign::DeleteAllMarkers()
