@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -177,8 +178,15 @@ TEST_F(GlobalAlignToolTest, TheLoopAlignsTheScansReportsConvergenceAndExitBakes)
   EXPECT_FALSE(app->GetBooleanFlag(kRunning));
   EXPECT_LT(app->GetLongFlag(kPasses), 60);
 
-  EXPECT_LT(AlignScanGenerator::ErrorOfDiagonal(pair, Positions(moving, pair.moving)), 1e-3);
-  EXPECT_LT(AlignScanGenerator::ErrorOfDiagonal(turned, Positions(third, turned.moving)), 1e-3);
+  // Mode 0 stops on the change of the mean signed distance, which settles
+  // within a few passes while a turn of a fraction of a degree is left
+  // (about 3e-3 of the diagonal here): the shift is gone, the scans are no
+  // worse than they started.  How close more passes get is the sixty-pass
+  // test's.
+  EXPECT_LT(AlignScanGenerator::ErrorOfDiagonal(pair, Positions(moving, pair.moving)),
+            0.25 * AlignScanGenerator::ErrorOfDiagonal(pair, pair.moving.points));
+  EXPECT_LT(AlignScanGenerator::ErrorOfDiagonal(turned, Positions(third, turned.moving)),
+            AlignScanGenerator::ErrorOfDiagonal(turned, turned.moving.points));
   const std::vector<twVec3f> lockedAfter = Positions(fixed, pair.fixed);
   for (size_t i = 0; i < lockedBefore.size(); ++i)
     ASSERT_EQ(lockedAfter[i], lockedBefore[i]) << "locked vertex " << i;
@@ -263,6 +271,9 @@ TEST_F(GlobalAlignToolTest, NoPassesAndAbortStopWithoutMovingAnything)
 
 TEST_F(GlobalAlignToolTest, SixtyPassesRunOnCopiesWhileTheSettersWriteTheDefaultRecord)
 {
+  // The placements are read by the imported positions: before anything moves.
+  Positions(moving, pair.moving);
+  Positions(third, turned.moving);
   // Mode 4 never converges: the loop runs to its limit.
   record->globalConvergenceMode = 4;
   ASSERT_TRUE(Request(twAlignOp::kGlobal));
@@ -282,6 +293,10 @@ TEST_F(GlobalAlignToolTest, SixtyPassesRunOnCopiesWhileTheSettersWriteTheDefault
   EXPECT_EQ(written, 60);
   EXPECT_FALSE(app->GetBooleanFlag(kRunning));
   EXPECT_EQ(MeshToolHost::Of(host.Drain(), 0, 87).size(), 0u);
+  // Sixty passes, whatever the setters did between them, take both scans
+  // home.
+  EXPECT_LT(AlignScanGenerator::ErrorOfDiagonal(pair, Positions(moving, pair.moving)), 1e-3);
+  EXPECT_LT(AlignScanGenerator::ErrorOfDiagonal(turned, Positions(third, turned.moving)), 1e-3);
   // The default record is still the task's, alive, as the setters left it.
   auto* again = dynamic_cast<twTaskDataAlignMesh*>(twApi_GetDefaultTaskData(kAlignTask));
   ASSERT_EQ(again, record);
@@ -298,6 +313,8 @@ TEST_F(GlobalAlignToolTest, SixtyPassesRunOnCopiesWhileTheSettersWriteTheDefault
 
 TEST_F(GlobalAlignToolTest, BlendMovesOnlyTowardsPartnersWithPriorities)
 {
+  // The vertices are found by their imported positions: before anything moves.
+  Positions(moving, pair.moving);
   // Register the scans with each other first.
   record->iterationCount = 5;
   ASSERT_TRUE(Request(twAlignOp::kGlobal));
@@ -332,9 +349,15 @@ TEST_F(GlobalAlignToolTest, BlendMovesOnlyTowardsPartnersWithPriorities)
   for (size_t i = 0; i < after.size(); ++i)
     moved += after[i] != before[i];
   EXPECT_GT(moved, int(after.size()) / 4);
-  // Onto the partners nearby, within the search reach.
+  // Onto partner points nearby: an average of points each within the
+  // search reach (the search range times the pair's mean tolerance) of the
+  // vertex stays within it.
+  auto tolerance = [&](int mesh) { return dynamic_cast<twAlignmentField*>(meshes->GetMesh(mesh))->GetTolerance(); };
+  const float reach =
+      record->searchRange * 0.5f * (tolerance(moving) + std::max(tolerance(fixed), tolerance(third)));
+  ASSERT_GT(reach, 0.0f);
   for (size_t i = 0; i < after.size(); ++i)
-    ASSERT_LT((after[i] - before[i]).Length(), 0.05f * pair.diagonal) << "vertex " << i;
+    ASSERT_LT((after[i] - before[i]).Length(), reach) << "vertex " << i;
 }
 
 }  // namespace global_align_test

@@ -237,7 +237,13 @@ TEST_F(MeshAlignToolTest, IterationThreeRunsThreePassesAndAConvergedPassCommits)
   for (int i = 0; i < 200 && app->GetBooleanFlag(kRunning); ++i)
     host.Pump(1);
   host.Pump(12);
-  EXPECT_FALSE(MeshToolHost::Of(host.Drain(), 0, 87).empty());
+  // A pairwise pass reports its convergence in its own result (word 7 is
+  // -1); only a global pass posts 87.
+  const std::vector<twMsg> results = MeshToolHost::Of(host.Drain(), 0, 78);
+  ASSERT_FALSE(results.empty());
+  EXPECT_EQ(results.back().GetInt(7), -1);
+  EXPECT_EQ(app->GetLongFlag(kPasses), int(results.size()));
+  EXPECT_LT(int(results.size()), 3) << "converged before the count";
   EXPECT_EQ(tool->GetMovingMesh(), -1);
   EXPECT_EQ(tool->GetFixedGroup(), (std::set<int>{fixed, moving}));
   EXPECT_LT(AlignScanGenerator::ErrorOfDiagonal(pair, Vertices(moving)), 1.0) << "sanity";
