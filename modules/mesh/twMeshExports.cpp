@@ -47,6 +47,8 @@
 #include "twToolMeshSelectionDecimate.h"
 #include "twToolMeshSelectionGeoOp.h"
 #include "twToolMeshSelectionGlobalAlign.h"
+#include "twToolMeshAlign.h"
+#include "twToolHalvikScanAlignMesh.h"
 #include "twToolMeshSelectionMerge.h"
 #include "twToolMeshSelectionReadOnly.h"
 #include "twToolMeshSelectionTextureOp.h"
@@ -114,6 +116,8 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x3009] = new twToolMeshSelectionDecimate(kMeshes);
   tools[0x300A] = new twToolMeshSelectionMerge;
   tools[0x300B] = new twToolMeshSelectionGlobalAlign;
+  tools[0x300C] = new twToolMeshAlign;
+  tools[0x3010] = new twToolHalvikScanAlignMesh;
   tools[0x3012] = new twToolOstrelScannerControl(kMeshes);
   tools[0x308B] = new twToolMeshUVDomainPointDragger(kMeshes, false, 5);
   tools[0x308C] = new twToolMeshUVDomainPointDragger(kMeshes, true, 5);

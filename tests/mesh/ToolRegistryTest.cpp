@@ -46,7 +46,6 @@ struct Row {
 };
 
 // What the rows not built yet wait for.
-const char* const kAlignment = "the alignment tools";
 const char* const kManipulators = "the manipulator base";
 const char* const kPlanes = "the plane tool family";
 const char* const kEdges = "the edge, marker-selection, patch and Halvik tools";
@@ -64,9 +63,9 @@ const Row kRows[] = {
     {0x3009, "twToolMeshSelectionDecimate", kM, "", 8, nullptr},
     {0x300A, "twToolMeshSelectionMerge", kM, "kind fixed by the class", -1, nullptr},
     {0x300B, "twToolMeshSelectionGlobalAlign", kM, "kind fixed by the class", 1, nullptr},
-    {0x300C, "twToolMeshAlign", kM, "", kLater, kAlignment},
+    {0x300C, "twToolMeshAlign", kM, "", -1, nullptr},
     {0x300F, "twToolHalvikScannerControl", kM, "", kLater, kEdges},
-    {0x3010, "twToolHalvikScanAlignMesh", kM, "", kLater, kAlignment},
+    {0x3010, "twToolHalvikScanAlignMesh", kM, "", -1, nullptr},
     {0x3011, "twToolHalvikTurnTableCalibration", kM, "", kLater, kEdges},
     {0x3012, "twToolOstrelScannerControl", kM, "", 1, nullptr},
     // Manipulators.
