@@ -9,6 +9,8 @@
 
 #include "twEdgeRecord.h"
 
+#include <cstddef>
+
 class twApp;
 class twEdgeUodateDecimatorBase;
 class twFaceTargets;
