@@ -148,8 +148,9 @@ std::set<int> SelectedMeshes()
 }
 
 // What the pixels of a disc of the picture hold: their grey levels, the
-// ones that are not grey, and the dark ones (a face turned away from the
-// light, or without a normal, is drawn nearly black).
+// ones that are not grey, and the dark ones: a face turned away from the
+// light gets the ambient term alone (an inside-out sphere shows a flat
+// grey of 76), far below the sphere's lit side within 0.9 of its rim.
 struct Shades {
   std::set<int> greys;
   int coloured = 0;
@@ -184,7 +185,7 @@ Shades ReadDisc(const QImage& picture, QPointF centre, double radius)
         continue;
       const QRgb pixel = picture.pixel(x, y);
       ++shades.pixels;
-      if (std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 64)
+      if (std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 110)
         ++shades.dark;
       if (IsGrey(pixel))
         shades.greys.insert(qGray(pixel));
