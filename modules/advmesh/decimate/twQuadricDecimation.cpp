@@ -43,7 +43,7 @@ std::vector<uint8_t> UserLockMarks(twIndexedSet* set, int count)
   return marks;
 }
 
-bool Simplify(twTriMesh* mesh, int targetFaces, Surface& out)
+bool Simplify(twApp* app, twTriMesh* mesh, int targetFaces, Surface& out)
 {
   twPointSet* vertices = mesh->GetPointSetSlot(0);
   twTriSet* faces = mesh->GetTriSet();
@@ -56,11 +56,15 @@ bool Simplify(twTriMesh* mesh, int targetFaces, Surface& out)
       return false;
     model.SetVertexLocked(i, vertices->IsElementLocked(i));
   }
+  // The vertices and faces go straight into the model: the progress marks
+  // of writing them out and reading them back fall together.
+  app->SetProgress(15);
   for (int j = 0; j < f; ++j) {
     const int* t = faces->GetFaceVertices(j);
     if (model.NewFace(t[0], t[1], t[2], true) != j)
       return false;
   }
+  app->SetProgress(20);
   const std::vector<uint8_t> vertexMarks = UserLockMarks(vertices, v);
   const std::vector<uint8_t> faceMarks = UserLockMarks(faces, f);
   {
@@ -189,7 +193,7 @@ bool twQuadricDecimation::Replace(twSurfaceMgr* meshes, int index, int targetFac
   Surface surface;
   bool simplified = false;
   try {
-    simplified = Simplify(mesh, targetFaces, surface);
+    simplified = Simplify(app_, mesh, targetFaces, surface);
   } catch (const std::bad_alloc&) {
     simplified = false;
   }
