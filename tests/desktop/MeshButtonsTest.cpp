@@ -4,6 +4,7 @@
 // the view, is halved by "Decimate Selected Mesh" and stays a closed,
 // consistent surface that the view draws lit.
 
+#include "DesktopScene.h"
 #include "CCorvaneApp.h"
 #include "CCorvaneView.h"
 #include "CKernelCalls.h"
@@ -122,20 +123,8 @@ bool WriteSphere(const QString& path, int& faceCount)
   return out.status() == QTextStream::Ok;
 }
 
-twSurfaceMgr* Surfaces() { return twApi_GetApp(kDesktopApp)->GetDataBaseMgr()->GetSurfaceMgr(); }
-
-// Calls `look` on every mesh of the scene under the application lock.
-void EachMesh(const std::function<void(int index, twTriMesh& mesh)>& look)
-{
-  twApp* app = twApi_GetApp(kDesktopApp);
-  app->LockBlock();
-  twSurfaceMgr* surfaces = Surfaces();
-  int index = 0;
-  for (bool more = surfaces->GetFirstObjectIndex(&index); more; more = surfaces->GetNextObjectIndex(&index))
-    if (twTriMesh* mesh = surfaces->GetMesh(index))
-      look(index, *mesh);
-  app->Unlock();
-}
+using desktop_scene::EachMesh;
+using desktop_scene::Surfaces;
 
 std::set<int> SelectedMeshes()
 {

@@ -5,6 +5,7 @@
 // mode it holds every line until the test lets it go, so each check waits
 // on what the program shows, never on how fast it runs.
 
+#include "DesktopScene.h"
 #include "CCorvaneApp.h"
 #include "CCorvaneView.h"
 #include "CKernelMessagePump.h"
@@ -95,21 +96,8 @@ struct StandIn {
 
 namespace {
 
-twSurfaceMgr* Surfaces() { return twApi_GetApp(kDesktopApp)->GetDataBaseMgr()->GetSurfaceMgr(); }
-
-// Calls `look` on every mesh of the scene under the application lock,
-// which the scanner plug-in holds while it adds a line.
-void EachMesh(const std::function<void(int index, twTriMesh& mesh)>& look)
-{
-  twApp* app = twApi_GetApp(kDesktopApp);
-  app->LockBlock();
-  twSurfaceMgr* surfaces = Surfaces();
-  int index = 0;
-  for (bool more = surfaces->GetFirstObjectIndex(&index); more; more = surfaces->GetNextObjectIndex(&index))
-    if (twTriMesh* mesh = surfaces->GetMesh(index))
-      look(index, *mesh);
-  app->Unlock();
-}
+using desktop_scene::EachMesh;
+using desktop_scene::Surfaces;
 
 int SceneFaces()
 {
