@@ -5,11 +5,13 @@
 // locked, a zero tolerance).
 
 #include "AlignTaskHost.h"
+#include "twAlignPartners.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace AlignTasks {
@@ -286,6 +288,60 @@ TEST_F(AlignTaskTest, ErrorOrderedCloudStrategyTwoStopsAfterATenthOfTheClouds)
   // Largest error first, stopping once more than 3 of the 30 are done.
   EXPECT_EQ(aligned, (std::vector<int>{27, 28, 29, 30}));
   EXPECT_EQ(AlignHost::Only(host.TakeMessages(), 0, 78).size(), 4u);
+}
+
+// The candidates an alignment step keeps, and what becomes of the links
+// of those it does not: a gone one is forgotten, a refused one left
+// alone, and one out of reach kept, forgotten by the owner, or unlinked
+// both ways, as the step asks.
+TEST_F(AlignTaskTest, PartnerFilterKeepsForgetsOrUnlinksWhatIsOutOfReach)
+{
+  struct Row {
+    const char* name;
+    twAlignPartners::Apart apart;
+    std::vector<int> kept;
+    std::set<int> ownerAfter, apartAfter;
+  } rows[] = {
+      {"keep", twAlignPartners::Apart::kKeep, {2, 3}, {2, 3, 4}, {1}},
+      {"forget", twAlignPartners::Apart::kForget, {2}, {2, 4}, {1}},
+      {"unlink", twAlignPartners::Apart::kUnlink, {2}, {2, 4}, {}},
+  };
+  // Cloud 1 and its candidates: 2 overlapping, 3 out of reach, 4
+  // overlapping but refused, 5 gone.
+  AlignScan square;
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      square.points.emplace_back(0.25f * float(i), 0.25f * float(j), 0.0f);
+      square.normals.emplace_back(0.0f, 0.0f, 1.0f);
+    }
+  const auto at = [&](float dx) {
+    AlignScan moved = square;
+    for (auto& p : moved.points)
+      p = p + twVec3f(dx, 0.0f, 0.0f);
+    return moved;
+  };
+  twPointSet* owner = host.AddCloud(1, at(0.0f));
+  twPointSet* near = host.AddCloud(2, at(0.5f));
+  twPointSet* far = host.AddCloud(3, at(3.0f));
+  twPointSet* refused = host.AddCloud(4, at(0.5f));
+  twPointMgr* clouds = host.Points();
+  const auto lookup = [clouds](int index) -> twComplexObject* { return clouds->GetPointSet(index); };
+  for (const Row& row : rows) {
+    owner->ClearIds();
+    for (const int c : {2, 3, 4, 5})
+      owner->AddId(c);
+    for (twPointSet* other : {near, far, refused}) {
+      other->ClearIds();
+      other->AddId(1);
+    }
+    const std::vector<int> kept = twAlignPartners::Filter(1, *owner, *owner, {1, 2, 3, 4, 5}, lookup,
+                                                          [](int c) { return c != 4; }, row.apart);
+    EXPECT_EQ(kept, row.kept) << row.name;
+    EXPECT_EQ(*owner->GetIds(), row.ownerAfter) << row.name;
+    EXPECT_EQ(*far->GetIds(), row.apartAfter) << row.name;
+    EXPECT_EQ(*near->GetIds(), std::set<int>{1}) << row.name;
+    EXPECT_EQ(*refused->GetIds(), std::set<int>{1}) << row.name;
+  }
 }
 
 }  // namespace AlignTasks

@@ -4,9 +4,9 @@
 #include "theCollectVisibleMeshFunc.h"
 #include "theUnregisterMeshFunc.h"
 #include "twAlignMessages.h"
+#include "twAlignPartners.h"
 #include "twAlignmentField.h"
 #include "twApp.h"
-#include "twCorrespondenceSearch.h"
 #include "twDataBaseMgr.h"
 #include "twIcpRun.h"
 #include "twPointSet.h"
@@ -21,7 +21,8 @@
 #include <cmath>
 #include <map>
 
-namespace twTaskAlignMeshDetail {
+// Named, and qualified where used: the module's sources share unity batches.
+namespace align_mesh_task {
 
 constexpr int kMeshes = 0x12000000;
 constexpr int kAllMeshes = 0;
@@ -59,18 +60,21 @@ twIcpSettings Settings(const twTaskDataAlignMesh& record, int iterations, float 
   return s;
 }
 
-}  // namespace twTaskAlignMeshDetail
+twAlignPartners::Lookup MeshLookup(twSurfaceMgr* meshes)
+{
+  return [meshes](int index) -> twComplexObject* { return meshes->GetMesh(index); };
+}
 
-using namespace twTaskAlignMeshDetail;
+}  // namespace align_mesh_task
 
 twTaskData* twTaskAlignMesh::CreateTaskData()
 {
   auto* record = new twTaskDataAlignMesh;
-  CopyTaskData(&g_alignMeshDefaults, record);
+  CopyTaskData(&align_mesh_task::g_alignMeshDefaults, record);
   return record;
 }
 
-twTaskData* twTaskAlignMesh::GetDefaultTaskData() { return &g_alignMeshDefaults; }
+twTaskData* twTaskAlignMesh::GetDefaultTaskData() { return &align_mesh_task::g_alignMeshDefaults; }
 
 void twTaskAlignMesh::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -98,12 +102,12 @@ bool twTaskAlignMesh::Execute(twTaskData* data)
     case twAlignOp::kGlobal: return AlignMeshesGlobal(meshes, *record);
     case twAlignOp::kForgetSelected: {
       theUnregisterMeshFunc forget;
-      meshes->ApplyMeshFunc(&forget, kSelectedMeshes, kMeshes, nullptr, 1);
+      meshes->ApplyMeshFunc(&forget, align_mesh_task::kSelectedMeshes, align_mesh_task::kMeshes, nullptr, 1);
       return true;
     }
     case twAlignOp::kForgetAll: {
       theClearRegisterInfoMeshFunc clear;
-      meshes->ApplyMeshFunc(&clear, kAllMeshes, kMeshes, nullptr, 1);
+      meshes->ApplyMeshFunc(&clear, align_mesh_task::kAllMeshes, align_mesh_task::kMeshes, nullptr, 1);
       return true;
     }
     default: return false;
@@ -114,7 +118,7 @@ std::vector<int> twTaskAlignMesh::VisibleMeshes(twSurfaceMgr* meshes)
 {
   std::vector<int> visible;
   theCollectVisibleMeshFunc collect(visible);
-  meshes->ApplyMeshFunc(&collect, kAllMeshes, kMeshes, nullptr, 1);
+  meshes->ApplyMeshFunc(&collect, align_mesh_task::kAllMeshes, align_mesh_task::kMeshes, nullptr, 1);
   return visible;
 }
 
@@ -137,23 +141,13 @@ bool twTaskAlignMesh::AlignMeshPairwise(twSurfaceMgr* meshes, twTaskDataAlignMes
 
   // The vertex set keeps a partner set of its own; drop from it the meshes
   // that are gone or out of reach.
-  twBox3f box;
-  moving->GetBoundingBox(box, 0);
   if (twPointSet* vertices = moving->GetPointSetSlot(0))
-    for (const int other : visible) {
-      if (other == index)
-        continue;
-      twTriMesh* mesh = meshes->GetMesh(other);
-      twBox3f otherBox;
-      if (mesh)
-        mesh->GetBoundingBox(otherBox, 0);
-      if (!mesh || !twCorrespondenceSearch::BoxesOverlap(box, otherBox))
-        vertices->RemoveId(other);
-    }
+    twAlignPartners::Filter(index, *vertices, *moving, visible, align_mesh_task::MeshLookup(meshes), {},
+                            twAlignPartners::Apart::kForget);
 
   const float e = app->GetFloatFlag(twAlignMessages::kSearchFactorFlag);
   const float c0 = app->GetFloatFlag(twAlignMessages::kConvergedBelowFlag);
-  twIcpSettings settings = Settings(record, c0 > e ? 1 : 3, e);
+  twIcpSettings settings = align_mesh_task::Settings(record, c0 > e ? 1 : 3, e);
   settings.sampleRate = std::max(record.sampleRate, 0.01f);
   const twIcpResult result = twIcpRun::RunMeshICP(app, index, visible, settings);
 
@@ -175,12 +169,12 @@ bool twTaskAlignMesh::BlendMeshOverlaps(twSurfaceMgr* meshes, twTaskDataAlignMes
   if (!SettleSelection(meshes, visible))
     return false;
   if (twTaskMgr* tasks = app->GetTaskMgr())
-    if (twTaskData* tag = tasks->CreateTaskData(kTagEditor)) {
+    if (twTaskData* tag = tasks->CreateTaskData(align_mesh_task::kTagEditor)) {
       tag->AddRef();
       tag->opCode = 21;
       if (auto* editor = dynamic_cast<twTaskDataTagEditor*>(tag))
         editor->tagKind = 47;
-      tasks->RunTaskDirect(kTagEditor, tag);
+      tasks->RunTaskDirect(align_mesh_task::kTagEditor, tag);
       tag->Release();
     }
   const std::list<int> selection = *meshes->GetSelectionList();
@@ -190,7 +184,7 @@ bool twTaskAlignMesh::BlendMeshOverlaps(twSurfaceMgr* meshes, twTaskDataAlignMes
       continue;
     if (IsAborted())
       return true;
-    std::set<int> partners = *FieldOf(mesh)->GetIds();
+    std::set<int> partners = *align_mesh_task::FieldOf(mesh)->GetIds();
     partners.erase(i);
     if (!partners.empty())
       BlendMeshOntoPartners(meshes, i, partners, record.ignoreNormal, record.searchRange);
@@ -211,42 +205,35 @@ bool twTaskAlignMesh::BlendMeshOntoPartners(twSurfaceMgr* meshes, int index, con
   // The search runs on stored positions: a pending placement must be in
   // them first, or the blend pulls towards where the partners were.
   mesh->ApplyTransform(0, true);
-  V->CreateAttribute(kCount);
-  V->CreateAttribute(kSum);
-  V->FillAttribute(kCount, 0);
-  V->FillAttribute(kSum, 0);
-  twBox3f box;
-  mesh->GetBoundingBox(box, 0);
-  twAlignmentField* field = FieldOf(mesh);
+  V->CreateAttribute(align_mesh_task::kCount);
+  V->CreateAttribute(align_mesh_task::kSum);
+  V->FillAttribute(align_mesh_task::kCount, 0);
+  V->FillAttribute(align_mesh_task::kSum, 0);
+  twAlignmentField* field = align_mesh_task::FieldOf(mesh);
   const float t = field->GetTolerance();
-  const bool ownPriorities = V->HasAttribute(kPriority);
+  const bool ownPriorities = V->HasAttribute(align_mesh_task::kPriority);
   const int count = V->GetNumElements();
 
-  for (const int p : partners) {
-    if (p == index)
-      continue;
+  // The partners' pending placements go into their stored positions too,
+  // before their boxes are compared.
+  for (const int p : partners)
+    if (twTriMesh* partner = p != index ? meshes->GetMesh(p) : nullptr)
+      partner->ApplyTransform(0, true);
+  const std::vector<int> reachable =
+      twAlignPartners::Filter(index, *field, *mesh, std::vector<int>(partners.begin(), partners.end()),
+                              align_mesh_task::MeshLookup(meshes), {}, twAlignPartners::Apart::kUnlink);
+
+  for (const int p : reachable) {
     twTriMesh* partner = meshes->GetMesh(p);
-    if (!partner) {
-      field->RemoveId(p);
-      continue;
-    }
-    partner->ApplyTransform(0, true);
-    twBox3f partnerBox;
-    partner->GetBoundingBox(partnerBox, 0);
-    if (!twCorrespondenceSearch::BoxesOverlap(box, partnerBox)) {
-      field->RemoveId(p);
-      FieldOf(partner)->RemoveId(index);
-      continue;
-    }
     twPointSet* W = partner->GetPointSetSlot(0);
-    if (!W || !W->HasAttribute(kPriority))
+    if (!W || !W->HasAttribute(align_mesh_task::kPriority))
       continue;  // every partner priority reads 0: nothing can win
-    const float a = (FieldOf(partner)->GetTolerance() + t) * 0.5f;
+    const float a = (align_mesh_task::FieldOf(partner)->GetTolerance() + t) * 0.5f;
     const float d = a > 0.0f ? factor * a : factor;
     for (int v = 0; v < count; ++v) {
       if (!V->IsElementUsed(v))
         continue;
-      const int own = ownPriorities ? V->GetValueUChar(kPriority, v) : 0;
+      const int own = ownPriorities ? V->GetValueUChar(align_mesh_task::kPriority, v) : 0;
       const twVec3f position = *V->GetPoint(v);
       int w;
       if (ignoreNormal) {
@@ -258,7 +245,7 @@ bool twTaskAlignMesh::BlendMeshOntoPartners(twSurfaceMgr* meshes, int index, con
       }
       if (w < 0)
         continue;
-      const int theirs = W->GetValueUChar(kPriority, w);
+      const int theirs = W->GetValueUChar(align_mesh_task::kPriority, w);
       if (theirs == 0 || own >= theirs)
         continue;
       V->SetAttr21Value(v, *V->GetAttr21Value(v) + *W->GetPoint(w));
@@ -274,8 +261,8 @@ bool twTaskAlignMesh::BlendMeshOntoPartners(twSurfaceMgr* meshes, int index, con
     const twVec3f average = *V->GetAttr21Value(v) * (1.0f / float(k));
     V->SetPointV(v, &average);
   }
-  V->DeleteAttribute(kCount);
-  V->DeleteAttribute(kSum);
+  V->DeleteAttribute(align_mesh_task::kCount);
+  V->DeleteAttribute(align_mesh_task::kSum);
   app->EndProgress();
   return true;
 }
@@ -295,12 +282,12 @@ bool twTaskAlignMesh::AlignMeshesGlobal(twSurfaceMgr* meshes, twTaskDataAlignMes
   // the first partner links.
   for (const int i : selection) {
     twTriMesh* mesh = meshes->GetMesh(i);
-    if (!mesh || mesh->IsLocked() || !FieldOf(mesh)->GetIndices()->empty())
+    if (!mesh || mesh->IsLocked() || !align_mesh_task::FieldOf(mesh)->GetIndices()->empty())
       continue;
     const twIcpResult r =
-        twIcpRun::RunMeshICP(app, i, visible, Settings(record, 0, std::max(record.searchRange, 1.0f)));
+        twIcpRun::RunMeshICP(app, i, visible, align_mesh_task::Settings(record, 0, std::max(record.searchRange, 1.0f)));
     if (r.ok) {
-      twAlignMessages::AppendError(FieldOf(mesh), HistoryValue(mode, r));
+      twAlignMessages::AppendError(align_mesh_task::FieldOf(mesh), align_mesh_task::HistoryValue(mode, r));
       twAlignMessages::PostResult(app, r);
     }
   }
@@ -312,7 +299,7 @@ bool twTaskAlignMesh::AlignMeshesGlobal(twSurfaceMgr* meshes, twTaskDataAlignMes
     twTriMesh* mesh = meshes->GetMesh(i);
     if (!mesh || mesh->IsLocked())
       continue;
-    const std::vector<int>& h = *FieldOf(mesh)->GetIndices();
+    const std::vector<int>& h = *align_mesh_task::FieldOf(mesh)->GetIndices();
     const size_t n = h.size();
     if (n == 0)
       continue;
@@ -337,7 +324,7 @@ bool twTaskAlignMesh::AlignMeshesGlobal(twSurfaceMgr* meshes, twTaskDataAlignMes
     twTriMesh* mesh = meshes->GetMesh(i);
     if (!mesh || mesh->IsLocked())
       continue;
-    twAlignmentField* field = FieldOf(mesh);
+    twAlignmentField* field = align_mesh_task::FieldOf(mesh);
     const std::vector<int>& h = *field->GetIndices();
     const size_t n = h.size();
     const float last = n ? twAlignMessages::ErrorAt(h, n - 1) : 10000.0f;
@@ -363,9 +350,10 @@ bool twTaskAlignMesh::AlignMeshesGlobal(twSurfaceMgr* meshes, twTaskDataAlignMes
         candidates.push_back(p);
     if (candidates.empty())
       continue;
-    const twIcpResult r = twIcpRun::RunMeshICP(app, i, candidates, Settings(record, iterations, factor));
+    const twIcpResult r =
+        twIcpRun::RunMeshICP(app, i, candidates, align_mesh_task::Settings(record, iterations, factor));
     if (r.ok) {
-      twAlignMessages::AppendError(field, HistoryValue(mode, r));
+      twAlignMessages::AppendError(field, align_mesh_task::HistoryValue(mode, r));
       twAlignMessages::PostResult(app, r);
     }
     else {
@@ -380,7 +368,7 @@ bool twTaskAlignMesh::AlignMeshesGlobal(twSurfaceMgr* meshes, twTaskDataAlignMes
     twTriMesh* mesh = meshes->GetMesh(i);
     if (!mesh || mesh->IsLocked())
       continue;
-    const std::vector<int>& h = *FieldOf(mesh)->GetIndices();
+    const std::vector<int>& h = *align_mesh_task::FieldOf(mesh)->GetIndices();
     const size_t n = h.size();
     const float last = n ? twAlignMessages::ErrorAt(h, n - 1) : 10000.0f;
     if (mode == 0) {

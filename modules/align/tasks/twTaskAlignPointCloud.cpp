@@ -7,8 +7,8 @@
 #include "theInvalidateKDFunc.h"
 #include "theUnregisterPointCloudFunc.h"
 #include "twAlignMessages.h"
+#include "twAlignPartners.h"
 #include "twApp.h"
-#include "twCorrespondenceSearch.h"
 #include "twDataBaseMgr.h"
 #include "twIcpRun.h"
 #include "twPointMgr.h"
@@ -20,7 +20,8 @@
 #include <map>
 #include <new>
 
-namespace twTaskAlignPointCloudDetail {
+// Named, and qualified where used: the module's sources share unity batches.
+namespace align_cloud_task {
 
 constexpr int kClouds = 0x11000000;
 constexpr int kAll = 0;
@@ -29,18 +30,21 @@ constexpr int kSelected = 2;
 
 twTaskDataAlignPointCloud g_alignCloudDefaults;
 
-}  // namespace twTaskAlignPointCloudDetail
+twAlignPartners::Lookup CloudLookup(twPointMgr* clouds)
+{
+  return [clouds](int index) -> twComplexObject* { return clouds->GetPointSet(index); };
+}
 
-using namespace twTaskAlignPointCloudDetail;
+}  // namespace align_cloud_task
 
 twTaskData* twTaskAlignPointCloud::CreateTaskData()
 {
   auto* record = new twTaskDataAlignPointCloud;
-  CopyTaskData(&g_alignCloudDefaults, record);
+  CopyTaskData(&align_cloud_task::g_alignCloudDefaults, record);
   return record;
 }
 
-twTaskData* twTaskAlignPointCloud::GetDefaultTaskData() { return &g_alignCloudDefaults; }
+twTaskData* twTaskAlignPointCloud::GetDefaultTaskData() { return &align_cloud_task::g_alignCloudDefaults; }
 
 void twTaskAlignPointCloud::CopyTaskData(const twTaskData* source, twTaskData* destination)
 {
@@ -64,12 +68,12 @@ bool twTaskAlignPointCloud::Execute(twTaskData* data)
     case twAlignCloudOp::kGlobal: return AlignCloudsGlobal(run);
     case twAlignCloudOp::kForgetSelected: {
       theUnregisterPointCloudFunc forget;
-      run.clouds->ApplyPointSetFunc(&forget, kSelected, kClouds, nullptr, 1);
+      run.clouds->ApplyPointSetFunc(&forget, align_cloud_task::kSelected, align_cloud_task::kClouds, nullptr, 1);
       return true;
     }
     case twAlignCloudOp::kForgetAll: {
       theClearRegisterInfoPointCloudFunc clear;
-      run.clouds->ApplyPointSetFunc(&clear, kAll, kClouds, nullptr, 1);
+      run.clouds->ApplyPointSetFunc(&clear, align_cloud_task::kAll, align_cloud_task::kClouds, nullptr, 1);
       return true;
     }
     default: return false;
@@ -80,14 +84,14 @@ std::vector<int> twTaskAlignPointCloud::VisibleClouds(Run& run)
 {
   std::vector<int> visible;
   theCollectVisiblePointCloudFunc collect(visible);
-  run.clouds->ApplyPointSetFunc(&collect, kAll, kClouds, nullptr, 1);
+  run.clouds->ApplyPointSetFunc(&collect, align_cloud_task::kAll, align_cloud_task::kClouds, nullptr, 1);
   return visible;
 }
 
 bool twTaskAlignPointCloud::AllHaveNormals(Run& run)
 {
   theCheckPointSetNormalFunc check;
-  run.clouds->ApplyPointSetFunc(&check, kVisible, kClouds, nullptr, 1);
+  run.clouds->ApplyPointSetFunc(&check, align_cloud_task::kVisible, align_cloud_task::kClouds, nullptr, 1);
   return check.allHaveNormals;
 }
 
@@ -95,11 +99,11 @@ void twTaskAlignPointCloud::ReleaseTrees(Run& run, const std::set<int>* keep)
 {
   if (keep) {
     theInvalidateKDCheckFunc release(*keep);
-    run.clouds->ApplyPointSetFunc(&release, kAll, kClouds, nullptr, 1);
+    run.clouds->ApplyPointSetFunc(&release, align_cloud_task::kAll, align_cloud_task::kClouds, nullptr, 1);
   }
   else {
     theInvalidateKDFunc release;
-    run.clouds->ApplyPointSetFunc(&release, kAll, kClouds, nullptr, 1);
+    run.clouds->ApplyPointSetFunc(&release, align_cloud_task::kAll, align_cloud_task::kClouds, nullptr, 1);
   }
 }
 
@@ -109,6 +113,16 @@ bool twTaskAlignPointCloud::MayPartner(Run& run, int index)
     return true;
   twPointSet* cloud = run.clouds->GetPointSet(index);
   return cloud && cloud->IsLocked();
+}
+
+std::vector<int> twTaskAlignPointCloud::Partners(Run& run, int index, const std::vector<int>& candidates,
+                                                 twAlignPartners::Apart apart)
+{
+  twPointSet* cloud = run.clouds->GetPointSet(index);
+  if (!cloud)
+    return {};
+  return twAlignPartners::Filter(index, *cloud, *cloud, candidates, align_cloud_task::CloudLookup(run.clouds),
+                                 [&](int c) { return MayPartner(run, c); }, apart);
 }
 
 bool twTaskAlignPointCloud::CheckAlignAbort(Run& run)
@@ -136,33 +150,12 @@ bool twTaskAlignPointCloud::AlignCloudToList(Run& run, int index, int iterations
     return false;
   if (cloud->IsLocked())
     return true;
-  twBox3f box;
-  cloud->GetBoundingBox(box, 0);
-  std::vector<int> partners;
-  std::set<int> used{index};
-  for (const int c : candidates) {
-    if (c == index)
-      continue;
-    twPointSet* other = run.clouds->GetPointSet(c);
-    if (!other) {
-      cloud->RemoveId(c);
-      continue;
-    }
-    if (!MayPartner(run, c))
-      continue;
-    twBox3f otherBox;
-    other->GetBoundingBox(otherBox, 0);
-    if (twCorrespondenceSearch::BoxesOverlap(box, otherBox)) {
-      partners.push_back(c);
-      used.insert(c);
-    }
-    else {
-      other->RemoveId(index);
-      cloud->RemoveId(c);
-    }
-  }
-  if (run.releaseTrees)
+  const std::vector<int> partners = Partners(run, index, candidates, twAlignPartners::Apart::kUnlink);
+  if (run.releaseTrees) {
+    std::set<int> used(partners.begin(), partners.end());
+    used.insert(index);
     ReleaseTrees(run, &used);
+  }
 
   twIcpSettings s;
   s.sampleRate = run.record->sampleRate;
@@ -204,17 +197,7 @@ bool twTaskAlignPointCloud::AlignCloudPairwise(Run& run)
   run.releaseTrees = app->GetBooleanFlag(twAlignMessages::kReleaseTreesFlag);
   const float e = app->GetFloatFlag(twAlignMessages::kSearchFactorFlag);
   const float c0 = app->GetFloatFlag(twAlignMessages::kConvergedBelowFlag);
-  std::vector<int> partners;
-  for (const int c : visible) {
-    if (c == index)
-      continue;
-    if (!run.clouds->GetPointSet(c)) {
-      cloud->RemoveId(c);
-      continue;
-    }
-    if (MayPartner(run, c))
-      partners.push_back(c);
-  }
+  const std::vector<int> partners = Partners(run, index, visible, twAlignPartners::Apart::kKeep);
   twIcpSettings s;
   s.sampleRate = record.sampleRate;
   s.samplingMethod = 1;
@@ -310,53 +293,17 @@ bool twTaskAlignPointCloud::AlignCloudsGlobal(Run& run)
       for (const int p : partnersOfI) {
         if (CheckAlignAbort(run))
           return true;
-        twPointSet* partner = run.clouds->GetPointSet(p);
-        if (p == i || !partner)
+        if (p == i || !run.clouds->GetPointSet(p))
           continue;
-        std::vector<int> list;
-        for (const int q : grown) {
-          if (q == p)
-            continue;
-          if (!run.clouds->GetPointSet(q)) {
-            partner->RemoveId(q);
-            continue;
-          }
-          if (MayPartner(run, q))
-            list.push_back(q);
-        }
+        const std::vector<int> list =
+            Partners(run, p, std::vector<int>(grown.begin(), grown.end()), twAlignPartners::Apart::kKeep);
         AlignCloudToList(run, p, 3, pointToPoint, list);
         grown.insert(p);
       }
-      if (cloud->HasNormals(0)) {
-        twBox3f box;
-        cloud->GetBoundingBox(box, 0);
-        std::vector<int> list;
-        std::set<int> used{i};
-        const std::set<int> current = *cloud->GetIds();
-        for (const int p : current) {
-          if (p == i)
-            continue;
-          twPointSet* partner = run.clouds->GetPointSet(p);
-          if (!partner) {
-            cloud->RemoveId(p);
-            continue;
-          }
-          if (!MayPartner(run, p))
-            continue;
-          twBox3f partnerBox;
-          partner->GetBoundingBox(partnerBox, 0);
-          if (!twCorrespondenceSearch::BoxesOverlap(box, partnerBox)) {
-            cloud->RemoveId(p);
-            partner->RemoveId(i);
-            continue;
-          }
-          list.push_back(p);
-          used.insert(p);
-        }
-        if (run.releaseTrees)
-          ReleaseTrees(run, &used);
-        AlignCloudToList(run, i, 3, pointToPoint, list);
-      }
+      // The run over i's partner set unlinks the partners out of reach and
+      // keeps only the trees it uses, as every run over a set does.
+      if (cloud->HasNormals(0))
+        AlignCloudToSet(run, i, 3, pointToPoint, *cloud->GetIds());
       if (double(processed) > 0.1 * double(entries))
         break;
     }

@@ -7,6 +7,7 @@
 // 0x1100B only the clouds a run uses keep their kd-trees, which bounds
 // memory when many large clouds are aligned.
 
+#include "twAlignPartners.h"
 #include "twTaskAdaptor.h"
 
 #include <set>
@@ -38,6 +39,9 @@ private:
   bool CheckAlignAbort(Run& run);
   // Passes the locked-partners test of the record.
   bool MayPartner(Run& run, int index);
+  // The candidates the cloud may be aligned to (twAlignPartners::Filter
+  // with the locked-partners test).
+  std::vector<int> Partners(Run& run, int index, const std::vector<int>& candidates, twAlignPartners::Apart apart);
   void ReleaseTrees(Run& run, const std::set<int>* keep);
   bool AllHaveNormals(Run& run);
   std::vector<int> VisibleClouds(Run& run);
