@@ -83,8 +83,8 @@ MeshToolHost::MeshToolHost(bool withTestModule, const std::vector<std::pair<std:
 
 MeshToolHost::~MeshToolHost()
 {
-  if (secondView_)
-    twApi_CloseDisplay(1);
+  for (int view = 1; view < views_; ++view)
+    twApi_CloseDisplay(view);
   api_.reset();
   if (!scratch_.empty())
     fs::remove_all(scratch_);
@@ -128,15 +128,22 @@ bool MeshToolHost::SetViewType(int viewType)
   return twApi_OnTaskRequest(0, record, 1) == 1 && Frame();
 }
 
-bool MeshToolHost::OpenSecondView()
+bool MeshToolHost::OpenViews(int count)
 {
-  if (!ready_ || secondView_)
-    return secondView_;
+  if (!ready_)
+    return false;
   testing::internal::CaptureStdout();
-  secondView_ = twApi_OpenDisplay(1, nullptr, 0, -2) == 1 && twApi_OnResize(1, kWidth, kHeight) == 1;
+  for (; views_ < count; ++views_)
+    if (twApi_OpenDisplay(views_, nullptr, 0, -2) != 1 || twApi_OnResize(views_, kWidth, kHeight) != 1)
+      break;
   testing::internal::GetCapturedStdout();
   // Opening a view makes it the active one: the gestures go to view 0.
-  return twApi_ActivateContext(0, nullptr) == 1 && secondView_;
+  return twApi_ActivateContext(0, nullptr) == 1 && views_ >= count;
+}
+
+bool MeshToolHost::DrawView(int view)
+{
+  return twApi_ActivateContext(view, nullptr) == 1 && twApi_OnRedraw(view) == 1;
 }
 
 int MeshToolHost::BuildConstrainedMesh(int source, int reference)

@@ -3,9 +3,9 @@
 // twBasic, twImageMgr, twMesh, twAnalyticSurfaceMgr and the STL module on a
 // scratch plug-in root (ApiHost), plus the test module twMeshToolTest (the
 // base registered in every mode, spy tasks; see plugins/MeshTestTool.h and
-// plugins/MeshToolProbe.h), one offscreen 640 x 480 view with the flat
-// background and no floor grid.  One host per test (ctest runs each test in
-// a process of its own).
+// plugins/MeshToolProbe.h), one offscreen 640 x 480 view (more on
+// request) with the flat background and no floor grid.  One host per test
+// (ctest runs each test in a process of its own).
 //
 // Usage:
 //
@@ -110,9 +110,13 @@ public:
   bool Redraw();
   // The camera's view type (4 front, 2 top, ...), then a framed frame.
   bool SetViewType(int viewType);
-  // Opens offscreen view 1 of the same size beside view 0 (the host closes
-  // it); view 0 stays the active view.
-  bool OpenSecondView();
+  // Opens offscreen views 1 to count - 1 of the same size beside view 0
+  // (the host closes them); view 0 stays the active view.
+  bool OpenViews(int count);
+  bool OpenSecondView() { return OpenViews(2); }
+  // Makes the view the active one, so that the pointer calls, Oracle() and
+  // Pixels() act on it, and draws it.
+  bool DrawView(int view);
   // A constrained mesh (kind 0x1A000000) made by twMesh's own morphing
   // task (operation 9) from the source mesh, its vertices tied to the
   // reference mesh; its index, -1 on failure.  The test module's spy owns
@@ -201,5 +205,5 @@ private:
   std::filesystem::path scratch_;
   bool ready_ = false;
   bool withTestModule_ = true;
-  bool secondView_ = false;
+  int views_ = 1;
 };
