@@ -16,6 +16,7 @@
 #include "ScanPageState.h"
 #include "ScriptedDialogs.h"
 
+#include "twAlignmentField.h"
 #include "twApi.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
@@ -90,6 +91,41 @@ struct StandIn {
     if (handle)
       dlclose(handle);
   }
+};
+
+// Where each frame of the scene stands: its stored positions, its pending
+// transform (key 0) and its alignment transform, bit for bit.
+struct FramePlace {
+  std::vector<std::array<float, 3>> positions;
+  std::array<float, 16> pending{}, placement{};
+  bool operator==(const FramePlace&) const = default;
+};
+using FramePlaces = std::map<int, FramePlace>;
+
+// The real kernel, with the scan page's alignment step written down: the
+// frames as they stand when the page makes the global-align tool current
+// (before it asks for the alignment), and what the one-button command
+// answers.
+class AlignmentWatch : public CKernelCalls {
+public:
+  static constexpr int kGlobalAlignTool = 0x300B;
+
+  bool SetTool(int tool) override
+  {
+    if (tool == kGlobalAlignTool)
+      before = Places();
+    return CKernelCalls::SetTool(tool);
+  }
+  bool OneButtonGlobalAlignMerge2(bool callerSwitch, int callerValue) override
+  {
+    answers.push_back(CKernelCalls::OneButtonGlobalAlignMerge2(callerSwitch, callerValue));
+    return answers.back();
+  }
+
+  static FramePlaces Places();
+
+  FramePlaces before;
+  std::vector<bool> answers;
 };
 
 }  // namespace scan_page_test
@@ -211,6 +247,28 @@ bool WriteLugBarrel(const QString& path, double lift, Shape& shape)
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
 }
 
+}  // namespace
+
+scan_page_test::FramePlaces scan_page_test::AlignmentWatch::Places()
+{
+  FramePlaces places;
+  EachMesh([&](int index, twTriMesh& mesh) {
+    FramePlace& place = places[index];
+    twPointSet& points = *mesh.GetPointSetSlot(0);
+    for (int i = 0; i < points.GetNumElements(); ++i)
+      if (points.IsElementUsed(i)) {
+        const twVec3f p = *points.GetPoint(i);
+        place.positions.push_back({p.x, p.y, p.z});
+      }
+    mesh.GetTransform(place.pending.data(), 0);
+    if (auto* field = dynamic_cast<twAlignmentField*>(&mesh))
+      field->GetTransform(place.placement.data());
+  });
+  return places;
+}
+
+namespace {
+
 QByteArray ReadFile(const QString& path)
 {
   QFile file(path);
@@ -233,11 +291,13 @@ private slots:
   void ADisconnectMidScanKeepsTheFramesInTheScene();
   void ADisconnectMidScanKeepsTheFramesInTheDump();
   void AMissingDriverIsTold();
+  void AfterAPlanarScanTheAlignmentWaitsForAMergeTask();
 
 private:
   // Starts the program on `folder` with the stand-in set to `settings`
   // and the stored choices `preferences`.
-  void Start(const QString& folder, const char* settings, const QStringList& preferences);
+  void Start(const QString& folder, const char* settings, const QStringList& preferences,
+             CKernelCalls& kernel = CKernelCalls::Real());
   template <typename Control>
   Control* Find(const char* id)
   {
@@ -262,9 +322,9 @@ private:
   // Search, then a preview of the block; the page ends ready.
   void SearchAndPreview(bool watchTheStates);
   // The program on the build's bin folder, then SearchAndPreview.
-  void StartReady(const QStringList& preferences, bool watchTheStates)
+  void StartReady(const QStringList& preferences, bool watchTheStates, CKernelCalls& kernel = CKernelCalls::Real())
   {
-    Start(TW_TEST_BIN_DIR, kStandIn, preferences);
+    Start(TW_TEST_BIN_DIR, kStandIn, preferences, kernel);
     if (!QTest::currentTestFailed())
       SearchAndPreview(watchTheStates);
   }
@@ -282,6 +342,7 @@ private:
   scan_page_test::StandIn* standIn_ = nullptr;
   CCorvaneApp* app_ = nullptr;
   CMaskDlg* page_ = nullptr;
+  scan_page_test::AlignmentWatch* watch_ = nullptr;
 };
 
 void ScanPageTest::init()
@@ -306,11 +367,14 @@ void ScanPageTest::cleanup()
   delete app_;
   app_ = nullptr;
   page_ = nullptr;
+  delete watch_;
+  watch_ = nullptr;
   delete standIn_;
   delete dialogs_;
 }
 
-void ScanPageTest::Start(const QString& folder, const char* settings, const QStringList& preferences)
+void ScanPageTest::Start(const QString& folder, const char* settings, const QStringList& preferences,
+                         CKernelCalls& kernel)
 {
   QVERIFY(standIn_->handle);
   QVERIFY(WriteBlock(Scratch("block.stl")));
@@ -320,7 +384,7 @@ void ScanPageTest::Start(const QString& folder, const char* settings, const QStr
   for (const QString& pair : preferences)
     stored.setValue("UserPreference/" + pair.section('=', 0, 0), pair.section('=', 1));
   stored.sync();
-  app_ = new CCorvaneApp(CKernelCalls::Real());
+  app_ = new CCorvaneApp(kernel);
   app_->SetProgramFolder(folder);
   QVERIFY(app_->InitInstance(false, {}));
   QVERIFY(QTest::qWaitForWindowExposed(app_->MainFrame()));
@@ -760,6 +824,40 @@ void ScanPageTest::AMissingDriverIsTold()
   QCOMPARE(dialogs_->reports[0], QStringLiteral("Ostrel ZNV scanner driver not found"));
   QVERIFY(Until([&] { return State() == 0 && !page_->m_bBusy; }));
   QCOMPARE(Groups(), QStringLiteral("001"));
+}
+
+// The end of a scan hands the frames to the global alignment: the page
+// makes the global-align tool current and asks for the one-button
+// alignment, which answers false because no module registers the merge
+// task it needs (the alignment module is there).  Nothing is aligned: the
+// frames stand where the scan left them, also after the tool's loop has
+// had its turns.
+void ScanPageTest::AfterAPlanarScanTheAlignmentWaitsForAMergeTask()
+{
+  // The program calls its kernel until cleanup() has shut it down.
+  watch_ = new scan_page_test::AlignmentWatch;
+  scan_page_test::AlignmentWatch& watch = *watch_;
+  StartReady({"NumOfPlanes=2", "DumpVRDFlag=0"}, false, watch);
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY(twApi_GetDefaultTaskData(0x201C));
+  QVERIFY(!twApi_GetDefaultTaskData(0x201D));
+  Click("1018");
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QVERIFY(dialogs_->reports.isEmpty());
+
+  QCOMPARE(twApi_GetCurrentToolID(), scan_page_test::AlignmentWatch::kGlobalAlignTool);
+  QCOMPARE(watch.answers.size(), size_t(1));
+  QVERIFY(!watch.answers[0]);
+  int frames = 0;
+  for (const auto& [index, place] : watch.before)
+    frames += !place.positions.empty();
+  QCOMPARE(frames, 2);
+  // The tool's loop acts on every tenth update: thirty give it three turns.
+  for (int tick = 0; tick < 30; ++tick)
+    twApi_OnTimer(0);
+  QVERIFY(!twApi_GetBooleanFlag(0x1100A));
+  QVERIFY(scan_page_test::AlignmentWatch::Places() == watch.before);
 }
 
 QTEST_MAIN(ScanPageTest)
