@@ -7,16 +7,37 @@
 // triangle tree) over the bounding-box diagonal, doubled faces, edges of
 // more than two faces and faces turned against a neighbour.
 //
-// TW_BENCH_FACES=N sets the surfaces' size (default 1.2 million).
+// Beside the simplifier on flat arrays, the decimation task's quadric
+// method (9) runs through the kernel's task manager on a mesh in the mesh
+// manager, with the real advanced-mesh and selection modules: timed whole
+// (the request alone) and without the handover, the copy of the mesh into
+// the simplifier's model and of the result into the new mesh, which the
+// task's own progress marks delimit.  The large-model method (14), which
+// the desktop program's Decimate command uses, runs the same way on a mesh
+// of about four million faces.
+//
+// MeshLab's quadric edge collapse runs as its program (meshlabserver, on
+// an Xvfb of its own) on the surface written to a PLY file, with every
+// parameter of the filter written out in its script; a run that only loads
+// and saves the file is subtracted from its time.  Its peak is the
+// program's own, from wait4.
+//
+// TW_BENCH_FACES=N sets the surfaces' size (default 1.2 million; the large
+// model gets ten thirds of it).
 
 #include "BenchRun.h"
 #include "HoledSurface.h"
 #include "NoisySphere.h"
+#include "PlyFile.h"
+#include "ProgramLauncher.h"
 #include "TriangleTree.h"
+#include "XvfbServer.h"
 #include "twQuadricEdgeCollapse.h"
 #include "twStdModel.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,12 +46,26 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#if TW_HAVE_KERNEL_HOST
+#include "ProgressWatch.h"
+#include "SoupMesh.h"
+#include "TaskHost.h"
+#include "twAppImpl.h"
+#include "twPointSet.h"
+#include "twSurfaceMgr.h"
+#include "twTaskDataDecimateMesh.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+#endif
 #if TW_HAVE_MESHOPTIMIZER
 #include <meshoptimizer.h>
 #endif
@@ -92,16 +127,28 @@ Soup HeightGridSoup(int faces) {
   return s;
 }
 
-// What a child hands back: its time, its peak memory above what it
+// What a run may time itself.  A run through the kernel counts the request
+// alone (not the host's start nor the loading of the mesh) and tells the
+// handover apart; every other run is timed whole by its caller.
+struct Clocks {
+  double ms = -1;
+  double intoMs = -1;   // the mesh into the simplifier's model
+  double outOfMs = -1;  // the result into the new mesh
+};
+
+// What a run hands back: its time, its peak memory above what it
 // inherited, and the faces it made (indices into its own vertex array).
 struct Output {
   double ms = 0;
+  double intoMs = -1;
+  double outOfMs = -1;
   long peakKb = 0;
   bool ok = false;
   Soup soup;
+  std::string note;  // printed under the row
 };
 
-using Simplifier = std::function<bool(const Soup& in, size_t targetFaces, Soup& out)>;
+using Simplifier = std::function<bool(const Soup& in, size_t targetFaces, Soup& out, Clocks& clocks)>;
 
 long ResidentKb() {
   long pages = 0, resident = 0;
@@ -143,19 +190,27 @@ Output RunInChild(const Simplifier& simplify, const Soup& in, size_t targetFaces
   if (pipe(fds) != 0)
     return out;
   const long inherited = ResidentKb();
+  // Whatever the parent has not printed yet must not be printed twice.
+  std::fflush(stdout);
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
+    // The kernel's start-up notes are not part of the table.
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0)
+      dup2(quiet, 1);
     Soup result;
+    Clocks clocks;
     const auto start = Clock::now();
-    const bool ok = simplify(in, targetFaces, result);
-    const double ms = MillisSince(start);
+    const bool ok = simplify(in, targetFaces, result, clocks);
+    const double whole = MillisSince(start);
+    const double times[3] = {clocks.ms >= 0 ? clocks.ms : whole, clocks.intoMs, clocks.outOfMs};
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const long peak = std::max(0L, usage.ru_maxrss - inherited);
     const uint64_t sizes[2] = {result.xyz.size(), result.tri.size()};
     const char okByte = ok ? 1 : 0;
-    const bool sent = WriteAll(fds[1], &ms, sizeof ms) && WriteAll(fds[1], &peak, sizeof peak) &&
+    const bool sent = WriteAll(fds[1], times, sizeof times) && WriteAll(fds[1], &peak, sizeof peak) &&
                       WriteAll(fds[1], &okByte, 1) && WriteAll(fds[1], sizes, sizeof sizes) &&
                       WriteAll(fds[1], result.xyz.data(), sizes[0] * sizeof(float)) &&
                       WriteAll(fds[1], result.tri.data(), sizes[1] * sizeof(uint32_t));
@@ -163,8 +218,9 @@ Output RunInChild(const Simplifier& simplify, const Soup& in, size_t targetFaces
   }
   close(fds[1]);
   uint64_t sizes[2] = {0, 0};
+  double times[3] = {0, -1, -1};
   char okByte = 0;
-  bool read = ReadAll(fds[0], &out.ms, sizeof out.ms) && ReadAll(fds[0], &out.peakKb, sizeof out.peakKb) &&
+  bool read = ReadAll(fds[0], times, sizeof times) && ReadAll(fds[0], &out.peakKb, sizeof out.peakKb) &&
               ReadAll(fds[0], &okByte, 1) && ReadAll(fds[0], sizes, sizeof sizes);
   if (read) {
     out.soup.xyz.resize(sizes[0]);
@@ -175,13 +231,16 @@ Output RunInChild(const Simplifier& simplify, const Soup& in, size_t targetFaces
   close(fds[0]);
   int status = 0;
   waitpid(child, &status, 0);
+  out.ms = times[0];
+  out.intoMs = times[1];
+  out.outOfMs = times[2];
   out.ok = read && okByte && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return out;
 }
 
 // ---- the simplifiers ----
 
-bool Ours(const Soup& in, size_t targetFaces, Soup& out) {
+bool Ours(const Soup& in, size_t targetFaces, Soup& out, Clocks&) {
   twStdModel model(int(in.Vertices()), int(in.Faces()));
   for (size_t v = 0; v < in.Vertices(); ++v)
     model.NewVertex(in.xyz[3 * v], in.xyz[3 * v + 1], in.xyz[3 * v + 2]);
@@ -200,7 +259,7 @@ bool Ours(const Soup& in, size_t targetFaces, Soup& out) {
 }
 
 #if TW_HAVE_MESHOPTIMIZER
-bool Meshoptimizer(const Soup& in, size_t targetFaces, Soup& out) {
+bool Meshoptimizer(const Soup& in, size_t targetFaces, Soup& out, Clocks&) {
   std::vector<unsigned int> result(in.tri.size());
   float error = 0;
   const size_t count = meshopt_simplify(result.data(), in.tri.data(), in.tri.size(), in.xyz.data(), in.Vertices(),
@@ -213,7 +272,7 @@ bool Meshoptimizer(const Soup& in, size_t targetFaces, Soup& out) {
 #endif
 
 #if TW_HAVE_CGAL
-bool Cgal(const Soup& in, size_t targetFaces, Soup& out) {
+bool Cgal(const Soup& in, size_t targetFaces, Soup& out, Clocks&) {
   using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
   using Mesh = CGAL::Surface_mesh<Kernel::Point_3>;
   namespace SMS = CGAL::Surface_mesh_simplification;
@@ -241,7 +300,7 @@ bool Cgal(const Soup& in, size_t targetFaces, Soup& out) {
 #endif
 
 #if TW_HAVE_OPENMESH
-bool OpenMeshQuadric(const Soup& in, size_t targetFaces, Soup& out) {
+bool OpenMeshQuadric(const Soup& in, size_t targetFaces, Soup& out, Clocks&) {
   using Mesh = OpenMesh::TriMesh_ArrayKernelT<>;
   Mesh mesh;
   std::vector<Mesh::VertexHandle> vertices;
@@ -267,6 +326,252 @@ bool OpenMeshQuadric(const Soup& in, size_t targetFaces, Soup& out) {
   return true;
 }
 #endif
+
+#if TW_HAVE_KERNEL_HOST
+constexpr int kDecimateTask = 0x2012;
+constexpr int kMeshIndex = 1;
+
+// Method 9 sets progress 3 before it fills the simplifier's model, 20 once
+// the model holds the mesh and 50 once the simplified surface has been read
+// back out of it; the topology build of the new mesh reports 60 first.
+// Between 50 and 60 the old mesh is dropped and the new one filled.
+void HandoverFromMarks(const ProgressWatch& watch, Clocks& clocks) {
+  const auto& changes = watch.Changes();
+  int begin = watch.Find(0, 3, 3);
+  if (begin < 0)
+    begin = watch.Find(0, 2, 2);
+  const int filled = begin < 0 ? -1 : watch.Find(begin, 20, 100);
+  const int simplified = filled < 0 ? -1 : watch.Find(filled, 50, 100);
+  const int rebuilding = simplified < 0 ? -1 : watch.Find(simplified, 60, 100);
+  if (rebuilding < 0)
+    return;
+  clocks.intoMs = changes[filled].ms - changes[begin].ms;
+  clocks.outOfMs = changes[rebuilding].ms - changes[simplified].ms;
+}
+
+// The live part of a kernel mesh, renumbered.
+void ReadBack(twTriMesh& mesh, Soup& out) {
+  twPointSet* vertices = mesh.GetPointSetSlot(0);
+  twTriSet* faces = mesh.GetTriSet();
+  std::vector<int64_t> number(vertices->GetNumElements(), -1);
+  for (int i = 0; i < vertices->GetNumElements(); ++i) {
+    if (!vertices->IsElementUsed(i))
+      continue;
+    number[i] = int64_t(out.Vertices());
+    const twVec3f* p = vertices->GetPoint(i);
+    out.xyz.insert(out.xyz.end(), {p->x, p->y, p->z});
+  }
+  for (int j = 0; j < faces->GetNumElements(); ++j) {
+    if (!faces->IsElementUsed(j))
+      continue;
+    const int* t = faces->GetFaceVertices(j);
+    bool live = true;
+    for (int k = 0; k < 3; ++k)
+      live = live && t[k] >= 0 && t[k] < int(number.size()) && number[t[k]] >= 0;
+    if (live)
+      out.tri.insert(out.tri.end(), {uint32_t(number[t[0]]), uint32_t(number[t[1]]), uint32_t(number[t[2]])});
+  }
+}
+
+// One decimation request as the desktop program makes it: the mesh loaded
+// as a finished scan stands and selected, operation 0 on the selected
+// meshes, in the caller's thread.  The count is method 9's target; method
+// 14 aims at half of what it measures itself and ignores it.
+bool ThroughKernel(int method, const Soup& in, size_t targetFaces, Soup& out, Clocks& clocks) {
+  TaskHost host(64, 64, {TW_MESH_SELECTION_PLUGIN, TW_ADV_MESH_PLUGIN});
+  if (!host.Started())
+    return false;
+  {
+    std::vector<twVec3f> points(in.Vertices());
+    for (size_t v = 0; v < in.Vertices(); ++v)
+      points[v] = twVec3f(in.xyz[3 * v], in.xyz[3 * v + 1], in.xyz[3 * v + 2]);
+    std::vector<std::array<int, 3>> faces(in.Faces());
+    for (size_t f = 0; f < in.Faces(); ++f)
+      faces[f] = {int(in.tri[3 * f]), int(in.tri[3 * f + 1]), int(in.tri[3 * f + 2])};
+    if (!SoupMesh::Load(*host.Meshes(), kMeshIndex, points, faces))
+      return false;
+  }
+  host.Meshes()->SelectObject(kMeshIndex, false);
+  auto* record = dynamic_cast<twTaskDataDecimateMesh*>(host.NewRecord(kDecimateTask));
+  if (!record)
+    return false;
+  record->opCode = twDecimateOp::kDecimate;
+  record->scope = twDecimateScope::kSelectedMeshes;
+  record->method = method;
+  record->faceCount = int(targetFaces);
+  bool ok = false;
+  {
+    ProgressWatch watch(host.App());
+    const auto start = Clock::now();
+    ok = host.Run(kDecimateTask, record);
+    clocks.ms = MillisSince(start);
+    watch.Stop();
+    if (method == 9)
+      HandoverFromMarks(watch, clocks);
+  }
+  record->Release();
+  twTriMesh* mesh = host.Meshes()->GetMesh(kMeshIndex);
+  if (!mesh)
+    return false;
+  ReadBack(*mesh, out);
+  return ok && out.Faces() <= targetFaces;
+}
+
+bool Method9(const Soup& in, size_t targetFaces, Soup& out, Clocks& clocks) {
+  return ThroughKernel(9, in, targetFaces, out, clocks);
+}
+
+bool Method14(const Soup& in, size_t targetFaces, Soup& out, Clocks& clocks) {
+  return ThroughKernel(14, in, targetFaces, out, clocks);
+}
+#endif
+
+// MeshLab's filter "Simplification: Quadric Edge Collapse Decimation".
+// meshlabserver aborts on a script that leaves a parameter out, so every
+// one is written: MeshLab's usual values (quality threshold 0.3, optimal
+// placement, cleaning afterwards), with the boundary preserved as our
+// method preserves it (the open grid's rim would drift otherwise).
+struct MeshLabSettings {
+  double qualityThreshold = 0.3;
+  bool preserveBoundary = true;
+  double boundaryWeight = 1.0;
+  bool preserveNormal = false;
+  bool preserveTopology = false;
+  bool optimalPlacement = true;
+  bool planarQuadric = false;
+  double planarWeight = 0.001;
+  bool qualityWeight = false;
+  bool autoClean = true;
+  bool selectedOnly = false;
+
+  std::string Describe() const {
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "QualityThr %.2f, PreserveBoundary %s (BoundaryWeight %.1f), PreserveNormal %s, PreserveTopology %s, "
+                  "OptimalPlacement %s, PlanarQuadric %s (PlanarWeight %g), QualityWeight %s, AutoClean %s, Selected %s",
+                  qualityThreshold, OnOff(preserveBoundary), boundaryWeight, OnOff(preserveNormal),
+                  OnOff(preserveTopology), OnOff(optimalPlacement), OnOff(planarQuadric), planarWeight,
+                  OnOff(qualityWeight), OnOff(autoClean), OnOff(selectedOnly));
+    return text;
+  }
+
+  static const char* OnOff(bool b) { return b ? "on" : "off"; }
+};
+
+bool WriteScript(const std::string& path, size_t targetFaces, const MeshLabSettings& m) {
+  std::ofstream out(path);
+  const auto flag = [](bool b) { return b ? "true" : "false"; };
+  out << "<!DOCTYPE FilterScript>\n<FilterScript>\n"
+      << " <filter name=\"Simplification: Quadric Edge Collapse Decimation\">\n"
+      << "  <Param type=\"RichInt\" name=\"TargetFaceNum\" value=\"" << targetFaces << "\"/>\n"
+      << "  <Param type=\"RichFloat\" name=\"TargetPerc\" value=\"0\"/>\n"
+      << "  <Param type=\"RichFloat\" name=\"QualityThr\" value=\"" << m.qualityThreshold << "\"/>\n"
+      << "  <Param type=\"RichBool\" name=\"PreserveBoundary\" value=\"" << flag(m.preserveBoundary) << "\"/>\n"
+      << "  <Param type=\"RichFloat\" name=\"BoundaryWeight\" value=\"" << m.boundaryWeight << "\"/>\n"
+      << "  <Param type=\"RichBool\" name=\"PreserveNormal\" value=\"" << flag(m.preserveNormal) << "\"/>\n"
+      << "  <Param type=\"RichBool\" name=\"PreserveTopology\" value=\"" << flag(m.preserveTopology) << "\"/>\n"
+      << "  <Param type=\"RichBool\" name=\"OptimalPlacement\" value=\"" << flag(m.optimalPlacement) << "\"/>\n"
+      << "  <Param type=\"RichBool\" name=\"PlanarQuadric\" value=\"" << flag(m.planarQuadric) << "\"/>\n"
+      << "  <Param type=\"RichFloat\" name=\"PlanarWeight\" value=\"" << m.planarWeight << "\"/>\n"
+      << "  <Param type=\"RichBool\" name=\"QualityWeight\" value=\"" << flag(m.qualityWeight) << "\"/>\n"
+      << "  <Param type=\"RichBool\" name=\"AutoClean\" value=\"" << flag(m.autoClean) << "\"/>\n"
+      << "  <Param type=\"RichBool\" name=\"Selected\" value=\"" << flag(m.selectedOnly) << "\"/>\n"
+      << " </filter>\n</FilterScript>\n";
+  return bool(out);
+}
+
+// meshlabserver on the benchmark's own X server, with a home of its own so
+// that no saved setting of an earlier start counts.
+struct MeshLabProgram {
+  ProgramLauncher* launcher = nullptr;
+  std::string path;
+  std::string display;
+  MeshLabSettings settings;
+};
+
+std::string LastLines(const std::string& path, size_t lines) {
+  std::ifstream in(path);
+  std::vector<std::string> all;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty())
+      all.push_back(line);
+  std::string out;
+  for (size_t i = all.size() > lines ? all.size() - lines : 0; i < all.size(); ++i)
+    out += (out.empty() ? "" : " | ") + all[i];
+  return out;
+}
+
+Output ThroughMeshLab(const MeshLabProgram& meshlab, const Soup& in, size_t targetFaces) {
+  Output out;
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "twQuadricBench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    out.note = "    (no temporary folder)";
+    return out;
+  }
+  const fs::path folder = pattern;
+  const fs::path home = folder / "home", runtime = folder / "run";
+  fs::create_directories(home);
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const std::string input = (folder / "in.ply").string(), script = (folder / "decimate.mlx").string();
+  if (!PlyFile::Write(input, in.xyz, in.tri) || !WriteScript(script, targetFaces, meshlab.settings)) {
+    out.note = "    (cannot write the input)";
+    fs::remove_all(folder);
+    return out;
+  }
+  const auto run = [&](const std::string& output, bool decimate) {
+    ProgramLauncher::Request r;
+    r.argv = {meshlab.path, "-i", input, "-o", (folder / output).string()};
+    if (decimate)
+      r.argv.insert(r.argv.end(), {"-s", script});
+    r.env = {{"DISPLAY", meshlab.display},
+             {"QT_QPA_PLATFORM", "xcb"},
+             {"HOME", home.string()},
+             {"XDG_CONFIG_HOME", (home / ".config").string()},
+             {"XDG_CACHE_HOME", (home / ".cache").string()},
+             {"XDG_RUNTIME_DIR", runtime.string()}};
+    r.folder = folder.string();
+    r.log = (folder / (output + ".log")).string();
+    return meshlab.launcher->Run(r);
+  };
+  // The program's start alone takes seconds and varies by a good part of
+  // that, so load and save alone runs before, between and after two
+  // decimations, and the cheapest of each kind is taken.
+  ProgramLauncher::Result plain, decimated;
+  plain.ms = decimated.ms = HUGE_VAL;
+  for (int i = 0; i < 5; ++i) {
+    const bool decimate = i % 2 == 1;
+    const std::string output = decimate ? "out.ply" : "plain.ply";
+    const ProgramLauncher::Result r = run(output, decimate);
+    if (!r.Succeeded()) {
+      out.note = std::string("    (") + (decimate ? "decimation" : "load and save") + " run " +
+                 (r.timedOut ? "timed out" : "failed") + ", wait status " + std::to_string(r.status) + ": " +
+                 LastLines((folder / (output + ".log")).string(), 3) + ")";
+      fs::remove_all(folder);
+      return out;
+    }
+    ProgramLauncher::Result& best = decimate ? decimated : plain;
+    if (r.ms < best.ms)
+      best = r;
+  }
+  std::string error;
+  if (!PlyFile::Read((folder / "out.ply").string(), out.soup.xyz, out.soup.tri, error)) {
+    out.note = "    (its output: " + error + ")";
+    fs::remove_all(folder);
+    return out;
+  }
+  out.ms = decimated.ms - plain.ms;
+  out.peakKb = decimated.peakKb;
+  out.ok = out.soup.Faces() <= targetFaces;
+  char note[200];
+  std::snprintf(note, sizeof note,
+                "    (best of 2 program runs %.0f ms less best of 3 load-and-save runs %.0f ms; peak: the whole program's)",
+                decimated.ms, plain.ms);
+  out.note = note;
+  fs::remove_all(folder);
+  return out;
+}
 
 // ---- the verdict ----
 
@@ -383,9 +688,13 @@ double Diagonal(const Soup& s) {
 }
 
 struct Peer {
-  const char* name;
-  Simplifier run;
+  std::string name;
+  std::function<Output(const Soup& in, size_t targetFaces)> run;
 };
+
+Peer InChild(const char* name, Simplifier simplify) {
+  return {name, [simplify](const Soup& in, size_t targetFaces) { return RunInChild(simplify, in, targetFaces); }};
+}
 
 void Measure(const Soup& soup, const std::vector<Peer>& peers, int samples) {
   const size_t target = soup.Faces() / 10;
@@ -395,49 +704,116 @@ void Measure(const Soup& soup, const std::vector<Peer>& peers, int samples) {
   const auto originalTriangles = Triangles(soup);
   const TriangleTree originalTree(originalTriangles);
   const auto originalSamples = Sample(originalTriangles, samples);
-  std::printf("  %-26s %9s %7s %9s %9s %9s %8s %8s %8s %9s\n", "simplifier", "ms", "ratio", "faces", "Hd/diag %",
+  std::printf("  %-30s %9s %7s %9s %9s %9s %8s %8s %8s %9s\n", "simplifier", "ms", "ratio", "faces", "Hd/diag %",
               "RMS/diag %", "doubled", ">2-face", "turned", "peak MB");
   double reference = 0;
+  const auto ratio = [&reference](double ms) {
+    char text[16] = "-";
+    if (reference > 0)
+      std::snprintf(text, sizeof text, "%.2f", ms / reference);
+    return std::string(text);
+  };
   for (const auto& peer : peers) {
-    const Output out = RunInChild(peer.run, soup, target);
+    const Output out = peer.run(soup, target);
     if (out.soup.tri.empty()) {
-      std::printf("  %-26s failed\n", peer.name);
+      std::printf("  %-30s failed\n%s%s", peer.name.c_str(), out.note.c_str(), out.note.empty() ? "" : "\n");
+      std::fflush(stdout);
       continue;
     }
-    if (std::string(peer.name).rfind("meshoptimizer", 0) == 0)
+    if (peer.name.rfind("meshoptimizer", 0) == 0)
       reference = out.ms;
     const Verdict v = Judge(soup, originalTree, originalSamples, out.soup, diagonal, samples);
-    char ratio[16] = "-";
-    if (reference > 0)
-      std::snprintf(ratio, sizeof ratio, "%.2f", out.ms / reference);
-    std::printf("  %-26s %9.0f %7s %9zu %9.4f %9.4f %8zu %8zu %8zu %9.1f%s\n", peer.name, out.ms, ratio, v.faces,
-                100 * v.hausdorff, 100 * v.rms, v.doubled, v.overfull, v.turned, out.peakKb / 1024.0,
-                out.ok ? "" : "  (target not reached)");
+    std::printf("  %-30s %9.0f %7s %9zu %9.4f %9.4f %8zu %8zu %8zu %9.1f%s\n", peer.name.c_str(), out.ms,
+                ratio(out.ms).c_str(), v.faces, 100 * v.hausdorff, 100 * v.rms, v.doubled, v.overfull, v.turned,
+                out.peakKb / 1024.0, out.ok ? "" : "  (target not reached)");
+    if (out.intoMs >= 0 && out.outOfMs >= 0) {
+      const double apart = out.ms - out.intoMs - out.outOfMs;
+      std::printf("  %-30s %9.0f %7s    (into the model %.0f ms, into the new mesh %.0f ms)\n", "  without the handover",
+                  apart, ratio(apart).c_str(), out.intoMs, out.outOfMs);
+    }
+    if (!out.note.empty())
+      std::printf("%s\n", out.note.c_str());
+    std::fflush(stdout);
   }
 }
+
+#if TW_HAVE_KERNEL_HOST
+// The large-model method on a closed sphere: no distance columns, the
+// method aims at half of the faces by passes of its own.
+void MeasureLargeModel(int faces) {
+  Soup soup = SphereSoup(faces);
+  const size_t target = soup.Faces() / 2;
+  std::printf("\n== method 14 on a %s: %zu faces, %zu vertices, aimed at %zu faces\n", soup.name.c_str(), soup.Faces(),
+              soup.Vertices(), target);
+  std::printf("  %-30s %9s %9s %9s\n", "run", "ms", "faces", "peak MB");
+  std::fflush(stdout);
+  const Output out = RunInChild(&Method14, soup, target);
+  if (out.soup.tri.empty()) {
+    std::printf("  %-30s failed\n", "method 14 through the kernel");
+    return;
+  }
+  std::printf("  %-30s %9.0f %9zu %9.1f%s\n", "method 14 through the kernel", out.ms, out.soup.Faces(),
+              out.peakKb / 1024.0, out.ok ? "" : "  (target not reached)");
+}
+#endif
 
 } // namespace QuadricSimplifierBench
 
 int main() {
   using namespace QuadricSimplifierBench;
+  // First, while this process is small: the programs it starts are charged
+  // for its memory otherwise.
+  ProgramLauncher launcher;
   const int faces = bench_run::EnvInt("TW_BENCH_FACES", 1200000);
   const int samples = 200000;
   std::vector<Peer> peers;
 #if TW_HAVE_MESHOPTIMIZER
-  peers.push_back({"meshoptimizer simplify", &Meshoptimizer});
+  peers.push_back(InChild("meshoptimizer simplify", &Meshoptimizer));
 #endif
-  peers.push_back({"ours (flat arrays)", &Ours});
+  peers.push_back(InChild("ours (flat arrays)", &Ours));
+#if TW_HAVE_KERNEL_HOST
+  peers.push_back(InChild("method 9 through the kernel", &Method9));
+#endif
 #if TW_HAVE_CGAL
-  peers.push_back({"CGAL edge_collapse GH", &Cgal});
+  peers.push_back(InChild("CGAL edge_collapse GH", &Cgal));
 #endif
 #if TW_HAVE_OPENMESH
-  peers.push_back({"OpenMesh ModQuadric", &OpenMeshQuadric});
+  peers.push_back(InChild("OpenMesh ModQuadric", &OpenMeshQuadric));
 #endif
+  XvfbServer xvfb;
+  MeshLabProgram meshlab;
+  std::string meshlabMissing;
+  meshlab.path = ProgramLauncher::Find("meshlabserver");
+  if (meshlab.path.empty())
+    meshlabMissing = "meshlabserver is not on PATH (scripts/bench.sh installs meshlab)";
+  else if (!launcher.Ready())
+    meshlabMissing = "no launcher process";
+  else if (!xvfb.Start(1280, 1024, 24, meshlabMissing))
+    meshlab.path.clear();
+  if (!meshlab.path.empty() && meshlabMissing.empty()) {
+    meshlab.launcher = &launcher;
+    meshlab.display = xvfb.DisplayName();
+    peers.push_back({"MeshLab quadric collapse",
+                     [&meshlab](const Soup& in, size_t target) { return ThroughMeshLab(meshlab, in, target); }});
+  }
   std::printf("Quadric simplification to 10 %%: surfaces of ~%d faces; distances from %d samples each way\n", faces,
               samples);
   std::printf("(ratio: time over meshoptimizer's; peak: resident memory above the parent's)\n");
+#if TW_HAVE_KERNEL_HOST
+  std::printf("(method 9: the decimation task through the kernel's task manager, selected mesh, the request timed;\n"
+              " without the handover: less the copies into the simplifier's model and into the new mesh)\n");
+#else
+  std::printf("(no kernel host in this build: the decimation task's rows are left out)\n");
+#endif
+  if (meshlabMissing.empty())
+    std::printf("(MeshLab: meshlabserver on its own Xvfb, %s)\n", meshlab.settings.Describe().c_str());
+  else
+    std::printf("(no MeshLab row: %s)\n", meshlabMissing.c_str());
   Measure(SphereSoup(faces), peers, samples);
   Measure(HeightGridSoup(faces), peers, samples);
+#if TW_HAVE_KERNEL_HOST
+  MeasureLargeModel(int(int64_t(faces) * 10 / 3));
+#endif
   std::printf("\nGoals: ratio <= 1.0 at CGAL's quality (Hd, RMS <= 1.0x), no doubled, >2-face or turned face.\n");
   return 0;
 }

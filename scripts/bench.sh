@@ -5,8 +5,9 @@
 # of ten million in the point-cloud benchmark, and TW_BENCH_FACES=N
 # surfaces of about N faces in place of a million in the hole fill and
 # desktop benchmarks, for a quick run.  The desktop benchmark starts its own Xvfb
-# and times build-bench/bin/Corvane against MeshLab, which is installed here and
-# nowhere else: no test or build step needs it.
+# and times build-bench/bin/Corvane against MeshLab, and the quadric benchmark
+# runs MeshLab's meshlabserver on an Xvfb of its own; MeshLab is installed here
+# and nowhere else: no test or build step needs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -34,7 +34,7 @@
 #include "SpawnedProgram.h"
 #include "TorusStl.h"
 #include "WindowWatcher.h"
-#include "XvfbServer.h"
+#include "../XvfbServer.h"
 
 #include <algorithm>
 #include <cmath>
