@@ -3,6 +3,7 @@
 #include "twAlignmentField.h"
 #include "twApp.h"
 #include "twCorrespondenceSearch.h"
+#include "twCpuCount.h"
 #include "twDataBaseMgr.h"
 #include "twHornAlign.h"
 #include "twMat4.h"
@@ -35,7 +36,7 @@ struct Object {
 
 using Lookup = std::function<bool(int index, Object& out)>;
 using Search = std::function<void(Object& moving, Object& partner, float distance, const std::vector<int>& samples,
-                                  twAlignPairs& pairs, bool withNormals)>;
+                                  twAlignPairs& pairs, bool withNormals, int workers)>;
 using Distance = std::function<float(float movingTolerance, float partnerTolerance)>;
 
 // The increment keeps the keyed transform's own layout (column-major);
@@ -99,6 +100,7 @@ twIcpResult Run(twApp* app, int movingIndex, const std::vector<int>& candidates,
     return Failure(movingIndex, tol);
   }
   const int N = E->GetNumElements();
+  const int workers = s.workers > 0 ? s.workers : twGetUsableCpuCount();
   const bool pointToPlane = s.method == 0;
   const bool searches = s.method == 0 || s.method == 1;
   E->CreateAttribute(kPartnerPoint);
@@ -147,7 +149,7 @@ twIcpResult Run(twApp* app, int movingIndex, const std::vector<int>& candidates,
       const float d = distance(tol, partner.tolerance);
       pairs.Clear();
       if (searches)
-        search(moving, partner, d, samples, pairs, pointToPlane);
+        search(moving, partner, d, samples, pairs, pointToPlane, workers);
       const int n = pairs.Count();
       if (n < 25) {
         moving.field->RemoveId(c);
@@ -335,11 +337,11 @@ twIcpResult twIcpRun::RunMeshICP(twApp* app, int movingIndex, const std::vector<
     return true;
   };
   const Search search = [&settings](Object& moving, Object& partner, float d, const std::vector<int>& samples,
-                                    twAlignPairs& pairs, bool withNormals) {
+                                    twAlignPairs& pairs, bool withNormals, int workers) {
     twCorrespondenceSearch::FindMeshCorrespondences(d, settings.allowBoundary, settings.ignoreNormal,
                                                     dynamic_cast<twTriMesh*>(moving.object),
                                                     dynamic_cast<twTriMesh*>(partner.object), samples, pairs,
-                                                    withNormals);
+                                                    withNormals, workers);
   };
   const float factor = settings.distanceFactor;
   const Distance distance = [factor](float tol, float partnerTol) {
@@ -368,9 +370,9 @@ twIcpResult twIcpRun::RunCloudICP(twApp* app, int movingIndex, const std::vector
     return true;
   };
   const Search search = [](Object& moving, Object& partner, float d, const std::vector<int>& samples,
-                           twAlignPairs& pairs, bool withNormals) {
+                           twAlignPairs& pairs, bool withNormals, int workers) {
     twCorrespondenceSearch::FindCloudCorrespondences(d, moving.elements, partner.elements, samples, pairs,
-                                                     withNormals);
+                                                     withNormals, workers);
   };
   const float factor = settings.distanceFactor;
   const int mode = settings.distanceMode;

@@ -41,6 +41,9 @@ struct twIcpSettings {
   int method = 0;
   // Clouds: 0 or 2 scale the factor by the mean tolerance, others not.
   int distanceMode = 0;
+  // Threads of the correspondence search; 0 takes one per CPU the calling
+  // thread may use.  The result does not depend on it.
+  int workers = 0;
 };
 
 class twIcpRun {
