@@ -40,6 +40,9 @@
 // timed; the kd-tree of the fixed scan is built inside every timed run, as
 // the peers build theirs.
 //
+// cpu/wall is the process's CPU time over the timed wall time: how many
+// threads a side really kept busy in that column.
+//
 // Goal (printed, not asserted): the fixed-point row turns B to within
 // 0.001 degrees (or PCL's error, when that is larger) in at most the time
 // of Open3D at both thread counts.
@@ -77,6 +80,7 @@
 #endif
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -203,16 +207,43 @@ private:
   std::vector<int> cpus_;
 };
 
-// --- Ours ----------------------------------------------------------------------------------
-
 struct Outcome {
   Placement placement;
   int runs = 0;
   double ms = 0.0;
+  // CPU time of the whole process over the timed part: how many threads a
+  // side kept busy.
+  double cpuMs = 0.0;
   // Of the diagonal, in the last of repeated requests.
   double lastMotion = 0.0;
   std::vector<twVec3f> finalPoints;
 };
+
+double ProcessCpuMs()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
+}
+
+// Adds the wall and CPU time between construction and Stop to an outcome.
+class Stopwatch {
+public:
+  Stopwatch() : cpu_(ProcessCpuMs()), start_(Clock::now()) {}
+  void Stop(Outcome& out) const
+  {
+    out.ms += MillisSince(start_);
+    out.cpuMs += ProcessCpuMs() - cpu_;
+  }
+
+private:
+  double cpu_;
+  Clock::time_point start_;
+};
+
+// --- Ours ----------------------------------------------------------------------------------
+
 
 class Ours {
 public:
@@ -260,9 +291,9 @@ public:
       record->alignMeshIndex = kMovingMesh;
       record->searchRange = factor;
       record->sampleRate = rate;
-      const auto start = Clock::now();
+      const Stopwatch watch;
       const bool answered = host_.Run(kMeshTask, record);
-      out.ms += MillisSince(start);
+      watch.Stop(out);
       rate = std::min(rate, record->sampleRate);
       record->Release();
       if (!answered)
@@ -301,9 +332,9 @@ public:
     record->opCode = 1;
     record->alignCloudIndex = kMovingMesh;
     Outcome out;
-    const auto start = Clock::now();
+    const Stopwatch watch;
     const bool answered = host_.Run(kCloudTask, record);
-    out.ms = MillisSince(start);
+    watch.Stop(out);
     record->Release();
     if (!answered)
       Fail("task 0x1003 answered false");
@@ -397,11 +428,11 @@ public:
     namespace reg = open3d::pipelines::registration;
     iterations_ = 0;
     Outcome out;
-    const auto start = Clock::now();
+    const Stopwatch watch;
     const reg::RegistrationResult result =
         reg::RegistrationICP(source_, target_, gate * p.diagonal, Eigen::Matrix4d::Identity(),
                              reg::TransformationEstimationPointToPlane(), reg::ICPConvergenceCriteria(1e-6, 1e-6, 50));
-    out.ms = MillisSince(start);
+    watch.Stop(out);
     out.runs = iterations_;
     double m[16];
     for (int r = 0; r < 4; ++r)
@@ -443,7 +474,7 @@ public:
   {
     Outcome out;
     pcl::PointCloud<PclPoint> aligned;
-    const auto start = Clock::now();
+    const Stopwatch watch;
     CountingIcp icp;
     icp.setInputSource(source_);
     icp.setInputTarget(target_);
@@ -454,7 +485,7 @@ public:
     trimmed->setOverlapRatio(0.7f);
     icp.addCorrespondenceRejector(trimmed);
     icp.align(aligned);
-    out.ms = MillisSince(start);
+    watch.Stop(out);
     out.runs = icp.Iterations();
     const Eigen::Matrix4f t = icp.getFinalTransformation();
     double m[16];
@@ -551,8 +582,8 @@ int Main()
       for (int g = 0; g < gates; ++g)
         for (Row& row : rows) {
           Outcome o = row.run(kGates[g]);
-          std::fprintf(stderr, "  [run %d, %d thr, gate %.0f %%] %-32s %9.1f ms, %d runs\n", rep + 1, columns[column],
-                       kGates[g] * 100.0, row.name.c_str(), o.ms, o.runs);
+          std::fprintf(stderr, "  [run %d, %d thr, gate %.0f %%] %-32s %9.1f ms, %d runs, cpu/wall %.2f\n", rep + 1,
+                       columns[column], kGates[g] * 100.0, row.name.c_str(), o.ms, o.runs, o.cpuMs / o.ms);
           o.placement = Judge(p, o.finalPoints);
           if (rep > 0)
             o.finalPoints.clear();
@@ -591,21 +622,24 @@ int Main()
 #endif
   for (int g = 0; g < gates; ++g) {
     std::printf("gate %.0f %% of the diagonal\n", kGates[g] * 100.0);
-    std::printf("  %-32s %12s %12s %6s %11s %11s\n", "", "rot err deg", "trans err %", "runs", "ms @8 thr",
-                "ms @1 thr");
+    std::printf("  %-32s %12s %12s %6s %11s %11s %9s %9s\n", "", "rot err deg", "trans err %", "runs", "ms @8 thr",
+                "ms @1 thr", "cpu/wall8", "cpu/wall1");
     std::vector<double> medians[2];
     for (const Row& row : rows) {
       const Outcome& first = row.outcomes[g][0][0];
-      double ms[2];
+      double ms[2], busy[2];
       for (int column = 0; column < 2; ++column) {
-        std::vector<double> times;
-        for (const Outcome& o : row.outcomes[g][column])
+        std::vector<double> times, ratios;
+        for (const Outcome& o : row.outcomes[g][column]) {
           times.push_back(o.ms);
+          ratios.push_back(o.cpuMs / o.ms);
+        }
         ms[column] = Median(times);
+        busy[column] = Median(ratios);
         medians[column].push_back(ms[column]);
       }
-      std::printf("  %-32s %12.6f %12.6f %6d %11.1f %11.1f\n", row.name.c_str(), first.placement.degrees,
-                  first.placement.percent, first.runs, ms[0], ms[1]);
+      std::printf("  %-32s %12.6f %12.6f %6d %11.1f %11.1f %9.2f %9.2f\n", row.name.c_str(), first.placement.degrees,
+                  first.placement.percent, first.runs, ms[0], ms[1], busy[0], busy[1]);
     }
     const int fixedRow = Find(rows, "ours 0x201C to a fixed point");
     const int open3dRow = Find(rows, "Open3D");
