@@ -108,6 +108,9 @@ constexpr int kFlagConvergedBelow = 0x44010;
 constexpr float kToolConvergedBelow = 0.6f;
 constexpr double kFixedPointMotion = 1e-6;  // of the diagonal
 constexpr int kFixedPointLimit = 50;
+// What one request's fresh random sample moves B by once it has arrived
+// (of the diagonal, measured on these scans): below it B only trembles.
+constexpr double kSamplingNoise = 2e-5;
 constexpr double kGoalDegrees = 0.001;
 constexpr double kPi = 3.141592653589793;
 const float kGates[] = {0.05f, 0.02f};  // of the diagonal
@@ -216,6 +219,10 @@ struct Outcome {
   double cpuMs = 0.0;
   // Of the diagonal, in the last of repeated requests.
   double lastMotion = 0.0;
+  // The first of repeated requests after which B moved by less than the
+  // sampling noise of a request, and the time spent up to it.
+  int settledAfter = 0;
+  double settledMs = 0.0;
   std::vector<twVec3f> finalPoints;
 };
 
@@ -304,6 +311,10 @@ public:
       std::vector<twVec3f> after = Positions(vertices);
       const double motion = Largest(before, after);
       out.lastMotion = motion / p.diagonal;
+      if (out.settledAfter == 0 && out.lastMotion < kSamplingNoise) {
+        out.settledAfter = out.runs;
+        out.settledMs = out.ms;
+      }
       if (std::getenv("TW_BENCH_TRACE"))
         std::fprintf(stderr, "    request %d: %.1f ms so far, B moved %.3g of the diagonal, rate %.4f\n", out.runs,
                      out.ms, motion / p.diagonal, rate);
@@ -652,8 +663,9 @@ int Main()
       const double ratio1 = medians[1][fixedRow] / medians[1][open3dRow];
       const bool met = fixed.placement.degrees <= limit && ratio8 <= 1.0 && ratio1 <= 1.0;
       if (fixed.lastMotion >= kFixedPointMotion)
-        std::printf("  fixed point not reached: B still moved %.2g of the diagonal in request %d\n", fixed.lastMotion,
-                    fixed.runs);
+        std::printf("  fixed point not reached: B still moved %.2g of the diagonal in request %d; it first moved less\n"
+                    "  than %.0e (the sampling noise of a request) after request %d, %.1f ms in at %d threads\n",
+                    fixed.lastMotion, fixed.runs, kSamplingNoise, fixed.settledAfter, fixed.settledMs, columns[0]);
       std::printf("  goal: fixed point within %.6f deg in <= 1.0x Open3D: %.6f deg, %.2fx at %d threads, %.2fx at 1"
                   " -> %s\n",
                   limit, fixed.placement.degrees, ratio8, columns[0], ratio1, met ? "met" : "MISSED");
