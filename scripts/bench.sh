@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh libmeshoptimizer-dev libxxhash-dev libnanoflann-dev libopenmesh-dev libopen3d-dev libcgal-dev libeigen3-dev \
+scripts/deps.sh libmeshoptimizer-dev libxxhash-dev libnanoflann-dev libopenmesh-dev libopen3d-dev libpcl-dev libcgal-dev libeigen3-dev \
   xvfb libxext-dev meshlab
 # A tree of their own, so that neither a Release build of everything nor
 # the benchmarks stand in the way of the tests' and the program's build.

@@ -225,6 +225,30 @@ TEST_F(AlignTaskTest, GlobalWithEverythingLockedStopsWithoutConverging)
   }
 }
 
+TEST_F(AlignTaskTest, ARunLeavesTheMovingScansOwnAttributesAlone)
+{
+  // Attribute 21 holds the scan's own data here: a run keeps its partner
+  // points to itself, neither overwriting nor deleting it, and adds none.
+  const AlignScanPair pair = AlignScanGenerator::Make({.rings = 30, .segments = 60});
+  host.AddCloud(1, pair.fixed);
+  twPointSet* moving = host.AddCloud(2, pair.moving);
+  ASSERT_TRUE(moving->CreateAttribute(21));
+  for (int i = 0; i < moving->GetNumElements(); ++i)
+    moving->SetAttr21Value(i, twVec3f(float(i), -1.0f, 2.0f));
+  host.App().SetFloatFlag(kSearchFactor, 0.4f, false);
+  auto record = host.CloudRecord(1);
+  record->alignCloudIndex = 2;
+  record->sampleRate = 0.5f;
+  ASSERT_TRUE(host.Run(kCloudTask, record.get()));
+  EXPECT_FALSE(AlignHost::Only(host.TakeMessages(), 0, 78).empty()) << "the run aligned";
+  ASSERT_TRUE(moving->HasAttribute(21));
+  EXPECT_FALSE(moving->HasAttribute(22));
+  int changed = 0;
+  for (int i = 0; i < moving->GetNumElements(); ++i)
+    changed += *moving->GetAttr21Value(i) != twVec3f(float(i), -1.0f, 2.0f);
+  EXPECT_EQ(changed, 0);
+}
+
 TEST_F(AlignTaskTest, ZeroToleranceKeepsHistoriesFinite)
 {
   const AlignScanPair pair = AlignScanGenerator::Make({.rings = 30, .segments = 60});

@@ -1,5 +1,6 @@
 #include "twCorrespondenceSearch.h"
 
+#include "twChunkWorkers.h"
 #include "twMat4.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
@@ -32,11 +33,26 @@ Frames FramesOf(twComplexObject* object)
   return f;
 }
 
+// Samples per chunk of the parallel search: small enough that a few
+// thousand samples still spread over the workers, large enough that a
+// chunk outweighs handing it out.
+constexpr int kChunk = 1024;
+
+// What a worker finds for one sample; the boundary rule is applied later,
+// in the calling thread, because the mesh's fan walk is not safe to share.
+struct Hit {
+  int sample;
+  int partner;
+  twVec3f moving;
+  twVec3f found;
+  twVec3f normal;
+};
+
 // The common walk of both searches; `accept` holds the boundary rule.
 template <class Accept>
 void Search(float maxDistance, bool byNormal, bool withNormals, twPointSet* movingSet, twComplexObject* moving,
             twPointSet* partnerSet, twComplexObject* partner, const std::vector<int>& samples, twAlignPairs& pairs,
-            Accept accept)
+            int workers, Accept accept)
 {
   pairs.Clear();
   pairs.movingIndices.reserve(samples.size());
@@ -45,41 +61,64 @@ void Search(float maxDistance, bool byNormal, bool withNormals, twPointSet* movi
   pairs.partner.reserve(samples.size());
   if (withNormals)
     pairs.normals.reserve(samples.size());
-  if (!movingSet || !partnerSet)
+  if (!movingSet || !partnerSet || samples.empty())
     return;
   const Frames m = FramesOf(moving);
   const Frames p = FramesOf(partner);
-  for (const int i : samples) {
-    twVec3f point = *movingSet->GetPoint(i);
-    twVec3f normal = byNormal ? movingSet->GetNormal(i, 0) : twVec3f(0, 0, 1);
-    if (!m.forwardIdentity) {
-      point = m.forward.TransformPoint(point);
-      normal = m.forward.TransformVector(normal);
-    }
-    twVec3f query = point;
-    twVec3f queryNormal = normal;
-    if (!p.backIdentity) {
-      query = p.back.TransformPoint(point);
-      queryNormal = p.back.TransformVector(normal);
-    }
-    const int j = byNormal ? partnerSet->FindClosestPointByNormal(&query.x, &queryNormal.x, maxDistance, true, 255, 0)
-                           : partnerSet->FindClosestPoint(&query.x, maxDistance, true, 255, 0);
-    if (j < 0 || !accept(j))
-      continue;
-    twVec3f found = *partnerSet->GetPoint(j);
-    if (!p.forwardIdentity)
-      found = p.forward.TransformPoint(found);
-    pairs.movingIndices.push_back(i);
-    pairs.partnerIndices.push_back(j);
-    pairs.moving.push_back(point);
-    pairs.partner.push_back(found);
-    if (withNormals) {
-      twVec3f n = partnerSet->GetNormal(j, 0);
+  // The partner's tree is built on first use; build it here, before any
+  // worker queries it.
+  const float origin[3] = {0.0f, 0.0f, 0.0f};
+  partnerSet->FindClosestPoint(origin, 0.0f, true, 255, 0);
+
+  const int count = static_cast<int>(samples.size());
+  const int chunks = (count + kChunk - 1) / kChunk;
+  std::vector<std::vector<Hit>> found(static_cast<size_t>(chunks));
+  twChunkWorkers::Run(chunks, workers, [&](int chunk) {
+    std::vector<Hit>& hits = found[static_cast<size_t>(chunk)];
+    const int end = std::min(count, (chunk + 1) * kChunk);
+    hits.reserve(static_cast<size_t>(end - chunk * kChunk));
+    for (int k = chunk * kChunk; k < end; ++k) {
+      const int i = samples[static_cast<size_t>(k)];
+      twVec3f point = *movingSet->GetPoint(i);
+      twVec3f normal = byNormal ? movingSet->GetNormal(i, 0) : twVec3f(0, 0, 1);
+      if (!m.forwardIdentity) {
+        point = m.forward.TransformPoint(point);
+        normal = m.forward.TransformVector(normal);
+      }
+      twVec3f query = point;
+      twVec3f queryNormal = normal;
+      if (!p.backIdentity) {
+        query = p.back.TransformPoint(point);
+        queryNormal = p.back.TransformVector(normal);
+      }
+      const int j = byNormal
+                        ? partnerSet->FindClosestPointByNormal(&query.x, &queryNormal.x, maxDistance, true, 255, 0)
+                        : partnerSet->FindClosestPoint(&query.x, maxDistance, true, 255, 0);
+      if (j < 0)
+        continue;
+      Hit hit{i, j, point, *partnerSet->GetPoint(j), twVec3f(0, 0, 1)};
       if (!p.forwardIdentity)
-        n = p.forward.TransformVector(n);
-      pairs.normals.push_back(n);
+        hit.found = p.forward.TransformPoint(hit.found);
+      if (withNormals) {
+        hit.normal = partnerSet->GetNormal(j, 0);
+        if (!p.forwardIdentity)
+          hit.normal = p.forward.TransformVector(hit.normal);
+      }
+      hits.push_back(hit);
     }
-  }
+  });
+
+  for (const std::vector<Hit>& hits : found)
+    for (const Hit& hit : hits) {
+      if (!accept(hit.partner))
+        continue;
+      pairs.movingIndices.push_back(hit.sample);
+      pairs.partnerIndices.push_back(hit.partner);
+      pairs.moving.push_back(hit.moving);
+      pairs.partner.push_back(hit.found);
+      if (withNormals)
+        pairs.normals.push_back(hit.normal);
+    }
 }
 
 }  // namespace twCorrespondenceSearchDetail
@@ -93,22 +132,22 @@ bool twCorrespondenceSearch::BoxesOverlap(const twBox3f& a, const twBox3f& b)
 void twCorrespondenceSearch::FindMeshCorrespondences(float maxDistance, bool allowBoundary, bool ignoreNormal,
                                                      twTriMesh* moving, twTriMesh* partner,
                                                      const std::vector<int>& samples, twAlignPairs& pairs,
-                                                     bool withNormals)
+                                                     bool withNormals, int workers)
 {
   twPointSet* movingSet = moving ? moving->GetPointSetSlot(0) : nullptr;
   twPointSet* partnerSet = partner ? partner->GetPointSetSlot(0) : nullptr;
   twCorrespondenceSearchDetail::Search(maxDistance, !ignoreNormal, withNormals, movingSet, moving, partnerSet,
-                                       partner, samples, pairs, [&](int j) {
+                                       partner, samples, pairs, workers, [&](int j) {
                                          return allowBoundary || partner->GetVertexFanState(j) == 0;
                                        });
 }
 
 void twCorrespondenceSearch::FindCloudCorrespondences(float maxDistance, twPointSet* moving, twPointSet* partner,
                                                       const std::vector<int>& samples, twAlignPairs& pairs,
-                                                      bool withNormals)
+                                                      bool withNormals, int workers)
 {
   twCorrespondenceSearchDetail::Search(maxDistance, withNormals, withNormals, moving, moving, partner, partner,
-                                       samples, pairs, [](int) { return true; });
+                                       samples, pairs, workers, [](int) { return true; });
 }
 
 float twCorrespondenceSearch::TrimPairs(int trimPercent, twAlignPairs& pairs, bool withNormals)

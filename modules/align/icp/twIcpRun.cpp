@@ -3,6 +3,7 @@
 #include "twAlignmentField.h"
 #include "twApp.h"
 #include "twCorrespondenceSearch.h"
+#include "twCpuCount.h"
 #include "twDataBaseMgr.h"
 #include "twHornAlign.h"
 #include "twMat4.h"
@@ -17,11 +18,10 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace twIcpRunDetail {
 
-constexpr int kPartnerPoint = 21;
-constexpr int kPartnerNormal = 22;
 constexpr int kMatchedBit = 1;
 
 // What the run needs of the moving object and of each partner, whether a
@@ -35,7 +35,7 @@ struct Object {
 
 using Lookup = std::function<bool(int index, Object& out)>;
 using Search = std::function<void(Object& moving, Object& partner, float distance, const std::vector<int>& samples,
-                                  twAlignPairs& pairs, bool withNormals)>;
+                                  twAlignPairs& pairs, bool withNormals, int workers)>;
 using Distance = std::function<float(float movingTolerance, float partnerTolerance)>;
 
 // The increment keeps the keyed transform's own layout (column-major);
@@ -99,17 +99,21 @@ twIcpResult Run(twApp* app, int movingIndex, const std::vector<int>& candidates,
     return Failure(movingIndex, tol);
   }
   const int N = E->GetNumElements();
+  const int workers = s.workers > 0 ? s.workers : twGetUsableCpuCount();
   const bool pointToPlane = s.method == 0;
   const bool searches = s.method == 0 || s.method == 1;
-  E->CreateAttribute(kPartnerPoint);
-  if (pointToPlane)
-    E->CreateAttribute(kPartnerNormal);
-  const auto cleanUp = [&] {
-    E->DeleteAttribute(kPartnerPoint);
-    if (pointToPlane)
-      E->DeleteAttribute(kPartnerNormal);
-    app->EndProgress();
-  };
+  const auto cleanUp = [&] { app->EndProgress(); };
+  // The partner point (and normal) chosen for each sample of a pass, by
+  // its place in the sample list.  Only samples are ever matched, so these
+  // stay as small as the sample while arrays over every element (attributes
+  // of the moving set) would be allocated and cleared anew on every run,
+  // and would clobber attributes the set already had.  slotOf is read only
+  // for the current pass's samples, so it needs no clearing.
+  const auto slotOf = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(std::max(N, 1)));
+  std::vector<twVec3f> storedPoint;
+  std::vector<twVec3f> storedNormal;
+  std::vector<uint8_t> stored;
+  std::vector<int> order;
   twBox3f box;
   moving.object->GetBoundingBox(box, 0);
 
@@ -129,6 +133,12 @@ twIcpResult Run(twApp* app, int movingIndex, const std::vector<int>& candidates,
       E->Subsample(rate, &samples, 1);
     else if (s.samplingMethod == 1)
       E->Subsample(rate, &samples, 0);
+    for (size_t k = 0; k < samples.size(); ++k)
+      slotOf[static_cast<size_t>(samples[k])] = static_cast<int>(k);
+    stored.assign(samples.size(), 0);
+    storedPoint.resize(samples.size());
+    if (pointToPlane)
+      storedNormal.resize(samples.size());
 
     int matched = 0;
     bool first = true;
@@ -147,7 +157,7 @@ twIcpResult Run(twApp* app, int movingIndex, const std::vector<int>& candidates,
       const float d = distance(tol, partner.tolerance);
       pairs.Clear();
       if (searches)
-        search(moving, partner, d, samples, pairs, pointToPlane);
+        search(moving, partner, d, samples, pairs, pointToPlane, workers);
       const int n = pairs.Count();
       if (n < 25) {
         moving.field->RemoveId(c);
@@ -160,11 +170,12 @@ twIcpResult Run(twApp* app, int movingIndex, const std::vector<int>& candidates,
       partner.field->AddId(movingIndex);
       for (int k = 0; k < n; ++k) {
         const int v = pairs.movingIndices[k];
+        const size_t slot = static_cast<size_t>(slotOf[static_cast<size_t>(v)]);
         bool store = true;
-        if (!first && E->TestUserFlagBit(v, kMatchedBit)) {
-          const float stored = SquaredDistance(*E->GetAttr21Value(v), pairs.moving[k]);
+        if (!first && stored[slot]) {
+          const float before = SquaredDistance(storedPoint[slot], pairs.moving[k]);
           const float offered = SquaredDistance(pairs.partner[k], pairs.moving[k]);
-          store = (rule == 0 && offered < stored) || (rule == 1 && offered > stored);
+          store = (rule == 0 && offered < before) || (rule == 1 && offered > before);
         }
         else if (!first) {
           ++matched;
@@ -172,9 +183,10 @@ twIcpResult Run(twApp* app, int movingIndex, const std::vector<int>& candidates,
         if (!store)
           continue;
         E->SetUserFlagBit(v, kMatchedBit);
-        E->SetAttr21Value(v, pairs.partner[k]);
+        stored[slot] = 1;
+        storedPoint[slot] = pairs.partner[k];
         if (pointToPlane)
-          E->SetAttr22Value(v, pairs.normals[k]);
+          storedNormal[slot] = pairs.normals[k];
       }
       if (first)
         matched = n;
@@ -191,14 +203,21 @@ twIcpResult Run(twApp* app, int movingIndex, const std::vector<int>& candidates,
     moving.object->GetTransform(T0.m, 0);
     const bool T0identity = T0.IsIdentity();
     pairs.Clear();
-    for (int v = 0; v < N; ++v) {
-      if (!E->TestUserFlagBit(v, kMatchedBit))
-        continue;
+    // The matched elements in index order, as the solve and the trimming
+    // expect them (a stratified sample comes unsorted).
+    order.clear();
+    for (size_t k = 0; k < samples.size(); ++k)
+      if (stored[k])
+        order.push_back(static_cast<int>(k));
+    if (!std::is_sorted(samples.begin(), samples.end()))
+      std::sort(order.begin(), order.end(), [&](int a, int b) { return samples[size_t(a)] < samples[size_t(b)]; });
+    for (const int k : order) {
+      const int v = samples[static_cast<size_t>(k)];
       pairs.movingIndices.push_back(v);
       pairs.moving.push_back(Place(T0, T0identity, *E->GetPoint(v)));
-      pairs.partner.push_back(*E->GetAttr21Value(v));
+      pairs.partner.push_back(storedPoint[static_cast<size_t>(k)]);
       if (pointToPlane)
-        pairs.normals.push_back(*E->GetAttr22Value(v));
+        pairs.normals.push_back(storedNormal[static_cast<size_t>(k)]);
     }
     if (searches)
       trimDistance = twCorrespondenceSearch::TrimPairs(s.trimPercent, pairs, pointToPlane);
@@ -266,14 +285,15 @@ twIcpResult Run(twApp* app, int movingIndex, const std::vector<int>& candidates,
   std::vector<double> values;
   double sum = 0.0, sumSquared = 0.0;
   double minimum = 1e20, maximum = -1e20;
-  for (int v = 0; v < N; ++v) {
-    if (!E->TestUserFlagBit(v, kMatchedBit))
-      continue;
-    const twVec3f e = *E->GetAttr21Value(v) - Place(now, nowIdentity, *E->GetPoint(v));
+  // The kept pairs of the last collected pass, still in index order: the
+  // elements that carry the matched bit now.
+  for (size_t i = 0; i < pairs.movingIndices.size(); ++i) {
+    const int v = pairs.movingIndices[i];
+    const twVec3f e = pairs.partner[i] - Place(now, nowIdentity, *E->GetPoint(v));
     const double s2 = double(e.x) * e.x + double(e.y) * e.y + double(e.z) * e.z;
     double value;
     if (pointToPlane) {
-      const twVec3f n = *E->GetAttr22Value(v);
+      const twVec3f n = pairs.normals[i];
       value = double(e.x) * n.x + double(e.y) * n.y + double(e.z) * n.z;
     }
     else {
@@ -335,11 +355,11 @@ twIcpResult twIcpRun::RunMeshICP(twApp* app, int movingIndex, const std::vector<
     return true;
   };
   const Search search = [&settings](Object& moving, Object& partner, float d, const std::vector<int>& samples,
-                                    twAlignPairs& pairs, bool withNormals) {
+                                    twAlignPairs& pairs, bool withNormals, int workers) {
     twCorrespondenceSearch::FindMeshCorrespondences(d, settings.allowBoundary, settings.ignoreNormal,
                                                     dynamic_cast<twTriMesh*>(moving.object),
                                                     dynamic_cast<twTriMesh*>(partner.object), samples, pairs,
-                                                    withNormals);
+                                                    withNormals, workers);
   };
   const float factor = settings.distanceFactor;
   const Distance distance = [factor](float tol, float partnerTol) {
@@ -368,9 +388,9 @@ twIcpResult twIcpRun::RunCloudICP(twApp* app, int movingIndex, const std::vector
     return true;
   };
   const Search search = [](Object& moving, Object& partner, float d, const std::vector<int>& samples,
-                           twAlignPairs& pairs, bool withNormals) {
+                           twAlignPairs& pairs, bool withNormals, int workers) {
     twCorrespondenceSearch::FindCloudCorrespondences(d, moving.elements, partner.elements, samples, pairs,
-                                                     withNormals);
+                                                     withNormals, workers);
   };
   const float factor = settings.distanceFactor;
   const int mode = settings.distanceMode;

@@ -11,6 +11,11 @@
 //
 // Partner links (the alignment fields' id sets) follow what a pass finds:
 // fewer than 25 pairs unlinks both ways, more than 50 links both ways.
+//
+// Only the partner queries run on worker threads, joined inside the
+// search; everything a pass writes (sample state, links, transforms) is
+// written by the calling thread, and the pairs arrive in sample order, so
+// a run ends the same at any thread count.
 
 #include <vector>
 
@@ -41,6 +46,9 @@ struct twIcpSettings {
   int method = 0;
   // Clouds: 0 or 2 scale the factor by the mean tolerance, others not.
   int distanceMode = 0;
+  // Threads of the correspondence search; 0 takes one per CPU the calling
+  // thread may use.  The result does not depend on it.
+  int workers = 0;
 };
 
 class twIcpRun {
