@@ -53,6 +53,7 @@
 #include "twToolMeshSelectionReadOnly.h"
 #include "twToolMeshSelectionTextureOp.h"
 #include "twToolMeshTouchProber.h"
+#include "twToolMeshTranslate.h"
 #include "twToolMeshUVDomainPointDragger.h"
 #include "twToolOstrelScannerControl.h"
 #include "twVersion.h"
@@ -119,6 +120,7 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x300C] = new twToolMeshAlign;
   tools[0x3010] = new twToolHalvikScanAlignMesh;
   tools[0x3012] = new twToolOstrelScannerControl(kMeshes);
+  tools[0x301E] = new twToolMeshTranslate(kMeshes);
   tools[0x308B] = new twToolMeshUVDomainPointDragger(kMeshes, false, 5);
   tools[0x308C] = new twToolMeshUVDomainPointDragger(kMeshes, true, 5);
   tools[0x3090] = new twToolMeshUVDomainPointDragger(kMeshes, false, 6);
