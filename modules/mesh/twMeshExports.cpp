@@ -41,6 +41,8 @@
 #include "twToolMeshPointAnchorSimple.h"
 #include "twToolMeshPointDragger.h"
 #include "twToolMeshPointSelection.h"
+#include "twToolMeshRotate.h"
+#include "twToolMeshScale.h"
 #include "twToolMeshSelection.h"
 #include "twToolMeshSelectionColorOp.h"
 #include "twToolMeshSelectionCrystal.h"
@@ -121,6 +123,8 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x3010] = new twToolHalvikScanAlignMesh;
   tools[0x3012] = new twToolOstrelScannerControl(kMeshes);
   tools[0x301E] = new twToolMeshTranslate(kMeshes);
+  tools[0x301F] = new twToolMeshRotate(kMeshes);
+  tools[0x3020] = new twToolMeshScale(kMeshes);
   tools[0x308B] = new twToolMeshUVDomainPointDragger(kMeshes, false, 5);
   tools[0x308C] = new twToolMeshUVDomainPointDragger(kMeshes, true, 5);
   tools[0x3090] = new twToolMeshUVDomainPointDragger(kMeshes, false, 6);

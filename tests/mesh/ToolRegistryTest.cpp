@@ -71,8 +71,8 @@ const Row kRows[] = {
     // Manipulators.
     {0x301D, "twToolMeshManipulatorMgr", kM, "sub-tools 0x301E, 0x301F, 0x3020", -1, kManipulators},
     {0x301E, "twToolMeshTranslate", kM, "", -1, nullptr},
-    {0x301F, "twToolMeshRotate", kM, "", -1, kManipulators},
-    {0x3020, "twToolMeshScale", kM, "", 9, kManipulators},
+    {0x301F, "twToolMeshRotate", kM, "", -1, nullptr},
+    {0x3020, "twToolMeshScale", kM, "", 9, nullptr},
     // Face picking, box and lasso selection: entry value, lasso mode.
     {0x3022, "twToolMeshFacePicker", kM, "1", kLater, kFaces},
     {0x3027, "twToolMeshFace2DBoxSelection", kM, "1", kLater, kFaces},
