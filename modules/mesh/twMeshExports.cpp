@@ -34,6 +34,7 @@
 #include "twToolMeshHoleExtenderTouchProber.h"
 #include "twToolMeshHoleFiller.h"
 #include "twToolMeshMarkerEditor.h"
+#include "twToolMeshManipulatorMgr.h"
 #include "twToolMeshMarkerEditorAdv.h"
 #include "twToolMeshMeasurement.h"
 #include "twToolMeshMorphAnchorEditor.h"
@@ -152,5 +153,8 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0xC0021] = new twToolMeshHoleExtenderTouchProber(kConstrainedMeshes);
   tools[0xC002F] = new twToolMeshUVDomainPointDragger(kConstrainedMeshes, false, 6);
   tools[0xC0030] = new twToolMeshUVDomainPointDragger(kConstrainedMeshes, true, 6);
+  // The managers come after the tools they manage and share them with the
+  // map.
+  tools[0x301D] = new twToolMeshManipulatorMgr(tools[0x301E], tools[0x301F], tools[0x3020]);
   return &tools;
 }

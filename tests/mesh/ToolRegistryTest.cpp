@@ -69,7 +69,7 @@ const Row kRows[] = {
     {0x3011, "twToolHalvikTurnTableCalibration", kM, "", kLater, kEdges},
     {0x3012, "twToolOstrelScannerControl", kM, "", 1, nullptr},
     // Manipulators.
-    {0x301D, "twToolMeshManipulatorMgr", kM, "sub-tools 0x301E, 0x301F, 0x3020", -1, kManipulators},
+    {0x301D, "twToolMeshManipulatorMgr", kM, "sub-tools 0x301E, 0x301F, 0x3020", -1, nullptr},
     {0x301E, "twToolMeshTranslate", kM, "", -1, nullptr},
     {0x301F, "twToolMeshRotate", kM, "", -1, nullptr},
     {0x3020, "twToolMeshScale", kM, "", 9, nullptr},
