@@ -121,14 +121,14 @@ const Row kRows[] = {
     // Non-linear deformation.
     {0x3072, "twToolMeshNonLinearXform", kM, "", kLater, kManipulators},
     // Texture-coordinate domain tools: sticky pick, UV layer.
-    {0x3088, "twToolMeshUVDomainTranslate", kM, "layer 5", -1, kManipulators},
-    {0x3089, "twToolMeshUVDomainRotate", kM, "layer 5", -1, kManipulators},
-    {0x308A, "twToolMeshUVDomainScale", kM, "layer 5", 9, kManipulators},
+    {0x3088, "twToolMeshUVDomainTranslate", kM, "layer 5", -1, nullptr},
+    {0x3089, "twToolMeshUVDomainRotate", kM, "layer 5", -1, nullptr},
+    {0x308A, "twToolMeshUVDomainScale", kM, "layer 5", 9, nullptr},
     {0x308B, "twToolMeshUVDomainPointDragger", kM, "0, layer 5", -1, nullptr},
     {0x308C, "twToolMeshUVDomainPointDragger", kM, "1, layer 5", -1, nullptr},
-    {0x308D, "twToolMeshUVDomainTranslate", kM, "layer 6", -1, kManipulators},
-    {0x308E, "twToolMeshUVDomainRotate", kM, "layer 6", -1, kManipulators},
-    {0x308F, "twToolMeshUVDomainScale", kM, "layer 6", 9, kManipulators},
+    {0x308D, "twToolMeshUVDomainTranslate", kM, "layer 6", -1, nullptr},
+    {0x308E, "twToolMeshUVDomainRotate", kM, "layer 6", -1, nullptr},
+    {0x308F, "twToolMeshUVDomainScale", kM, "layer 6", 9, nullptr},
     {0x3090, "twToolMeshUVDomainPointDragger", kM, "0, layer 6", -1, nullptr},
     {0x3091, "twToolMeshUVDomainPointDragger", kM, "1, layer 6", -1, nullptr},
     // Edges, points and holes.
@@ -183,7 +183,7 @@ const Row kRows[] = {
     {0xB000A, "twToolMeshPointSelection", kG, "", -1, nullptr},
     {0xB000B, "twToolGridPointEditorPointDraggerNew", kG, "0", -1, nullptr},
     // Constrained meshes.
-    {0x1024, "twToolMeshUVDomainTranslate", kC, "layer 6", -1, kManipulators},
+    {0x1024, "twToolMeshUVDomainTranslate", kC, "layer 6", -1, nullptr},
     {0xC0000, "twToolMeshSelection", kC, "", 1, nullptr},
     {0xC0001, "twToolMeshFacePicker", kC, "1", kLater, kFaces},
     {0xC0002, "twToolMeshPointSelection", kC, "", -1, nullptr},
@@ -212,9 +212,9 @@ const Row kRows[] = {
     {0xC0026, "twToolMeshEdgeBreaker", kC, "", kLater, kEdges},
     {0xC0027, "twToolMeshEdgeCombiner", kC, "", kLater, kEdges},
     {0xC0028, "twToolVertexSmoothBrush", kC, "0", kLater, kFaces},
-    {0xC002C, "twToolMeshUVDomainTranslate", kC, "layer 6", -1, kManipulators},
-    {0xC002D, "twToolMeshUVDomainRotate", kC, "layer 6", -1, kManipulators},
-    {0xC002E, "twToolMeshUVDomainScale", kC, "layer 6", 16, kManipulators},
+    {0xC002C, "twToolMeshUVDomainTranslate", kC, "layer 6", -1, nullptr},
+    {0xC002D, "twToolMeshUVDomainRotate", kC, "layer 6", -1, nullptr},
+    {0xC002E, "twToolMeshUVDomainScale", kC, "layer 6", 16, nullptr},
     {0xC002F, "twToolMeshUVDomainPointDragger", kC, "0, layer 6", -1, nullptr},
     {0xC0030, "twToolMeshUVDomainPointDragger", kC, "1, layer 6", -1, nullptr},
 };
