@@ -38,6 +38,7 @@
 #include "twToolMeshMarkerEditorAdv.h"
 #include "twToolMeshMeasurement.h"
 #include "twToolMeshMorphAnchorEditor.h"
+#include "twToolMeshNonLinearXform.h"
 #include "twToolMeshPointAnchor.h"
 #include "twToolMeshPointAnchorSimple.h"
 #include "twToolMeshPointDragger.h"
@@ -129,6 +130,7 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x301E] = new twToolMeshTranslate(kMeshes);
   tools[0x301F] = new twToolMeshRotate(kMeshes);
   tools[0x3020] = new twToolMeshScale(kMeshes);
+  tools[0x3072] = new twToolMeshNonLinearXform(kMeshes);
   tools[0x3088] = new twToolMeshUVDomainTranslate(kMeshes, 5);
   tools[0x3089] = new twToolMeshUVDomainRotate(kMeshes, 5);
   tools[0x308A] = new twToolMeshUVDomainScale(kMeshes, 5);

@@ -46,7 +46,6 @@ struct Row {
 };
 
 // What the rows not built yet wait for.
-const char* const kManipulators = "the manipulator base";
 const char* const kPlanes = "the plane tool family";
 const char* const kEdges = "the edge, marker-selection, patch and Halvik tools";
 const char* const kFaces = "the face selection base and the brushes";
@@ -119,7 +118,7 @@ const Row kRows[] = {
     {0x307C, "twToolMeshPaintColorBrush", kM, "1, paint mode 2", kLater, kFaces},
     {0x307D, "twToolVertexSmoothColorBrush", kM, "0", kLater, kFaces},
     // Non-linear deformation.
-    {0x3072, "twToolMeshNonLinearXform", kM, "", kLater, kManipulators},
+    {0x3072, "twToolMeshNonLinearXform", kM, "", -1, nullptr},
     // Texture-coordinate domain tools: sticky pick, UV layer.
     {0x3088, "twToolMeshUVDomainTranslate", kM, "layer 5", -1, nullptr},
     {0x3089, "twToolMeshUVDomainRotate", kM, "layer 5", -1, nullptr},
