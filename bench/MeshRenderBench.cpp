@@ -41,6 +41,8 @@
 // wrong mesh is worthless, so a difference ends the run with a failure.
 // Nothing here asserts anything about time.
 
+#include "KernelMesh.h"
+#include "MeshBaseline.h"
 #include "NoisySphere.h"
 #include "RenderBenchHost.h"
 #include "tw2DImageMgr.h"
@@ -175,99 +177,6 @@ private:
   twSurfaceMgr* meshes_ = nullptr;
   int pickPass_ = 0, toolPass_ = 0;
   double firstFullMs_ = 0;
-};
-
-// --- The mesh --------------------------------------------------------------------------------------
-
-// The soup as a kernel mesh, written as a reader writes it (raw arrays,
-// then the change mark) and built with normals.
-twTriMesh& MakeMesh(Host& host, const NoisySphere& soup)
-{
-  twSurfaceMgr& meshes = host.meshes();
-  const int index = meshes.GetNewObjectIndex();
-  twTriMesh* mesh = meshes.CreateMesh(index, kMeshes, L"Noisy sphere", nullptr);
-  twPointSet* vertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
-  twTriSet* faces = mesh ? mesh->GetTriSet() : nullptr;
-  if (!vertices || !faces)
-    Fail("the mesh manager made no mesh");
-  vertices->SetNumElements(uint32_t(soup.points.size()));
-  vertices->CreateAttribute(kPositions);
-  std::copy(soup.points.begin(), soup.points.end(), vertices->GetAttributeArrayVec3f(kPositions));
-  faces->SetNumElements(uint32_t(soup.faces.size()));
-  faces->CreateAttribute(kPositions);
-  auto* triples = static_cast<twLong3*>(faces->GetAttributeData(kPositions));
-  for (size_t f = 0; f < soup.faces.size(); ++f)
-    for (int k = 0; k < 3; ++k)
-      triples[f].v[k] = soup.faces[f][k];
-  mesh->MarkChanged();
-  mesh->BuildTopology(1, 0, 100);
-  if (!vertices->HasNormals(0))
-    mesh->UpdateNormals(true, true, true);
-  mesh->ResetBoundingBox();
-  mesh->SetFlag0(true, true);
-  if (faces->GetNumLiveElements() != int(soup.faces.size()) || faces->GetNumElements() != int(soup.faces.size()))
-    Fail("the kernel mesh kept " + std::to_string(faces->GetNumLiveElements()) + " of " +
-         std::to_string(soup.faces.size()) + " faces");
-  if (!vertices->HasNormals(0))
-    Fail("the kernel mesh has no vertex normals");
-  return *mesh;
-}
-
-// --- Baseline: one buffer, one glDrawElements ------------------------------------------------------
-
-class Baseline {
-public:
-  explicit Baseline(twTriMesh& mesh)
-  {
-    twPointSet& vertices = *mesh.GetPointSetSlot(0);
-    twTriSet& faces = *mesh.GetTriSet();
-    const size_t n = size_t(vertices.GetNumElements());
-    std::vector<float> data(n * 6);
-    const twVec3f* positions = vertices.GetAttributeArrayVec3f(kPositions);
-    for (size_t v = 0; v < n; ++v) {
-      const twVec3f normal = vertices.GetNormal(int(v), 0);
-      std::memcpy(&data[3 * v], &positions[v], 3 * sizeof(float));
-      std::memcpy(&data[3 * (n + v)], &normal, 3 * sizeof(float));
-    }
-    count_ = GLsizei(3 * faces.GetNumElements());
-    normalOffset_ = n * 3 * sizeof(float);
-    glGenBuffers(1, &vertexBuffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &indexBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count_ * sizeof(int32_t)), faces.GetAttributeData(kPositions),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  }
-  ~Baseline()
-  {
-    glDeleteBuffers(1, &vertexBuffer_);
-    glDeleteBuffers(1, &indexBuffer_);
-  }
-  Baseline(const Baseline&) = delete;
-  Baseline& operator=(const Baseline&) = delete;
-
-  void Draw() const
-  {
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glNormalPointer(GL_FLOAT, 0, reinterpret_cast<const void*>(normalOffset_));
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  }
-
-private:
-  GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
-  GLsizei count_ = 0;
-  size_t normalOffset_ = 0;
 };
 
 // --- The shaded pass's functor ----------------------------------------------------------------------
@@ -433,10 +342,10 @@ int main(int argc, char** argv)
     return 0;
   const NoisySphere soup = NoisySphere::Make(kRings, kSegments, kSeed);
   Host host;
-  twTriMesh& mesh = MakeMesh(host, soup);
+  twTriMesh& mesh = MakeKernelMesh(host.meshes(), soup);
   const size_t faces = soup.faces.size();
   host.FitAndKeepFramePasses();
-  const Baseline baseline(mesh);
+  const MeshBaseline baseline(mesh);
   const auto drawBaseline = [&] { baseline.Draw(); };
   const auto drawShaded = [&] { DrawShaded(host); };
   twRenderCache& cache = twRenderCache::Instance();

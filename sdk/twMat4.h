@@ -105,7 +105,9 @@ struct twMat4T {
     q.SetQuaternion(w, x, y, z, T(0), T(0), T(0));
     Multiply(q);
   }
-  // Adds the translation scaled by each row's projective element.
+  // Adds the translation scaled by each row's projective element.  In the
+  // widget layout (a row vector from the left) the translation acts after
+  // what the matrix held.
   void Translate(T tx, T ty, T tz)
   {
     for (int r = 0; r < 4; ++r) {
@@ -113,6 +115,16 @@ struct twMat4T {
       (*this)(r, 0) += tx * h;
       (*this)(r, 1) += ty * h;
       (*this)(r, 2) += tz * h;
+    }
+  }
+  // Scales the first three columns: in the widget layout, a scaling along
+  // the x, y and z axes that acts after what the matrix held.
+  void ScaleAxes(T sx, T sy, T sz)
+  {
+    for (int r = 0; r < 4; ++r) {
+      (*this)(r, 0) *= sx;
+      (*this)(r, 1) *= sy;
+      (*this)(r, 2) *= sz;
     }
   }
 

@@ -34,13 +34,17 @@
 #include "twToolMeshHoleExtenderTouchProber.h"
 #include "twToolMeshHoleFiller.h"
 #include "twToolMeshMarkerEditor.h"
+#include "twToolMeshManipulatorMgr.h"
 #include "twToolMeshMarkerEditorAdv.h"
 #include "twToolMeshMeasurement.h"
 #include "twToolMeshMorphAnchorEditor.h"
+#include "twToolMeshNonLinearXform.h"
 #include "twToolMeshPointAnchor.h"
 #include "twToolMeshPointAnchorSimple.h"
 #include "twToolMeshPointDragger.h"
 #include "twToolMeshPointSelection.h"
+#include "twToolMeshRotate.h"
+#include "twToolMeshScale.h"
 #include "twToolMeshSelection.h"
 #include "twToolMeshSelectionColorOp.h"
 #include "twToolMeshSelectionCrystal.h"
@@ -53,7 +57,11 @@
 #include "twToolMeshSelectionReadOnly.h"
 #include "twToolMeshSelectionTextureOp.h"
 #include "twToolMeshTouchProber.h"
+#include "twToolMeshTranslate.h"
 #include "twToolMeshUVDomainPointDragger.h"
+#include "twToolMeshUVDomainRotate.h"
+#include "twToolMeshUVDomainScale.h"
+#include "twToolMeshUVDomainTranslate.h"
 #include "twToolOstrelScannerControl.h"
 #include "twVersion.h"
 
@@ -119,8 +127,18 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x300C] = new twToolMeshAlign;
   tools[0x3010] = new twToolHalvikScanAlignMesh;
   tools[0x3012] = new twToolOstrelScannerControl(kMeshes);
+  tools[0x301E] = new twToolMeshTranslate(kMeshes);
+  tools[0x301F] = new twToolMeshRotate(kMeshes);
+  tools[0x3020] = new twToolMeshScale(kMeshes);
+  tools[0x3072] = new twToolMeshNonLinearXform(kMeshes);
+  tools[0x3088] = new twToolMeshUVDomainTranslate(kMeshes, 5);
+  tools[0x3089] = new twToolMeshUVDomainRotate(kMeshes, 5);
+  tools[0x308A] = new twToolMeshUVDomainScale(kMeshes, 5);
   tools[0x308B] = new twToolMeshUVDomainPointDragger(kMeshes, false, 5);
   tools[0x308C] = new twToolMeshUVDomainPointDragger(kMeshes, true, 5);
+  tools[0x308D] = new twToolMeshUVDomainTranslate(kMeshes, 6);
+  tools[0x308E] = new twToolMeshUVDomainRotate(kMeshes, 6);
+  tools[0x308F] = new twToolMeshUVDomainScale(kMeshes, 6);
   tools[0x3090] = new twToolMeshUVDomainPointDragger(kMeshes, false, 6);
   tools[0x3091] = new twToolMeshUVDomainPointDragger(kMeshes, true, 6);
   tools[0x3098] = new twToolMeshPointSelection(kMeshes, 0);
@@ -135,6 +153,7 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0xB0009] = new twToolGridPointEditorPointDraggerNew(kGrids, true);
   tools[0xB000A] = new twToolMeshPointSelection(kGrids, 0);
   tools[0xB000B] = new twToolGridPointEditorPointDraggerNew(kGrids, false);
+  tools[0x1024] = new twToolMeshUVDomainTranslate(kConstrainedMeshes, 6);
   tools[0xC0000] = new twToolMeshSelection(kConstrainedMeshes);
   tools[0xC0002] = new twToolMeshPointSelection(kConstrainedMeshes, 0);
   tools[0xC0003] = new twToolMeshPointAnchorSimple(kConstrainedMeshes);
@@ -144,7 +163,13 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0xC001B] = new twToolMeshTouchProber(kConstrainedMeshes, 1);
   tools[0xC001D] = new twToolMeshHoleFiller(kConstrainedMeshes, 1);
   tools[0xC0021] = new twToolMeshHoleExtenderTouchProber(kConstrainedMeshes);
+  tools[0xC002C] = new twToolMeshUVDomainTranslate(kConstrainedMeshes, 6);
+  tools[0xC002D] = new twToolMeshUVDomainRotate(kConstrainedMeshes, 6);
+  tools[0xC002E] = new twToolMeshUVDomainScale(kConstrainedMeshes, 6);
   tools[0xC002F] = new twToolMeshUVDomainPointDragger(kConstrainedMeshes, false, 6);
   tools[0xC0030] = new twToolMeshUVDomainPointDragger(kConstrainedMeshes, true, 6);
+  // The managers come after the tools they manage and share them with the
+  // map.
+  tools[0x301D] = new twToolMeshManipulatorMgr(tools[0x301E], tools[0x301F], tools[0x3020]);
   return &tools;
 }

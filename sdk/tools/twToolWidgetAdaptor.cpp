@@ -146,6 +146,9 @@ int twToolWidgetAdaptor::ButtonDownLeft(twVec2f pos)
     return 0;
   widget->GetPosition(&positionAtDown_);
   widget->GetMatrix(matrixAtDown_.m);
+  twXformf atGrab;
+  GetWidgetTransform(atGrab.m);
+  dragStep_.Begin(atGrab);
   SetDragging();
 
   if (IsModifierHeld(twModifierKey::Shift))
@@ -166,20 +169,15 @@ int twToolWidgetAdaptor::DragLeft(twVec2f pos)
   if (!AcceptDrag(pos) || !GetWidgetData()->dragging)
     return 0;
 
-  twXformf before;
-  GetWidgetTransform(before.m);
   if (!GetWidget()->Drag(pos.x, pos.y))
     return 0;
   twXformf after;
   GetWidgetTransform(after.m);
-
-  // A singular transform has no inverse to take the step from; the widget
-  // moved all the same, so the view still follows it.
-  twXformf inverse = before;
-  if (InvertGaussJordan(inverse.m)) {
-    const twXformf delta = after * inverse;
+  // A transform with no inverse is not handed on; the widget moved all the
+  // same, so the view still follows it.
+  twXformf delta;
+  if (dragStep_.Next(after, delta))
     ApplyDelta(delta.m);
-  }
   RedrawTool(false);
   return 1;
 }

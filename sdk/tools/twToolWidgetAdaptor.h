@@ -9,6 +9,7 @@
 // order.
 
 #include "twToolAdaptor.h"
+#include "twWidgetDragStep.h"
 #include "twXformf.h"
 
 #include <vector>
@@ -84,4 +85,6 @@ private:
   int viewAtDown_ = -1;
   twVec3d positionAtDown_{0.0, 0.0, 0.0};
   twXformf matrixAtDown_;
+  // What the drag steps since the grab have handed on.
+  twWidgetDragStep dragStep_;
 };

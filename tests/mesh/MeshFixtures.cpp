@@ -99,3 +99,18 @@ MeshFixtures::Soup MeshFixtures::Grid(const twVec3f& origin, float cell, int nx,
   }
   return soup;
 }
+
+MeshFixtures::Soup MeshFixtures::Box(const twVec3f& low, const twVec3f& high)
+{
+  const auto corner = [&](int i) {
+    return twVec3f(i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z);
+  };
+  // Each face by its four corners, counter-clockwise seen from outside.
+  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  Soup soup;
+  for (const auto& f : faces) {
+    soup.push_back({corner(f[0]), corner(f[1]), corner(f[2])});
+    soup.push_back({corner(f[0]), corner(f[2]), corner(f[3])});
+  }
+  return soup;
+}

@@ -29,4 +29,6 @@ public:
   // A flat grid in the plane z = origin.z facing +z: nx by ny square cells
   // of side `cell`, two triangles each, from `origin` towards +x and +y.
   static Soup Grid(const twVec3f& origin, float cell, int nx, int ny, const std::vector<Hole>& holes = {});
+  // A closed axis-aligned box between two corners, two triangles a side.
+  static Soup Box(const twVec3f& low, const twVec3f& high);
 };

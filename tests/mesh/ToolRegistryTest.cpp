@@ -46,7 +46,6 @@ struct Row {
 };
 
 // What the rows not built yet wait for.
-const char* const kManipulators = "the manipulator base";
 const char* const kPlanes = "the plane tool family";
 const char* const kEdges = "the edge, marker-selection, patch and Halvik tools";
 const char* const kFaces = "the face selection base and the brushes";
@@ -69,10 +68,10 @@ const Row kRows[] = {
     {0x3011, "twToolHalvikTurnTableCalibration", kM, "", kLater, kEdges},
     {0x3012, "twToolOstrelScannerControl", kM, "", 1, nullptr},
     // Manipulators.
-    {0x301D, "twToolMeshManipulatorMgr", kM, "sub-tools 0x301E, 0x301F, 0x3020", -1, kManipulators},
-    {0x301E, "twToolMeshTranslate", kM, "", -1, kManipulators},
-    {0x301F, "twToolMeshRotate", kM, "", -1, kManipulators},
-    {0x3020, "twToolMeshScale", kM, "", 9, kManipulators},
+    {0x301D, "twToolMeshManipulatorMgr", kM, "sub-tools 0x301E, 0x301F, 0x3020", -1, nullptr},
+    {0x301E, "twToolMeshTranslate", kM, "", -1, nullptr},
+    {0x301F, "twToolMeshRotate", kM, "", -1, nullptr},
+    {0x3020, "twToolMeshScale", kM, "", 9, nullptr},
     // Face picking, box and lasso selection: entry value, lasso mode.
     {0x3022, "twToolMeshFacePicker", kM, "1", kLater, kFaces},
     {0x3027, "twToolMeshFace2DBoxSelection", kM, "1", kLater, kFaces},
@@ -119,16 +118,16 @@ const Row kRows[] = {
     {0x307C, "twToolMeshPaintColorBrush", kM, "1, paint mode 2", kLater, kFaces},
     {0x307D, "twToolVertexSmoothColorBrush", kM, "0", kLater, kFaces},
     // Non-linear deformation.
-    {0x3072, "twToolMeshNonLinearXform", kM, "", kLater, kManipulators},
+    {0x3072, "twToolMeshNonLinearXform", kM, "", -1, nullptr},
     // Texture-coordinate domain tools: sticky pick, UV layer.
-    {0x3088, "twToolMeshUVDomainTranslate", kM, "layer 5", -1, kManipulators},
-    {0x3089, "twToolMeshUVDomainRotate", kM, "layer 5", -1, kManipulators},
-    {0x308A, "twToolMeshUVDomainScale", kM, "layer 5", 9, kManipulators},
+    {0x3088, "twToolMeshUVDomainTranslate", kM, "layer 5", -1, nullptr},
+    {0x3089, "twToolMeshUVDomainRotate", kM, "layer 5", -1, nullptr},
+    {0x308A, "twToolMeshUVDomainScale", kM, "layer 5", 9, nullptr},
     {0x308B, "twToolMeshUVDomainPointDragger", kM, "0, layer 5", -1, nullptr},
     {0x308C, "twToolMeshUVDomainPointDragger", kM, "1, layer 5", -1, nullptr},
-    {0x308D, "twToolMeshUVDomainTranslate", kM, "layer 6", -1, kManipulators},
-    {0x308E, "twToolMeshUVDomainRotate", kM, "layer 6", -1, kManipulators},
-    {0x308F, "twToolMeshUVDomainScale", kM, "layer 6", 9, kManipulators},
+    {0x308D, "twToolMeshUVDomainTranslate", kM, "layer 6", -1, nullptr},
+    {0x308E, "twToolMeshUVDomainRotate", kM, "layer 6", -1, nullptr},
+    {0x308F, "twToolMeshUVDomainScale", kM, "layer 6", 9, nullptr},
     {0x3090, "twToolMeshUVDomainPointDragger", kM, "0, layer 6", -1, nullptr},
     {0x3091, "twToolMeshUVDomainPointDragger", kM, "1, layer 6", -1, nullptr},
     // Edges, points and holes.
@@ -183,7 +182,7 @@ const Row kRows[] = {
     {0xB000A, "twToolMeshPointSelection", kG, "", -1, nullptr},
     {0xB000B, "twToolGridPointEditorPointDraggerNew", kG, "0", -1, nullptr},
     // Constrained meshes.
-    {0x1024, "twToolMeshUVDomainTranslate", kC, "layer 6", -1, kManipulators},
+    {0x1024, "twToolMeshUVDomainTranslate", kC, "layer 6", -1, nullptr},
     {0xC0000, "twToolMeshSelection", kC, "", 1, nullptr},
     {0xC0001, "twToolMeshFacePicker", kC, "1", kLater, kFaces},
     {0xC0002, "twToolMeshPointSelection", kC, "", -1, nullptr},
@@ -212,9 +211,9 @@ const Row kRows[] = {
     {0xC0026, "twToolMeshEdgeBreaker", kC, "", kLater, kEdges},
     {0xC0027, "twToolMeshEdgeCombiner", kC, "", kLater, kEdges},
     {0xC0028, "twToolVertexSmoothBrush", kC, "0", kLater, kFaces},
-    {0xC002C, "twToolMeshUVDomainTranslate", kC, "layer 6", -1, kManipulators},
-    {0xC002D, "twToolMeshUVDomainRotate", kC, "layer 6", -1, kManipulators},
-    {0xC002E, "twToolMeshUVDomainScale", kC, "layer 6", 16, kManipulators},
+    {0xC002C, "twToolMeshUVDomainTranslate", kC, "layer 6", -1, nullptr},
+    {0xC002D, "twToolMeshUVDomainRotate", kC, "layer 6", -1, nullptr},
+    {0xC002E, "twToolMeshUVDomainScale", kC, "layer 6", 16, nullptr},
     {0xC002F, "twToolMeshUVDomainPointDragger", kC, "0, layer 6", -1, nullptr},
     {0xC0030, "twToolMeshUVDomainPointDragger", kC, "1, layer 6", -1, nullptr},
 };

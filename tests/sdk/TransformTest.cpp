@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <type_traits>
@@ -84,6 +86,47 @@ TEST(Mat4, StorageOrdersConvertIntoTheSameMatrix)
   EXPECT_EQ((ToXformf(TranslationMat4f({1, 2, 3})) * ToXformf(ScalingMat4f({2, 3, 4}))).TransformPoint({1, 1, 1}),
             twVec3f(3, 5, 7));
   EXPECT_EQ(TransformVectorMat4f(t, {1, 1, 1}), twVec3f(2, 3, 4)) << "vectors skip the translation";
+}
+
+// The widget layout: the floats of a matrix built with Translate, Rotate,
+// ScaleAxes and Multiply are a twXformf as they stand, each step acting
+// after the ones before it.
+TEST(Mat4, WidgetLayoutStepsActInTheOrderTheyAreTaken)
+{
+  const twVec3f c(1, 2, 3);
+  const auto asXform = [](const twMat4f& m) {
+    twXformf xf;
+    std::copy(std::begin(m.m), std::end(m.m), xf.m);
+    return xf;
+  };
+  // A quarter turn about z through c.
+  const float h = std::sqrt(0.5f);
+  twMat4f turn;
+  turn.Translate(-c.x, -c.y, -c.z);
+  turn.Rotate(h, 0, 0, h);
+  turn.Translate(c.x, c.y, c.z);
+  EXPECT_TRUE(VecNear(twVec3d(asXform(turn).TransformPoint(c + twVec3f(1, 0, 0))), twVec3d(c + twVec3f(0, 1, 0)),
+                      1e-6));
+
+  // Scaling by (2, 3, 4) along axes turned by that quarter turn, about c:
+  // the frame's x axis is the world's y.
+  twMat4f frame;
+  frame.Rotate(h, 0, 0, h);
+  const twXformf axes = asXform(frame);
+  const twXformf back = ToXformf(ToMat4f(axes).RigidInverse());
+  twMat4f scale;
+  scale.Translate(-c.x, -c.y, -c.z);
+  twMat4f backRaw;
+  std::copy(std::begin(back.m), std::end(back.m), backRaw.m);
+  scale.Multiply(backRaw);
+  scale.ScaleAxes(2, 3, 4);
+  scale.Multiply(frame);
+  scale.Translate(c.x, c.y, c.z);
+  const twXformf s = asXform(scale);
+  EXPECT_TRUE(VecNear(twVec3d(s.TransformPoint(c + twVec3f(0, 1, 0))), twVec3d(c + twVec3f(0, 2, 0)), 1e-6));
+  EXPECT_TRUE(VecNear(twVec3d(s.TransformPoint(c + twVec3f(1, 0, 0))), twVec3d(c + twVec3f(3, 0, 0)), 1e-6));
+  EXPECT_TRUE(VecNear(twVec3d(s.TransformPoint(c + twVec3f(0, 0, 1))), twVec3d(c + twVec3f(0, 0, 4)), 1e-6));
+  EXPECT_TRUE(VecNear(twVec3d(s.TransformPoint(c)), twVec3d(c), 1e-6)) << "the centre stays";
 }
 
 TEST(Mat4, InverseUndoesTheTransform)

@@ -300,8 +300,10 @@ void twTriMeshImpl::ApplyTransform(int key, bool updateNormals)
   }
   // The coordinates belong to the UV point set and moved past its setters.
   set->MarkChanged();
+  // Both copies of the transform: the drawing reads the vertex set's, and
+  // a copy left there would show the coordinates moved twice.
   const twXformf identity;
-  twComplexObjectAdaptor::SetTransform(key, identity.m);
+  SetTransform(key, identity.m);
 }
 
 int twTriMeshImpl::LoadTransformFile(int key, const wchar_t* basePath)

@@ -53,6 +53,7 @@
 #include "twTypeCodes.h"
 #include "twVirtualKeys.h"
 #include "twWidget.h"
+#include "twWidgetData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1368,6 +1369,10 @@ void twToolMeshSelectionBase::BuildMainList()
   if (lists.mainList != twMeshToolRenderLists::kNoList)
     return;
   BeforeBuildMainList();
+  // A widget another tool left shown would be drawn, and take clicks, in a
+  // tool that has not placed it yet.
+  if (twWidgetData* data = GetWidgetData())
+    data->shown = false;
   lists.BuildMain(app_, extraMainRecord, extraRenderRecord);
 }
 

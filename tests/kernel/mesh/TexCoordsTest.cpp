@@ -248,3 +248,34 @@ TEST_F(TexCoordsTest, VertexLayersOfBothFamilies)
 }
 
 }  // namespace
+
+namespace {
+
+// A layout's transform (frame keys 5 and 6) is applied to its UV points and
+// then gone from the mesh: the drawing of the layout reads it too, and a
+// transform left behind would show the coordinates moved twice.
+TEST_F(TexCoordsTest, AppliedLayoutTransformMovesTheUVsOnceAndIsGone)
+{
+  const int keys[] = {5, 6};
+  for (int i = 0; i < 2; ++i) {
+    const Family& f = kFamilies[i];
+    SCOPED_TRACE(f.name);
+    mesh = kernel.Make(MeshShapes::Grid(1));
+    twPointSet* set = AddUVSet(f, 4);
+    SetCorners(f, {0, 1, 3, 0, 3, 2});
+    UVs(set, f)[1] = twVec2f(1.0f, 0.0f);
+    twXformf shift;
+    shift.m[12] = 0.5f;
+    shift.m[13] = 0.25f;
+    mesh->SetTransform(keys[i], shift.m);
+    mesh->ApplyTransform(keys[i], true);
+    EXPECT_EQ(UVs(set, f)[1], twVec2f(1.5f, 0.25f));
+    twXformf left;
+    mesh->GetTransform(left.m, keys[i]);
+    EXPECT_TRUE(left.IsIdentity());
+    mesh->ApplyTransform(keys[i], true);
+    EXPECT_EQ(UVs(set, f)[1], twVec2f(1.5f, 0.25f)) << "applied a second time";
+  }
+}
+
+}  // namespace

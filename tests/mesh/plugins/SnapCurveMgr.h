@@ -34,6 +34,13 @@ public:
     std::lock_guard lock(mutex_);
     onSurface_[index] = true;
   }
+  // How often the database manager asked the manager to update itself
+  // (twDataBaseMgr::UpdateManagers).
+  int Updates()
+  {
+    std::lock_guard lock(mutex_);
+    return updates_;
+  }
 
   // --- The manager --------------------------------------------------------------------------
   static constexpr uint32_t kTypeCode = 0x13000000;
@@ -51,6 +58,11 @@ public:
   bool Save(const wchar_t*, twChunkWriter*, int, int, int*, int*, int*, int, int, bool) override { return true; }
   bool GetCurveSurfacePoint(int curve, double parameter, ConstrainedPoint* out) override;
   bool HasCurveOnSurface(int index) override;
+  void Update() override
+  {
+    std::lock_guard lock(mutex_);
+    ++updates_;
+  }
 
 private:
   std::mutex mutex_;
@@ -58,5 +70,6 @@ private:
   std::map<int, ConstrainedPoint> curves_;
   std::map<int, bool> onSurface_;
   std::map<int, std::unique_ptr<twBasicObjectAdaptor>> objects_;
+  int updates_ = 0;
   twApp* app_ = nullptr;
 };
