@@ -223,6 +223,7 @@ struct Outcome {
   // sampling noise of a request, and the time spent up to it.
   int settledAfter = 0;
   double settledMs = 0.0;
+  std::vector<twVec3f> settledPoints;
   std::vector<twVec3f> finalPoints;
 };
 
@@ -314,6 +315,7 @@ public:
       if (out.settledAfter == 0 && out.lastMotion < kSamplingNoise) {
         out.settledAfter = out.runs;
         out.settledMs = out.ms;
+        out.settledPoints = after;
       }
       if (std::getenv("TW_BENCH_TRACE"))
         std::fprintf(stderr, "    request %d: %.1f ms so far, B moved %.3g of the diagonal, rate %.4f\n", out.runs,
@@ -666,6 +668,12 @@ int Main()
         std::printf("  fixed point not reached: B still moved %.2g of the diagonal in request %d; it first moved less\n"
                     "  than %.0e (the sampling noise of a request) after request %d, %.1f ms in at %d threads\n",
                     fixed.lastMotion, fixed.runs, kSamplingNoise, fixed.settledAfter, fixed.settledMs, columns[0]);
+      // Where B settles to the sampling noise is as close to a fixed point
+      // as resampling passes come: judge the placement there too.
+      if (fixed.settledAfter > 0 && !fixed.settledPoints.empty())
+        std::printf("  settled at request %d: %.6f deg, %.6f %% of the diagonal, %.2fx Open3D's time at %d threads\n",
+                    fixed.settledAfter, Judge(p, fixed.settledPoints).degrees, Judge(p, fixed.settledPoints).percent,
+                    fixed.settledMs / medians[0][open3dRow], columns[0]);
       std::printf("  goal: fixed point within %.6f deg in <= 1.0x Open3D: %.6f deg, %.2fx at %d threads, %.2fx at 1"
                   " -> %s\n",
                   limit, fixed.placement.degrees, ratio8, columns[0], ratio1, met ? "met" : "MISSED");
