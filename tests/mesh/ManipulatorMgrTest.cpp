@@ -5,6 +5,7 @@
 // Which tool is current shows by the widget a box selection brings.
 
 #include "ManipulatorScene.h"
+#include "twTool.h"
 
 #include <gtest/gtest.h>
 
