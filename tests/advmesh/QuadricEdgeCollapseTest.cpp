@@ -375,10 +375,10 @@ TEST(QuadricEdgeCollapse, ContractionsThatWouldBreakTheSurfaceAreRefused) {
     EXPECT_FALSE(simplifier.ReduceTo(0)) << c.name;
     // Refused candidates stay listed, out of the heap, for a later rating.
     size_t listed = 0;
-    for (const auto& e : simplifier.Candidates())
-      if (e.v[0] >= 0) {
+    for (int e = 0; e < int(simplifier.Candidates().size()); ++e)
+      if (simplifier.Candidates()[e].v[0] >= 0) {
         ++listed;
-        EXPECT_EQ(e.heapPosition, twCandidateEdge::kNotInHeap) << c.name;
+        EXPECT_FALSE(simplifier.InHeap(e)) << c.name;
       }
     EXPECT_EQ(listed, c.candidates) << c.name;
     const Surface result = Survivors(*model);

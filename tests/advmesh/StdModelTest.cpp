@@ -36,7 +36,7 @@ std::vector<int> Sorted(std::vector<int> v) {
 
 std::vector<int> FacesOf(const twStdModel& model, int v) {
   std::vector<int> faces;
-  for (int c = model.FirstCorner(v); c >= 0; c = model.NextCorner(c))
+  for (int c : model.Corners(v))
     faces.push_back(c / 3);
   return faces;
 }
@@ -149,29 +149,25 @@ TEST(StdModel, AFaceNamingAMissingVertexIsRefused) {
 }
 
 TEST(CandidateHeap, ExtractsTheLargestKeyAndTracksPositions) {
-  std::vector<twCandidateEdge> edges(8);
   const float keys[8] = {3, 1, 4, 1.5f, 5, 9, 2, 6};
-  twCandidateHeap heap(edges);
-  for (int i = 0; i < 8; ++i) {
-    edges[i].key = keys[i];
-    heap.Insert(i);
-  }
+  twCandidateHeap heap;
+  EXPECT_EQ(heap.Position(0), twCandidateHeap::kNotInHeap);
   for (int i = 0; i < 8; ++i)
-    EXPECT_GE(edges[i].heapPosition, 0);
+    heap.Insert(i, keys[i]);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_GE(heap.Position(i), 0);
 
-  edges[1].key = 10; // 1 -> 10: to the top
-  heap.Update(1);
-  edges[5].key = 0; // 9 -> 0: to the bottom
-  heap.Update(5);
-  heap.Remove(2); // 4 goes
-  EXPECT_EQ(edges[2].heapPosition, twCandidateEdge::kNotInHeap);
+  heap.Update(1, 10); // 1 -> 10: to the top
+  heap.Update(5, 0);  // 9 -> 0: to the bottom
+  heap.Remove(2);     // 4 goes
+  EXPECT_EQ(heap.Position(2), twCandidateHeap::kNotInHeap);
   heap.Remove(2); // again: nothing
   EXPECT_EQ(heap.Size(), 7);
 
   std::vector<int> order;
   for (int e; (e = heap.Extract()) >= 0;) {
     order.push_back(e);
-    EXPECT_EQ(edges[e].heapPosition, twCandidateEdge::kNotInHeap);
+    EXPECT_EQ(heap.Position(e), twCandidateHeap::kNotInHeap);
   }
   EXPECT_EQ(order, (std::vector<int>{1, 7, 4, 0, 6, 3, 5}));
   EXPECT_EQ(heap.Extract(), -1);

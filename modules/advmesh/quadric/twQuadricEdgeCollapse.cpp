@@ -16,24 +16,17 @@ inline void ToDouble(const float* p, double* out) {
   out[2] = p[2];
 }
 
-// The raw normal of a face with corner `moved` at p instead of where it is.
-void MovedNormal(const twStdModel& model, int f, int moved, const double* p, double out[3]) {
-  const int* corners = model.Face(f);
-  double q[3][3];
-  for (int i = 0; i < 3; ++i) {
-    if (corners[i] == moved)
-      std::copy(p, p + 3, q[i]);
-    else
-      ToDouble(model.Vertex(corners[i]), q[i]);
-  }
-  twQuadricGeometry::RawNormal(q[0], q[1], q[2], out);
-}
-
 } // namespace twQuadricEdgeCollapseDetail
 
 twQuadricEdgeCollapse::twQuadricEdgeCollapse(twStdModel& model)
-    : twQuadricSimplifier(model), edgeHead_(model.VertexCount(), -1), edgeTail_(model.VertexCount(), -1),
-      boundary_(model.VertexCount(), 0), stampA_(model.VertexCount(), 0), stampB_(model.VertexCount(), 0) {
+    : twQuadricSimplifier(model), boundary_(model.VertexCount()), stampA_(model.VertexCount()),
+      stampB_(model.VertexCount()) {
+  boundary_.resize(model.VertexCount());
+  stampA_.resize(model.VertexCount());
+  stampB_.resize(model.VertexCount());
+  edgeLists_.Reserve(model.VertexCount());
+  for (int v = 0; v < model.VertexCount(); ++v)
+    edgeLists_.AddList();
   record_.deltaFaces.reserve(6);
   record_.deadFaces.reserve(6);
 }
@@ -72,73 +65,43 @@ void twQuadricEdgeCollapse::Setup() {
 }
 
 int twQuadricEdgeCollapse::AddEdge(int i, int j) {
-  int edge;
-  if (!freeEdges_.empty()) {
-    edge = freeEdges_.back();
-    freeEdges_.pop_back();
-    edges_[edge] = twCandidateEdge();
-  } else {
-    edge = static_cast<int>(edges_.size());
-    edges_.emplace_back();
-  }
+  const int edge = static_cast<int>(edges_.size());
+  edges_.push_back(twCandidateEdge());
   edges_[edge].v[0] = i;
   edges_[edge].v[1] = j;
-  LinkNode(i, 2 * edge);
-  LinkNode(j, 2 * edge + 1);
+  edgeLists_.Append(i, 2 * edge);
+  edgeLists_.Append(j, 2 * edge + 1);
   return edge;
 }
 
 void twQuadricEdgeCollapse::DeleteEdge(int edge) {
   heap_.Remove(edge);
   for (int k = 0; k < 2; ++k)
-    if (IsLinked(2 * edge + k))
+    if (edges_[edge].v[k] >= 0)
       UnlinkNode(edges_[edge].v[k], 2 * edge + k);
   edges_[edge].v[0] = edges_[edge].v[1] = -1;
-  freeEdges_.push_back(edge);
 }
 
-void twQuadricEdgeCollapse::LinkNode(int v, int node) {
-  twCandidateEdge& e = edges_[node >> 1];
-  const int k = node & 1;
-  e.next[k] = -1;
-  e.prev[k] = edgeTail_[v];
-  if (edgeTail_[v] >= 0)
-    edges_[edgeTail_[v] >> 1].next[edgeTail_[v] & 1] = node;
-  else
-    edgeHead_[v] = node;
-  edgeTail_[v] = node;
-}
-
-void twQuadricEdgeCollapse::UnlinkNode(int v, int node) {
-  twCandidateEdge& e = edges_[node >> 1];
-  const int k = node & 1;
-  const int next = e.next[k];
-  const int prev = e.prev[k];
-  if (prev >= 0)
-    edges_[prev >> 1].next[prev & 1] = next;
-  else
-    edgeHead_[v] = next;
-  if (next >= 0)
-    edges_[next >> 1].prev[next & 1] = prev;
-  else
-    edgeTail_[v] = prev;
-  e.next[k] = e.prev[k] = -1;
-}
-
-bool twQuadricEdgeCollapse::IsLinked(int node) const {
-  const twCandidateEdge& e = edges_[node >> 1];
-  const int k = node & 1;
-  return e.v[k] >= 0 && (e.prev[k] >= 0 || edgeHead_[e.v[k]] == node);
+bool twQuadricEdgeCollapse::UnlinkNode(int v, int node) {
+  const int at = edgeLists_.Find(v, node);
+  if (at < 0)
+    return false;
+  edgeLists_.RemoveKeepOrder(v, at);
+  return true;
 }
 
 void twQuadricEdgeCollapse::RateEdge(int edge) {
   PlaceTarget(edge);
   if (penaltyFactor > 1.0)
     ApplyPenalties(edge);
-  if (edges_[edge].heapPosition == twCandidateEdge::kNotInHeap)
-    heap_.Insert(edge);
+  PlaceInHeap(edge);
+}
+
+void twQuadricEdgeCollapse::PlaceInHeap(int edge) {
+  if (heap_.Position(edge) == twCandidateHeap::kNotInHeap)
+    heap_.Insert(edge, edges_[edge].key);
   else
-    heap_.Update(edge);
+    heap_.Update(edge, edges_[edge].key);
 }
 
 void twQuadricEdgeCollapse::PlaceTarget(int edge) {
@@ -217,11 +180,11 @@ void twQuadricEdgeCollapse::ApplyPenalties(int edge) {
   const int v1 = e.v[0];
   const int v2 = e.v[1];
   // mark2: 2 on the faces around the edge, 1 on the other faces of either end.
-  for (int c = model_.FirstCorner(v2); c >= 0; c = model_.NextCorner(c))
+  for (int c : model_.Corners(v2))
     model_.FaceInfo(c / 3).mark2 = 0;
-  for (int c = model_.FirstCorner(v1); c >= 0; c = model_.NextCorner(c))
+  for (int c : model_.Corners(v1))
     model_.FaceInfo(c / 3).mark2 = 1;
-  for (int c = model_.FirstCorner(v2); c >= 0; c = model_.NextCorner(c))
+  for (int c : model_.Corners(v2))
     model_.FaceInfo(c / 3).mark2 += 1;
 
   double penalty = 0.0;
@@ -245,7 +208,7 @@ int twQuadricEdgeCollapse::CountFlips(int v, const double* target) const {
   double p[3];
   ToDouble(model_.Vertex(v), p);
   int flips = 0;
-  for (int c = model_.FirstCorner(v); c >= 0; c = model_.NextCorner(c)) {
+  for (int c : model_.Corners(v)) {
     const int f = c / 3;
     if (model_.FaceInfo(f).mark2 != 1)
       continue;
@@ -270,7 +233,7 @@ int twQuadricEdgeCollapse::CountFlips(int v, const double* target) const {
 double twQuadricEdgeCollapse::SmallestCompactness(int v, const double* target) const {
   using namespace twQuadricEdgeCollapseDetail;
   double smallest = 1.0;
-  for (int c = model_.FirstCorner(v); c >= 0; c = model_.NextCorner(c)) {
+  for (int c : model_.Corners(v)) {
     const int f = c / 3;
     if (model_.FaceInfo(f).mark2 != 1)
       continue;
@@ -304,28 +267,9 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
     return true;
 
   // Link condition: the ends may share no neighbour but the corners
-  // opposite the edge, or the surface folds onto itself.
-  if (++stamp_ == 0) {
-    std::fill(stampA_.begin(), stampA_.end(), 0);
-    std::fill(stampB_.begin(), stampB_.end(), 0);
-    stamp_ = 1;
-  }
-  for (int c = model_.FirstCorner(v1); c >= 0; c = model_.NextCorner(c)) {
-    const int* corners = model_.Face(c / 3);
-    for (int k = 0; k < 3; ++k)
-      stampA_[corners[k]] = stamp_;
-  }
-  int common = 0;
-  for (int c = model_.FirstCorner(v2); c >= 0; c = model_.NextCorner(c)) {
-    const int* corners = model_.Face(c / 3);
-    for (int k = 0; k < 3; ++k) {
-      const int u = corners[k];
-      if (u == v1 || u == v2 || stampA_[u] != stamp_ || stampB_[u] == stamp_)
-        continue;
-      stampB_[u] = stamp_;
-      ++common;
-    }
-  }
+  // opposite the edge, or the surface folds onto itself.  Both ends'
+  // faces are walked once, which also answers whether each end already
+  // makes a face with both opposite corners.
   int opposite[2] = {-1, -1};
   int opposites = 0;
   for (int f : record.deadFaces) {
@@ -336,25 +280,42 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
         opposite[opposites++] = u;
     }
   }
+  if (++stamp_ == 0) {
+    std::fill(stampA_.begin(), stampA_.end(), 0u);
+    std::fill(stampB_.begin(), stampB_.end(), 0u);
+    stamp_ = 1;
+  }
+  const auto opposed = [&](const int* corners) {
+    int hits = 0;
+    for (int k = 0; k < 3; ++k)
+      hits += corners[k] == opposite[0] || corners[k] == opposite[1];
+    return hits == 2;
+  };
+  bool faceWith[2] = {false, false};
+  for (int c : model_.Corners(v1)) {
+    const int* corners = model_.Face(c / 3);
+    for (int k = 0; k < 3; ++k)
+      stampA_[corners[k]] = stamp_;
+    faceWith[0] = faceWith[0] || (opposites == 2 && opposed(corners));
+  }
+  int common = 0;
+  for (int c : model_.Corners(v2)) {
+    const int* corners = model_.Face(c / 3);
+    for (int k = 0; k < 3; ++k) {
+      const int u = corners[k];
+      if (u == v1 || u == v2 || stampA_[u] != stamp_ || stampB_[u] == stamp_)
+        continue;
+      stampB_[u] = stamp_;
+      ++common;
+    }
+    faceWith[1] = faceWith[1] || (opposites == 2 && opposed(corners));
+  }
   if (common != opposites)
     return true;
-  if (opposites == 2) {
-    // Both ends already make a face with the two opposite corners: the
-    // edge is inside a tetrahedron, and contracting it doubles a face.
-    bool faceWith[2] = {false, false};
-    for (int end = 0; end < 2; ++end) {
-      const int v = end == 0 ? v1 : v2;
-      for (int c = model_.FirstCorner(v); c >= 0 && !faceWith[end]; c = model_.NextCorner(c)) {
-        const int* corners = model_.Face(c / 3);
-        int hits = 0;
-        for (int k = 0; k < 3; ++k)
-          hits += corners[k] == opposite[0] || corners[k] == opposite[1];
-        faceWith[end] = hits == 2;
-      }
-    }
-    if (faceWith[0] && faceWith[1])
-      return true;
-  }
+  // Both ends already make a face with the two opposite corners: the edge
+  // is inside a tetrahedron, and contracting it doubles a face.
+  if (faceWith[0] && faceWith[1])
+    return true;
 
   // No surviving face may turn over or lose its area.
   const double target[3] = {double(model_.Vertex(v1)[0]) + record.dv1[0],
@@ -363,18 +324,20 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
   for (size_t i = 0; i < record.deltaFaces.size(); ++i) {
     const int f = record.deltaFaces[i];
     const int moved = static_cast<int>(i) < record.deltaPivot ? v1 : v2;
-    double before[3];
-    double after[3];
-    model_.FaceNormalD(f, before, false);
-    MovedNormal(model_, f, moved, target, after);
     const int* corners = model_.Face(f);
+    double p[3][3];
     double q[3][3];
     for (int k = 0; k < 3; ++k) {
+      ToDouble(model_.Vertex(corners[k]), p[k]);
       if (corners[k] == moved)
         std::copy(target, target + 3, q[k]);
       else
-        ToDouble(model_.Vertex(corners[k]), q[k]);
+        std::copy(p[k], p[k] + 3, q[k]);
     }
+    double before[3];
+    double after[3];
+    twQuadricGeometry::RawNormal(p[0], p[1], p[2], before);
+    twQuadricGeometry::RawNormal(q[0], q[1], q[2], after);
     double edges = 0.0;
     for (int k = 0; k < 3; ++k) {
       const double* a = q[k];
@@ -389,15 +352,63 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
   return false;
 }
 
+void twQuadricEdgeCollapse::PrefetchCandidate(int edge) const {
+  if (edge < 0)
+    return;
+  for (const int v : edges_[edge].v) {
+    if (v < 0)
+      continue;
+    model_.PrefetchVertex(v);
+    edgeLists_.PrefetchHead(v);
+    const char* q = reinterpret_cast<const char*>(&quadrics_[v]);
+    __builtin_prefetch(q);
+    __builtin_prefetch(q + sizeof(twErrorQuadric) - 1);
+    __builtin_prefetch(boundary_.data() + v);
+  }
+}
+
+void twQuadricEdgeCollapse::PrefetchNeighbourhood(const twEdgeContraction& record) const {
+  // The checks read the stamps and positions of every corner around the
+  // edge; the contraction then edits the lists of the corners opposite it,
+  // and merging reads the candidates of both ends.
+  for (const auto* faces : {&record.deltaFaces, &record.deadFaces})
+    for (int f : *faces) {
+      const int* corners = model_.Face(f);
+      for (int k = 0; k < 3; ++k) {
+        __builtin_prefetch(stampA_.data() + corners[k]);
+        __builtin_prefetch(stampB_.data() + corners[k]);
+        __builtin_prefetch(model_.Vertex(corners[k]));
+      }
+    }
+  for (int f : record.deadFaces) {
+    const int* corners = model_.Face(f);
+    for (int k = 0; k < 3; ++k) {
+      model_.PrefetchVertex(corners[k]);
+      edgeLists_.PrefetchHead(corners[k]);
+    }
+  }
+  for (const int v : {record.v1, record.v2})
+    for (int node : edgeLists_.Values(v))
+      __builtin_prefetch(&edges_[node >> 1]);
+}
+
 bool twQuadricEdgeCollapse::ReduceTo(int targetFaces) {
   while (liveFaces_ > targetFaces) {
+    // The top is the edge Extract hands out: its vertices' memory is on the
+    // way while the heap sifts.
+    PrefetchCandidate(heap_.Top());
     const int edge = heap_.Extract();
     if (edge < 0)
       return false;
     const int v1 = edges_[edge].v[0];
     const int v2 = edges_[edge].v[1];
     if (model_.IsVertexValid(v1) && model_.IsVertexValid(v2)) {
+      model_.PrefetchFaceList(v1);
+      model_.PrefetchFaceList(v2);
+      edgeLists_.PrefetchValues(v1);
+      edgeLists_.PrefetchValues(v2);
       model_.PrepareContraction(v1, v2, record_, edges_[edge].target);
+      PrefetchNeighbourhood(record_);
       // Skipped and refused candidates stay in their vertices' lists, out of
       // the heap until a neighbouring contraction rates them again.
       if (joinOnly && !record_.deadFaces.empty())
@@ -421,48 +432,64 @@ void twQuadricEdgeCollapse::ApplyContraction(const twEdgeContraction& record) {
   model_.PerformContraction(record);
   boundary_[record.v1] |= boundary_[record.v2];
   AfterMerge(record);
-  for (int node = edgeHead_[record.v1]; node >= 0;) {
-    const int next = edges_[node >> 1].next[node & 1];
-    RateEdge(node >> 1);
-    node = next;
+  // Rating moves no list entry, so the run can be read in place.  Each
+  // candidate's far end and heap slot lie somewhere cold; asking for all of
+  // them before rating the first lets the misses overlap instead of
+  // queueing one behind the other.  Placement reads no heap, so rating in
+  // two passes (all targets, then all heap moves in list order) leaves the
+  // heap exactly as rating one candidate after the other would.
+  const int* nodes = edgeLists_.Data(record.v1);
+  const int n = edgeLists_.Size(record.v1);
+  for (int i = 0; i < n; ++i) {
+    const int u = OtherEnd(nodes[i]);
+    const char* q = reinterpret_cast<const char*>(&quadrics_[u]);
+    __builtin_prefetch(q);
+    __builtin_prefetch(q + sizeof(twErrorQuadric) - 1);
+    __builtin_prefetch(model_.Vertex(u));
+    heap_.PrefetchPosition(nodes[i] >> 1);
   }
+  for (int i = 0; i < n; ++i) {
+    PlaceTarget(nodes[i] >> 1);
+    if (penaltyFactor > 1.0)
+      ApplyPenalties(nodes[i] >> 1);
+  }
+  for (int i = 0; i < n; ++i)
+    heap_.PrefetchSlot(nodes[i] >> 1);
+  for (int i = 0; i < n; ++i)
+    PlaceInHeap(nodes[i] >> 1);
 }
 
 void twQuadricEdgeCollapse::MergeEdgeLists(const twEdgeContraction& record) {
   const int v1 = record.v1;
   const int v2 = record.v2;
   if (++stamp_ == 0) {
-    std::fill(stampA_.begin(), stampA_.end(), 0);
-    std::fill(stampB_.begin(), stampB_.end(), 0);
+    std::fill(stampA_.begin(), stampA_.end(), 0u);
+    std::fill(stampB_.begin(), stampB_.end(), 0u);
     stamp_ = 1;
   }
-  for (int node = edgeHead_[v1]; node >= 0; node = edges_[node >> 1].next[node & 1])
+  for (int node : edgeLists_.Values(v1))
     stampA_[OtherEnd(node)] = stamp_;
 
-  for (int node = edgeHead_[v2]; node >= 0;) {
-    const int next = edges_[node >> 1].next[node & 1];
+  // Appending to v1 may move the pool, so v2's run is read afresh for each
+  // node; it is dropped as a whole at the end.
+  for (int i = 0; i < edgeLists_.Size(v2); ++i) {
+    const int node = edgeLists_.Data(v2)[i];
     const int edge = node >> 1;
     const int u = OtherEnd(node);
-    UnlinkNode(v2, node);
     if (u == v1 || stampA_[u] == stamp_) {
       // v1 already has this neighbour (or is it): the candidate goes.
-      const int otherNode = node ^ 1;
-      if (IsLinked(otherNode))
-        UnlinkNode(u, otherNode);
-      else
+      if (!UnlinkNode(u, node ^ 1))
         twSimplifierMessages::Signal(twSimplifierMessages::kAssert, "found", nullptr, __FILE__, __LINE__);
       heap_.Remove(edge);
-      if (u != v1) {
-        edges_[edge].v[0] = edges_[edge].v[1] = -1;
-        freeEdges_.push_back(edge);
-      }
+      // The contracted edge itself is out of both lists now and is deleted
+      // by the caller.
+      edges_[edge].v[0] = edges_[edge].v[1] = -1;
     } else {
       edges_[edge].v[node & 1] = v1;
-      LinkNode(v1, node);
+      edgeLists_.Append(v1, node);
     }
-    node = next;
   }
-  edgeHead_[v2] = edgeTail_[v2] = -1;
+  edgeLists_.Clear(v2);
 }
 
 void twQuadricEdgeCollapse::AfterMerge(const twEdgeContraction&) {}

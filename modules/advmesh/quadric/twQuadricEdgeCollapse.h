@@ -16,11 +16,13 @@
 //     candidate is not deleted: it stays in its vertices' lists and comes
 //     back when a contraction next to it rates it again.
 //
-// Speed: candidates live in one array and are linked into the per-vertex
-// lists through their own fields, the model's face lists likewise, and
-// the one contraction record is reused, so a contraction allocates nothing.
+// Speed: candidates live in one array, each vertex's edge list is a run of
+// node numbers in one pool like the model's face lists, and the one
+// contraction record is reused, so a contraction allocates nothing once
+// the pools have grown.
 
 #include "twEdgeContraction.h"
+#include "twListPool.h"
 #include "twQuadricSimplifier.h"
 
 #include <cstdint>
@@ -40,7 +42,10 @@ public:
   void SetContractionCallback(ContractionCallback callback, void* context);
 
   // The candidates, for inspection: a deleted slot has v = {-1, -1}.
-  const std::vector<twCandidateEdge>& Candidates() const { return edges_; }
+  const twLargeArray<twCandidateEdge>& Candidates() const { return edges_; }
+  // Whether candidate `edge` waits in the heap (a refused one does not
+  // until it is rated again).
+  bool InHeap(int edge) const { return heap_.Position(edge) != twCandidateHeap::kNotInHeap; }
 
 protected:
   virtual void RateEdge(int edge);
@@ -50,29 +55,34 @@ protected:
 private:
   int AddEdge(int i, int j);
   void DeleteEdge(int edge);
-  void LinkNode(int v, int node);
-  void UnlinkNode(int v, int node);
-  bool IsLinked(int node) const;
+  // Takes node out of v's edge list, keeping the order of the others;
+  // false when the list lacks it.
+  bool UnlinkNode(int v, int node);
   int NodeVertex(int node) const { return edges_[node >> 1].v[node & 1]; }
   int OtherEnd(int node) const { return edges_[node >> 1].v[1 - (node & 1)]; }
 
   void PlaceTarget(int edge);
+  // Inserts the rated edge into the heap or moves it to its new key.
+  void PlaceInHeap(int edge);
   void ApplyPenalties(int edge);
   int CountFlips(int v, const double* target) const;
   double SmallestCompactness(int v, const double* target) const;
   bool Refuses(const twEdgeContraction& record) const;
+  // Asks for what contracting the edge will read first (its ends'
+  // bookkeeping, lists and quadrics) while the heap is still busy.
+  void PrefetchCandidate(int edge) const;
+  // Asks for what checking and applying a prepared contraction will read.
+  void PrefetchNeighbourhood(const twEdgeContraction& record) const;
   void ApplyContraction(const twEdgeContraction& record);
 
-  std::vector<int> edgeHead_;
-  std::vector<int> edgeTail_;
-  std::vector<int> freeEdges_;
+  twListPool edgeLists_;
   // Vertices with a boundary edge; a contraction passes the flag on to its
   // survivor, which is all that changes while contractions stay manifold.
-  std::vector<uint8_t> boundary_;
+  twLargeArray<uint8_t> boundary_;
   // Stamps for marking vertices without clearing: a vertex is marked when
   // its entry equals the current stamp.
-  mutable std::vector<uint32_t> stampA_;
-  mutable std::vector<uint32_t> stampB_;
+  mutable twLargeArray<uint32_t> stampA_;
+  mutable twLargeArray<uint32_t> stampB_;
   mutable uint32_t stamp_ = 0;
   twEdgeContraction record_;
   ContractionCallback callback_ = nullptr;

@@ -5,19 +5,24 @@
 #include <algorithm>
 
 twQuadricSimplifier::twQuadricSimplifier(twStdModel& model)
-    : twSimplifierBase(model), quadrics_(model.VertexCount()), ringFaces_(model.VertexCount(), 0),
-      ringFace_(model.VertexCount(), -1), ringStamp_(model.VertexCount(), 0) {
+    : twSimplifierBase(model), quadrics_(model.VertexCount()), ringFaces_(model.VertexCount()),
+      ringFace_(model.VertexCount()), ringStamp_(model.VertexCount()) {
+  // Fresh arrays are all zero bytes: zero quadrics, no vertex stamped.
+  quadrics_.resize(model.VertexCount());
+  ringFaces_.resize(model.VertexCount());
+  ringFace_.resize(model.VertexCount());
+  ringStamp_.resize(model.VertexCount());
   ring_.reserve(6);
 }
 
 void twQuadricSimplifier::CollectRing(int v) {
   ring_.clear();
   if (++ringMark_ == 0) {
-    std::fill(ringStamp_.begin(), ringStamp_.end(), 0);
+    std::fill(ringStamp_.begin(), ringStamp_.end(), 0u);
     ringMark_ = 1;
   }
   ringStamp_[v] = ringMark_;
-  for (int c = model_.FirstCorner(v); c >= 0; c = model_.NextCorner(c)) {
+  for (int c : model_.Corners(v)) {
     const int f = c / 3;
     const int* corners = model_.Face(f);
     for (int k = 0; k < 3; ++k) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "twLargeArray.h"
+
 class twQuadricSimplifier : public twSimplifierBase {
 public:
   explicit twQuadricSimplifier(twStdModel& model);
@@ -34,10 +36,10 @@ protected:
   // would, at a fraction of the cost on a large mesh.
   void CollectRing(int v);
 
-  std::vector<twErrorQuadric> quadrics_;
+  twLargeArray<twErrorQuadric> quadrics_;
   std::vector<int> ring_;
-  std::vector<int> ringFaces_;
-  std::vector<int> ringFace_;
-  std::vector<uint32_t> ringStamp_;
+  twLargeArray<int> ringFaces_;
+  twLargeArray<int> ringFace_;
+  twLargeArray<uint32_t> ringStamp_;
   uint32_t ringMark_ = 0;
 };
