@@ -28,8 +28,9 @@ public:
   void Reserve(size_t edges);
   int Size() const { return static_cast<int>(items_.size()) - 1; }
   bool Empty() const { return Size() == 0; }
-  // The edge on top, -1 when empty.
+  // The edge on top, -1 when empty, and its key.
   int Top() const { return Empty() ? -1 : items_[1].edge; }
+  float TopKey() const { return Empty() ? 0.0f : items_[1].key; }
   // The edge's slot, kNotInHeap when it is not in the heap.
   int Position(int edge) const {
     return edge >= 0 && static_cast<size_t>(edge) < positions_.size() && positions_[edge] > 0 ? positions_[edge] - 1

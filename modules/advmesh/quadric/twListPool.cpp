@@ -14,9 +14,9 @@ int twListPool::SizeClass(int capacity) { return std::countr_zero(static_cast<un
 
 int twListPool::TakeBlock(int capacity) {
   const int sizeClass = SizeClass(capacity);
-  if (sizeClass < static_cast<int>(freeBlocks_.size()) && !freeBlocks_[sizeClass].empty()) {
-    const int start = freeBlocks_[sizeClass].back();
-    freeBlocks_[sizeClass].pop_back();
+  if (sizeClass < static_cast<int>(freeBlocks_.size()) && freeBlocks_[sizeClass] >= 0) {
+    const int start = freeBlocks_[sizeClass];
+    freeBlocks_[sizeClass] = slots_[start];
     return start;
   }
   const size_t start = slots_.size();
@@ -31,8 +31,9 @@ void twListPool::GiveBlock(int start, int capacity) {
     return;
   const int sizeClass = SizeClass(capacity);
   if (sizeClass >= static_cast<int>(freeBlocks_.size()))
-    freeBlocks_.resize(sizeClass + 1);
-  freeBlocks_[sizeClass].push_back(start);
+    freeBlocks_.resize(sizeClass + 1, -1);
+  slots_[start] = freeBlocks_[sizeClass];
+  freeBlocks_[sizeClass] = start;
 }
 
 int twListPool::AddList() {

@@ -2,10 +2,10 @@
 // Many short growable lists of integers in one array: the face list and the
 // candidate-edge list of every vertex.  Each list owns a block of 8, 16,
 // 32... slots; a list that outgrows its block moves to one twice as large,
-// and blocks given up are kept per size for the next list that needs one,
-// so a simplification that merges lists all the time stops asking the heap
-// for memory once the pool has grown to its working size.  A list is read
-// as one run of consecutive slots, not by chasing links.
+// and blocks given up are chained per size through their own first slot
+// for the next list that needs one, so merging lists all the time asks for
+// no memory beyond the pool's.  A list is read as one run of consecutive
+// slots, not by chasing links.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +66,7 @@ private:
 
   twLargeArray<Head> heads_;
   twLargeArray<int> slots_;
-  // Free blocks by size class (capacity kFirstCapacity << class).
-  std::vector<std::vector<int>> freeBlocks_;
+  // The first free block of each size class (capacity kFirstCapacity <<
+  // class), -1 when there is none; a free block's first slot holds the next.
+  std::vector<int> freeBlocks_;
 };

@@ -19,11 +19,8 @@ inline void ToDouble(const float* p, double* out) {
 } // namespace twQuadricEdgeCollapseDetail
 
 twQuadricEdgeCollapse::twQuadricEdgeCollapse(twStdModel& model)
-    : twQuadricSimplifier(model), boundary_(model.VertexCount()), stampA_(model.VertexCount()),
-      stampB_(model.VertexCount()) {
+    : twQuadricSimplifier(model), boundary_(model.VertexCount()) {
   boundary_.resize(model.VertexCount());
-  stampA_.resize(model.VertexCount());
-  stampB_.resize(model.VertexCount());
   edgeLists_.Reserve(model.VertexCount());
   for (int v = 0; v < model.VertexCount(); ++v)
     edgeLists_.AddList();
@@ -91,22 +88,23 @@ bool twQuadricEdgeCollapse::UnlinkNode(int v, int node) {
 }
 
 void twQuadricEdgeCollapse::RateEdge(int edge) {
-  PlaceTarget(edge);
+  float target[3];
+  float key = PlaceTarget(edge, target);
   if (penaltyFactor > 1.0)
-    ApplyPenalties(edge);
-  PlaceInHeap(edge);
+    key = ApplyPenalties(edge, key, target);
+  PlaceInHeap(edge, key);
 }
 
-void twQuadricEdgeCollapse::PlaceInHeap(int edge) {
+void twQuadricEdgeCollapse::PlaceInHeap(int edge, float key) {
   if (heap_.Position(edge) == twCandidateHeap::kNotInHeap)
-    heap_.Insert(edge, edges_[edge].key);
+    heap_.Insert(edge, key);
   else
-    heap_.Update(edge, edges_[edge].key);
+    heap_.Update(edge, key);
 }
 
-void twQuadricEdgeCollapse::PlaceTarget(int edge) {
+float twQuadricEdgeCollapse::PlaceTarget(int edge, float target[3]) const {
   using namespace twQuadricEdgeCollapseDetail;
-  twCandidateEdge& e = edges_[edge];
+  const twCandidateEdge& e = edges_[edge];
   twErrorQuadric q = quadrics_[e.v[0]];
   q += quadrics_[e.v[1]];
 
@@ -170,13 +168,13 @@ void twQuadricEdgeCollapse::PlaceTarget(int edge) {
   if (quadricWeighting == 4 && q.Weight() > 0.0)
     error /= q.Weight();
 
-  e.key = static_cast<float>(-error);
   for (int i = 0; i < 3; ++i)
-    e.target[i] = static_cast<float>(best[i]);
+    target[i] = static_cast<float>(best[i]);
+  return static_cast<float>(-error);
 }
 
-void twQuadricEdgeCollapse::ApplyPenalties(int edge) {
-  twCandidateEdge& e = edges_[edge];
+float twQuadricEdgeCollapse::ApplyPenalties(int edge, float key, const float placed[3]) {
+  const twCandidateEdge& e = edges_[edge];
   const int v1 = e.v[0];
   const int v2 = e.v[1];
   // mark2: 2 on the faces around the edge, 1 on the other faces of either end.
@@ -192,7 +190,7 @@ void twQuadricEdgeCollapse::ApplyPenalties(int edge) {
   if (degree > degreeLimit)
     penalty += penaltyFactor * (degree - degreeLimit) * 0.001;
 
-  const double target[3] = {e.target[0], e.target[1], e.target[2]};
+  const double target[3] = {placed[0], placed[1], placed[2]};
   penalty += penaltyFactor * (CountFlips(v1, target) + CountFlips(v2, target));
 
   if (compactnessThreshold > 0.0) {
@@ -200,7 +198,7 @@ void twQuadricEdgeCollapse::ApplyPenalties(int edge) {
     if (smallest < compactnessThreshold)
       penalty += 1.0 - smallest;
   }
-  e.key = static_cast<float>(e.key - penalty);
+  return static_cast<float>(key - penalty);
 }
 
 int twQuadricEdgeCollapse::CountFlips(int v, const double* target) const {
@@ -280,11 +278,9 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
         opposite[opposites++] = u;
     }
   }
-  if (++stamp_ == 0) {
-    std::fill(stampA_.begin(), stampA_.end(), 0u);
-    std::fill(stampB_.begin(), stampB_.end(), 0u);
-    stamp_ = 1;
-  }
+  // Corners of v1's faces get `near`; those of v2's faces that have it are
+  // counted once each, turning to `near + 1`.
+  const uint32_t near = NewStamps(2);
   const auto opposed = [&](const int* corners) {
     int hits = 0;
     for (int k = 0; k < 3; ++k)
@@ -295,7 +291,7 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
   for (int c : model_.Corners(v1)) {
     const int* corners = model_.Face(c / 3);
     for (int k = 0; k < 3; ++k)
-      stampA_[corners[k]] = stamp_;
+      stamps_[corners[k]] = near;
     faceWith[0] = faceWith[0] || (opposites == 2 && opposed(corners));
   }
   int common = 0;
@@ -303,9 +299,9 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
     const int* corners = model_.Face(c / 3);
     for (int k = 0; k < 3; ++k) {
       const int u = corners[k];
-      if (u == v1 || u == v2 || stampA_[u] != stamp_ || stampB_[u] == stamp_)
+      if (u == v1 || u == v2 || stamps_[u] != near)
         continue;
-      stampB_[u] = stamp_;
+      stamps_[u] = near + 1;
       ++common;
     }
     faceWith[1] = faceWith[1] || (opposites == 2 && opposed(corners));
@@ -316,6 +312,13 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
   // is inside a tetrahedron, and contracting it doubles a face.
   if (faceWith[0] && faceWith[1])
     return true;
+
+  // Should the contraction go ahead it edits the lists of the opposite
+  // corners, whose heads were asked for with the neighbourhood.
+  for (int k = 0; k < opposites; ++k) {
+    model_.PrefetchFaceList(opposite[k]);
+    edgeLists_.PrefetchValues(opposite[k]);
+  }
 
   // No surviving face may turn over or lose its area.
   const double target[3] = {double(model_.Vertex(v1)[0]) + record.dv1[0],
@@ -375,8 +378,7 @@ void twQuadricEdgeCollapse::PrefetchNeighbourhood(const twEdgeContraction& recor
     for (int f : *faces) {
       const int* corners = model_.Face(f);
       for (int k = 0; k < 3; ++k) {
-        __builtin_prefetch(stampA_.data() + corners[k]);
-        __builtin_prefetch(stampB_.data() + corners[k]);
+        __builtin_prefetch(stamps_.data() + corners[k]);
         __builtin_prefetch(model_.Vertex(corners[k]));
       }
     }
@@ -397,9 +399,16 @@ bool twQuadricEdgeCollapse::ReduceTo(int targetFaces) {
     // The top is the edge Extract hands out: its vertices' memory is on the
     // way while the heap sifts.
     PrefetchCandidate(heap_.Top());
+    const float key = heap_.TopKey();
     const int edge = heap_.Extract();
     if (edge < 0)
       return false;
+    // The new top is the likely next candidate (unless a re-rating below
+    // beats it): its record is asked for now and its vertices once the
+    // checks are through, so the next round rarely starts on a cold miss.
+    const int next = heap_.Top();
+    if (next >= 0)
+      __builtin_prefetch(&edges_[next]);
     const int v1 = edges_[edge].v[0];
     const int v2 = edges_[edge].v[1];
     if (model_.IsVertexValid(v1) && model_.IsVertexValid(v2)) {
@@ -407,7 +416,9 @@ bool twQuadricEdgeCollapse::ReduceTo(int targetFaces) {
       model_.PrefetchFaceList(v2);
       edgeLists_.PrefetchValues(v1);
       edgeLists_.PrefetchValues(v2);
-      model_.PrepareContraction(v1, v2, record_, edges_[edge].target);
+      float target[3];
+      PlaceTarget(edge, target);
+      model_.PrepareContraction(v1, v2, record_, target);
       PrefetchNeighbourhood(record_);
       // Skipped and refused candidates stay in their vertices' lists, out of
       // the heap until a neighbouring contraction rates them again.
@@ -415,8 +426,9 @@ bool twQuadricEdgeCollapse::ReduceTo(int targetFaces) {
         continue;
       if (Refuses(record_))
         continue;
+      PrefetchCandidate(next);
       if (callback_)
-        callback_(record_, -edges_[edge].key, callbackContext_);
+        callback_(record_, -key, callbackContext_);
       ApplyContraction(record_);
     }
     DeleteEdge(edge);
@@ -448,27 +460,26 @@ void twQuadricEdgeCollapse::ApplyContraction(const twEdgeContraction& record) {
     __builtin_prefetch(model_.Vertex(u));
     heap_.PrefetchPosition(nodes[i] >> 1);
   }
+  if (rateKeys_.size() < static_cast<size_t>(n))
+    rateKeys_.resize(n);
   for (int i = 0; i < n; ++i) {
-    PlaceTarget(nodes[i] >> 1);
+    float target[3];
+    rateKeys_[i] = PlaceTarget(nodes[i] >> 1, target);
     if (penaltyFactor > 1.0)
-      ApplyPenalties(nodes[i] >> 1);
+      rateKeys_[i] = ApplyPenalties(nodes[i] >> 1, rateKeys_[i], target);
   }
   for (int i = 0; i < n; ++i)
     heap_.PrefetchSlot(nodes[i] >> 1);
   for (int i = 0; i < n; ++i)
-    PlaceInHeap(nodes[i] >> 1);
+    PlaceInHeap(nodes[i] >> 1, rateKeys_[i]);
 }
 
 void twQuadricEdgeCollapse::MergeEdgeLists(const twEdgeContraction& record) {
   const int v1 = record.v1;
   const int v2 = record.v2;
-  if (++stamp_ == 0) {
-    std::fill(stampA_.begin(), stampA_.end(), 0u);
-    std::fill(stampB_.begin(), stampB_.end(), 0u);
-    stamp_ = 1;
-  }
+  const uint32_t near = NewStamps(1);
   for (int node : edgeLists_.Values(v1))
-    stampA_[OtherEnd(node)] = stamp_;
+    stamps_[OtherEnd(node)] = near;
 
   // Appending to v1 may move the pool, so v2's run is read afresh for each
   // node; it is dropped as a whole at the end.
@@ -476,7 +487,7 @@ void twQuadricEdgeCollapse::MergeEdgeLists(const twEdgeContraction& record) {
     const int node = edgeLists_.Data(v2)[i];
     const int edge = node >> 1;
     const int u = OtherEnd(node);
-    if (u == v1 || stampA_[u] == stamp_) {
+    if (u == v1 || stamps_[u] == near) {
       // v1 already has this neighbour (or is it): the candidate goes.
       if (!UnlinkNode(u, node ^ 1))
         twSimplifierMessages::Signal(twSimplifierMessages::kAssert, "found", nullptr, __FILE__, __LINE__);

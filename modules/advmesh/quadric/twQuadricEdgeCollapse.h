@@ -61,10 +61,13 @@ private:
   int NodeVertex(int node) const { return edges_[node >> 1].v[node & 1]; }
   int OtherEnd(int node) const { return edges_[node >> 1].v[1 - (node & 1)]; }
 
-  void PlaceTarget(int edge);
+  // The key (minus the least error) of contracting the edge and the target
+  // where that error is reached.
+  float PlaceTarget(int edge, float target[3]) const;
   // Inserts the rated edge into the heap or moves it to its new key.
-  void PlaceInHeap(int edge);
-  void ApplyPenalties(int edge);
+  void PlaceInHeap(int edge, float key);
+  // The key less the penalties of contracting the edge to target.
+  float ApplyPenalties(int edge, float key, const float target[3]);
   int CountFlips(int v, const double* target) const;
   double SmallestCompactness(int v, const double* target) const;
   bool Refuses(const twEdgeContraction& record) const;
@@ -79,12 +82,9 @@ private:
   // Vertices with a boundary edge; a contraction passes the flag on to its
   // survivor, which is all that changes while contractions stay manifold.
   twLargeArray<uint8_t> boundary_;
-  // Stamps for marking vertices without clearing: a vertex is marked when
-  // its entry equals the current stamp.
-  mutable twLargeArray<uint32_t> stampA_;
-  mutable twLargeArray<uint32_t> stampB_;
-  mutable uint32_t stamp_ = 0;
   twEdgeContraction record_;
+  // Keys of the candidates being rated again after a contraction.
+  std::vector<float> rateKeys_;
   ContractionCallback callback_ = nullptr;
   void* callbackContext_ = nullptr;
 };

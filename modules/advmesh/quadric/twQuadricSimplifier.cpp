@@ -6,22 +6,29 @@
 
 twQuadricSimplifier::twQuadricSimplifier(twStdModel& model)
     : twSimplifierBase(model), quadrics_(model.VertexCount()), ringFaces_(model.VertexCount()),
-      ringFace_(model.VertexCount()), ringStamp_(model.VertexCount()) {
+      ringFace_(model.VertexCount()), stamps_(model.VertexCount()) {
   // Fresh arrays are all zero bytes: zero quadrics, no vertex stamped.
   quadrics_.resize(model.VertexCount());
   ringFaces_.resize(model.VertexCount());
   ringFace_.resize(model.VertexCount());
-  ringStamp_.resize(model.VertexCount());
+  stamps_.resize(model.VertexCount());
   ring_.reserve(6);
+}
+
+uint32_t twQuadricSimplifier::NewStamps(uint32_t count) const {
+  if (lastStamp_ > UINT32_MAX - count) {
+    std::fill(stamps_.begin(), stamps_.end(), 0u);
+    lastStamp_ = 0;
+  }
+  const uint32_t first = lastStamp_ + 1;
+  lastStamp_ += count;
+  return first;
 }
 
 void twQuadricSimplifier::CollectRing(int v) {
   ring_.clear();
-  if (++ringMark_ == 0) {
-    std::fill(ringStamp_.begin(), ringStamp_.end(), 0u);
-    ringMark_ = 1;
-  }
-  ringStamp_[v] = ringMark_;
+  const uint32_t mark = NewStamps(1);
+  stamps_[v] = mark;
   for (int c : model_.Corners(v)) {
     const int f = c / 3;
     const int* corners = model_.Face(f);
@@ -29,8 +36,8 @@ void twQuadricSimplifier::CollectRing(int v) {
       const int u = corners[k];
       if (u == v || (k > 0 && u == corners[0]) || (k > 1 && u == corners[1]))
         continue;
-      if (ringStamp_[u] != ringMark_) {
-        ringStamp_[u] = ringMark_;
+      if (stamps_[u] != mark) {
+        stamps_[u] = mark;
         ringFaces_[u] = 0;
         ring_.push_back(u);
       }

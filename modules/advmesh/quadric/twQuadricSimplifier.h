@@ -35,11 +35,16 @@ protected:
   // v's faces answers what a ring query and an edge query per neighbour
   // would, at a fraction of the cost on a large mesh.
   void CollectRing(int v);
+  // Takes `count` fresh stamp values (the first is returned) for marking
+  // vertices in stamps_ without clearing it: a vertex carries a mark when
+  // its entry equals the value.  When the values run out the array is
+  // cleared and counting starts again.
+  uint32_t NewStamps(uint32_t count) const;
 
   twLargeArray<twErrorQuadric> quadrics_;
   std::vector<int> ring_;
   twLargeArray<int> ringFaces_;
   twLargeArray<int> ringFace_;
-  twLargeArray<uint32_t> ringStamp_;
-  uint32_t ringMark_ = 0;
+  mutable twLargeArray<uint32_t> stamps_;
+  mutable uint32_t lastStamp_ = 0;
 };

@@ -283,29 +283,34 @@ void twStdModel::CollectSurface(std::vector<float>& positions, std::vector<int>&
   const int faceCount = FaceCount();
   for (int v = 0; v < vertexCount; ++v)
     SetVertexValid(v, false);
+  int validFaces = 0;
   for (int f = 0; f < faceCount; ++f) {
     if (!IsFaceValid(f))
       continue;
+    ++validFaces;
     const int* corners = Face(f);
     for (int k = 0; k < 3; ++k)
       SetVertexValid(corners[k], true);
   }
   twLargeArray<int> number(vertexCount);
   number.resize(vertexCount);
-  positions.clear();
-  int next = 0;
-  for (int v = 0; v < vertexCount; ++v) {
-    if (!IsVertexValid(v))
-      continue;
-    number[v] = next++;
-    const float* p = Vertex(v);
-    positions.insert(positions.end(), p, p + 3);
-  }
-  faces.clear();
+  int survivors = 0;
+  for (int v = 0; v < vertexCount; ++v)
+    if (IsVertexValid(v))
+      number[v] = survivors++;
+  // Sized once: growing by doubling would copy and fault in the output
+  // several times over.
+  positions.resize(3 * static_cast<size_t>(survivors));
+  for (int v = 0; v < vertexCount; ++v)
+    if (IsVertexValid(v))
+      std::copy_n(Vertex(v), 3, &positions[3 * static_cast<size_t>(number[v])]);
+  faces.resize(3 * static_cast<size_t>(validFaces));
+  int* out = faces.data();
   for (int f = 0; f < faceCount; ++f) {
     if (!IsFaceValid(f))
       continue;
     const int* corners = Face(f);
-    faces.insert(faces.end(), {number[corners[0]], number[corners[1]], number[corners[2]]});
+    for (int k = 0; k < 3; ++k)
+      *out++ = number[corners[k]];
   }
 }
