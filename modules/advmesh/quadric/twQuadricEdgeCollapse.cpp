@@ -281,11 +281,14 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
   // Corners of v1's faces get `near`; those of v2's faces that have it are
   // counted once each, turning to `near + 1`.
   const uint32_t near = NewStamps(2);
+  // A face with both opposite corners (a corner matches at most one of
+  // them, the two being distinct).
   const auto opposed = [&](const int* corners) {
-    int hits = 0;
-    for (int k = 0; k < 3; ++k)
-      hits += corners[k] == opposite[0] || corners[k] == opposite[1];
-    return hits == 2;
+    const int o0 = opposite[0];
+    const int o1 = opposite[1];
+    return (corners[0] == o0) + (corners[0] == o1) + (corners[1] == o0) + (corners[1] == o1) + (corners[2] == o0) +
+               (corners[2] == o1) ==
+           2;
   };
   bool faceWith[2] = {false, false};
   for (int c : model_.Corners(v1)) {
@@ -304,7 +307,9 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
       stamps_[u] = near + 1;
       ++common;
     }
-    faceWith[1] = faceWith[1] || (opposites == 2 && opposed(corners));
+    // Only both ends together refuse, so v2's faces are looked at only
+    // when v1 has such a face.
+    faceWith[1] = faceWith[1] || (faceWith[0] && opposed(corners));
   }
   if (common != opposites)
     return true;
@@ -329,13 +334,10 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
     const int moved = static_cast<int>(i) < record.deltaPivot ? v1 : v2;
     const int* corners = model_.Face(f);
     double p[3][3];
-    double q[3][3];
+    const double* q[3];
     for (int k = 0; k < 3; ++k) {
       ToDouble(model_.Vertex(corners[k]), p[k]);
-      if (corners[k] == moved)
-        std::copy(target, target + 3, q[k]);
-      else
-        std::copy(p[k], p[k] + 3, q[k]);
+      q[k] = corners[k] == moved ? target : p[k];
     }
     double before[3];
     double after[3];
