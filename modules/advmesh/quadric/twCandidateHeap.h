@@ -47,8 +47,11 @@ public:
   void PrefetchSlot(int edge) const {
     if (static_cast<size_t>(edge) >= positions_.size() || positions_[edge] == 0)
       return;
+    // The slot, the parent it is first compared with, and its children.
     const int slot = positions_[edge] - 1;
     __builtin_prefetch(items_.data() + 1 + slot);
+    if (slot > 0)
+      __builtin_prefetch(items_.data() + 1 + (slot - 1) / 2);
     if (2 * slot + 1 < Size())
       __builtin_prefetch(items_.data() + 2 + 2 * slot);
   }

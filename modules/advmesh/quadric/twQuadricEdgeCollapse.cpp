@@ -319,11 +319,15 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
     return true;
 
   // Should the contraction go ahead it edits the lists of the opposite
-  // corners, whose heads were asked for with the neighbourhood.
+  // corners and moves the ends' candidates in the heap; the list heads and
+  // slot numbers were asked for with the neighbourhood.
   for (int k = 0; k < opposites; ++k) {
     model_.PrefetchFaceList(opposite[k]);
     edgeLists_.PrefetchValues(opposite[k]);
   }
+  for (const int v : {v1, v2})
+    for (int node : edgeLists_.Values(v))
+      heap_.PrefetchSlot(node >> 1);
 
   // No surviving face may turn over or lose its area.
   const double target[3] = {double(model_.Vertex(v1)[0]) + record.dv1[0],
@@ -391,9 +395,12 @@ void twQuadricEdgeCollapse::PrefetchNeighbourhood(const twEdgeContraction& recor
       edgeLists_.PrefetchHead(corners[k]);
     }
   }
+  // Every candidate of either end is about to be re-keyed or removed.
   for (const int v : {record.v1, record.v2})
-    for (int node : edgeLists_.Values(v))
+    for (int node : edgeLists_.Values(v)) {
       __builtin_prefetch(&edges_[node >> 1]);
+      heap_.PrefetchPosition(node >> 1);
+    }
 }
 
 bool twQuadricEdgeCollapse::ReduceTo(int targetFaces) {
