@@ -40,17 +40,25 @@ public:
   // transposed adjoint over the determinant, as twMatrix3::Invert makes
   // it, written out so that no matrix is built on the way.
   bool Optimize(double out[3]) const {
-    // Rows of the adjoint: (r1 x r2, r2 x r0, r0 x r1) of the rows
-    // r0 = (a2, ab, ac), r1 = (ab, b2, bc), r2 = (ac, bc, c2).
-    const double j0[3] = {b2 * c2 - bc * bc, bc * ac - ab * c2, ab * bc - b2 * ac};
-    const double det = j0[0] * a2 + j0[1] * ab + j0[2] * ac;
+    // The adjoint's rows are (r1 x r2, r2 x r0, r0 x r1) of the rows
+    // r0 = (a2, ab, ac), r1 = (ab, b2, bc), r2 = (ac, bc, c2); for this
+    // symmetric matrix it is symmetric too, entry for entry the same
+    // products (a product does not depend on the order of its factors), so
+    // six entries are computed and each scaled entry is used twice.
+    const double j00 = b2 * c2 - bc * bc;
+    const double j01 = bc * ac - ab * c2;
+    const double j02 = ab * bc - b2 * ac;
+    const double det = j00 * a2 + j01 * ab + j02 * ac;
     if (std::fabs(det) < 1e-12)
       return false;
-    const double j1[3] = {bc * ac - c2 * ab, c2 * a2 - ac * ac, ac * ab - bc * a2};
-    const double j2[3] = {ab * bc - ac * b2, ac * ab - a2 * bc, a2 * b2 - ab * ab};
+    const double j11 = c2 * a2 - ac * ac;
+    const double j12 = ac * ab - bc * a2;
+    const double j22 = a2 * b2 - ab * ab;
     const double s = 1.0 / det;
-    for (int i = 0; i < 3; ++i)
-      out[i] = -(j0[i] * s * ad + j1[i] * s * bd + j2[i] * s * cd);
+    const double s00 = j00 * s, s01 = j01 * s, s02 = j02 * s, s11 = j11 * s, s12 = j12 * s, s22 = j22 * s;
+    out[0] = -(s00 * ad + s01 * bd + s02 * cd);
+    out[1] = -(s01 * ad + s11 * bd + s12 * cd);
+    out[2] = -(s02 * ad + s12 * bd + s22 * cd);
     return true;
   }
 

@@ -103,24 +103,38 @@ void twQuadricEdgeCollapse::PlaceInHeap(int edge, float key) {
 }
 
 float twQuadricEdgeCollapse::PlaceTarget(int edge, float target[3]) const {
-  using namespace twQuadricEdgeCollapseDetail;
   const twCandidateEdge& e = edges_[edge];
   twErrorQuadric q = quadrics_[e.v[0]];
   q += quadrics_[e.v[1]];
+  double best[3];
+  // The optimum exists almost everywhere on a scan; the fallbacks are kept
+  // out of this path.
+  if (targetPlacement != 3 || !q.Optimize(best))
+    return PlaceOnEdge(edge, q, target);
+  return Placed(q, best, q.Evaluate(best), target);
+}
 
+float twQuadricEdgeCollapse::Placed(const twErrorQuadric& q, const double best[3], double error,
+                                    float target[3]) const {
+  // Without any area behind it the quadric has no weight to divide by;
+  // the plain error keeps the key a number.
+  if (quadricWeighting == 4 && q.Weight() > 0.0)
+    error /= q.Weight();
+  for (int i = 0; i < 3; ++i)
+    target[i] = static_cast<float>(best[i]);
+  return static_cast<float>(-error);
+}
+
+float twQuadricEdgeCollapse::PlaceOnEdge(int edge, const twErrorQuadric& q, float target[3]) const {
+  using namespace twQuadricEdgeCollapseDetail;
+  const twCandidateEdge& e = edges_[edge];
   double best[3];
   double error = 0.0;
-  bool placed = false;
-  if (targetPlacement == 3 && q.Optimize(best)) {
-    error = q.Evaluate(best);
-    placed = true;
-  }
-
   double p1[3];
   double p2[3];
   ToDouble(model_.Vertex(e.v[0]), p1);
   ToDouble(model_.Vertex(e.v[1]), p2);
-  if (!placed && targetPlacement > 1) {
+  if (targetPlacement > 1) {
     // The least error on p2 + t·(p1 - p2), t in [0, 1].
     const twMatrix3 a = q.Tensor();
     double b[3];
@@ -138,39 +152,30 @@ float twQuadricEdgeCollapse::PlaceTarget(int edge, float target[3]) const {
       t = std::clamp(t, 0.0, 1.0);
       for (int i = 0; i < 3; ++i)
         best[i] = p2[i] + t * d[i];
-      error = q.Evaluate(best);
-      placed = true;
+      return Placed(q, best, q.Evaluate(best), target);
     }
   }
 
-  if (!placed) {
-    const double e1 = q.Evaluate(p1);
-    const double e2 = q.Evaluate(p2);
-    if (e2 > e1) {
-      std::copy(p1, p1 + 3, best);
-      error = e1;
-    } else {
-      std::copy(p2, p2 + 3, best);
-      error = e2;
-    }
-    if (targetPlacement > 0) {
-      const double mid[3] = {0.5 * (p1[0] + p2[0]), 0.5 * (p1[1] + p2[1]), 0.5 * (p1[2] + p2[2])};
-      const double em = q.Evaluate(mid);
-      if (em < error) {
-        std::copy(mid, mid + 3, best);
-        error = em;
-      }
+  // The better end (the second on a tie), or the midpoint when allowed
+  // and better still.
+  const double e1 = q.Evaluate(p1);
+  const double e2 = q.Evaluate(p2);
+  if (e2 > e1) {
+    std::copy(p1, p1 + 3, best);
+    error = e1;
+  } else {
+    std::copy(p2, p2 + 3, best);
+    error = e2;
+  }
+  if (targetPlacement > 0) {
+    const double mid[3] = {0.5 * (p1[0] + p2[0]), 0.5 * (p1[1] + p2[1]), 0.5 * (p1[2] + p2[2])};
+    const double em = q.Evaluate(mid);
+    if (em < error) {
+      std::copy(mid, mid + 3, best);
+      error = em;
     }
   }
-
-  // Without any area behind it the quadric has no weight to divide by;
-  // the plain error keeps the key a number.
-  if (quadricWeighting == 4 && q.Weight() > 0.0)
-    error /= q.Weight();
-
-  for (int i = 0; i < 3; ++i)
-    target[i] = static_cast<float>(best[i]);
-  return static_cast<float>(-error);
+  return Placed(q, best, error, target);
 }
 
 float twQuadricEdgeCollapse::ApplyPenalties(int edge, float key, const float placed[3]) {

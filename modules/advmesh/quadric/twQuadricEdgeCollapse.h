@@ -64,6 +64,11 @@ private:
   // The key (minus the least error) of contracting the edge and the target
   // where that error is reached.
   float PlaceTarget(int edge, float target[3]) const;
+  // PlaceTarget's fallbacks when the optimum is not wanted or not found:
+  // the best point on the edge, then the ends (and the midpoint).
+  float PlaceOnEdge(int edge, const twErrorQuadric& q, float target[3]) const;
+  // The key of a placement with `error` at best, written to target.
+  float Placed(const twErrorQuadric& q, const double best[3], double error, float target[3]) const;
   // Inserts the rated edge into the heap or moves it to its new key.
   void PlaceInHeap(int edge, float key);
   // The key less the penalties of contracting the edge to target.
