@@ -19,8 +19,7 @@ inline void ToDouble(const float* p, double* out) {
 } // namespace twQuadricEdgeCollapseDetail
 
 twQuadricEdgeCollapse::twQuadricEdgeCollapse(twStdModel& model)
-    : twQuadricSimplifier(model), boundary_(model.VertexCount()) {
-  boundary_.resize(model.VertexCount());
+    : twQuadricSimplifier(model) {
   edgeLists_.Reserve(model.VertexCount());
   for (int v = 0; v < model.VertexCount(); ++v)
     edgeLists_.AddList();
@@ -40,6 +39,8 @@ void twQuadricEdgeCollapse::Setup() {
   // goes in the order the candidates were made.
   edges_.reserve(3 * static_cast<size_t>(model_.VertexCount()) + 16);
   heap_.Reserve(edges_.capacity());
+  for (int i = 0; i < model_.VertexCount(); ++i)
+    model_.VertexInfo(i).mark2 = 0;
   for (int i = 0; i < model_.VertexCount(); ++i) {
     if (!model_.IsVertexValid(i))
       continue;
@@ -48,7 +49,7 @@ void twQuadricEdgeCollapse::Setup() {
       if (j <= i)
         continue;
       if (ringFaces_[j] == 1) {
-        boundary_[i] = boundary_[j] = 1;
+        model_.VertexInfo(i).mark2 = model_.VertexInfo(j).mark2 = 1;
         if (boundaryWeight > 0.0)
           AddBoundaryPlane(i, j, ringFace_[j]);
       }
@@ -266,7 +267,7 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
     return true;
   // An inner edge (or a join) between two boundary vertices pinches the
   // surface into two sheets meeting at one vertex.
-  if (dead != 1 && boundary_[v1] && boundary_[v2])
+  if (dead != 1 && OnBoundary(v1) && OnBoundary(v2))
     return true;
 
   // Link condition: the ends may share no neighbour but the corners
@@ -377,7 +378,6 @@ void twQuadricEdgeCollapse::PrefetchCandidate(int edge) const {
     const char* q = reinterpret_cast<const char*>(&quadrics_[v]);
     __builtin_prefetch(q);
     __builtin_prefetch(q + sizeof(twErrorQuadric) - 1);
-    __builtin_prefetch(boundary_.data() + v);
   }
 }
 
@@ -456,7 +456,7 @@ void twQuadricEdgeCollapse::ApplyContraction(const twEdgeContraction& record) {
   quadrics_[record.v1] += quadrics_[record.v2];
   MergeEdgeLists(record);
   model_.PerformContraction(record);
-  boundary_[record.v1] |= boundary_[record.v2];
+  model_.VertexInfo(record.v1).mark2 |= model_.VertexInfo(record.v2).mark2;
   AfterMerge(record);
   // Rating moves no list entry, so the run can be read in place.  Each
   // candidate's far end and heap slot lie somewhere cold; asking for all of

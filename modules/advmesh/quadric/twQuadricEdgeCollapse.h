@@ -83,10 +83,14 @@ private:
   void PrefetchNeighbourhood(const twEdgeContraction& record) const;
   void ApplyContraction(const twEdgeContraction& record);
 
+  // Vertices with a boundary edge carry 1 in the second mark of their
+  // bookkeeping (which the model leaves to its users for vertices), read
+  // with the valid bit in one access; a contraction passes the flag on to
+  // its survivor, which is all that changes while contractions stay
+  // manifold.
+  bool OnBoundary(int v) const { return model_.VertexInfo(v).mark2 != 0; }
+
   twListPool edgeLists_;
-  // Vertices with a boundary edge; a contraction passes the flag on to its
-  // survivor, which is all that changes while contractions stay manifold.
-  twLargeArray<uint8_t> boundary_;
   twEdgeContraction record_;
   // Keys of the candidates being rated again after a contraction.
   std::vector<float> rateKeys_;

@@ -23,7 +23,7 @@ public:
   struct Info {
     uint8_t mark = 0;
     uint8_t flags = 0; // bit 0: valid
-    uint8_t mark2 = 0; // faces: the neighbourhood mark of the simplifier's penalties
+    uint8_t mark2 = 0; // the simplifier's: faces, its penalties' neighbourhood mark; vertices, its boundary flag
     uint8_t tag = 0;   // vertices: bit 0 locked
   };
   static_assert(sizeof(Info) == 4, "four bytes of bookkeeping per element");
