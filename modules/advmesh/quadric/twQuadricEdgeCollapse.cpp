@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace twQuadricEdgeCollapseDetail {
 
 inline double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -58,8 +60,19 @@ void twQuadricEdgeCollapse::Setup() {
     }
   }
   initialized_ = 1;
-  for (int edge = 0; edge < static_cast<int>(edges_.size()); ++edge)
-    RateEdge(edge);
+  // Rated in batches: keys first, then the heap in edge order, as RateEdge
+  // one by one would.
+  constexpr int kBatch = 256;
+  int ids[kBatch];
+  float keys[kBatch];
+  for (int first = 0; first < static_cast<int>(edges_.size()); first += kBatch) {
+    const int count = std::min(kBatch, static_cast<int>(edges_.size()) - first);
+    for (int i = 0; i < count; ++i)
+      ids[i] = first + i;
+    RateKeys(ids, count, 0, keys);
+    for (int i = 0; i < count; ++i)
+      PlaceInHeap(first + i, keys[i]);
+  }
 }
 
 int twQuadricEdgeCollapse::AddEdge(int i, int j) {
@@ -94,6 +107,89 @@ void twQuadricEdgeCollapse::RateEdge(int edge) {
   if (penaltyFactor > 1.0)
     key = ApplyPenalties(edge, key, target);
   PlaceInHeap(edge, key);
+}
+
+void twQuadricEdgeCollapse::OptimalKeys(int edge0, int edge1, float keys[2], bool ok[2]) const {
+  const twErrorQuadric& a0 = quadrics_[edges_[edge0].v[0]];
+  const twErrorQuadric& b0 = quadrics_[edges_[edge0].v[1]];
+  const twErrorQuadric& a1 = quadrics_[edges_[edge1].v[0]];
+  const twErrorQuadric& b1 = quadrics_[edges_[edge1].v[1]];
+  // Lane 0 is the first candidate, lane 1 the second.  Every packed step
+  // below is the step twErrorQuadric::Optimize and Evaluate take, in the
+  // same order, and a packed operation rounds each lane exactly as the
+  // scalar one does, so the keys are the ones PlaceTarget gives.
+  const auto sum = [](double x0, double y0, double x1, double y1) {
+    return _mm_add_pd(_mm_set_pd(x1, x0), _mm_set_pd(y1, y0));
+  };
+  const __m128d a2 = sum(a0.a2, b0.a2, a1.a2, b1.a2);
+  const __m128d ab = sum(a0.ab, b0.ab, a1.ab, b1.ab);
+  const __m128d ac = sum(a0.ac, b0.ac, a1.ac, b1.ac);
+  const __m128d ad = sum(a0.ad, b0.ad, a1.ad, b1.ad);
+  const __m128d b2 = sum(a0.b2, b0.b2, a1.b2, b1.b2);
+  const __m128d bc = sum(a0.bc, b0.bc, a1.bc, b1.bc);
+  const __m128d bd = sum(a0.bd, b0.bd, a1.bd, b1.bd);
+  const __m128d c2 = sum(a0.c2, b0.c2, a1.c2, b1.c2);
+  const __m128d cd = sum(a0.cd, b0.cd, a1.cd, b1.cd);
+  const __m128d d2 = sum(a0.d2, b0.d2, a1.d2, b1.d2);
+  const auto mul = [](__m128d x, __m128d y) { return _mm_mul_pd(x, y); };
+  const auto add = [](__m128d x, __m128d y) { return _mm_add_pd(x, y); };
+  const auto subtract = [](__m128d x, __m128d y) { return _mm_sub_pd(x, y); };
+  const __m128d signBit = _mm_set1_pd(-0.0);
+
+  const __m128d j00 = subtract(mul(b2, c2), mul(bc, bc));
+  const __m128d j01 = subtract(mul(bc, ac), mul(ab, c2));
+  const __m128d j02 = subtract(mul(ab, bc), mul(b2, ac));
+  const __m128d det = add(add(mul(j00, a2), mul(j01, ab)), mul(j02, ac));
+  const int singular = _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(signBit, det), _mm_set1_pd(1e-12)));
+  ok[0] = (singular & 1) == 0;
+  ok[1] = (singular & 2) == 0;
+  if (singular == 3)
+    return;
+  const __m128d j11 = subtract(mul(c2, a2), mul(ac, ac));
+  const __m128d j12 = subtract(mul(ac, ab), mul(bc, a2));
+  const __m128d j22 = subtract(mul(a2, b2), mul(ab, ab));
+  const __m128d s = _mm_div_pd(_mm_set1_pd(1.0), det);
+  const __m128d s00 = mul(j00, s), s01 = mul(j01, s), s02 = mul(j02, s);
+  const __m128d s11 = mul(j11, s), s12 = mul(j12, s), s22 = mul(j22, s);
+  const __m128d x = _mm_xor_pd(signBit, add(add(mul(s00, ad), mul(s01, bd)), mul(s02, cd)));
+  const __m128d y = _mm_xor_pd(signBit, add(add(mul(s01, ad), mul(s11, bd)), mul(s12, cd)));
+  const __m128d z = _mm_xor_pd(signBit, add(add(mul(s02, ad), mul(s12, bd)), mul(s22, cd)));
+
+  const __m128d squares = add(add(mul(mul(a2, x), x), mul(mul(b2, y), y)), mul(mul(c2, z), z));
+  const __m128d cross = add(
+      add(add(add(add(mul(mul(ab, x), y), mul(mul(ac, x), z)), mul(mul(bc, y), z)), mul(ad, x)), mul(bd, y)),
+      mul(cd, z));
+  const __m128d error = add(add(squares, mul(_mm_set1_pd(2.0), cross)), d2);
+  alignas(16) float lanes[4];
+  _mm_store_ps(lanes, _mm_cvtpd_ps(_mm_xor_pd(signBit, error)));
+  keys[0] = lanes[0];
+  keys[1] = lanes[1];
+}
+
+void twQuadricEdgeCollapse::RateKeys(const int* ids, int count, int shift, float* keys) {
+  int i = 0;
+  // The paired path covers the usual settings; the others take the
+  // candidates one at a time.
+  if (targetPlacement == 3 && quadricWeighting != 4 && penaltyFactor <= 1.0) {
+    for (; i < count; i += 2) {
+      // An odd one out shares the pass with itself.
+      const int pair = std::min(2, count - i);
+      float two[2];
+      bool ok[2];
+      OptimalKeys(ids[i] >> shift, ids[i + pair - 1] >> shift, two, ok);
+      for (int k = 0; k < pair; ++k) {
+        float target[3];
+        keys[i + k] = ok[k] ? two[k] : PlaceTarget(ids[i + k] >> shift, target);
+      }
+    }
+  }
+  for (; i < count; ++i) {
+    const int edge = ids[i] >> shift;
+    float target[3];
+    keys[i] = PlaceTarget(edge, target);
+    if (penaltyFactor > 1.0)
+      keys[i] = ApplyPenalties(edge, keys[i], target);
+  }
 }
 
 void twQuadricEdgeCollapse::PlaceInHeap(int edge, float key) {
@@ -476,12 +572,7 @@ void twQuadricEdgeCollapse::ApplyContraction(const twEdgeContraction& record) {
   }
   if (rateKeys_.size() < static_cast<size_t>(n))
     rateKeys_.resize(n);
-  for (int i = 0; i < n; ++i) {
-    float target[3];
-    rateKeys_[i] = PlaceTarget(nodes[i] >> 1, target);
-    if (penaltyFactor > 1.0)
-      rateKeys_[i] = ApplyPenalties(nodes[i] >> 1, rateKeys_[i], target);
-  }
+  RateKeys(nodes, n, 1, rateKeys_.data());
   for (int i = 0; i < n; ++i)
     heap_.PrefetchSlot(nodes[i] >> 1);
   for (int i = 0; i < n; ++i)

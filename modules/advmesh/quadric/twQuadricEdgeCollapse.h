@@ -69,6 +69,14 @@ private:
   float PlaceOnEdge(int edge, const twErrorQuadric& q, float target[3]) const;
   // The key of a placement with `error` at best, written to target.
   float Placed(const twErrorQuadric& q, const double best[3], double error, float target[3]) const;
+  // Keys for many candidates at once (ids[i] >> shift is the edge: pass 0
+  // for edge numbers, 1 for list nodes), penalties included; the targets
+  // are not kept.  Two candidates share each pass of the arithmetic.
+  void RateKeys(const int* ids, int count, int shift, float* keys);
+  // The keys of two candidates at their optimal points, each lane worked
+  // out with exactly PlaceTarget's operations; ok[k] is false where the
+  // optimum does not exist and PlaceTarget's fallbacks are needed.
+  void OptimalKeys(int edge0, int edge1, float keys[2], bool ok[2]) const;
   // Inserts the rated edge into the heap or moves it to its new key.
   void PlaceInHeap(int edge, float key);
   // The key less the penalties of contracting the edge to target.
