@@ -160,13 +160,6 @@ void twStdModel::PrepareContraction(int v1, int v2, twEdgeContraction& record, c
   using namespace twStdModelDetail;
   record.v1 = v1;
   record.v2 = v2;
-  if (target) {
-    twQuadricGeometry::Subtract(record.dv1, target, Vertex(v1), 3);
-    twQuadricGeometry::Subtract(record.dv2, target, Vertex(v2), 3);
-  } else {
-    std::fill(record.dv1, record.dv1 + 3, 0.0f);
-    std::fill(record.dv2, record.dv2 + 3, 0.0f);
-  }
   record.deltaFaces.clear();
   record.deadFaces.clear();
 
@@ -188,6 +181,16 @@ void twStdModel::PrepareContraction(int v1, int v2, twEdgeContraction& record, c
     if (!FirstOccurrence(corners, c - 3 * f, v2) || Occurrences(corners, v1) > 0)
       continue;
     (Occurrences(corners, v2) > 1 ? record.deadFaces : record.deltaFaces).push_back(f);
+  }
+
+  // The moves last: the ends' positions are the least likely to be cached
+  // yet, and the face walks above overlap with their arrival.
+  if (target) {
+    twQuadricGeometry::Subtract(record.dv1, target, Vertex(v1), 3);
+    twQuadricGeometry::Subtract(record.dv2, target, Vertex(v2), 3);
+  } else {
+    std::fill(record.dv1, record.dv1 + 3, 0.0f);
+    std::fill(record.dv2, record.dv2 + 3, 0.0f);
   }
 }
 
