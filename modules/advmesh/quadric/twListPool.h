@@ -24,6 +24,8 @@ public:
   // A new empty list with a block of the first size; answers its number.
   int AddList();
   int ListCount() const { return static_cast<int>(heads_.size()); }
+  // Slots handed out to blocks so far (in use or free).
+  size_t SlotCount() const { return slots_.size(); }
 
   int Size(int list) const { return heads_[list].size; }
   std::span<const int> Values(int list) const {
