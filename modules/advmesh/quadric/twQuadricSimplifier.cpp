@@ -3,6 +3,7 @@
 #include "twQuadricGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 twQuadricSimplifier::twQuadricSimplifier(twStdModel& model)
     : twSimplifierBase(model), quadrics_(model.VertexCount()), ringFaces_(model.VertexCount()),
@@ -63,12 +64,15 @@ void twQuadricSimplifier::CollectQuadrics() {
     for (int i = 0; i < 3; ++i)
       for (int k = 0; k < 3; ++k)
         p[i][k] = model_.Vertex(corners[i])[k];
+    // One raw normal serves the plane and the area (the plane's unit
+    // normal and the face area take the same squared length).
     double plane[4];
-    if (quadricWeighting == 5)
-      twQuadricGeometry::RawPlane(p[0], p[1], p[2], plane);
-    else
-      twQuadricGeometry::Plane(p[0], p[1], p[2], plane);
-    const double area = model_.FaceArea(f);
+    twQuadricGeometry::RawNormal(p[0], p[1], p[2], plane);
+    const double squared = plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2];
+    const double area = 0.5 * std::sqrt(squared);
+    if (quadricWeighting != 5)
+      twQuadricGeometry::Unitize(plane);
+    plane[3] = -(plane[0] * p[0][0] + plane[1] * p[0][1] + plane[2] * p[0][2]);
     twErrorQuadric q(plane[0], plane[1], plane[2], plane[3], area);
 
     if (quadricWeighting == 1 || quadricWeighting == 4) {
