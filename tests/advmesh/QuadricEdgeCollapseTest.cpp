@@ -336,6 +336,66 @@ TEST(QuadricEdgeCollapse, TheCallbackHearsEveryContractionWithItsError) {
   }
 }
 
+// Jitters every point by up to `amount` in each coordinate, the same way
+// on every run.
+Surface Jittered(Surface s, float amount) {
+  unsigned state = 12345u;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return float(state >> 8) / float(1u << 24) - 0.5f;
+  };
+  for (auto& p : s.points)
+    for (float& c : p)
+      c += 2.0f * amount * next();
+  return s;
+}
+
+struct Witness {
+  twQuadricEdgeCollapse* simplifier;
+  twStdModel* model;
+  int checked = 0;
+  int mismatched = 0;
+};
+
+// Worked out again the plain way: the error of the optimum of the two
+// ends' summed quadrics, and the moves to it.
+void CheckAgainstTheOptimum(const twEdgeContraction& record, float error, void* context) {
+  auto& w = *static_cast<Witness*>(context);
+  twErrorQuadric q = w.simplifier->Quadric(record.v1);
+  q += w.simplifier->Quadric(record.v2);
+  double best[3];
+  if (!q.Optimize(best))
+    return;
+  ++w.checked;
+  const float* p1 = w.model->Vertex(record.v1);
+  const float* p2 = w.model->Vertex(record.v2);
+  bool same = error == static_cast<float>(q.Evaluate(best));
+  for (int k = 0; k < 3; ++k)
+    same = same && record.dv1[k] == static_cast<float>(best[k]) - p1[k] &&
+           record.dv2[k] == static_cast<float>(best[k]) - p2[k];
+  w.mismatched += same ? 0 : 1;
+}
+
+TEST(QuadricEdgeCollapse, EveryKeyIsTheErrorOfTheOptimumToTheLastBit) {
+  // Keys are worked out in batches (two candidates to a pass) and the
+  // target once more when a candidate is taken; both must be exactly the
+  // plain optimum, or the order of contractions drifts.  Odd and even
+  // neighbourhoods, closed and open, with and without boundary planes.
+  const Surface surfaces[] = {Jittered(Icosphere(3), 0.01f), Jittered(Grid(16), 0.05f)};
+  for (const auto& surface : surfaces)
+    for (const double boundaryWeight : {1000.0, 0.0}) {
+      auto model = ModelOf(surface);
+      twQuadricEdgeCollapse simplifier(*model);
+      simplifier.boundaryWeight = boundaryWeight;
+      Witness witness{&simplifier, model.get()};
+      simplifier.SetContractionCallback(&CheckAgainstTheOptimum, &witness);
+      simplifier.Setup();
+      simplifier.ReduceTo(int(surface.faces.size()) / 5);
+      EXPECT_GT(witness.checked, int(surface.faces.size()) / 4) << boundaryWeight;
+      EXPECT_EQ(witness.mismatched, 0) << boundaryWeight;
+    }
+}
+
 struct RefusalCase {
   const char* name;
   Surface surface;
@@ -375,10 +435,10 @@ TEST(QuadricEdgeCollapse, ContractionsThatWouldBreakTheSurfaceAreRefused) {
     EXPECT_FALSE(simplifier.ReduceTo(0)) << c.name;
     // Refused candidates stay listed, out of the heap, for a later rating.
     size_t listed = 0;
-    for (const auto& e : simplifier.Candidates())
-      if (e.v[0] >= 0) {
+    for (int e = 0; e < int(simplifier.Candidates().size()); ++e)
+      if (simplifier.Candidates()[e].v[0] >= 0) {
         ++listed;
-        EXPECT_EQ(e.heapPosition, twCandidateEdge::kNotInHeap) << c.name;
+        EXPECT_FALSE(simplifier.InHeap(e)) << c.name;
       }
     EXPECT_EQ(listed, c.candidates) << c.name;
     const Surface result = Survivors(*model);

@@ -1,8 +1,10 @@
 // The simplifier's model: face lists, ring and edge queries, one
 // contraction on an octahedron, the packed face normals it rewrites and
-// the surviving surface read back with new numbers.
+// the surviving surface read back with new numbers; the pool its lists
+// live in and the candidate heap.
 
 #include "twCandidateHeap.h"
+#include "twListPool.h"
 #include "twSimplifierMessages.h"
 #include "twStdModel.h"
 
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,7 +39,7 @@ std::vector<int> Sorted(std::vector<int> v) {
 
 std::vector<int> FacesOf(const twStdModel& model, int v) {
   std::vector<int> faces;
-  for (int c = model.FirstCorner(v); c >= 0; c = model.NextCorner(c))
+  for (int c : model.Corners(v))
     faces.push_back(c / 3);
   return faces;
 }
@@ -149,32 +152,96 @@ TEST(StdModel, AFaceNamingAMissingVertexIsRefused) {
 }
 
 TEST(CandidateHeap, ExtractsTheLargestKeyAndTracksPositions) {
-  std::vector<twCandidateEdge> edges(8);
   const float keys[8] = {3, 1, 4, 1.5f, 5, 9, 2, 6};
-  twCandidateHeap heap(edges);
-  for (int i = 0; i < 8; ++i) {
-    edges[i].key = keys[i];
-    heap.Insert(i);
-  }
+  twCandidateHeap heap;
+  EXPECT_EQ(heap.Position(0), twCandidateHeap::kNotInHeap);
   for (int i = 0; i < 8; ++i)
-    EXPECT_GE(edges[i].heapPosition, 0);
+    heap.Insert(i, keys[i]);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_GE(heap.Position(i), 0);
 
-  edges[1].key = 10; // 1 -> 10: to the top
-  heap.Update(1);
-  edges[5].key = 0; // 9 -> 0: to the bottom
-  heap.Update(5);
-  heap.Remove(2); // 4 goes
-  EXPECT_EQ(edges[2].heapPosition, twCandidateEdge::kNotInHeap);
+  heap.Update(1, 10); // 1 -> 10: to the top
+  heap.Update(5, 0);  // 9 -> 0: to the bottom
+  heap.Remove(2);     // 4 goes
+  EXPECT_EQ(heap.Position(2), twCandidateHeap::kNotInHeap);
   heap.Remove(2); // again: nothing
   EXPECT_EQ(heap.Size(), 7);
 
   std::vector<int> order;
   for (int e; (e = heap.Extract()) >= 0;) {
     order.push_back(e);
-    EXPECT_EQ(edges[e].heapPosition, twCandidateEdge::kNotInHeap);
+    EXPECT_EQ(heap.Position(e), twCandidateHeap::kNotInHeap);
   }
   EXPECT_EQ(order, (std::vector<int>{1, 7, 4, 0, 6, 3, 5}));
   EXPECT_EQ(heap.Extract(), -1);
+}
+
+TEST(ListPool, ListsGrowMoveAndShrinkLikeVectors) {
+  // Many lists pushed past several block sizes, with both kinds of
+  // removal and clearing mixed in, against plain vectors.
+  twListPool pool;
+  std::vector<std::vector<int>> expected(40);
+  pool.Reserve(expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(pool.AddList(), int(i));
+  std::mt19937 random(3u);
+  for (int step = 0; step < 20000; ++step) {
+    const int list = int(random() % expected.size());
+    auto& values = expected[list];
+    const int op = int(random() % 10);
+    if (op < 6) {
+      const int value = int(random() % 1000);
+      pool.Append(list, value);
+      values.push_back(value);
+    } else if (op < 8 && !values.empty()) {
+      const int at = pool.Find(list, values[random() % values.size()]);
+      ASSERT_GE(at, 0);
+      if (op == 6) {
+        pool.RemoveSwapLast(list, at);
+        values[at] = values.back();
+        values.pop_back();
+      } else {
+        pool.RemoveKeepOrder(list, at);
+        values.erase(values.begin() + at);
+      }
+    } else if (op == 9 && random() % 8 == 0) {
+      pool.Clear(list);
+      values.clear();
+    }
+  }
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const auto run = pool.Values(int(i));
+    EXPECT_EQ(std::vector<int>(run.begin(), run.end()), expected[i]) << i;
+    EXPECT_EQ(pool.Find(int(i), -1), -1);
+  }
+}
+
+TEST(ListPool, BlocksGivenUpAreTakenBeforeNewRoom) {
+  twListPool pool;
+  const int a = pool.AddList();
+  const int b = pool.AddList();
+  for (int i = 0; i < twListPool::kFirstCapacity; ++i) {
+    pool.Append(a, i);
+    pool.Append(b, 100 + i);
+  }
+  const size_t slots = pool.SlotCount();
+  // a's block goes to the next new list; b outgrows its block (new room
+  // for the larger one), and the block it leaves goes to the list after.
+  pool.Clear(a);
+  const int c = pool.AddList();
+  EXPECT_EQ(pool.SlotCount(), slots);
+  pool.Append(b, 108);
+  const size_t grown = pool.SlotCount();
+  EXPECT_GT(grown, slots);
+  const int d = pool.AddList();
+  pool.Append(c, 7);
+  pool.Append(d, 8);
+  EXPECT_EQ(pool.SlotCount(), grown);
+  EXPECT_EQ(pool.Size(a), 0);
+  EXPECT_EQ(pool.Size(b), 9);
+  EXPECT_EQ(pool.Data(b)[8], 108);
+  EXPECT_EQ(pool.Data(c)[0], 7);
+  EXPECT_EQ(pool.Data(d)[0], 8);
 }
 
 } // namespace StdModelTest

@@ -6,20 +6,20 @@ twBlockModel::twBlockModel(int vertexCapacity, int faceCapacity) {
 }
 
 int twBlockModel::AppendVertex(float x, float y, float z) {
-  vertices_.push_back(x);
-  vertices_.push_back(y);
-  vertices_.push_back(z);
+  const float p[3] = {x, y, z};
+  vertices_.push_back(p, 3);
   return VertexCount() - 1;
 }
 
 void twBlockModel::OnVertexAdded(int) {}
 
 int twBlockModel::AppendFace(int v1, int v2, int v3) {
-  faces_.push_back(v1);
-  faces_.push_back(v2);
-  faces_.push_back(v3);
-  if (hasNormals_)
-    normals_.insert(normals_.end(), {0, 0, 0});
+  const int corners[3] = {v1, v2, v3};
+  faces_.push_back(corners, 3);
+  if (hasNormals_) {
+    const int16_t zero[3] = {0, 0, 0};
+    normals_.push_back(zero, 3);
+  }
   return FaceCount() - 1;
 }
 
@@ -42,5 +42,6 @@ void twBlockModel::CreateNormals() {
   if (hasNormals_)
     return;
   hasNormals_ = true;
-  normals_.assign(faces_.size(), 0);
+  normals_ = twLargeArray<int16_t>(faces_.capacity());
+  normals_.resize(faces_.size());
 }

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include "twLargeArray.h"
 
 class twBlockModel {
 public:
@@ -47,9 +47,9 @@ public:
 
 private:
   uint8_t bindings_[3] = {0, 0, 0};
-  std::vector<float> vertices_;
-  std::vector<int> faces_;
+  twLargeArray<float> vertices_;
+  twLargeArray<int> faces_;
   bool hasNormals_ = false;
-  std::vector<int16_t> normals_;
+  twLargeArray<int16_t> normals_;
   uint8_t bindingMask_ = 0x3F;
 };

@@ -1,19 +1,14 @@
 #pragma once
-// One edge that may be contracted: its two vertices, the target it would be
-// contracted to and its key in the candidate heap (minus the error, so the
-// cheapest edge is the largest key).
+// One edge that may be contracted: its two vertices.  End k of edge e is
+// node 2e + k, the entry that stands for the edge in the edge list of v[k].
 //
-// Each vertex threads its edges through the edges themselves: end k of edge
-// e (node 2e + k, the end at v[k]) links to the previous and next node of
-// that vertex's list.
+// Its rating (the key, minus the error, so the cheapest edge is the largest
+// key) lives in the heap slot, and the target it would be contracted to is
+// not kept at all: both depend only on the two ends' quadrics and
+// positions, which cannot change without the edge being rated again, so
+// the target is placed once more when the edge is taken.  Eight bytes a
+// candidate keep the array of millions small.
 
 struct twCandidateEdge {
-  static constexpr int kNotInHeap = -47;
-
   int v[2] = {-1, -1};
-  float key = 0.0f;
-  int heapPosition = kNotInHeap;
-  float target[3] = {0, 0, 0};
-  int next[2] = {-1, -1};
-  int prev[2] = {-1, -1};
 };

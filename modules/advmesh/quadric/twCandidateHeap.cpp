@@ -1,80 +1,102 @@
 #include "twCandidateHeap.h"
 
-twCandidateHeap::twCandidateHeap(std::vector<twCandidateEdge>& edges) : edges_(edges) { items_.reserve(64); }
+#include <algorithm>
 
-void twCandidateHeap::Place(int slot, const Item& item) {
-  items_[slot] = item;
-  edges_[item.edge].heapPosition = slot;
+twCandidateHeap::twCandidateHeap() {
+  items_.reserve(64);
+  items_.push_back(Item{0.0f, -1});
+}
+
+void twCandidateHeap::Reserve(size_t edges) {
+  items_.reserve(edges + 1);
+  positions_.reserve(edges);
 }
 
 void twCandidateHeap::SiftUp(int slot) {
-  const Item item = items_[slot];
+  Item* slots = Slots();
+  const Item item = slots[slot];
   while (slot > 0) {
     const int parent = (slot - 1) / 2;
-    if (!(items_[parent].key < item.key))
+    if (!(slots[parent].key < item.key))
       break;
-    Place(slot, items_[parent]);
+    Place(slots, slot, slots[parent]);
     slot = parent;
   }
-  Place(slot, item);
+  Place(slots, slot, item);
 }
 
 void twCandidateHeap::SiftDown(int slot) {
-  const Item item = items_[slot];
+  Item* slots = Slots();
+  const Item item = slots[slot];
   const int count = Size();
+  // The grandchildren's line is wanted next; from then on each level asks
+  // for the line three levels below it.
+  if (4 * slot + 3 < count)
+    __builtin_prefetch(slots + 4 * slot + 3);
   for (;;) {
     int child = 2 * slot + 1;
     if (child >= count)
       break;
-    if (child + 1 < count && items_[child].key < items_[child + 1].key)
+    if (8 * slot + 7 < count)
+      __builtin_prefetch(slots + 8 * slot + 7);
+    if (child + 1 < count && slots[child].key < slots[child + 1].key)
       ++child;
-    if (!(item.key < items_[child].key))
+    if (!(item.key < slots[child].key))
       break;
-    Place(slot, items_[child]);
+    Place(slots, slot, slots[child]);
     slot = child;
   }
-  Place(slot, item);
+  Place(slots, slot, item);
 }
 
-void twCandidateHeap::Insert(int edge) {
-  items_.push_back({edges_[edge].key, edge});
+void twCandidateHeap::Insert(int edge, float key) {
+  if (static_cast<size_t>(edge) >= positions_.size()) {
+    if (static_cast<size_t>(edge) >= positions_.capacity())
+      positions_.reserve(std::max(static_cast<size_t>(edge) + 1, 2 * positions_.capacity()));
+    // Growing within the capacity shows zero bytes: not in the heap.
+    positions_.resize(static_cast<size_t>(edge) + 1);
+  }
+  items_.push_back(Item{key, edge});
   SiftUp(Size() - 1);
 }
 
 int twCandidateHeap::Extract() {
-  if (items_.empty())
+  if (Empty())
     return -1;
-  const int top = items_[0].edge;
-  const Item last = items_.back();
-  items_.pop_back();
-  if (!items_.empty()) {
-    Place(0, last);
+  Item* slots = Slots();
+  const int top = slots[0].edge;
+  const Item last = slots[Size() - 1];
+  items_.resize(items_.size() - 1);
+  if (!Empty()) {
+    Place(slots, 0, last);
     SiftDown(0);
   }
-  edges_[top].heapPosition = twCandidateEdge::kNotInHeap;
+  positions_[top] = 0;
   return top;
 }
 
-void twCandidateHeap::Update(int edge) {
-  const int slot = edges_[edge].heapPosition;
-  items_[slot].key = edges_[edge].key;
-  if (slot > 0 && items_[(slot - 1) / 2].key < items_[slot].key)
+void twCandidateHeap::Update(int edge, float key) {
+  Item* slots = Slots();
+  const int slot = positions_[edge] - 1;
+  slots[slot].key = key;
+  if (slot > 0 && slots[(slot - 1) / 2].key < slots[slot].key)
     SiftUp(slot);
   else
     SiftDown(slot);
 }
 
 void twCandidateHeap::Remove(int edge) {
-  const int slot = edges_[edge].heapPosition;
-  if (slot == twCandidateEdge::kNotInHeap)
+  const int slot = Position(edge);
+  if (slot == kNotInHeap)
     return;
-  const float removedKey = items_[slot].key;
-  const Item last = items_.back();
-  items_.pop_back();
-  edges_[edge].heapPosition = twCandidateEdge::kNotInHeap;
+  Item* slots = Slots();
+  const float removedKey = slots[slot].key;
+  const Item last = slots[Size() - 1];
+  items_.resize(items_.size() - 1);
+  positions_[edge] = 0;
   if (slot == Size())
     return;
-  Place(slot, last);
+  Place(slots, slot, last);
   if (last.key < removedKey)
     SiftDown(slot);
   else

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace twQuadricEdgeCollapseDetail {
 
 inline double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -16,24 +18,13 @@ inline void ToDouble(const float* p, double* out) {
   out[2] = p[2];
 }
 
-// The raw normal of a face with corner `moved` at p instead of where it is.
-void MovedNormal(const twStdModel& model, int f, int moved, const double* p, double out[3]) {
-  const int* corners = model.Face(f);
-  double q[3][3];
-  for (int i = 0; i < 3; ++i) {
-    if (corners[i] == moved)
-      std::copy(p, p + 3, q[i]);
-    else
-      ToDouble(model.Vertex(corners[i]), q[i]);
-  }
-  twQuadricGeometry::RawNormal(q[0], q[1], q[2], out);
-}
-
 } // namespace twQuadricEdgeCollapseDetail
 
 twQuadricEdgeCollapse::twQuadricEdgeCollapse(twStdModel& model)
-    : twQuadricSimplifier(model), edgeHead_(model.VertexCount(), -1), edgeTail_(model.VertexCount(), -1),
-      boundary_(model.VertexCount(), 0), stampA_(model.VertexCount(), 0), stampB_(model.VertexCount(), 0) {
+    : twQuadricSimplifier(model) {
+  edgeLists_.Reserve(model.VertexCount());
+  for (int v = 0; v < model.VertexCount(); ++v)
+    edgeLists_.AddList();
   record_.deltaFaces.reserve(6);
   record_.deadFaces.reserve(6);
 }
@@ -50,6 +41,8 @@ void twQuadricEdgeCollapse::Setup() {
   // goes in the order the candidates were made.
   edges_.reserve(3 * static_cast<size_t>(model_.VertexCount()) + 16);
   heap_.Reserve(edges_.capacity());
+  for (int i = 0; i < model_.VertexCount(); ++i)
+    model_.VertexInfo(i).mark2 = 0;
   for (int i = 0; i < model_.VertexCount(); ++i) {
     if (!model_.IsVertexValid(i))
       continue;
@@ -58,7 +51,7 @@ void twQuadricEdgeCollapse::Setup() {
       if (j <= i)
         continue;
       if (ringFaces_[j] == 1) {
-        boundary_[i] = boundary_[j] = 1;
+        model_.VertexInfo(i).mark2 = model_.VertexInfo(j).mark2 = 1;
         if (boundaryWeight > 0.0)
           AddBoundaryPlane(i, j, ringFace_[j]);
       }
@@ -67,99 +60,178 @@ void twQuadricEdgeCollapse::Setup() {
     }
   }
   initialized_ = 1;
-  for (int edge = 0; edge < static_cast<int>(edges_.size()); ++edge)
-    RateEdge(edge);
+  // Rated in batches: keys first, then the heap in edge order, as RateEdge
+  // one by one would.
+  constexpr int kBatch = 256;
+  int ids[kBatch];
+  float keys[kBatch];
+  for (int first = 0; first < static_cast<int>(edges_.size()); first += kBatch) {
+    const int count = std::min(kBatch, static_cast<int>(edges_.size()) - first);
+    for (int i = 0; i < count; ++i)
+      ids[i] = first + i;
+    RateKeys(ids, count, 0, keys);
+    for (int i = 0; i < count; ++i)
+      PlaceInHeap(first + i, keys[i]);
+  }
 }
 
 int twQuadricEdgeCollapse::AddEdge(int i, int j) {
-  int edge;
-  if (!freeEdges_.empty()) {
-    edge = freeEdges_.back();
-    freeEdges_.pop_back();
-    edges_[edge] = twCandidateEdge();
-  } else {
-    edge = static_cast<int>(edges_.size());
-    edges_.emplace_back();
-  }
+  const int edge = static_cast<int>(edges_.size());
+  edges_.push_back(twCandidateEdge());
   edges_[edge].v[0] = i;
   edges_[edge].v[1] = j;
-  LinkNode(i, 2 * edge);
-  LinkNode(j, 2 * edge + 1);
+  edgeLists_.Append(i, 2 * edge);
+  edgeLists_.Append(j, 2 * edge + 1);
   return edge;
 }
 
 void twQuadricEdgeCollapse::DeleteEdge(int edge) {
   heap_.Remove(edge);
   for (int k = 0; k < 2; ++k)
-    if (IsLinked(2 * edge + k))
+    if (edges_[edge].v[k] >= 0)
       UnlinkNode(edges_[edge].v[k], 2 * edge + k);
   edges_[edge].v[0] = edges_[edge].v[1] = -1;
-  freeEdges_.push_back(edge);
 }
 
-void twQuadricEdgeCollapse::LinkNode(int v, int node) {
-  twCandidateEdge& e = edges_[node >> 1];
-  const int k = node & 1;
-  e.next[k] = -1;
-  e.prev[k] = edgeTail_[v];
-  if (edgeTail_[v] >= 0)
-    edges_[edgeTail_[v] >> 1].next[edgeTail_[v] & 1] = node;
-  else
-    edgeHead_[v] = node;
-  edgeTail_[v] = node;
-}
-
-void twQuadricEdgeCollapse::UnlinkNode(int v, int node) {
-  twCandidateEdge& e = edges_[node >> 1];
-  const int k = node & 1;
-  const int next = e.next[k];
-  const int prev = e.prev[k];
-  if (prev >= 0)
-    edges_[prev >> 1].next[prev & 1] = next;
-  else
-    edgeHead_[v] = next;
-  if (next >= 0)
-    edges_[next >> 1].prev[next & 1] = prev;
-  else
-    edgeTail_[v] = prev;
-  e.next[k] = e.prev[k] = -1;
-}
-
-bool twQuadricEdgeCollapse::IsLinked(int node) const {
-  const twCandidateEdge& e = edges_[node >> 1];
-  const int k = node & 1;
-  return e.v[k] >= 0 && (e.prev[k] >= 0 || edgeHead_[e.v[k]] == node);
+bool twQuadricEdgeCollapse::UnlinkNode(int v, int node) {
+  const int at = edgeLists_.Find(v, node);
+  if (at < 0)
+    return false;
+  edgeLists_.RemoveKeepOrder(v, at);
+  return true;
 }
 
 void twQuadricEdgeCollapse::RateEdge(int edge) {
-  PlaceTarget(edge);
+  float target[3];
+  float key = PlaceTarget(edge, target);
   if (penaltyFactor > 1.0)
-    ApplyPenalties(edge);
-  if (edges_[edge].heapPosition == twCandidateEdge::kNotInHeap)
-    heap_.Insert(edge);
-  else
-    heap_.Update(edge);
+    key = ApplyPenalties(edge, key, target);
+  PlaceInHeap(edge, key);
 }
 
-void twQuadricEdgeCollapse::PlaceTarget(int edge) {
-  using namespace twQuadricEdgeCollapseDetail;
-  twCandidateEdge& e = edges_[edge];
+void twQuadricEdgeCollapse::OptimalKeys(int edge0, int edge1, float keys[2], bool ok[2]) const {
+  const twErrorQuadric& a0 = quadrics_[edges_[edge0].v[0]];
+  const twErrorQuadric& b0 = quadrics_[edges_[edge0].v[1]];
+  const twErrorQuadric& a1 = quadrics_[edges_[edge1].v[0]];
+  const twErrorQuadric& b1 = quadrics_[edges_[edge1].v[1]];
+  // Lane 0 is the first candidate, lane 1 the second.  Every packed step
+  // below is the step twErrorQuadric::Optimize and Evaluate take, in the
+  // same order, and a packed operation rounds each lane exactly as the
+  // scalar one does, so the keys are the ones PlaceTarget gives.
+  const auto sum = [](double x0, double y0, double x1, double y1) {
+    return _mm_add_pd(_mm_set_pd(x1, x0), _mm_set_pd(y1, y0));
+  };
+  const __m128d a2 = sum(a0.a2, b0.a2, a1.a2, b1.a2);
+  const __m128d ab = sum(a0.ab, b0.ab, a1.ab, b1.ab);
+  const __m128d ac = sum(a0.ac, b0.ac, a1.ac, b1.ac);
+  const __m128d ad = sum(a0.ad, b0.ad, a1.ad, b1.ad);
+  const __m128d b2 = sum(a0.b2, b0.b2, a1.b2, b1.b2);
+  const __m128d bc = sum(a0.bc, b0.bc, a1.bc, b1.bc);
+  const __m128d bd = sum(a0.bd, b0.bd, a1.bd, b1.bd);
+  const __m128d c2 = sum(a0.c2, b0.c2, a1.c2, b1.c2);
+  const __m128d cd = sum(a0.cd, b0.cd, a1.cd, b1.cd);
+  const __m128d d2 = sum(a0.d2, b0.d2, a1.d2, b1.d2);
+  const auto mul = [](__m128d x, __m128d y) { return _mm_mul_pd(x, y); };
+  const auto add = [](__m128d x, __m128d y) { return _mm_add_pd(x, y); };
+  const auto subtract = [](__m128d x, __m128d y) { return _mm_sub_pd(x, y); };
+  const __m128d signBit = _mm_set1_pd(-0.0);
+
+  const __m128d j00 = subtract(mul(b2, c2), mul(bc, bc));
+  const __m128d j01 = subtract(mul(bc, ac), mul(ab, c2));
+  const __m128d j02 = subtract(mul(ab, bc), mul(b2, ac));
+  const __m128d det = add(add(mul(j00, a2), mul(j01, ab)), mul(j02, ac));
+  const int singular = _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(signBit, det), _mm_set1_pd(1e-12)));
+  ok[0] = (singular & 1) == 0;
+  ok[1] = (singular & 2) == 0;
+  if (singular == 3)
+    return;
+  const __m128d j11 = subtract(mul(c2, a2), mul(ac, ac));
+  const __m128d j12 = subtract(mul(ac, ab), mul(bc, a2));
+  const __m128d j22 = subtract(mul(a2, b2), mul(ab, ab));
+  const __m128d s = _mm_div_pd(_mm_set1_pd(1.0), det);
+  const __m128d s00 = mul(j00, s), s01 = mul(j01, s), s02 = mul(j02, s);
+  const __m128d s11 = mul(j11, s), s12 = mul(j12, s), s22 = mul(j22, s);
+  const __m128d x = _mm_xor_pd(signBit, add(add(mul(s00, ad), mul(s01, bd)), mul(s02, cd)));
+  const __m128d y = _mm_xor_pd(signBit, add(add(mul(s01, ad), mul(s11, bd)), mul(s12, cd)));
+  const __m128d z = _mm_xor_pd(signBit, add(add(mul(s02, ad), mul(s12, bd)), mul(s22, cd)));
+
+  const __m128d squares = add(add(mul(mul(a2, x), x), mul(mul(b2, y), y)), mul(mul(c2, z), z));
+  const __m128d cross = add(
+      add(add(add(add(mul(mul(ab, x), y), mul(mul(ac, x), z)), mul(mul(bc, y), z)), mul(ad, x)), mul(bd, y)),
+      mul(cd, z));
+  const __m128d error = add(add(squares, mul(_mm_set1_pd(2.0), cross)), d2);
+  alignas(16) float lanes[4];
+  _mm_store_ps(lanes, _mm_cvtpd_ps(_mm_xor_pd(signBit, error)));
+  keys[0] = lanes[0];
+  keys[1] = lanes[1];
+}
+
+void twQuadricEdgeCollapse::RateKeys(const int* ids, int count, int shift, float* keys) {
+  int i = 0;
+  // The paired path covers the usual settings; the others take the
+  // candidates one at a time.
+  if (targetPlacement == 3 && quadricWeighting != 4 && penaltyFactor <= 1.0) {
+    for (; i < count; i += 2) {
+      // An odd one out shares the pass with itself.
+      const int pair = std::min(2, count - i);
+      float two[2];
+      bool ok[2];
+      OptimalKeys(ids[i] >> shift, ids[i + pair - 1] >> shift, two, ok);
+      for (int k = 0; k < pair; ++k) {
+        float target[3];
+        keys[i + k] = ok[k] ? two[k] : PlaceTarget(ids[i + k] >> shift, target);
+      }
+    }
+  }
+  for (; i < count; ++i) {
+    const int edge = ids[i] >> shift;
+    float target[3];
+    keys[i] = PlaceTarget(edge, target);
+    if (penaltyFactor > 1.0)
+      keys[i] = ApplyPenalties(edge, keys[i], target);
+  }
+}
+
+void twQuadricEdgeCollapse::PlaceInHeap(int edge, float key) {
+  if (heap_.Position(edge) == twCandidateHeap::kNotInHeap)
+    heap_.Insert(edge, key);
+  else
+    heap_.Update(edge, key);
+}
+
+float twQuadricEdgeCollapse::PlaceTarget(int edge, float target[3]) const {
+  const twCandidateEdge& e = edges_[edge];
   twErrorQuadric q = quadrics_[e.v[0]];
   q += quadrics_[e.v[1]];
+  double best[3];
+  // The optimum exists almost everywhere on a scan; the fallbacks are kept
+  // out of this path.
+  if (targetPlacement != 3 || !q.Optimize(best))
+    return PlaceOnEdge(edge, q, target);
+  return Placed(q, best, q.Evaluate(best), target);
+}
 
+float twQuadricEdgeCollapse::Placed(const twErrorQuadric& q, const double best[3], double error,
+                                    float target[3]) const {
+  // Without any area behind it the quadric has no weight to divide by;
+  // the plain error keeps the key a number.
+  if (quadricWeighting == 4 && q.Weight() > 0.0)
+    error /= q.Weight();
+  for (int i = 0; i < 3; ++i)
+    target[i] = static_cast<float>(best[i]);
+  return static_cast<float>(-error);
+}
+
+float twQuadricEdgeCollapse::PlaceOnEdge(int edge, const twErrorQuadric& q, float target[3]) const {
+  using namespace twQuadricEdgeCollapseDetail;
+  const twCandidateEdge& e = edges_[edge];
   double best[3];
   double error = 0.0;
-  bool placed = false;
-  if (targetPlacement == 3 && q.Optimize(best)) {
-    error = q.Evaluate(best);
-    placed = true;
-  }
-
   double p1[3];
   double p2[3];
   ToDouble(model_.Vertex(e.v[0]), p1);
   ToDouble(model_.Vertex(e.v[1]), p2);
-  if (!placed && targetPlacement > 1) {
+  if (targetPlacement > 1) {
     // The least error on p2 + t·(p1 - p2), t in [0, 1].
     const twMatrix3 a = q.Tensor();
     double b[3];
@@ -177,51 +249,42 @@ void twQuadricEdgeCollapse::PlaceTarget(int edge) {
       t = std::clamp(t, 0.0, 1.0);
       for (int i = 0; i < 3; ++i)
         best[i] = p2[i] + t * d[i];
-      error = q.Evaluate(best);
-      placed = true;
+      return Placed(q, best, q.Evaluate(best), target);
     }
   }
 
-  if (!placed) {
-    const double e1 = q.Evaluate(p1);
-    const double e2 = q.Evaluate(p2);
-    if (e2 > e1) {
-      std::copy(p1, p1 + 3, best);
-      error = e1;
-    } else {
-      std::copy(p2, p2 + 3, best);
-      error = e2;
-    }
-    if (targetPlacement > 0) {
-      const double mid[3] = {0.5 * (p1[0] + p2[0]), 0.5 * (p1[1] + p2[1]), 0.5 * (p1[2] + p2[2])};
-      const double em = q.Evaluate(mid);
-      if (em < error) {
-        std::copy(mid, mid + 3, best);
-        error = em;
-      }
+  // The better end (the second on a tie), or the midpoint when allowed
+  // and better still.
+  const double e1 = q.Evaluate(p1);
+  const double e2 = q.Evaluate(p2);
+  if (e2 > e1) {
+    std::copy(p1, p1 + 3, best);
+    error = e1;
+  } else {
+    std::copy(p2, p2 + 3, best);
+    error = e2;
+  }
+  if (targetPlacement > 0) {
+    const double mid[3] = {0.5 * (p1[0] + p2[0]), 0.5 * (p1[1] + p2[1]), 0.5 * (p1[2] + p2[2])};
+    const double em = q.Evaluate(mid);
+    if (em < error) {
+      std::copy(mid, mid + 3, best);
+      error = em;
     }
   }
-
-  // Without any area behind it the quadric has no weight to divide by;
-  // the plain error keeps the key a number.
-  if (quadricWeighting == 4 && q.Weight() > 0.0)
-    error /= q.Weight();
-
-  e.key = static_cast<float>(-error);
-  for (int i = 0; i < 3; ++i)
-    e.target[i] = static_cast<float>(best[i]);
+  return Placed(q, best, error, target);
 }
 
-void twQuadricEdgeCollapse::ApplyPenalties(int edge) {
-  twCandidateEdge& e = edges_[edge];
+float twQuadricEdgeCollapse::ApplyPenalties(int edge, float key, const float placed[3]) {
+  const twCandidateEdge& e = edges_[edge];
   const int v1 = e.v[0];
   const int v2 = e.v[1];
   // mark2: 2 on the faces around the edge, 1 on the other faces of either end.
-  for (int c = model_.FirstCorner(v2); c >= 0; c = model_.NextCorner(c))
+  for (int c : model_.Corners(v2))
     model_.FaceInfo(c / 3).mark2 = 0;
-  for (int c = model_.FirstCorner(v1); c >= 0; c = model_.NextCorner(c))
+  for (int c : model_.Corners(v1))
     model_.FaceInfo(c / 3).mark2 = 1;
-  for (int c = model_.FirstCorner(v2); c >= 0; c = model_.NextCorner(c))
+  for (int c : model_.Corners(v2))
     model_.FaceInfo(c / 3).mark2 += 1;
 
   double penalty = 0.0;
@@ -229,7 +292,7 @@ void twQuadricEdgeCollapse::ApplyPenalties(int edge) {
   if (degree > degreeLimit)
     penalty += penaltyFactor * (degree - degreeLimit) * 0.001;
 
-  const double target[3] = {e.target[0], e.target[1], e.target[2]};
+  const double target[3] = {placed[0], placed[1], placed[2]};
   penalty += penaltyFactor * (CountFlips(v1, target) + CountFlips(v2, target));
 
   if (compactnessThreshold > 0.0) {
@@ -237,7 +300,7 @@ void twQuadricEdgeCollapse::ApplyPenalties(int edge) {
     if (smallest < compactnessThreshold)
       penalty += 1.0 - smallest;
   }
-  e.key = static_cast<float>(e.key - penalty);
+  return static_cast<float>(key - penalty);
 }
 
 int twQuadricEdgeCollapse::CountFlips(int v, const double* target) const {
@@ -245,7 +308,7 @@ int twQuadricEdgeCollapse::CountFlips(int v, const double* target) const {
   double p[3];
   ToDouble(model_.Vertex(v), p);
   int flips = 0;
-  for (int c = model_.FirstCorner(v); c >= 0; c = model_.NextCorner(c)) {
+  for (int c : model_.Corners(v)) {
     const int f = c / 3;
     if (model_.FaceInfo(f).mark2 != 1)
       continue;
@@ -270,7 +333,7 @@ int twQuadricEdgeCollapse::CountFlips(int v, const double* target) const {
 double twQuadricEdgeCollapse::SmallestCompactness(int v, const double* target) const {
   using namespace twQuadricEdgeCollapseDetail;
   double smallest = 1.0;
-  for (int c = model_.FirstCorner(v); c >= 0; c = model_.NextCorner(c)) {
+  for (int c : model_.Corners(v)) {
     const int f = c / 3;
     if (model_.FaceInfo(f).mark2 != 1)
       continue;
@@ -300,32 +363,13 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
     return true;
   // An inner edge (or a join) between two boundary vertices pinches the
   // surface into two sheets meeting at one vertex.
-  if (dead != 1 && boundary_[v1] && boundary_[v2])
+  if (dead != 1 && OnBoundary(v1) && OnBoundary(v2))
     return true;
 
   // Link condition: the ends may share no neighbour but the corners
-  // opposite the edge, or the surface folds onto itself.
-  if (++stamp_ == 0) {
-    std::fill(stampA_.begin(), stampA_.end(), 0);
-    std::fill(stampB_.begin(), stampB_.end(), 0);
-    stamp_ = 1;
-  }
-  for (int c = model_.FirstCorner(v1); c >= 0; c = model_.NextCorner(c)) {
-    const int* corners = model_.Face(c / 3);
-    for (int k = 0; k < 3; ++k)
-      stampA_[corners[k]] = stamp_;
-  }
-  int common = 0;
-  for (int c = model_.FirstCorner(v2); c >= 0; c = model_.NextCorner(c)) {
-    const int* corners = model_.Face(c / 3);
-    for (int k = 0; k < 3; ++k) {
-      const int u = corners[k];
-      if (u == v1 || u == v2 || stampA_[u] != stamp_ || stampB_[u] == stamp_)
-        continue;
-      stampB_[u] = stamp_;
-      ++common;
-    }
-  }
+  // opposite the edge, or the surface folds onto itself.  Both ends'
+  // faces are walked once, which also answers whether each end already
+  // makes a face with both opposite corners.
   int opposite[2] = {-1, -1};
   int opposites = 0;
   for (int f : record.deadFaces) {
@@ -336,25 +380,56 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
         opposite[opposites++] = u;
     }
   }
+  // Corners of v1's faces get `near`; those of v2's faces that have it are
+  // counted once each, turning to `near + 1`.
+  const uint32_t near = NewStamps(2);
+  // A face with both opposite corners (a corner matches at most one of
+  // them, the two being distinct).
+  const auto opposed = [&](const int* corners) {
+    const int o0 = opposite[0];
+    const int o1 = opposite[1];
+    return (corners[0] == o0) + (corners[0] == o1) + (corners[1] == o0) + (corners[1] == o1) + (corners[2] == o0) +
+               (corners[2] == o1) ==
+           2;
+  };
+  bool faceWith[2] = {false, false};
+  for (int c : model_.Corners(v1)) {
+    const int* corners = model_.Face(c / 3);
+    for (int k = 0; k < 3; ++k)
+      stamps_[corners[k]] = near;
+    faceWith[0] = faceWith[0] || (opposites == 2 && opposed(corners));
+  }
+  int common = 0;
+  for (int c : model_.Corners(v2)) {
+    const int* corners = model_.Face(c / 3);
+    for (int k = 0; k < 3; ++k) {
+      const int u = corners[k];
+      if (u == v1 || u == v2 || stamps_[u] != near)
+        continue;
+      stamps_[u] = near + 1;
+      ++common;
+    }
+    // Only both ends together refuse, so v2's faces are looked at only
+    // when v1 has such a face.
+    faceWith[1] = faceWith[1] || (faceWith[0] && opposed(corners));
+  }
   if (common != opposites)
     return true;
-  if (opposites == 2) {
-    // Both ends already make a face with the two opposite corners: the
-    // edge is inside a tetrahedron, and contracting it doubles a face.
-    bool faceWith[2] = {false, false};
-    for (int end = 0; end < 2; ++end) {
-      const int v = end == 0 ? v1 : v2;
-      for (int c = model_.FirstCorner(v); c >= 0 && !faceWith[end]; c = model_.NextCorner(c)) {
-        const int* corners = model_.Face(c / 3);
-        int hits = 0;
-        for (int k = 0; k < 3; ++k)
-          hits += corners[k] == opposite[0] || corners[k] == opposite[1];
-        faceWith[end] = hits == 2;
-      }
-    }
-    if (faceWith[0] && faceWith[1])
-      return true;
+  // Both ends already make a face with the two opposite corners: the edge
+  // is inside a tetrahedron, and contracting it doubles a face.
+  if (faceWith[0] && faceWith[1])
+    return true;
+
+  // Should the contraction go ahead it edits the lists of the opposite
+  // corners and moves the ends' candidates in the heap; the list heads and
+  // slot numbers were asked for with the neighbourhood.
+  for (int k = 0; k < opposites; ++k) {
+    model_.PrefetchFaceList(opposite[k]);
+    edgeLists_.PrefetchValues(opposite[k]);
   }
+  for (const int v : {v1, v2})
+    for (int node : edgeLists_.Values(v))
+      heap_.PrefetchSlot(node >> 1);
 
   // No surviving face may turn over or lose its area.
   const double target[3] = {double(model_.Vertex(v1)[0]) + record.dv1[0],
@@ -363,18 +438,17 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
   for (size_t i = 0; i < record.deltaFaces.size(); ++i) {
     const int f = record.deltaFaces[i];
     const int moved = static_cast<int>(i) < record.deltaPivot ? v1 : v2;
+    const int* corners = model_.Face(f);
+    double p[3][3];
+    const double* q[3];
+    for (int k = 0; k < 3; ++k) {
+      ToDouble(model_.Vertex(corners[k]), p[k]);
+      q[k] = corners[k] == moved ? target : p[k];
+    }
     double before[3];
     double after[3];
-    model_.FaceNormalD(f, before, false);
-    MovedNormal(model_, f, moved, target, after);
-    const int* corners = model_.Face(f);
-    double q[3][3];
-    for (int k = 0; k < 3; ++k) {
-      if (corners[k] == moved)
-        std::copy(target, target + 3, q[k]);
-      else
-        ToDouble(model_.Vertex(corners[k]), q[k]);
-    }
+    twQuadricGeometry::RawNormal(p[0], p[1], p[2], before);
+    twQuadricGeometry::RawNormal(q[0], q[1], q[2], after);
     double edges = 0.0;
     for (int k = 0; k < 3; ++k) {
       const double* a = q[k];
@@ -389,23 +463,82 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
   return false;
 }
 
+void twQuadricEdgeCollapse::PrefetchCandidate(int edge) const {
+  if (edge < 0)
+    return;
+  for (const int v : edges_[edge].v) {
+    if (v < 0)
+      continue;
+    model_.PrefetchVertex(v);
+    edgeLists_.PrefetchHead(v);
+    const char* q = reinterpret_cast<const char*>(&quadrics_[v]);
+    __builtin_prefetch(q);
+    __builtin_prefetch(q + sizeof(twErrorQuadric) - 1);
+  }
+}
+
+void twQuadricEdgeCollapse::PrefetchNeighbourhood(const twEdgeContraction& record) const {
+  // The checks read the stamps and positions of every corner around the
+  // edge; the contraction then edits the lists of the corners opposite it,
+  // and merging reads the candidates of both ends.
+  for (const auto* faces : {&record.deltaFaces, &record.deadFaces})
+    for (int f : *faces) {
+      const int* corners = model_.Face(f);
+      for (int k = 0; k < 3; ++k) {
+        __builtin_prefetch(stamps_.data() + corners[k]);
+        __builtin_prefetch(model_.Vertex(corners[k]));
+      }
+    }
+  for (int f : record.deadFaces) {
+    const int* corners = model_.Face(f);
+    for (int k = 0; k < 3; ++k) {
+      model_.PrefetchVertex(corners[k]);
+      edgeLists_.PrefetchHead(corners[k]);
+    }
+  }
+  // Every candidate of either end is about to be re-keyed or removed.
+  for (const int v : {record.v1, record.v2})
+    for (int node : edgeLists_.Values(v)) {
+      __builtin_prefetch(&edges_[node >> 1]);
+      heap_.PrefetchPosition(node >> 1);
+    }
+}
+
 bool twQuadricEdgeCollapse::ReduceTo(int targetFaces) {
   while (liveFaces_ > targetFaces) {
+    // The top is the edge Extract hands out: its vertices' memory is on the
+    // way while the heap sifts.
+    PrefetchCandidate(heap_.Top());
+    const float key = heap_.TopKey();
     const int edge = heap_.Extract();
     if (edge < 0)
       return false;
+    // The new top is the likely next candidate (unless a re-rating below
+    // beats it): its record is asked for now and its vertices once the
+    // checks are through, so the next round rarely starts on a cold miss.
+    const int next = heap_.Top();
+    if (next >= 0)
+      __builtin_prefetch(&edges_[next]);
     const int v1 = edges_[edge].v[0];
     const int v2 = edges_[edge].v[1];
     if (model_.IsVertexValid(v1) && model_.IsVertexValid(v2)) {
-      model_.PrepareContraction(v1, v2, record_, edges_[edge].target);
+      model_.PrefetchFaceList(v1);
+      model_.PrefetchFaceList(v2);
+      edgeLists_.PrefetchValues(v1);
+      edgeLists_.PrefetchValues(v2);
+      float target[3];
+      PlaceTarget(edge, target);
+      model_.PrepareContraction(v1, v2, record_, target);
+      PrefetchNeighbourhood(record_);
       // Skipped and refused candidates stay in their vertices' lists, out of
       // the heap until a neighbouring contraction rates them again.
       if (joinOnly && !record_.deadFaces.empty())
         continue;
       if (Refuses(record_))
         continue;
+      PrefetchCandidate(next);
       if (callback_)
-        callback_(record_, -edges_[edge].key, callbackContext_);
+        callback_(record_, -key, callbackContext_);
       ApplyContraction(record_);
     }
     DeleteEdge(edge);
@@ -419,50 +552,60 @@ void twQuadricEdgeCollapse::ApplyContraction(const twEdgeContraction& record) {
   quadrics_[record.v1] += quadrics_[record.v2];
   MergeEdgeLists(record);
   model_.PerformContraction(record);
-  boundary_[record.v1] |= boundary_[record.v2];
+  model_.VertexInfo(record.v1).mark2 |= model_.VertexInfo(record.v2).mark2;
   AfterMerge(record);
-  for (int node = edgeHead_[record.v1]; node >= 0;) {
-    const int next = edges_[node >> 1].next[node & 1];
-    RateEdge(node >> 1);
-    node = next;
+  // Rating moves no list entry, so the run can be read in place.  Each
+  // candidate's far end and heap slot lie somewhere cold; asking for all of
+  // them before rating the first lets the misses overlap instead of
+  // queueing one behind the other.  Placement reads no heap, so rating in
+  // two passes (all targets, then all heap moves in list order) leaves the
+  // heap exactly as rating one candidate after the other would.
+  const int* nodes = edgeLists_.Data(record.v1);
+  const int n = edgeLists_.Size(record.v1);
+  for (int i = 0; i < n; ++i) {
+    const int u = OtherEnd(nodes[i]);
+    const char* q = reinterpret_cast<const char*>(&quadrics_[u]);
+    __builtin_prefetch(q);
+    __builtin_prefetch(q + sizeof(twErrorQuadric) - 1);
+    __builtin_prefetch(model_.Vertex(u));
+    heap_.PrefetchPosition(nodes[i] >> 1);
   }
+  if (rateKeys_.size() < static_cast<size_t>(n))
+    rateKeys_.resize(n);
+  RateKeys(nodes, n, 1, rateKeys_.data());
+  for (int i = 0; i < n; ++i)
+    heap_.PrefetchSlot(nodes[i] >> 1);
+  for (int i = 0; i < n; ++i)
+    PlaceInHeap(nodes[i] >> 1, rateKeys_[i]);
 }
 
 void twQuadricEdgeCollapse::MergeEdgeLists(const twEdgeContraction& record) {
   const int v1 = record.v1;
   const int v2 = record.v2;
-  if (++stamp_ == 0) {
-    std::fill(stampA_.begin(), stampA_.end(), 0);
-    std::fill(stampB_.begin(), stampB_.end(), 0);
-    stamp_ = 1;
-  }
-  for (int node = edgeHead_[v1]; node >= 0; node = edges_[node >> 1].next[node & 1])
-    stampA_[OtherEnd(node)] = stamp_;
+  const uint32_t near = NewStamps(1);
+  for (int node : edgeLists_.Values(v1))
+    stamps_[OtherEnd(node)] = near;
 
-  for (int node = edgeHead_[v2]; node >= 0;) {
-    const int next = edges_[node >> 1].next[node & 1];
+  // Appending to v1 may move the pool, so v2's run is read afresh for each
+  // node; it is dropped as a whole at the end.
+  for (int i = 0; i < edgeLists_.Size(v2); ++i) {
+    const int node = edgeLists_.Data(v2)[i];
     const int edge = node >> 1;
     const int u = OtherEnd(node);
-    UnlinkNode(v2, node);
-    if (u == v1 || stampA_[u] == stamp_) {
+    if (u == v1 || stamps_[u] == near) {
       // v1 already has this neighbour (or is it): the candidate goes.
-      const int otherNode = node ^ 1;
-      if (IsLinked(otherNode))
-        UnlinkNode(u, otherNode);
-      else
+      if (!UnlinkNode(u, node ^ 1))
         twSimplifierMessages::Signal(twSimplifierMessages::kAssert, "found", nullptr, __FILE__, __LINE__);
       heap_.Remove(edge);
-      if (u != v1) {
-        edges_[edge].v[0] = edges_[edge].v[1] = -1;
-        freeEdges_.push_back(edge);
-      }
+      // The contracted edge itself is out of both lists now and is deleted
+      // by the caller.
+      edges_[edge].v[0] = edges_[edge].v[1] = -1;
     } else {
       edges_[edge].v[node & 1] = v1;
-      LinkNode(v1, node);
+      edgeLists_.Append(v1, node);
     }
-    node = next;
   }
-  edgeHead_[v2] = edgeTail_[v2] = -1;
+  edgeLists_.Clear(v2);
 }
 
 void twQuadricEdgeCollapse::AfterMerge(const twEdgeContraction&) {}

@@ -16,11 +16,13 @@
 //     candidate is not deleted: it stays in its vertices' lists and comes
 //     back when a contraction next to it rates it again.
 //
-// Speed: candidates live in one array and are linked into the per-vertex
-// lists through their own fields, the model's face lists likewise, and
-// the one contraction record is reused, so a contraction allocates nothing.
+// Speed: candidates live in one array, each vertex's edge list is a run of
+// node numbers in one pool like the model's face lists, and the one
+// contraction record is reused, so a contraction allocates nothing once
+// the pools have grown.
 
 #include "twEdgeContraction.h"
+#include "twListPool.h"
 #include "twQuadricSimplifier.h"
 
 #include <cstdint>
@@ -40,7 +42,10 @@ public:
   void SetContractionCallback(ContractionCallback callback, void* context);
 
   // The candidates, for inspection: a deleted slot has v = {-1, -1}.
-  const std::vector<twCandidateEdge>& Candidates() const { return edges_; }
+  const twLargeArray<twCandidateEdge>& Candidates() const { return edges_; }
+  // Whether candidate `edge` waits in the heap (a refused one does not
+  // until it is rated again).
+  bool InHeap(int edge) const { return heap_.Position(edge) != twCandidateHeap::kNotInHeap; }
 
 protected:
   virtual void RateEdge(int edge);
@@ -50,31 +55,53 @@ protected:
 private:
   int AddEdge(int i, int j);
   void DeleteEdge(int edge);
-  void LinkNode(int v, int node);
-  void UnlinkNode(int v, int node);
-  bool IsLinked(int node) const;
+  // Takes node out of v's edge list, keeping the order of the others;
+  // false when the list lacks it.
+  bool UnlinkNode(int v, int node);
   int NodeVertex(int node) const { return edges_[node >> 1].v[node & 1]; }
   int OtherEnd(int node) const { return edges_[node >> 1].v[1 - (node & 1)]; }
 
-  void PlaceTarget(int edge);
-  void ApplyPenalties(int edge);
+  // The key (minus the least error) of contracting the edge and the target
+  // where that error is reached.
+  float PlaceTarget(int edge, float target[3]) const;
+  // PlaceTarget's fallbacks when the optimum is not wanted or not found:
+  // the best point on the edge, then the ends (and the midpoint).
+  float PlaceOnEdge(int edge, const twErrorQuadric& q, float target[3]) const;
+  // The key of a placement with `error` at best, written to target.
+  float Placed(const twErrorQuadric& q, const double best[3], double error, float target[3]) const;
+  // Keys for many candidates at once (ids[i] >> shift is the edge: pass 0
+  // for edge numbers, 1 for list nodes), penalties included; the targets
+  // are not kept.  Two candidates share each pass of the arithmetic.
+  void RateKeys(const int* ids, int count, int shift, float* keys);
+  // The keys of two candidates at their optimal points, each lane worked
+  // out with exactly PlaceTarget's operations; ok[k] is false where the
+  // optimum does not exist and PlaceTarget's fallbacks are needed.
+  void OptimalKeys(int edge0, int edge1, float keys[2], bool ok[2]) const;
+  // Inserts the rated edge into the heap or moves it to its new key.
+  void PlaceInHeap(int edge, float key);
+  // The key less the penalties of contracting the edge to target.
+  float ApplyPenalties(int edge, float key, const float target[3]);
   int CountFlips(int v, const double* target) const;
   double SmallestCompactness(int v, const double* target) const;
   bool Refuses(const twEdgeContraction& record) const;
+  // Asks for what contracting the edge will read first (its ends'
+  // bookkeeping, lists and quadrics) while the heap is still busy.
+  void PrefetchCandidate(int edge) const;
+  // Asks for what checking and applying a prepared contraction will read.
+  void PrefetchNeighbourhood(const twEdgeContraction& record) const;
   void ApplyContraction(const twEdgeContraction& record);
 
-  std::vector<int> edgeHead_;
-  std::vector<int> edgeTail_;
-  std::vector<int> freeEdges_;
-  // Vertices with a boundary edge; a contraction passes the flag on to its
-  // survivor, which is all that changes while contractions stay manifold.
-  std::vector<uint8_t> boundary_;
-  // Stamps for marking vertices without clearing: a vertex is marked when
-  // its entry equals the current stamp.
-  mutable std::vector<uint32_t> stampA_;
-  mutable std::vector<uint32_t> stampB_;
-  mutable uint32_t stamp_ = 0;
+  // Vertices with a boundary edge carry 1 in the second mark of their
+  // bookkeeping (which the model leaves to its users for vertices), read
+  // with the valid bit in one access; a contraction passes the flag on to
+  // its survivor, which is all that changes while contractions stay
+  // manifold.
+  bool OnBoundary(int v) const { return model_.VertexInfo(v).mark2 != 0; }
+
+  twListPool edgeLists_;
   twEdgeContraction record_;
+  // Keys of the candidates being rated again after a contraction.
+  std::vector<float> rateKeys_;
   ContractionCallback callback_ = nullptr;
   void* callbackContext_ = nullptr;
 };

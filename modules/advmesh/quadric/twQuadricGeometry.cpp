@@ -42,14 +42,6 @@ double twQuadricGeometry::Unitize(double v[3]) {
   return length;
 }
 
-void twQuadricGeometry::RawNormal(const double* p0, const double* p1, const double* p2, double out[3]) {
-  const double e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-  const double e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-  out[0] = e1[1] * e2[2] - e1[2] * e2[1];
-  out[1] = e1[2] * e2[0] - e1[0] * e2[2];
-  out[2] = e1[0] * e2[1] - e1[1] * e2[0];
-}
-
 void twQuadricGeometry::Plane(const double* p0, const double* p1, const double* p2, double out[4]) {
   RawNormal(p0, p1, p2, out);
   Unitize(out);

@@ -17,8 +17,14 @@ public:
   static float Unitize(float* v, int n);
   static double Unitize(double v[3]);
 
-  // (p1 - p0) x (p2 - p0).
-  static void RawNormal(const double* p0, const double* p1, const double* p2, double out[3]);
+  // (p1 - p0) x (p2 - p0).  Inline: the contraction checks take two per face.
+  static void RawNormal(const double* p0, const double* p1, const double* p2, double out[3]) {
+    const double e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const double e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+    out[0] = e1[1] * e2[2] - e1[2] * e2[1];
+    out[1] = e1[2] * e2[0] - e1[0] * e2[2];
+    out[2] = e1[0] * e2[1] - e1[1] * e2[0];
+  }
   // The plane (a, b, c, d) through three points with the unit normal, offset -n·p0.
   static void Plane(const double* p0, const double* p1, const double* p2, double out[4]);
   // The same plane with the raw, unnormalised normal.

@@ -3,29 +3,42 @@
 #include "twQuadricGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 twQuadricSimplifier::twQuadricSimplifier(twStdModel& model)
-    : twSimplifierBase(model), quadrics_(model.VertexCount()), ringFaces_(model.VertexCount(), 0),
-      ringFace_(model.VertexCount(), -1), ringStamp_(model.VertexCount(), 0) {
+    : twSimplifierBase(model), quadrics_(model.VertexCount()), ringFaces_(model.VertexCount()),
+      ringFace_(model.VertexCount()), stamps_(model.VertexCount()) {
+  // Fresh arrays are all zero bytes: zero quadrics, no vertex stamped.
+  quadrics_.resize(model.VertexCount());
+  ringFaces_.resize(model.VertexCount());
+  ringFace_.resize(model.VertexCount());
+  stamps_.resize(model.VertexCount());
   ring_.reserve(6);
+}
+
+uint32_t twQuadricSimplifier::NewStamps(uint32_t count) const {
+  if (lastStamp_ > UINT32_MAX - count) {
+    std::fill(stamps_.begin(), stamps_.end(), 0u);
+    lastStamp_ = 0;
+  }
+  const uint32_t first = lastStamp_ + 1;
+  lastStamp_ += count;
+  return first;
 }
 
 void twQuadricSimplifier::CollectRing(int v) {
   ring_.clear();
-  if (++ringMark_ == 0) {
-    std::fill(ringStamp_.begin(), ringStamp_.end(), 0);
-    ringMark_ = 1;
-  }
-  ringStamp_[v] = ringMark_;
-  for (int c = model_.FirstCorner(v); c >= 0; c = model_.NextCorner(c)) {
+  const uint32_t mark = NewStamps(1);
+  stamps_[v] = mark;
+  for (int c : model_.Corners(v)) {
     const int f = c / 3;
     const int* corners = model_.Face(f);
     for (int k = 0; k < 3; ++k) {
       const int u = corners[k];
       if (u == v || (k > 0 && u == corners[0]) || (k > 1 && u == corners[1]))
         continue;
-      if (ringStamp_[u] != ringMark_) {
-        ringStamp_[u] = ringMark_;
+      if (stamps_[u] != mark) {
+        stamps_[u] = mark;
         ringFaces_[u] = 0;
         ring_.push_back(u);
       }
@@ -51,12 +64,15 @@ void twQuadricSimplifier::CollectQuadrics() {
     for (int i = 0; i < 3; ++i)
       for (int k = 0; k < 3; ++k)
         p[i][k] = model_.Vertex(corners[i])[k];
+    // One raw normal serves the plane and the area (the plane's unit
+    // normal and the face area take the same squared length).
     double plane[4];
-    if (quadricWeighting == 5)
-      twQuadricGeometry::RawPlane(p[0], p[1], p[2], plane);
-    else
-      twQuadricGeometry::Plane(p[0], p[1], p[2], plane);
-    const double area = model_.FaceArea(f);
+    twQuadricGeometry::RawNormal(p[0], p[1], p[2], plane);
+    const double squared = plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2];
+    const double area = 0.5 * std::sqrt(squared);
+    if (quadricWeighting != 5)
+      twQuadricGeometry::Unitize(plane);
+    plane[3] = -(plane[0] * p[0][0] + plane[1] * p[0][1] + plane[2] * p[0][2]);
     twErrorQuadric q(plane[0], plane[1], plane[2], plane[3], area);
 
     if (quadricWeighting == 1 || quadricWeighting == 4) {

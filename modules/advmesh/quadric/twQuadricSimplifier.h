@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "twLargeArray.h"
+
 class twQuadricSimplifier : public twSimplifierBase {
 public:
   explicit twQuadricSimplifier(twStdModel& model);
@@ -33,11 +35,16 @@ protected:
   // v's faces answers what a ring query and an edge query per neighbour
   // would, at a fraction of the cost on a large mesh.
   void CollectRing(int v);
+  // Takes `count` fresh stamp values (the first is returned) for marking
+  // vertices in stamps_ without clearing it: a vertex carries a mark when
+  // its entry equals the value.  When the values run out the array is
+  // cleared and counting starts again.
+  uint32_t NewStamps(uint32_t count) const;
 
-  std::vector<twErrorQuadric> quadrics_;
+  twLargeArray<twErrorQuadric> quadrics_;
   std::vector<int> ring_;
-  std::vector<int> ringFaces_;
-  std::vector<int> ringFace_;
-  std::vector<uint32_t> ringStamp_;
-  uint32_t ringMark_ = 0;
+  twLargeArray<int> ringFaces_;
+  twLargeArray<int> ringFace_;
+  mutable twLargeArray<uint32_t> stamps_;
+  mutable uint32_t lastStamp_ = 0;
 };

@@ -50,7 +50,7 @@ protected:
 
   twStdModel& model_;
   // The candidates the heap orders; slots of deleted candidates are reused.
-  std::vector<twCandidateEdge> edges_;
+  twLargeArray<twCandidateEdge> edges_;
   twCandidateHeap heap_;
   int liveVertices_ = 0;
   int liveFaces_ = 0;

@@ -10,12 +10,8 @@ twStdModel::twStdModel(int vertexCapacity, int faceCapacity) : twBlockModel(vert
   const size_t vertices = vertexCapacity > 0 ? vertexCapacity : 0;
   const size_t faces = faceCapacity > 0 ? faceCapacity : 0;
   vertexInfo_.reserve(vertices);
-  faceHead_.reserve(vertices);
-  faceTail_.reserve(vertices);
-  faceListSize_.reserve(vertices);
   faceInfo_.reserve(faces);
-  cornerNext_.reserve(3 * faces);
-  cornerPrev_.reserve(3 * faces);
+  faceLists_.Reserve(vertices);
 }
 
 int twStdModel::AppendVertex(float x, float y, float z) {
@@ -23,9 +19,7 @@ int twStdModel::AppendVertex(float x, float y, float z) {
   Info info;
   info.flags = 1;
   vertexInfo_.push_back(info);
-  faceHead_.push_back(-1);
-  faceTail_.push_back(-1);
-  faceListSize_.push_back(0);
+  faceLists_.AddList();
   return v;
 }
 
@@ -40,8 +34,6 @@ int twStdModel::AppendFace(int v1, int v2, int v3) {
   Info info;
   info.flags = 1;
   faceInfo_.push_back(info);
-  cornerNext_.resize(cornerNext_.size() + 3, -1);
-  cornerPrev_.resize(cornerPrev_.size() + 3, -1);
   return f;
 }
 
@@ -50,7 +42,7 @@ void twStdModel::AttachFace(int f) {
     return;
   const int* corners = Face(f);
   for (int k = 0; k < 3; ++k)
-    LinkCorner(corners[k], 3 * f + k);
+    faceLists_.Append(corners[k], 3 * f + k);
 }
 
 void twStdModel::SetVertexValid(int v, bool valid) {
@@ -61,39 +53,19 @@ void twStdModel::SetVertexLocked(int v, bool locked) {
   vertexInfo_[v].tag = locked ? (vertexInfo_[v].tag | 1) : (vertexInfo_[v].tag & ~1);
 }
 
-void twStdModel::LinkCorner(int v, int c) {
-  cornerNext_[c] = -1;
-  cornerPrev_[c] = faceTail_[v];
-  if (faceTail_[v] >= 0)
-    cornerNext_[faceTail_[v]] = c;
-  else
-    faceHead_[v] = c;
-  faceTail_[v] = c;
-  ++faceListSize_[v];
-}
-
 void twStdModel::UnlinkCorner(int v, int c) {
-  const int next = cornerNext_[c];
-  const int prev = cornerPrev_[c];
-  if (prev >= 0)
-    cornerNext_[prev] = next;
-  else
-    faceHead_[v] = next;
-  if (next >= 0)
-    cornerPrev_[next] = prev;
-  else
-    faceTail_[v] = prev;
-  cornerNext_[c] = cornerPrev_[c] = -1;
-  --faceListSize_[v];
+  const int at = faceLists_.Find(v, c);
+  if (at >= 0)
+    faceLists_.RemoveSwapLast(v, at);
 }
 
 void twStdModel::SetFaceMarks(int v, uint8_t m) {
-  for (int c = faceHead_[v]; c >= 0; c = cornerNext_[c])
+  for (int c : Corners(v))
     faceInfo_[c / 3].mark = m;
 }
 
 void twStdModel::AddToFaceMarks(int v, uint8_t d) {
-  for (int c = faceHead_[v]; c >= 0; c = cornerNext_[c])
+  for (int c : Corners(v))
     faceInfo_[c / 3].mark += d;
 }
 
@@ -106,7 +78,7 @@ void twStdModel::SetCornerMarks(const std::vector<int>& faces, uint8_t m) {
 }
 
 void twStdModel::TakeUnmarkedFaces(int v, std::vector<int>& out) {
-  for (int c = faceHead_[v]; c >= 0; c = cornerNext_[c]) {
+  for (int c : Corners(v)) {
     Info& info = faceInfo_[c / 3];
     if (info.mark == 0) {
       out.push_back(c / 3);
@@ -116,7 +88,7 @@ void twStdModel::TakeUnmarkedFaces(int v, std::vector<int>& out) {
 }
 
 void twStdModel::SplitMarkedFaces(int v, uint8_t pivot, std::vector<int>& below, std::vector<int>& above) {
-  for (int c = faceHead_[v]; c >= 0; c = cornerNext_[c]) {
+  for (int c : Corners(v)) {
     Info& info = faceInfo_[c / 3];
     if (info.mark == 0)
       continue;
@@ -147,13 +119,13 @@ void twStdModel::GetEdgeFaces(int v1, int v2, std::vector<int>& out) {
 void twStdModel::GetVertexRing(int v, std::vector<int>& out) {
   // The face list is threaded through the corners, so the two corner
   // passes walk it directly rather than through a copied list.
-  for (int c = faceHead_[v]; c >= 0; c = cornerNext_[c]) {
+  for (int c : Corners(v)) {
     const int* corners = Face(c / 3);
     for (int k = 0; k < 3; ++k)
       vertexInfo_[corners[k]].mark = 0;
   }
   vertexInfo_[v].mark = 1;
-  for (int c = faceHead_[v]; c >= 0; c = cornerNext_[c]) {
+  for (int c : Corners(v)) {
     const int* corners = Face(c / 3);
     for (int k = 0; k < 3; ++k) {
       Info& info = vertexInfo_[corners[k]];
@@ -172,9 +144,47 @@ void twStdModel::DetachFace(int f) {
     UnlinkCorner(corners[k], 3 * f + k);
 }
 
+namespace twStdModelDetail {
+
+// How often v is a corner of the face, and whether corner k is the first
+// of them: a face that names a vertex twice sits twice in its list and is
+// taken once.
+inline int Occurrences(const int* corners, int v) { return (corners[0] == v) + (corners[1] == v) + (corners[2] == v); }
+inline bool FirstOccurrence(const int* corners, int k, int v) {
+  return !(k > 0 && corners[0] == v) && !(k > 1 && corners[1] == v);
+}
+
+} // namespace twStdModelDetail
+
 void twStdModel::PrepareContraction(int v1, int v2, twEdgeContraction& record, const float* target) {
+  using namespace twStdModelDetail;
   record.v1 = v1;
   record.v2 = v2;
+  record.deltaFaces.clear();
+  record.deadFaces.clear();
+
+  // The faces around the edge die: those of v1 that name v2, then those of
+  // v2 that name it twice.  The rest move with v1's first.  This is the
+  // sorting by face marks (v1's faces 1, plus one per listing under v2,
+  // split at 2) done from the corners, without writing a mark.
+  for (int c : Corners(v1)) {
+    const int f = c / 3;
+    const int* corners = Face(f);
+    if (!FirstOccurrence(corners, c - 3 * f, v1))
+      continue;
+    (Occurrences(corners, v2) > 0 ? record.deadFaces : record.deltaFaces).push_back(f);
+  }
+  record.deltaPivot = static_cast<int>(record.deltaFaces.size());
+  for (int c : Corners(v2)) {
+    const int f = c / 3;
+    const int* corners = Face(f);
+    if (!FirstOccurrence(corners, c - 3 * f, v2) || Occurrences(corners, v1) > 0)
+      continue;
+    (Occurrences(corners, v2) > 1 ? record.deadFaces : record.deltaFaces).push_back(f);
+  }
+
+  // The moves last: the ends' positions are the least likely to be cached
+  // yet, and the face walks above overlap with their arrival.
   if (target) {
     twQuadricGeometry::Subtract(record.dv1, target, Vertex(v1), 3);
     twQuadricGeometry::Subtract(record.dv2, target, Vertex(v2), 3);
@@ -182,16 +192,6 @@ void twStdModel::PrepareContraction(int v1, int v2, twEdgeContraction& record, c
     std::fill(record.dv1, record.dv1 + 3, 0.0f);
     std::fill(record.dv2, record.dv2 + 3, 0.0f);
   }
-  record.deltaFaces.clear();
-  record.deadFaces.clear();
-
-  SetFaceMarks(v2, 0);
-  SetFaceMarks(v1, 1);
-  AddToFaceMarks(v2, 1);
-
-  SplitMarkedFaces(v1, 2, record.deltaFaces, record.deadFaces);
-  record.deltaPivot = static_cast<int>(record.deltaFaces.size());
-  SplitMarkedFaces(v2, 2, record.deltaFaces, record.deadFaces);
 }
 
 void twStdModel::PerformContraction(const twEdgeContraction& record) {
@@ -201,8 +201,15 @@ void twStdModel::PerformContraction(const twEdgeContraction& record) {
   for (int k = 0; k < 3; ++k)
     p1[k] += record.dv1[k];
 
-  for (int f : record.deadFaces)
-    DetachFace(f);
+  // v2's list is dropped as a whole below, so dead faces leave only the
+  // lists of the other corners.
+  for (int f : record.deadFaces) {
+    faceInfo_[f].flags &= ~1;
+    const int* corners = Face(f);
+    for (int k = 0; k < 3; ++k)
+      if (corners[k] != v2)
+        UnlinkCorner(corners[k], 3 * f + k);
+  }
 
   for (size_t i = record.deltaPivot; i < record.deltaFaces.size(); ++i) {
     const int f = record.deltaFaces[i];
@@ -210,9 +217,8 @@ void twStdModel::PerformContraction(const twEdgeContraction& record) {
     for (int k = 0; k < 3; ++k) {
       if (corners[k] != v2)
         continue;
-      UnlinkCorner(v2, 3 * f + k);
       corners[k] = v1;
-      LinkCorner(v1, 3 * f + k);
+      faceLists_.Append(v1, 3 * f + k);
     }
   }
 
@@ -229,10 +235,7 @@ void twStdModel::PerformContraction(const twEdgeContraction& record) {
   }
 
   SetVertexValid(v2, false);
-  // Every face of v2 was either dead or relinked above; what might remain
-  // of a corrupt list is cut off rather than left pointing at v2.
-  while (faceHead_[v2] >= 0)
-    UnlinkCorner(v2, faceHead_[v2]);
+  faceLists_.Clear(v2);
 }
 
 void twStdModel::FaceNormal(int f, float out[3], bool unitize) const {
@@ -283,28 +286,34 @@ void twStdModel::CollectSurface(std::vector<float>& positions, std::vector<int>&
   const int faceCount = FaceCount();
   for (int v = 0; v < vertexCount; ++v)
     SetVertexValid(v, false);
+  int validFaces = 0;
+  for (int f = 0; f < faceCount; ++f) {
+    if (!IsFaceValid(f))
+      continue;
+    ++validFaces;
+    const int* corners = Face(f);
+    for (int k = 0; k < 3; ++k)
+      SetVertexValid(corners[k], true);
+  }
+  twLargeArray<int> number(vertexCount);
+  number.resize(vertexCount);
+  int survivors = 0;
+  for (int v = 0; v < vertexCount; ++v)
+    if (IsVertexValid(v))
+      number[v] = survivors++;
+  // Sized once: growing by doubling would copy and fault in the output
+  // several times over.
+  positions.resize(3 * static_cast<size_t>(survivors));
+  for (int v = 0; v < vertexCount; ++v)
+    if (IsVertexValid(v))
+      std::copy_n(Vertex(v), 3, &positions[3 * static_cast<size_t>(number[v])]);
+  faces.resize(3 * static_cast<size_t>(validFaces));
+  int* out = faces.data();
   for (int f = 0; f < faceCount; ++f) {
     if (!IsFaceValid(f))
       continue;
     const int* corners = Face(f);
     for (int k = 0; k < 3; ++k)
-      SetVertexValid(corners[k], true);
-  }
-  std::vector<int> number(vertexCount, -1);
-  positions.clear();
-  int next = 0;
-  for (int v = 0; v < vertexCount; ++v) {
-    if (!IsVertexValid(v))
-      continue;
-    number[v] = next++;
-    const float* p = Vertex(v);
-    positions.insert(positions.end(), p, p + 3);
-  }
-  faces.clear();
-  for (int f = 0; f < faceCount; ++f) {
-    if (!IsFaceValid(f))
-      continue;
-    const int* corners = Face(f);
-    faces.insert(faces.end(), {number[corners[0]], number[corners[1]], number[corners[2]]});
+      *out++ = number[corners[k]];
   }
 }

@@ -5,14 +5,17 @@
 // list of faces that use it.
 //
 // Indices never move: a contraction only flags the dead vertex and faces
-// invalid.  The face lists are threaded through the faces' corners (corner
-// 3f + k is corner k of face f), so relinking a face to another vertex or
-// detaching it touches a few integers and never allocates.
+// invalid.  A face list holds corners (corner 3f + k is corner k of face
+// f), one run of slots per vertex in a shared pool, so walking a vertex's
+// faces reads consecutive memory and relinking a face never allocates once
+// the pool has grown.
 
 #include "twBlockModel.h"
 #include "twEdgeContraction.h"
+#include "twListPool.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class twStdModel : public twBlockModel {
@@ -20,7 +23,7 @@ public:
   struct Info {
     uint8_t mark = 0;
     uint8_t flags = 0; // bit 0: valid
-    uint8_t mark2 = 0; // faces: the neighbourhood mark of the simplifier's penalties
+    uint8_t mark2 = 0; // the simplifier's: faces, its penalties' neighbourhood mark; vertices, its boundary flag
     uint8_t tag = 0;   // vertices: bit 0 locked
   };
   static_assert(sizeof(Info) == 4, "four bytes of bookkeeping per element");
@@ -43,10 +46,18 @@ public:
   void SetVertexLocked(int v, bool locked);
   bool IsFaceValid(int f) const { return faceInfo_[f].flags & 1; }
 
-  // v's face list: for (int c = FirstCorner(v); c >= 0; c = NextCorner(c)) f = c / 3.
-  int FirstCorner(int v) const { return faceHead_[v]; }
-  int NextCorner(int c) const { return cornerNext_[c]; }
-  int FaceListSize(int v) const { return faceListSize_[v]; }
+  // v's face list as corners: for (int c : Corners(v)) the face is c / 3 and
+  // v its corner c % 3.
+  std::span<const int> Corners(int v) const { return faceLists_.Values(v); }
+  int FaceListSize(int v) const { return faceLists_.Size(v); }
+  // Hints for a vertex about to be worked on: its bookkeeping, position and
+  // face-list head, then (once the head has arrived) its face list.
+  void PrefetchVertex(int v) const {
+    __builtin_prefetch(vertexInfo_.data() + v);
+    __builtin_prefetch(Vertex(v));
+    faceLists_.PrefetchHead(v);
+  }
+  void PrefetchFaceList(int v) const { faceLists_.PrefetchValues(v); }
 
   void SetFaceMarks(int v, uint8_t m);
   void AddToFaceMarks(int v, uint8_t d);
@@ -62,7 +73,8 @@ public:
   // v's neighbour vertices.
   void GetVertexRing(int v, std::vector<int>& out);
 
-  // Clears f's valid bit and unlinks it from its corners' face lists.
+  // Clears f's valid bit and takes it out of its corners' face lists (the
+  // last entry of a list fills the place it leaves).
   void DetachFace(int f);
 
   // Fills the record for contracting v2 into v1, moving both to target (no
@@ -82,14 +94,9 @@ public:
   void CollectSurface(std::vector<float>& positions, std::vector<int>& faces);
 
 private:
-  void LinkCorner(int v, int c);
   void UnlinkCorner(int v, int c);
 
-  std::vector<Info> vertexInfo_;
-  std::vector<Info> faceInfo_;
-  std::vector<int> faceHead_;
-  std::vector<int> faceTail_;
-  std::vector<int> faceListSize_;
-  std::vector<int> cornerNext_;
-  std::vector<int> cornerPrev_;
+  twLargeArray<Info> vertexInfo_;
+  twLargeArray<Info> faceInfo_;
+  twListPool faceLists_;
 };

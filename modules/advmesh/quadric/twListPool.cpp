@@ -1,0 +1,83 @@
+#include "twListPool.h"
+
+#include <algorithm>
+#include <bit>
+
+void twListPool::Reserve(size_t lists) {
+  heads_.reserve(lists);
+  // Lists that outgrow their first block move on; room for that costs
+  // nothing until it is used, and spares copying the whole pool.
+  slots_.reserve(2 * lists * kFirstCapacity);
+}
+
+int twListPool::SizeClass(int capacity) { return std::countr_zero(static_cast<unsigned>(capacity / kFirstCapacity)); }
+
+int twListPool::TakeBlock(int capacity) {
+  const int sizeClass = SizeClass(capacity);
+  if (sizeClass < static_cast<int>(freeBlocks_.size()) && freeBlocks_[sizeClass] >= 0) {
+    const int start = freeBlocks_[sizeClass];
+    freeBlocks_[sizeClass] = slots_[start];
+    return start;
+  }
+  const size_t start = slots_.size();
+  if (start + capacity > slots_.capacity())
+    slots_.reserve(std::max(start + capacity, 2 * slots_.capacity()));
+  slots_.resize(start + capacity);
+  return static_cast<int>(start);
+}
+
+void twListPool::GiveBlock(int start, int capacity) {
+  if (capacity == 0)
+    return;
+  const int sizeClass = SizeClass(capacity);
+  if (sizeClass >= static_cast<int>(freeBlocks_.size()))
+    freeBlocks_.resize(sizeClass + 1, -1);
+  slots_[start] = freeBlocks_[sizeClass];
+  freeBlocks_[sizeClass] = start;
+}
+
+int twListPool::AddList() {
+  Head head;
+  head.capacity = kFirstCapacity;
+  head.start = TakeBlock(kFirstCapacity);
+  heads_.push_back(head);
+  return static_cast<int>(heads_.size()) - 1;
+}
+
+void twListPool::Grow(Head& head) {
+  const int capacity = head.capacity == 0 ? kFirstCapacity : 2 * head.capacity;
+  const int start = TakeBlock(capacity);
+  std::copy_n(slots_.data() + head.start, head.size, slots_.data() + start);
+  GiveBlock(head.start, head.capacity);
+  head.start = start;
+  head.capacity = capacity;
+}
+
+int twListPool::Find(int list, int value) const {
+  const int* values = Data(list);
+  for (int i = 0; i < heads_[list].size; ++i)
+    if (values[i] == value)
+      return i;
+  return -1;
+}
+
+void twListPool::RemoveSwapLast(int list, int index) {
+  Head& head = heads_[list];
+  int* values = slots_.data() + head.start;
+  values[index] = values[--head.size];
+}
+
+void twListPool::RemoveKeepOrder(int list, int index) {
+  Head& head = heads_[list];
+  int* values = slots_.data() + head.start;
+  // Lists are short: a plain loop beats a call to memmove.
+  for (int i = index + 1; i < head.size; ++i)
+    values[i - 1] = values[i];
+  --head.size;
+}
+
+void twListPool::Clear(int list) {
+  Head& head = heads_[list];
+  GiveBlock(head.start, head.capacity);
+  head = Head();
+}
