@@ -50,7 +50,7 @@ void twQuadricEdgeCollapse::Setup() {
     for (int j : ring_) {
       if (j <= i)
         continue;
-      if (ringFaces_[j] == 1) {
+      if (ringFace_[j] >= 0) {
         model_.VertexInfo(i).mark2 = model_.VertexInfo(j).mark2 = 1;
         if (boundaryWeight > 0.0)
           AddBoundaryPlane(i, j, ringFace_[j]);
