@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <stdexcept>
 
 void twListPool::Reserve(size_t lists) {
   heads_.reserve(lists);
@@ -36,26 +37,32 @@ void twListPool::GiveBlock(int start, int capacity) {
   freeBlocks_[sizeClass] = start;
 }
 
+void twListPool::SetBlock(Head& head, int start, int capacity) {
+  head.start = start;
+  head.packed = (head.packed & kSizeMask) | (static_cast<uint32_t>(SizeClass(capacity) + 1) << kClassShift);
+}
+
 int twListPool::AddList() {
   Head head;
-  head.capacity = kFirstCapacity;
-  head.start = TakeBlock(kFirstCapacity);
+  SetBlock(head, TakeBlock(kFirstCapacity), kFirstCapacity);
   heads_.push_back(head);
   return static_cast<int>(heads_.size()) - 1;
 }
 
 void twListPool::Grow(Head& head) {
-  const int capacity = head.capacity == 0 ? kFirstCapacity : 2 * head.capacity;
+  const int old = CapacityOf(head);
+  const int capacity = old == 0 ? kFirstCapacity : 2 * old;
+  if (capacity > kMaxSize)
+    throw std::length_error("twListPool: list too long");
   const int start = TakeBlock(capacity);
-  std::copy_n(slots_.data() + head.start, head.size, slots_.data() + start);
-  GiveBlock(head.start, head.capacity);
-  head.start = start;
-  head.capacity = capacity;
+  std::copy_n(slots_.data() + head.start, SizeOf(head), slots_.data() + start);
+  GiveBlock(head.start, old);
+  SetBlock(head, start, capacity);
 }
 
 int twListPool::Find(int list, int value) const {
   const int* values = Data(list);
-  for (int i = 0; i < heads_[list].size; ++i)
+  for (int i = 0, n = Size(list); i < n; ++i)
     if (values[i] == value)
       return i;
   return -1;
@@ -64,20 +71,21 @@ int twListPool::Find(int list, int value) const {
 void twListPool::RemoveSwapLast(int list, int index) {
   Head& head = heads_[list];
   int* values = slots_.data() + head.start;
-  values[index] = values[--head.size];
+  values[index] = values[SizeOf(head) - 1];
+  --head.packed;
 }
 
 void twListPool::RemoveKeepOrder(int list, int index) {
   Head& head = heads_[list];
   int* values = slots_.data() + head.start;
   // Lists are short: a plain loop beats a call to memmove.
-  for (int i = index + 1; i < head.size; ++i)
+  for (int i = index + 1, n = SizeOf(head); i < n; ++i)
     values[i - 1] = values[i];
-  --head.size;
+  --head.packed;
 }
 
 void twListPool::Clear(int list) {
   Head& head = heads_[list];
-  GiveBlock(head.start, head.capacity);
+  GiveBlock(head.start, CapacityOf(head));
   head = Head();
 }

@@ -17,6 +17,9 @@
 class twListPool {
 public:
   static constexpr int kFirstCapacity = 8;
+  // The longest a list may grow (a vertex in that many faces); growing
+  // past it throws std::length_error.
+  static constexpr int kMaxSize = 1 << 25;
 
   // Room for `lists` lists of the first size without moving anything.
   void Reserve(size_t lists);
@@ -27,18 +30,20 @@ public:
   // Slots handed out to blocks so far (in use or free).
   size_t SlotCount() const { return slots_.size(); }
 
-  int Size(int list) const { return heads_[list].size; }
+  int Size(int list) const { return SizeOf(heads_[list]); }
   std::span<const int> Values(int list) const {
-    return {slots_.data() + heads_[list].start, static_cast<size_t>(heads_[list].size)};
+    const Head& head = heads_[list];
+    return {slots_.data() + head.start, static_cast<size_t>(SizeOf(head))};
   }
   int* Data(int list) { return slots_.data() + heads_[list].start; }
   const int* Data(int list) const { return slots_.data() + heads_[list].start; }
 
   void Append(int list, int value) {
     Head& head = heads_[list];
-    if (head.size == head.capacity) [[unlikely]]
+    if (SizeOf(head) == CapacityOf(head)) [[unlikely]]
       Grow(head);
-    slots_[static_cast<size_t>(head.start) + head.size++] = value;
+    slots_[static_cast<size_t>(head.start) + SizeOf(head)] = value;
+    ++head.packed;
   }
   // Hints for a list about to be read: its head, and (once the head has
   // arrived) its run of slots.
@@ -55,11 +60,21 @@ public:
   void Clear(int list);
 
 private:
+  // Eight bytes a list: the block's first slot, and the size in the low
+  // bits of `packed` with the block's size class plus one above it (0: no
+  // block).
   struct Head {
     int start = 0;
-    int size = 0;
-    int capacity = 0;
+    uint32_t packed = 0;
   };
+  static constexpr int kClassShift = 26;
+  static constexpr uint32_t kSizeMask = (uint32_t(1) << kClassShift) - 1;
+  static int SizeOf(const Head& head) { return static_cast<int>(head.packed & kSizeMask); }
+  static int CapacityOf(const Head& head) {
+    const uint32_t sizeClass = head.packed >> kClassShift;
+    return sizeClass == 0 ? 0 : kFirstCapacity << (sizeClass - 1);
+  }
+  static void SetBlock(Head& head, int start, int capacity);
 
   void Grow(Head& head);
   int TakeBlock(int capacity);

@@ -50,7 +50,7 @@ void twQuadricEdgeCollapse::Setup() {
     for (int j : ring_) {
       if (j <= i)
         continue;
-      if (ringFaces_[j] == 1) {
+      if (ringFace_[j] >= 0) {
         model_.VertexInfo(i).mark2 = model_.VertexInfo(j).mark2 = 1;
         if (boundaryWeight > 0.0)
           AddBoundaryPlane(i, j, ringFace_[j]);
@@ -60,7 +60,7 @@ void twQuadricEdgeCollapse::Setup() {
     }
   }
   initialized_ = 1;
-  // Rated in batches: keys first, then the heap in edge order, as RateEdge
+  // Rated in batches: keys first, then the heap in edge order, as rating
   // one by one would.
   constexpr int kBatch = 256;
   int ids[kBatch];
@@ -99,14 +99,6 @@ bool twQuadricEdgeCollapse::UnlinkNode(int v, int node) {
     return false;
   edgeLists_.RemoveKeepOrder(v, at);
   return true;
-}
-
-void twQuadricEdgeCollapse::RateEdge(int edge) {
-  float target[3];
-  float key = PlaceTarget(edge, target);
-  if (penaltyFactor > 1.0)
-    key = ApplyPenalties(edge, key, target);
-  PlaceInHeap(edge, key);
 }
 
 void twQuadricEdgeCollapse::OptimalKeys(int edge0, int edge1, float keys[2], bool ok[2]) const {

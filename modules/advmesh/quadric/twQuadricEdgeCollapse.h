@@ -19,7 +19,11 @@
 // Speed: candidates live in one array, each vertex's edge list is a run of
 // node numbers in one pool like the model's face lists, and the one
 // contraction record is reused, so a contraction allocates nothing once
-// the pools have grown.
+// the pools have grown.  The candidates around a survivor are rated as one
+// batch (all keys, then the heap moves in list order), which gives the
+// heap exactly what rating them one at a time would; most of the time goes
+// to waiting for memory, so each round asks early for what it and the
+// next round will read.
 
 #include "twEdgeContraction.h"
 #include "twListPool.h"
@@ -48,7 +52,6 @@ public:
   bool InHeap(int edge) const { return heap_.Position(edge) != twCandidateHeap::kNotInHeap; }
 
 protected:
-  virtual void RateEdge(int edge);
   virtual void MergeEdgeLists(const twEdgeContraction& record);
   virtual void AfterMerge(const twEdgeContraction& record);
 
@@ -58,7 +61,6 @@ private:
   // Takes node out of v's edge list, keeping the order of the others;
   // false when the list lacks it.
   bool UnlinkNode(int v, int node);
-  int NodeVertex(int node) const { return edges_[node >> 1].v[node & 1]; }
   int OtherEnd(int node) const { return edges_[node >> 1].v[1 - (node & 1)]; }
 
   // The key (minus the least error) of contracting the edge and the target

@@ -6,11 +6,10 @@
 #include <cmath>
 
 twQuadricSimplifier::twQuadricSimplifier(twStdModel& model)
-    : twSimplifierBase(model), quadrics_(model.VertexCount()), ringFaces_(model.VertexCount()),
-      ringFace_(model.VertexCount()), stamps_(model.VertexCount()) {
+    : twSimplifierBase(model), quadrics_(model.VertexCount()), ringFace_(model.VertexCount()),
+      stamps_(model.VertexCount()) {
   // Fresh arrays are all zero bytes: zero quadrics, no vertex stamped.
   quadrics_.resize(model.VertexCount());
-  ringFaces_.resize(model.VertexCount());
   ringFace_.resize(model.VertexCount());
   stamps_.resize(model.VertexCount());
   ring_.reserve(6);
@@ -39,11 +38,11 @@ void twQuadricSimplifier::CollectRing(int v) {
         continue;
       if (stamps_[u] != mark) {
         stamps_[u] = mark;
-        ringFaces_[u] = 0;
+        ringFace_[u] = f;
         ring_.push_back(u);
+      } else {
+        ringFace_[u] = -1;
       }
-      ++ringFaces_[u];
-      ringFace_[u] = f;
     }
   }
 }
@@ -102,7 +101,7 @@ void twQuadricSimplifier::ConstrainBoundaries() {
       continue;
     CollectRing(i);
     for (int j : ring_)
-      if (j > i && ringFaces_[j] == 1)
+      if (j > i && ringFace_[j] >= 0)
         AddBoundaryPlane(i, j, ringFace_[j]);
   }
 }

@@ -30,10 +30,10 @@ protected:
   // face, added to both ends.
   void AddBoundaryPlane(int i, int j, int face);
   // v's neighbours into ring_, in the order the model's ring query gives
-  // them, each with the number of v's faces that hold it (faces of the edge)
-  // in ringFaces_ and the last of those faces in ringFace_.  One walk over
-  // v's faces answers what a ring query and an edge query per neighbour
-  // would, at a fraction of the cost on a large mesh.
+  // them; for each, ringFace_ holds the one face of v that holds it (the
+  // edge is a boundary edge) or -1 when there are more.  One walk over v's
+  // faces answers what a ring query and an edge query per neighbour would,
+  // at a fraction of the cost on a large mesh.
   void CollectRing(int v);
   // Takes `count` fresh stamp values (the first is returned) for marking
   // vertices in stamps_ without clearing it: a vertex carries a mark when
@@ -43,7 +43,6 @@ protected:
 
   twLargeArray<twErrorQuadric> quadrics_;
   std::vector<int> ring_;
-  twLargeArray<int> ringFaces_;
   twLargeArray<int> ringFace_;
   mutable twLargeArray<uint32_t> stamps_;
   mutable uint32_t lastStamp_ = 0;
