@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <stdexcept>
 
 void twListPool::Reserve(size_t lists) {
@@ -21,6 +22,10 @@ int twListPool::TakeBlock(int capacity) {
     return start;
   }
   const size_t start = slots_.size();
+  // Blocks are found by int slot numbers: a pool past their range would
+  // hand out numbers that wrap onto other lists' slots.
+  if (start + capacity > static_cast<size_t>(INT_MAX))
+    throw std::length_error("twListPool: too many slots");
   if (start + capacity > slots_.capacity())
     slots_.reserve(std::max(start + capacity, 2 * slots_.capacity()));
   slots_.resize(start + capacity);

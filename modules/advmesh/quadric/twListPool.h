@@ -18,7 +18,8 @@ class twListPool {
 public:
   static constexpr int kFirstCapacity = 8;
   // The longest a list may grow (a vertex in that many faces); growing
-  // past it throws std::length_error.
+  // past it, or a pool that outgrows int slot numbers, throws
+  // std::length_error.
   static constexpr int kMaxSize = 1 << 25;
 
   // Room for `lists` lists of the first size without moving anything.
