@@ -4,7 +4,9 @@
 #include "twSimplifierMessages.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <stdexcept>
 
 #include <emmintrin.h>
 
@@ -76,6 +78,9 @@ void twQuadricEdgeCollapse::Setup() {
 }
 
 int twQuadricEdgeCollapse::AddEdge(int i, int j) {
+  // Its ends are list nodes 2e and 2e + 1, which must stay ints.
+  if (edges_.size() >= static_cast<size_t>(INT_MAX / 2))
+    throw std::length_error("twQuadricEdgeCollapse: too many candidate edges");
   const int edge = static_cast<int>(edges_.size());
   edges_.push_back(twCandidateEdge());
   edges_[edge].v[0] = i;

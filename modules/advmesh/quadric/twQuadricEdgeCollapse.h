@@ -40,6 +40,8 @@ public:
   explicit twQuadricEdgeCollapse(twStdModel& model);
   ~twQuadricEdgeCollapse() override = default;
 
+  // Throws std::length_error for a model with more candidate edges than
+  // int list nodes can number (over a billion).
   void Setup() override;
   bool ReduceTo(int targetFaces) override;
 

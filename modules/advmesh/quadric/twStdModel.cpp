@@ -4,6 +4,7 @@
 #include "twSimplifierMessages.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 twStdModel::twStdModel(int vertexCapacity, int faceCapacity) : twBlockModel(vertexCapacity, faceCapacity) {
@@ -28,6 +29,11 @@ int twStdModel::AppendFace(int v1, int v2, int v3) {
   if (v1 < 0 || v2 < 0 || v3 < 0 || v1 >= count || v2 >= count || v3 >= count) {
     twSimplifierMessages::Signal(twSimplifierMessages::kError, "face names a missing vertex", nullptr, __FILE__,
                                  __LINE__);
+    return -1;
+  }
+  // Face lists name corners 3f + k as ints.
+  if (FaceCount() >= INT_MAX / 3) {
+    twSimplifierMessages::Signal(twSimplifierMessages::kError, "too many faces", nullptr, __FILE__, __LINE__);
     return -1;
   }
   const int f = twBlockModel::AppendFace(v1, v2, v3);

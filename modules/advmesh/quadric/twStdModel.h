@@ -32,7 +32,8 @@ public:
 
   int AppendVertex(float x, float y, float z) override;
   // A face naming a vertex the model does not have is refused (-1, an
-  // ERROR message): linking it would write outside the face lists.
+  // ERROR message): linking it would write outside the face lists.  So is
+  // a face past INT_MAX / 3, whose corner numbers would wrap.
   int AppendFace(int v1, int v2, int v3) override;
   void AttachFace(int f) override;
 
