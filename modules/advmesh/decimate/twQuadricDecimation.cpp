@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 namespace twQuadricDecimationDetail {
@@ -192,9 +193,14 @@ bool twQuadricDecimation::Replace(twSurfaceMgr* meshes, int index, int targetFac
   app_->SetProgress(3);
   Surface surface;
   bool simplified = false;
+  // Out of memory, or a mesh too large for the model's int numbering
+  // (std::length_error): the mesh stays, and the task still undoes its
+  // locks and marks.
   try {
     simplified = Simplify(app_, mesh, targetFaces, surface);
   } catch (const std::bad_alloc&) {
+    simplified = false;
+  } catch (const std::length_error&) {
     simplified = false;
   }
   if (!simplified) {
