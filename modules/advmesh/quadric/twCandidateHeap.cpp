@@ -1,6 +1,7 @@
 #include "twCandidateHeap.h"
 
 #include <algorithm>
+#include <cstdint>
 
 twCandidateHeap::twCandidateHeap() {
   items_.reserve(64);
@@ -30,15 +31,16 @@ void twCandidateHeap::SiftDown(int slot) {
   const Item item = slots[slot];
   const int count = Size();
   // The grandchildren's line is wanted next; from then on each level asks
-  // for the line three levels below it.
-  if (4 * slot + 3 < count)
-    __builtin_prefetch(slots + 4 * slot + 3);
+  // for the line three levels below it.  Counted in 64 bits: 8 * slot
+  // leaves int's range in a heap of 270 million edges.
+  if (4 * int64_t(slot) + 3 < count)
+    __builtin_prefetch(slots + 4 * int64_t(slot) + 3);
   for (;;) {
     int child = 2 * slot + 1;
     if (child >= count)
       break;
-    if (8 * slot + 7 < count)
-      __builtin_prefetch(slots + 8 * slot + 7);
+    if (8 * int64_t(slot) + 7 < count)
+      __builtin_prefetch(slots + 8 * int64_t(slot) + 7);
     if (child + 1 < count && slots[child].key < slots[child + 1].key)
       ++child;
     if (!(item.key < slots[child].key))
