@@ -29,21 +29,22 @@ void ProgressWatch::Stop()
   if (!watching_)
     return;
   app_.RegistCallBack(nullptr);
-  ProgressWatchDetail::current.store(nullptr);
-  // A callback that started before may still be noting.
+  // Under the lock: a callback that read the watch before it was let go
+  // could otherwise note into it after it is gone.
   const std::lock_guard<std::mutex> hold(ProgressWatchDetail::noting);
+  ProgressWatchDetail::current.store(nullptr);
   watching_ = false;
 }
 
 void ProgressWatch::OnMessage(int)
 {
+  const std::lock_guard<std::mutex> hold(ProgressWatchDetail::noting);
   if (ProgressWatch* watch = ProgressWatchDetail::current.load())
     watch->Note();
 }
 
 void ProgressWatch::Note()
 {
-  const std::lock_guard<std::mutex> hold(ProgressWatchDetail::noting);
   const int position = app_.GetProgress();
   if (position == changes_.back().position)
     return;

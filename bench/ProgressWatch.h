@@ -35,6 +35,7 @@ public:
 
 private:
   static void OnMessage(int);
+  // With the noting lock held.
   void Note();
 
   twApp& app_;
