@@ -1,6 +1,8 @@
 #include "PlyFile.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +106,8 @@ public:
     }
     return true;
   }
+  // Every value takes a byte at least, in either encoding.
+  size_t Left() const { return data_.size() - at_; }
 
 private:
   const std::vector<char>& data_;
@@ -223,15 +227,27 @@ bool PlyFile::Read(const std::string& path, std::vector<float>& xyz, std::vector
           error = "the file ends inside element " + e.name;
           return false;
         }
+        // A count from the file sizes the list: a negative, fractional or
+        // impossibly large one would make no sense of what follows.
+        if (!(count >= 0 && count <= double(body.Left())) || count != std::floor(count)) {
+          error = "a bad list length in element " + e.name;
+          return false;
+        }
         list.assign(size_t(count), 0.0);
         for (double& item : list)
           if (!body.Value(p.type, item)) {
             error = "the file ends inside element " + e.name;
             return false;
           }
-        if (faces && (p.name == "vertex_indices" || p.name == "vertex_index"))
+        if (faces && (p.name == "vertex_indices" || p.name == "vertex_index")) {
+          for (const double index : list)
+            if (!(index >= 0 && index <= double(UINT32_MAX))) {
+              error = "a face names a vertex the file does not have";
+              return false;
+            }
           for (size_t k = 2; k < list.size(); ++k)
             tri.insert(tri.end(), {uint32_t(list[0]), uint32_t(list[k - 1]), uint32_t(list[k])});
+        }
       }
       if (vertices)
         xyz.insert(xyz.end(), {float(position[0]), float(position[1]), float(position[2])});
