@@ -1,9 +1,11 @@
 #pragma once
 // What the benchmarks that print their own tables share: settings from the
-// environment, the clock, and the way a run gives up.
+// environment, the clock, the way a run gives up, and whole transfers
+// through the pipes to the processes they start.
 
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -15,6 +17,11 @@ using Clock = std::chrono::steady_clock;
 int EnvInt(const char* name, int fallback);
 
 double MillisSince(Clock::time_point start);
+
+// All `size` bytes through `fd`, again after an interrupting signal; false
+// when the other end is gone or fails.
+bool WriteAll(int fd, const void* data, size_t size);
+bool ReadAll(int fd, void* data, size_t size);
 
 // Prints "<bench>: <what>" to standard error and ends the run with status 1:
 // a benchmark whose result is wrong has no figures worth printing.

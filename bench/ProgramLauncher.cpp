@@ -1,5 +1,7 @@
 #include "ProgramLauncher.h"
 
+#include "BenchRun.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +17,9 @@
 
 namespace ProgramLauncherDetail {
 
+using bench_run::ReadAll;
+using bench_run::WriteAll;
+
 // The launcher is single-threaded: its alarm handler may reach these.
 volatile sig_atomic_t runningGroup = 0;
 volatile sig_atomic_t killedByAlarm = 0;
@@ -25,36 +30,6 @@ void OnAlarm(int)
     killedByAlarm = 1;
     kill(-static_cast<pid_t>(runningGroup), SIGKILL);
   }
-}
-
-bool WriteAll(int fd, const void* data, size_t size)
-{
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = write(fd, p, size);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    p += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
-bool ReadAll(int fd, void* data, size_t size)
-{
-  char* p = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = read(fd, p, size);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    p += n;
-    size -= size_t(n);
-  }
-  return true;
 }
 
 bool SendStrings(int fd, const std::vector<std::string>& strings)

@@ -86,6 +86,8 @@ namespace QuadricSimplifierBench {
 
 using bench_run::Clock;
 using bench_run::MillisSince;
+using bench_run::ReadAll;
+using bench_run::WriteAll;
 
 struct Soup {
   std::string name;
@@ -158,30 +160,6 @@ long ResidentKb() {
     std::fclose(f);
   }
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-bool WriteAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = write(fd, p, size);
-    if (n <= 0)
-      return false;
-    p += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
-bool ReadAll(int fd, void* data, size_t size) {
-  char* p = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = read(fd, p, size);
-    if (n <= 0)
-      return false;
-    p += n;
-    size -= size_t(n);
-  }
-  return true;
 }
 
 Output RunInChild(const Simplifier& simplify, const Soup& in, size_t targetFaces) {
