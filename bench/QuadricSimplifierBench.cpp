@@ -602,7 +602,7 @@ std::vector<twVec3d> Sample(const std::vector<HoledSurface::Triangle>& triangles
   return points;
 }
 
-Verdict Judge(const Soup& original, const TriangleTree& originalTree, const std::vector<twVec3d>& originalSamples,
+Verdict Judge(const TriangleTree& originalTree, const std::vector<twVec3d>& originalSamples,
               const Soup& result, double diagonal, int samples) {
   Verdict v;
   v.faces = result.Faces();
@@ -649,7 +649,6 @@ Verdict Judge(const Soup& original, const TriangleTree& originalTree, const std:
     squares += d * d;
     ++n;
   }
-  (void)original;
   v.hausdorff = worst / diagonal;
   v.rms = n ? std::sqrt(squares / n) / diagonal : 0;
   return v;
@@ -700,7 +699,7 @@ void Measure(const Soup& soup, const std::vector<Peer>& peers, int samples) {
     }
     if (peer.name.rfind("meshoptimizer", 0) == 0)
       reference = out.ms;
-    const Verdict v = Judge(soup, originalTree, originalSamples, out.soup, diagonal, samples);
+    const Verdict v = Judge(originalTree, originalSamples, out.soup, diagonal, samples);
     std::printf("  %-30s %9.0f %7s %9zu %9.4f %9.4f %8zu %8zu %8zu %9.1f%s\n", peer.name.c_str(), out.ms,
                 ratio(out.ms).c_str(), v.faces, 100 * v.hausdorff, 100 * v.rms, v.doubled, v.overfull, v.turned,
                 out.peakKb / 1024.0, out.ok ? "" : "  (target not reached)");
