@@ -2,6 +2,7 @@
 
 #include "NoisySphere.h"
 #include "RenderBenchHost.h"
+#include "twAttributeIds.h"
 #include "twAttributeTypes.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -12,12 +13,6 @@
 #include <algorithm>
 #include <string>
 
-namespace kernel_mesh {
-
-constexpr int kPositions = 27;  // vertex positions, face vertex triples
-
-}  // namespace kernel_mesh
-
 twTriMesh& MakeKernelMesh(twSurfaceMgr& meshes, const NoisySphere& soup)
 {
   const int index = meshes.GetNewObjectIndex();
@@ -27,11 +22,11 @@ twTriMesh& MakeKernelMesh(twSurfaceMgr& meshes, const NoisySphere& soup)
   if (!vertices || !faces)
     Fail("the mesh manager made no mesh");
   vertices->SetNumElements(uint32_t(soup.points.size()));
-  vertices->CreateAttribute(kernel_mesh::kPositions);
-  std::copy(soup.points.begin(), soup.points.end(), vertices->GetAttributeArrayVec3f(kernel_mesh::kPositions));
+  vertices->CreateAttribute(twVertexAttr::kPositions);
+  std::copy(soup.points.begin(), soup.points.end(), vertices->GetAttributeArrayVec3f(twVertexAttr::kPositions));
   faces->SetNumElements(uint32_t(soup.faces.size()));
-  faces->CreateAttribute(kernel_mesh::kPositions);
-  auto* triples = static_cast<twLong3*>(faces->GetAttributeData(kernel_mesh::kPositions));
+  faces->CreateAttribute(twFaceAttr::kTriples);
+  auto* triples = static_cast<twLong3*>(faces->GetAttributeData(twFaceAttr::kTriples));
   for (size_t f = 0; f < soup.faces.size(); ++f)
     for (int k = 0; k < 3; ++k)
       triples[f].v[k] = soup.faces[f][k];

@@ -32,6 +32,7 @@
 #include "RenderBenchHost.h"
 #include "twApi.h"
 #include "twApp.h"
+#include "twAttributeIds.h"
 #include "twBox.h"
 #include "twCamera.h"
 #include "twDataBaseMgr.h"
@@ -72,7 +73,6 @@ constexpr int kTranslationWidget = 0;
 constexpr int kMotionShader = 0x30005;
 constexpr int kSteps = 100;
 constexpr int kFrontView = 4;
-constexpr int kPositions = 27;
 // Where the handle is grabbed, in pixels from the widget's centre.
 constexpr float kGrab = 40.0f;
 constexpr double kStepGoal = 1.0, kMotionGoal = 0.5;
@@ -112,8 +112,8 @@ int main(int argc, char** argv)
     Fail("the kernel has no mesh manager");
   twTriMesh& mesh = MakeKernelMesh(*meshes, soup);
   twPointSet& vertices = *mesh.GetPointSetSlot(0);
-  const std::vector<twVec3f> start(vertices.GetAttributeArrayVec3f(kPositions),
-                                   vertices.GetAttributeArrayVec3f(kPositions) + vertices.GetNumElements());
+  const twVec3f* positions = vertices.GetAttributeArrayVec3f(twVertexAttr::kPositions);
+  const std::vector<twVec3f> start(positions, positions + vertices.GetNumElements());
   twBox3f box;
   mesh.GetBoundingBox(box, 0);
   const double diagonal = double((box.max - box.min).Length());
@@ -217,7 +217,7 @@ int main(int argc, char** argv)
   if (!left.IsIdentity())
     Fail("the drop left a transform on the mesh");
   // In doubles: the start moved by what the cursor moved along the handle.
-  const twVec3f* now = vertices.GetAttributeArrayVec3f(kPositions);
+  const twVec3f* now = vertices.GetAttributeArrayVec3f(twVertexAttr::kPositions);
   double worst = 0;
   for (size_t v = 0; v < start.size(); ++v) {
     const twVec3d want = twVec3d(start[v]) + twVec3d(wanted, 0, 0);

@@ -1,5 +1,6 @@
 #include "MeshBaseline.h"
 
+#include "twAttributeIds.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -11,19 +12,13 @@
 #include <cstring>
 #include <vector>
 
-namespace mesh_baseline {
-
-constexpr int kPositions = 27;  // vertex positions, face vertex triples
-
-}  // namespace mesh_baseline
-
 MeshBaseline::MeshBaseline(twTriMesh& mesh)
 {
   twPointSet& vertices = *mesh.GetPointSetSlot(0);
   twTriSet& faces = *mesh.GetTriSet();
   const size_t n = size_t(vertices.GetNumElements());
   std::vector<float> data(n * 6);
-  const twVec3f* positions = vertices.GetAttributeArrayVec3f(mesh_baseline::kPositions);
+  const twVec3f* positions = vertices.GetAttributeArrayVec3f(twVertexAttr::kPositions);
   for (size_t v = 0; v < n; ++v) {
     const twVec3f normal = vertices.GetNormal(int(v), 0);
     std::memcpy(&data[3 * v], &positions[v], 3 * sizeof(float));
@@ -37,7 +32,7 @@ MeshBaseline::MeshBaseline(twTriMesh& mesh)
   glGenBuffers(1, &indexBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count_ * sizeof(int32_t)),
-               faces.GetAttributeData(mesh_baseline::kPositions), GL_STATIC_DRAW);
+               faces.GetAttributeData(twFaceAttr::kTriples), GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

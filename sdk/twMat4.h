@@ -117,16 +117,6 @@ struct twMat4T {
       (*this)(r, 2) += tz * h;
     }
   }
-  // Scales the first three columns: in the widget layout, a scaling along
-  // the x, y and z axes that acts after what the matrix held.
-  void ScaleAxes(T sx, T sy, T sz)
-  {
-    for (int r = 0; r < 4; ++r) {
-      (*this)(r, 0) *= sx;
-      (*this)(r, 1) *= sy;
-      (*this)(r, 2) *= sz;
-    }
-  }
 
   // In place, the inverse of a rotation followed by a translation (m
   // row-major): the rotation part transposed, the translation -R^T t.  Any

@@ -43,14 +43,6 @@ protected:
     return -1;
   }
 
-  void Drag(const std::vector<twVec2d>& path)
-  {
-    scene.host.Press(MeshToolHost::kLeft, float(path.front().x), float(path.front().y));
-    for (size_t i = 1; i < path.size(); ++i)
-      scene.host.Drag(float(path[i].x), float(path[i].y));
-    scene.host.Release(MeshToolHost::kLeft, float(path.back().x), float(path.back().y));
-  }
-
   ManipulatorScene scene;
   twTool* manager = nullptr;
 };
@@ -63,7 +55,7 @@ TEST_F(ManipulatorMgrTest, TabStepsThroughTheToolsEachFinishingItsEdit)
   // Translate: 30 pixels along x, left open.
   std::vector<twVec3d> before = scene.Positions(scene.sphere);
   twVec2d o = scene.WidgetWindow(0);
-  Drag({{o.x + 40, o.y}, {o.x + 55, o.y}, {o.x + 70, o.y}});
+  scene.Drag({{o.x + 40, o.y}, {o.x + 55, o.y}, {o.x + 70, o.y}});
   scene.host.KeyStroke(kTabKey);
   EXPECT_TRUE(scene.Under(scene.Positions(scene.sphere), before, ManipulatorScene::Translation({30 * unit, 0, 0})));
   EXPECT_TRUE(scene.Transform(scene.sphere).IsIdentity());
@@ -74,10 +66,8 @@ TEST_F(ManipulatorMgrTest, TabStepsThroughTheToolsEachFinishingItsEdit)
   before = scene.Positions(scene.sphere);
   o = scene.WidgetWindow(1);
   const twVec3d centre = scene.WidgetPosition(1);
-  const auto onRing = [&](double degrees) {
-    return twVec2d(o.x + 60 * std::cos(degrees * kPi / 180), o.y - 60 * std::sin(degrees * kPi / 180));
-  };
-  Drag({onRing(10), onRing(40), onRing(70)});
+  const auto onRing = [&](double degrees) { return ManipulatorScene::OnCircle(o, 60, degrees); };
+  scene.Drag({onRing(10), onRing(40), onRing(70)});
   scene.host.KeyStroke(kTabKey);
   EXPECT_TRUE(
       scene.Under(scene.Positions(scene.sphere), before, ManipulatorScene::TurnAbout(centre, {0, 0, 1}, kPi / 3)));
@@ -93,7 +83,7 @@ TEST_F(ManipulatorMgrTest, TabStepsThroughTheToolsEachFinishingItsEdit)
   const twMat4d frame(ToMat4f(axes));
   const twVec3d x = TransformPointMat4d(frame, {1, 0, 0});
   const twVec2d along(x.x, -x.y);
-  Drag({o + along * 40, o + along * 50, o + along * 60});
+  scene.Drag({o + along * 40, o + along * 50, o + along * 60});
   scene.host.KeyStroke(kTabKey);
   const twMat4d scaled = ManipulatorScene::Translation(scaleCentre) * frame *
                          ManipulatorScene::ScaleAlongAxes({0, 0, 0}, {1.5, 1, 1}) * frame.Transposed() *

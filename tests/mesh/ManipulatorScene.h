@@ -84,7 +84,24 @@ public:
     host.Gesture(MeshToolHost::kLeft, {{float(a.x), float(a.y)}, {float(b.x), float(b.y)}});
   }
 
+  // A left press at the first pixel, drags through the others and the
+  // release at the last.
+  void Drag(const std::vector<twVec2d>& path)
+  {
+    std::vector<twVec2f> pixels;
+    for (const twVec2d& p : path)
+      pixels.push_back({float(p.x), float(p.y)});
+    host.Gesture(MeshToolHost::kLeft, pixels);
+  }
+
   twVec2d Window(const twVec3f& p) const { return oracle->Window({p.x, p.y, p.z}); }
+  // The pixel at `degrees` on a circle of `radius` pixels about `centre`,
+  // counter-clockwise on the screen (window y runs down).
+  static twVec2d OnCircle(const twVec2d& centre, double radius, double degrees)
+  {
+    const double a = degrees * std::acos(-1.0) / 180;
+    return {centre.x + radius * std::cos(a), centre.y - radius * std::sin(a)};
+  }
   // Model length of one pixel of the front view.
   double Unit() const
   {

@@ -35,15 +35,6 @@ protected:
     ASSERT_TRUE(scene.Frame());
   }
 
-  // A press, drags through the points and a release at the last.
-  void Drag(const std::vector<twVec2d>& path)
-  {
-    scene.host.Press(MeshToolHost::kLeft, float(path.front().x), float(path.front().y));
-    for (size_t i = 1; i < path.size(); ++i)
-      scene.host.Drag(float(path[i].x), float(path[i].y));
-    scene.host.Release(MeshToolHost::kLeft, float(path.back().x), float(path.back().y));
-  }
-
   twTaskDataRotateMesh* RotateOptions()
   {
     return dynamic_cast<twTaskDataRotateMesh*>(twApi_GetDefaultTaskData(twTaskDataRotateMesh::kTaskId));
@@ -53,14 +44,6 @@ protected:
 };
 
 using RotateToolTest = ManipulatorToolFixture;
-
-// The pixel at `degrees` on a circle of `radius` pixels about the centre,
-// counter-clockwise on the screen (window y runs down).
-twVec2d OnCircle(const twVec2d& centre, double radius, double degrees)
-{
-  const double a = degrees * kPi / 180;
-  return {centre.x + radius * std::cos(a), centre.y - radius * std::sin(a)};
-}
 
 // The z ring (60 pixels) from 45 degrees to 135, passing back over the
 // grab pixel on the way: that step turns nothing, and the turn after it is
@@ -73,8 +56,8 @@ TEST_F(RotateToolTest, AZRingTurnBackOverTheGrabPixelTurnsByTheTotalOnce)
   const twVec3d centre = scene.WidgetPosition(kRotationWidget);
   std::vector<twVec2d> path;
   for (const double degrees : {45.0, 60.0, 75.0, 45.0, 70.0, 100.0, 135.0})
-    path.push_back(OnCircle(o, 60, degrees));
-  Drag(path);
+    path.push_back(ManipulatorScene::OnCircle(o, 60, degrees));
+  scene.Drag(path);
 
   const twMat4d turn = ManipulatorScene::TurnAbout(centre, {0, 0, 1}, kPi / 2);
   EXPECT_TRUE(scene.Near(scene.Transform(scene.sphere), turn, 1e-5));
@@ -104,7 +87,7 @@ TEST_F(RotateToolTest, ATrackballDragOffTheBallAndBackTurnsFromTheGrabToTheEnd)
     EXPECT_LT(d2, radius * radius);
     return twVec3d(p.x, p.y, centre.z + std::sqrt(radius * radius - d2));
   };
-  Drag(path);
+  scene.Drag(path);
   const twMat4d total =
       ManipulatorScene::TurnBetween(centre, onBall(path.front()) - centre, onBall(path.back()) - centre);
   EXPECT_TRUE(scene.Near(scene.Transform(scene.sphere), total, 1e-5));
@@ -143,7 +126,8 @@ TEST_F(RotateToolTest, TheRecordsOptionsChooseWhatTurnsAndAboutWhere)
     const std::vector<twVec3d> before = scene.Positions(scene.sphere);
     const twXformf frameBefore = scene.FrameMatrix(scene.sphere);
     const twVec2d o = scene.WidgetWindow(kRotationWidget);
-    Drag({OnCircle(o, 60, 30), OnCircle(o, 60, 60), OnCircle(o, 60, 90)});
+    scene.Drag({ManipulatorScene::OnCircle(o, 60, 30), ManipulatorScene::OnCircle(o, 60, 60),
+                ManipulatorScene::OnCircle(o, 60, 90)});
     scene.host.Click(MeshToolHost::kMiddle, 5, 5);
 
     const twMat4d turn = ManipulatorScene::TurnAbout(centre, {0, 0, 1}, kPi / 3);
@@ -182,7 +166,7 @@ TEST_F(ScaleToolTest, ScalingAlongTheWidgetsAxesSkipsFactorZeroAndIsUndone)
   const twVec3d centre = scene.WidgetPosition(kScaleWidget);
   const twVec2d along(std::cos(turn), -std::sin(turn));  // the turned x handle, window y down
   testing::internal::CaptureStdout();
-  Drag({o + along * 40, o + along * 60, o + along * 80, o});
+  scene.Drag({o + along * 40, o + along * 60, o + along * 80, o});
   std::fflush(stdout);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("gaussj: Singular Matrix-"), std::string::npos) << out;

@@ -88,8 +88,8 @@ TEST(Mat4, StorageOrdersConvertIntoTheSameMatrix)
   EXPECT_EQ(TransformVectorMat4f(t, {1, 1, 1}), twVec3f(2, 3, 4)) << "vectors skip the translation";
 }
 
-// The widget layout: the floats of a matrix built with Translate, Rotate,
-// ScaleAxes and Multiply are a twXformf as they stand, each step acting
+// The widget layout: the floats of a matrix built with Translate, Rotate
+// and Multiply are a twXformf as they stand, each step acting
 // after the ones before it.
 TEST(Mat4, WidgetLayoutStepsActInTheOrderTheyAreTaken)
 {
@@ -119,7 +119,7 @@ TEST(Mat4, WidgetLayoutStepsActInTheOrderTheyAreTaken)
   twMat4f backRaw;
   std::copy(std::begin(back.m), std::end(back.m), backRaw.m);
   scale.Multiply(backRaw);
-  scale.ScaleAxes(2, 3, 4);
+  scale.Multiply(ScalingMat4f({2, 3, 4}));
   scale.Multiply(frame);
   scale.Translate(c.x, c.y, c.z);
   const twXformf s = asXform(scale);

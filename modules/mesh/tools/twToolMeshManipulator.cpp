@@ -458,7 +458,6 @@ bool twToolMeshManipulator::RequestScale(twTaskData* request, bool wait)
   if (request->opCode == manipulator_tool::kScaleSelected) {
     if (!HasSelectedMeshes())
       return false;
-    ResetOverlayState();
     return RunInBackground(manipulator_tool::kTaskScale, request);
   }
   twTaskData* record = NewTaskCopy(manipulator_tool::kTaskScale, request);

@@ -11,8 +11,6 @@
 #include "twTriMesh.h"
 #include "twWidget.h"
 
-#include <cstring>
-
 // Named: the sources of the module share unity batches.
 namespace mesh_rotate_tool {
 
@@ -63,21 +61,20 @@ void twToolMeshRotate::OnWidgetDragStart()
 void twToolMeshRotate::OnWidgetDragEnding() { InvalidateTexturesOfOtherViews(); }
 
 // About the widget's centre: there, turned by the widget's quaternion, and
-// back, in the widget's own layout.
+// back.
 void twToolMeshRotate::GetWidgetTransform(twXformf& out)
 {
-  twMat4f turn;
+  out = twXformf();
   const auto* data = dynamic_cast<const twRotationWidgetData*>(GetWidgetData());
   twWidget* widget = GetWidget();
-  if (data && widget) {
-    twVec3d centre;
-    widget->GetPosition(&centre);
-    const double* q = data->rotation;
-    turn.Translate(float(-centre.x), float(-centre.y), float(-centre.z));
-    turn.Rotate(float(q[3]), float(q[0]), float(q[1]), float(q[2]));
-    turn.Translate(float(centre.x), float(centre.y), float(centre.z));
-  }
-  std::memcpy(out.m, turn.m, sizeof out.m);
+  if (!data || !widget)
+    return;
+  twVec3d at;
+  widget->GetPosition(&at);
+  const twVec3f centre(float(at.x), float(at.y), float(at.z));
+  const double* q = data->rotation;
+  const twMat4f turn = QuaternionToMatrix(twQuat4f(float(q[0]), float(q[1]), float(q[2]), float(q[3])));
+  out = ToXformf(TranslationMat4f(centre) * turn * TranslationMat4f(-centre));
 }
 
 bool twToolMeshRotate::ApplyDragIncrement(const twXformf& increment)

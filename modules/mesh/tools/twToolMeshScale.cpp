@@ -9,10 +9,6 @@
 #include "twTypeCodes.h"
 #include "twWidget.h"
 
-#include <algorithm>
-#include <cstring>
-#include <iterator>
-
 // Named: the sources of the module share unity batches.
 namespace mesh_scale_tool {
 
@@ -20,14 +16,6 @@ constexpr int kScaleWidget = 2;
 constexpr int kWorldAxes = 1;
 constexpr int kBackupMeshFields = 9;
 constexpr int kBackupConstrainedFields = 16;
-
-// The same floats in the widget's layout.
-twMat4f WidgetLayout(const twXformf& xf)
-{
-  twMat4f m;
-  std::copy(std::begin(xf.m), std::end(xf.m), m.m);
-  return m;
-}
 
 }  // namespace mesh_scale_tool
 
@@ -62,25 +50,23 @@ void twToolMeshScale::OnWidgetDragEnding() { InvalidateTexturesOfOtherViews(); }
 
 // About the widget's centre along its axes: there, turned onto world axes
 // by the inverse of the widget's (rigid) matrix, scaled, turned back and
-// moved back, in the widget's own layout.
+// moved back.
 void twToolMeshScale::GetWidgetTransform(twXformf& out)
 {
-  twMat4f scale;
+  out = twXformf();
   const auto* data = dynamic_cast<const twScaleWidgetData*>(GetWidgetData());
   twWidget* widget = GetWidget();
-  if (data && widget) {
-    twVec3d centre;
-    widget->GetPosition(&centre);
-    twXformf axes;
-    widget->GetMatrix(axes.m);
-    const twXformf back = ToXformf(ToMat4f(axes).RigidInverse());
-    scale.Translate(float(-centre.x), float(-centre.y), float(-centre.z));
-    scale.Multiply(mesh_scale_tool::WidgetLayout(back));
-    scale.ScaleAxes(data->factors[0], data->factors[1], data->factors[2]);
-    scale.Multiply(mesh_scale_tool::WidgetLayout(axes));
-    scale.Translate(float(centre.x), float(centre.y), float(centre.z));
-  }
-  std::memcpy(out.m, scale.m, sizeof out.m);
+  if (!data || !widget)
+    return;
+  twVec3d at;
+  widget->GetPosition(&at);
+  const twVec3f centre(float(at.x), float(at.y), float(at.z));
+  twXformf axes;
+  widget->GetMatrix(axes.m);
+  const twMat4f frame = ToMat4f(axes);
+  const twVec3f factors(data->factors[0], data->factors[1], data->factors[2]);
+  out = ToXformf(TranslationMat4f(centre) * frame * ScalingMat4f(factors) * frame.RigidInverse() *
+                 TranslationMat4f(-centre));
 }
 
 bool twToolMeshScale::ApplyDragIncrement(const twXformf& increment)
