@@ -52,12 +52,16 @@
 #include "twToolMeshSelectionGeoOp.h"
 #include "twToolMeshSelectionGlobalAlign.h"
 #include "twToolMeshAlign.h"
+#include "twToolMeshBox.h"
+#include "twToolMeshCylinder.h"
 #include "twToolHalvikScanAlignMesh.h"
 #include "twToolMeshSelectionMerge.h"
 #include "twToolMeshSelectionReadOnly.h"
 #include "twToolMeshSelectionTextureOp.h"
+#include "twToolMeshSphere.h"
 #include "twToolMeshTouchProber.h"
 #include "twToolMeshTranslate.h"
+#include "twToolMeshTwoPlaneDeformer.h"
 #include "twToolMeshUVDomainPointDragger.h"
 #include "twToolMeshUVDomainRotate.h"
 #include "twToolMeshUVDomainScale.h"
@@ -145,6 +149,10 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x3099] = new twToolMeshHoleFiller(kMeshes, 1);
   tools[0x309A] = new twToolMeshHoleFiller(kMeshes, 0);
   tools[0x309D] = new twToolMeshHoleBridger(kMeshes);
+  tools[0x6011] = new twToolMeshTwoPlaneDeformer(kMeshes, 1);
+  tools[0x6014] = new twToolMeshCylinder(kMeshes);
+  tools[0x601A] = new twToolMeshSphere(kMeshes);
+  tools[0x6020] = new twToolMeshBox(kMeshes);
   tools[0x7003] = new twToolMeshMorphAnchorEditor(kMeshes);
   tools[0x7004] = new twToolMeshMarkerEditorAdv(kMeshes);
   tools[0x7005] = new twToolMeshMarkerEditor(kMeshes, 2);
