@@ -61,6 +61,8 @@ bool twToolMeshCylinder::Enter(bool sameGroup)
   return answer;
 }
 
+void twToolMeshCylinder::OnMouseWheel(int, twVec2f) {}
+
 int twToolMeshCylinder::OnCommand(int command, int action)
 {
   if (!IsWidgetShown())

@@ -42,6 +42,8 @@ bool twToolMeshSphere::Enter(bool sameGroup)
   return answer;
 }
 
+void twToolMeshSphere::OnMouseWheel(int, twVec2f) {}
+
 // As the cylinder's, except that a command the edit does not take skips
 // the plane tool's own edit and goes to the manipulator.
 int twToolMeshSphere::OnCommand(int command, int action)

@@ -22,6 +22,8 @@ public:
 
   // twTool.
   bool Enter(bool sameGroup) override;
+  // The wheel edits nothing here.
+  void OnMouseWheel(int delta, twVec2f pos) override;
   int OnCommand(int command, int action) override;
   bool OnTaskRequest(int taskId, twTaskData* data, bool wait) override;
 
