@@ -57,6 +57,9 @@ protected:
     app = host.App();
     mesh = host.Import("box", MeshFixtures::Box(low, high));
     ASSERT_GE(mesh, 0);
+    // Far off and never selected: the framed view takes in the whole plane.
+    ASSERT_GE(host.Import("far-low", MeshFixtures::Box({-6, -5, 4}, {-5.5f, -4.5f, 4.5f})), 0);
+    ASSERT_GE(host.Import("far-high", MeshFixtures::Box({8, 9, 4}, {8.5f, 9.5f, 4.5f})), 0);
     atStart = Positions();
     ASSERT_TRUE(host.SetViewType(MeshToolHost::kFrontView));
     Meshes()->ClearSelection();
@@ -64,7 +67,6 @@ protected:
     ASSERT_TRUE(host.SetTool(kTool));
     ASSERT_TRUE(host.Redraw());
     oracle = std::make_unique<MeshOracle>(host.Oracle());
-    ASSERT_TRUE(Plane(fitted)) << "the Enter fits the plane";
   }
 
   twSurfaceMgr* Meshes() { return app->GetDataBaseMgr()->GetSurfaceMgr(); }
@@ -100,12 +102,13 @@ protected:
   }
 
   // The Enter leaves the widget hidden; a box gesture over the mesh
-  // selects it and brings the widget back.
+  // selects it and brings the widget, fitted to it.
   void ShowWidget()
   {
     const twVec2f a = Window({-1, 5, 10}), b = Window({3, -1, 10});
     host.Gesture(MeshToolHost::kLeft, {a, {(a.x + b.x) / 2, (a.y + b.y) / 2}, b});
     ASSERT_TRUE(Shown());
+    ASSERT_TRUE(Plane(fitted));
   }
   // A Shift drag of the plane's body, in the plane, by (dx, dy) pixels.
   void DragPlane(float dx, float dy)
@@ -137,13 +140,18 @@ protected:
   twPlane3f fitted;
 };
 
-TEST_F(TwoPlaneDeformerTest, TheEnterShowsTwoPlanesAndTheExitGivesThePlainStyleBack)
+// The Enter leaves the widget hidden, with the first plane current,
+// until a selection shows it fitted to the selection.
+TEST_F(TwoPlaneDeformerTest, TheSelectionShowsThePlanesAndTheExitGivesThePlainStyleBack)
 {
   EXPECT_EQ(app->GetLongFlag(kPlaneStyleFlag), 7);
-  EXPECT_NEAR(fitted.origin.z, 10, 1e-5) << "on the box's top face";
-  EXPECT_FALSE(Shown()) << "hidden until a selection shows it";
+  EXPECT_FALSE(Shown());
   ASSERT_NE(Multi(), nullptr);
   EXPECT_EQ(Multi()->GetCurrentIndex(), 0);
+  ShowWidget();
+  EXPECT_NEAR(fitted.origin.z, 10, 1e-5) << "on the box's top face";
+  EXPECT_NEAR(fitted.origin.x, 1, 1e-5);
+  EXPECT_NEAR(fitted.origin.y, 2, 1e-5);
   ASSERT_TRUE(host.SetTool(0));
   EXPECT_EQ(app->GetLongFlag(kPlaneStyleFlag), 1);
 }
