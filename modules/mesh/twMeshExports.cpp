@@ -56,12 +56,16 @@
 #include "twToolMeshSelectionGeoOp.h"
 #include "twToolMeshSelectionGlobalAlign.h"
 #include "twToolMeshAlign.h"
+#include "twToolMeshBox.h"
+#include "twToolMeshCylinder.h"
 #include "twToolHalvikScanAlignMesh.h"
 #include "twToolMeshSelectionMerge.h"
 #include "twToolMeshSelectionReadOnly.h"
 #include "twToolMeshSelectionTextureOp.h"
+#include "twToolMeshSphere.h"
 #include "twToolMeshTouchProber.h"
 #include "twToolMeshTranslate.h"
+#include "twToolMeshTwoPlaneDeformer.h"
 #include "twToolMeshUVDomainPointDragger.h"
 #include "twToolMeshUVDomainRotate.h"
 #include "twToolMeshUVDomainScale.h"
@@ -154,6 +158,10 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x6001] = new twToolMeshPlaneCurveCreator(kMeshes, 2);
   tools[0x6007] = new twToolMeshPlaneCookieCutter(kMeshes, 4);
   tools[0x6008] = new twToolMeshPlaneCurveCreator(kMeshes, 1);
+  tools[0x6011] = new twToolMeshTwoPlaneDeformer(kMeshes, 1);
+  tools[0x6014] = new twToolMeshCylinder(kMeshes);
+  tools[0x601A] = new twToolMeshSphere(kMeshes);
+  tools[0x6020] = new twToolMeshBox(kMeshes);
   tools[0x7003] = new twToolMeshMorphAnchorEditor(kMeshes);
   tools[0x7004] = new twToolMeshMarkerEditorAdv(kMeshes);
   tools[0x7005] = new twToolMeshMarkerEditor(kMeshes, 2);
