@@ -627,6 +627,45 @@ TEST_F(PlaneToolTest, BackgroundEditsAnswerFalseWhileBusy)
     row.record->Release();
 }
 
+// The wheel and the arrow keys edit the plane by the editor record's part
+// kind while the widget is shown, and nothing without it; the printer
+// editor always edits part 0.
+TEST_F(PlaneToolTest, WheelAndArrowsEditThePlaneByTheRecordsPartKind)
+{
+  auto* edit = dynamic_cast<twTaskDataPlaneWidgetEditor*>(twApi_GetDefaultTaskData(0xE003));
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(scene.EnterWith(kPlaneTool, -1));
+  scene.host.KeyStroke('C');
+  ASSERT_TRUE(scene.Shown());
+  scene.WidgetData()->shown = false;
+  const twPlane3d start = scene.Plane();
+  edit->rotationAxis = 0;
+  scene.host.Wheel(120);
+  scene.host.KeyStroke(MeshToolHost::kUpKey);
+  EXPECT_EQ(scene.Plane(), start) << "no widget shown";
+
+  scene.WidgetData()->shown = true;
+  scene.host.Drain();
+  scene.host.Wheel(120);
+  const twPlane3d wheeled = scene.Plane();
+  EXPECT_NE(wheeled, start);
+  EXPECT_FALSE(MeshToolHost::Of(scene.host.Drain(), twMsg::kStatus, 15).empty()) << "the refresh reports the plane";
+  scene.host.KeyStroke(MeshToolHost::kUpKey);
+  EXPECT_NE(scene.Plane(), wheeled);
+
+  // Another part kind edits another parameter of the plane.
+  scene.SetPlane(start);
+  edit->rotationAxis = 2;
+  scene.host.Wheel(120);
+  const twPlane3d otherPart = scene.Plane();
+  EXPECT_NE(otherPart, start);
+  EXPECT_NE(otherPart, wheeled);
+
+  ASSERT_TRUE(scene.EnterWith(kPrinterTool, scene.box));
+  scene.host.Wheel(120);
+  EXPECT_EQ(edit->rotationAxis, 0) << "the printer editor edits part 0";
+}
+
 // The plane's widget is drawn around the fitted plane: the outline's
 // extremes are the window positions of the plane's corners.
 TEST_F(PlaneToolTest, TheWidgetsOutlineIsDrawnAtThePlanesCorners)
