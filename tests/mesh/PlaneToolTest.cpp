@@ -141,6 +141,29 @@ public:
                                        << ", " << want.y << ", " << want.z << ")";
 }
 
+// Where the plane widget's outline lies: the pixels its grey line and
+// corner points changed (its axes are black, red and green), in window
+// pixels with y downwards.
+MeshToolHost::ChangedPixels Outline(const std::vector<unsigned char>& with, const std::vector<unsigned char>& without)
+{
+  MeshToolHost::ChangedPixels outline;
+  for (int row = 0; row < MeshToolHost::kHeight; ++row)
+    for (int column = 0; column < MeshToolHost::kWidth; ++column) {
+      const size_t at = (size_t(row) * MeshToolHost::kWidth + size_t(column)) * 3;
+      const bool changed = with[at] != without[at] || with[at + 1] != without[at + 1] || with[at + 2] != without[at + 2];
+      const bool grey = with[at] >= 100 && with[at] == with[at + 1] && with[at] == with[at + 2];
+      if (!changed || !grey)
+        continue;
+      const int y = MeshToolHost::kHeight - 1 - row;  // rows are bottom-up
+      ++outline.count;
+      outline.left = std::min(outline.left, column);
+      outline.right = std::max(outline.right, column);
+      outline.top = std::min(outline.top, y);
+      outline.bottom = std::max(outline.bottom, y);
+    }
+  return outline;
+}
+
 class PlaneToolTest : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(scene.SetUp()); }
@@ -604,6 +627,40 @@ TEST_F(PlaneToolTest, BackgroundEditsAnswerFalseWhileBusy)
     row.record->Release();
 }
 
+// The plane's widget is drawn around the fitted plane: the outline's
+// extremes are the window positions of the plane's corners.
+TEST_F(PlaneToolTest, TheWidgetsOutlineIsDrawnAtThePlanesCorners)
+{
+  EnterWithBox();
+  ASSERT_TRUE(scene.Shown());
+  // The view frames the box, which the fitted plane overhangs: made
+  // smaller, the plane lies within the view.
+  twPlane3d plane = scene.Plane();
+  plane.umin = -0.8, plane.umax = 0.8;
+  plane.vmin = -1.5, plane.vmax = 1.5;
+  scene.SetPlane(plane);
+  ASSERT_TRUE(scene.host.Redraw());
+  const std::vector<unsigned char> with = scene.host.Pixels();
+  scene.WidgetData()->shown = false;
+  ASSERT_TRUE(scene.host.Redraw());
+  const std::vector<unsigned char> without = scene.host.Pixels();
+  scene.WidgetData()->shown = true;
+  const MeshToolHost::ChangedPixels outline = Outline(with, without);
+  ASSERT_GT(outline.count, 0);
+  double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+  for (int corner = 0; corner < 4; ++corner) {
+    const twVec2d at = scene.Window(plane.GetHandlePoint(corner));
+    left = std::min(left, at.x);
+    right = std::max(right, at.x);
+    top = std::min(top, at.y);
+    bottom = std::max(bottom, at.y);
+  }
+  EXPECT_NEAR(outline.left, std::floor(left), 1);
+  EXPECT_NEAR(outline.right, std::floor(right), 1);
+  EXPECT_NEAR(outline.top, std::floor(top), 1);
+  EXPECT_NEAR(outline.bottom, std::floor(bottom), 1);
+}
+
 // The printer editor: a plane facing the viewer at the page's size, drawn
 // over the scene; its printable area (the window rectangle of the plane's
 // corners) in float flags 0x4B002-5, printed as well, and equal to the
@@ -640,27 +697,11 @@ TEST_F(PlaneToolTest, ThePrinterEditorsPrintableAreaIsTheDrawnOutline)
   ASSERT_TRUE(scene.host.Redraw());
   const std::vector<unsigned char> without = scene.host.Pixels();
   scene.WidgetData()->shown = true;
-  // The outline is the widget's grey line and corner points (its axes are
-  // black, red and green).
-  MeshToolHost::ChangedPixels outline;
-  for (int row = 0; row < MeshToolHost::kHeight; ++row)
-    for (int column = 0; column < MeshToolHost::kWidth; ++column) {
-      const size_t at = (size_t(row) * MeshToolHost::kWidth + size_t(column)) * 3;
-      const bool changed = with[at] != without[at] || with[at + 1] != without[at + 1] || with[at + 2] != without[at + 2];
-      const bool grey = with[at] >= 100 && with[at] == with[at + 1] && with[at] == with[at + 2];
-      if (!changed || !grey)
-        continue;
-      const int y = MeshToolHost::kHeight - 1 - row;  // rows are bottom-up
-      ++outline.count;
-      outline.left = std::min(outline.left, column);
-      outline.right = std::max(outline.right, column);
-      outline.top = std::min(outline.top, y);
-      outline.bottom = std::max(outline.bottom, y);
-    }
+  const MeshToolHost::ChangedPixels outline = Outline(with, without);
   ASSERT_GT(outline.count, 0);
   // Window y runs down; the flags are the kernel's (y up).
-  // Pixel columns and rows: the pixel a line at coordinate c lights is
-  // floor(c), give or take the line's width.
+  // The pixel a line at coordinate c lights is floor(c), give or take
+  // the line's width.
   EXPECT_NEAR(outline.left, std::floor(minX), 1);
   EXPECT_NEAR(outline.right, std::floor(maxX), 1);
   EXPECT_NEAR(outline.bottom, std::floor(MeshToolHost::kHeight - minY), 1);

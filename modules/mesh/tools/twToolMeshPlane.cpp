@@ -110,11 +110,10 @@ twToolMeshPlane::twToolMeshPlane(int objectKind, int mode)
   refitOnSync = true;
 }
 
-twToolMeshPlane::~twToolMeshPlane()
-{
-  if (editorRecord)
-    editorRecord->Release();
-}
+// The editor record is its task's default record: it belongs to the basic
+// module, which may be gone when the tools are, and giving the reference
+// back would delete a record that was never made by new.
+twToolMeshPlane::~twToolMeshPlane() = default;
 
 // --- Life cycle ---------------------------------------------------------------------------------
 
