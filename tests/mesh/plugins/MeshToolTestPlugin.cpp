@@ -6,11 +6,15 @@
 // the environment variable TW_TEST_MARKER_MANAGER is "1" as the kernel
 // starts: no module of the program offers one, so the tests of what the
 // tools do without markers run without it, and the marker tools' tests ask
-// for it.
+// for it.  In the same way TW_TEST_IMAGE_MANAGER "1" puts an image manager
+// with images (ImageShelfMgr) in place of the program's, and
+// TW_TEST_PVL_TASK "1" a spy under the per-vertex layer task 0x2033, whose
+// absence other tests rely on.
 
 #include "CurveInfoStandIn.h"
 #include "DraggerTestTool.h"
 #include "GridSurfaceMgr.h"
+#include "ImageShelfMgr.h"
 #include "JournalTestTool.h"
 #include "MarkerEditorTestTool.h"
 #include "MeshTestTool.h"
@@ -26,9 +30,11 @@
 #include "twTaskDataCopyMesh.h"
 #include "twTaskDataDecimateMesh.h"
 #include "twTaskDataMergeMesh.h"
+#include "twTaskDataMeshTextureCoordinateEditor.h"
 #include "twTaskDataMeshQuadEditor.h"
 #include "twTaskDataOstrelVrdControl.h"
 #include "twTaskDataOstrelZnvControl.h"
+#include "twTaskDataPVLAttribute.h"
 #include "twTaskDataPlaneSectionCurve.h"
 #include "twTaskDataPointCloudTriangulate.h"
 #include "twTaskDataReverseOrientation.h"
@@ -120,6 +126,7 @@ GridSurfaceMgr* g_gridSurfaces = nullptr;
 SnapCurveMgr* g_snapCurves = nullptr;
 CurveInfoStandIn* g_curveInfo = nullptr;
 CurveDrawSpy* g_curveDraws = nullptr;
+ImageShelfMgr* g_images = nullptr;
 
 }  // namespace
 
@@ -136,6 +143,10 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
     g_toolTestMarkers = new ToolTestMarkerMgr;
     managers[twRecordingMarkerMgr::kTypeCode] = g_toolTestMarkers;
   }
+  g_images = nullptr;
+  const char* images = std::getenv("TW_TEST_IMAGE_MANAGER");
+  if (images && std::string(images) == "1")
+    managers[ImageShelfMgr::kTypeCode] = g_images = new ImageShelfMgr;
   return &managers;
 }
 
@@ -165,6 +176,12 @@ TW_EXPORT twTaskMap* GetTaskMap()
   tasks[0x2026] = new SpyTask<twTaskDataSyncMesh>(probe);
   tasks[0x202C] = new MorphSpyTask(probe);
   tasks[0x2032] = new SpyTask<twTaskData>(probe);
+  // The texture-coordinate task that the projection tools drive; the
+  // program's module names it but offers no task under it.
+  tasks[0x2029] = new SpyTask<twTaskDataMeshTextureCoordinateEditor>(probe);
+  const char* pvl = std::getenv("TW_TEST_PVL_TASK");
+  if (pvl && std::string(pvl) == "1")
+    tasks[0x2033] = new SpyTask<twTaskDataPVLAttribute>(probe);
   tasks[0x5001] = new SpyTask<twTaskDataPlaneSectionCurve>(probe);
   // The scanner tool's tasks: the scanner control task lives in the scanner
   // plug-in, which needs its driver; the other two no module offers.
@@ -189,6 +206,8 @@ TW_EXPORT SnapCurveMgr* MeshToolTestCurves() { return g_snapCurves; }
 TW_EXPORT CurveInfoStandIn* MeshToolTestCurveInfo() { return g_curveInfo; }
 TW_EXPORT CurveDrawSpy* MeshToolTestCurveDraws() { return g_curveDraws; }
 TW_EXPORT DraggerTestTool* MeshToolTestDragger() { return g_dragger; }
+// Null unless TW_TEST_IMAGE_MANAGER asked for it.
+TW_EXPORT ImageShelfMgr* MeshToolTestImages() { return g_images; }
 
 // A tool of that mode on plain meshes that no manager knows: the caller
 // sets it up, drives it and deletes it.
