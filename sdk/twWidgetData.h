@@ -12,7 +12,10 @@ public:
   twWidgetData(const twWidgetData&) = default;
   twWidgetData& operator=(const twWidgetData&) = default;
 
-  bool reserved = false;
+  // The widget has been placed: a tool that fits its primitive to the
+  // widget (the plane tools) clears it when the next show or drop is to
+  // fit again, and sets it once the fit is done.
+  bool placed = false;
   // Mirrors the widget's dragging flag; shaders and picks test it.
   bool dragging = false;
   // Axis widget: draw the axes that are not bright, dimmed.  Translation
