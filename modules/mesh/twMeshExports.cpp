@@ -52,6 +52,14 @@
 #include "twToolMeshSelectionGeoOp.h"
 #include "twToolMeshSelectionGlobalAlign.h"
 #include "twToolMeshAlign.h"
+#include "twToolMeshCylinderProjection.h"
+#include "twToolMeshCylinderProjectionOnOutputLayer.h"
+#include "twToolMeshPlaneInputLayerProjection.h"
+#include "twToolMeshPlaneInputProjection.h"
+#include "twToolMeshPlaneProjection.h"
+#include "twToolMeshPlaneProjectionOnOutputLayer.h"
+#include "twToolMeshSphereProjection.h"
+#include "twToolMeshSphereProjectionOnOutputLayer.h"
 #include "twToolHalvikScanAlignMesh.h"
 #include "twToolMeshSelectionMerge.h"
 #include "twToolMeshSelectionReadOnly.h"
@@ -145,6 +153,14 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x3099] = new twToolMeshHoleFiller(kMeshes, 1);
   tools[0x309A] = new twToolMeshHoleFiller(kMeshes, 0);
   tools[0x309D] = new twToolMeshHoleBridger(kMeshes);
+  tools[0x600C] = new twToolMeshPlaneInputProjection(kMeshes);
+  tools[0x600D] = new twToolMeshPlaneInputLayerProjection(kMeshes);
+  tools[0x600E] = new twToolMeshPlaneProjection(kMeshes, 2);
+  tools[0x600F] = new twToolMeshPlaneProjectionOnOutputLayer(kMeshes);
+  tools[0x6018] = new twToolMeshCylinderProjection(kMeshes, 2);
+  tools[0x6019] = new twToolMeshCylinderProjectionOnOutputLayer(kMeshes);
+  tools[0x601E] = new twToolMeshSphereProjection(kMeshes, 2);
+  tools[0x601F] = new twToolMeshSphereProjectionOnOutputLayer(kMeshes);
   tools[0x7003] = new twToolMeshMorphAnchorEditor(kMeshes);
   tools[0x7004] = new twToolMeshMarkerEditorAdv(kMeshes);
   tools[0x7005] = new twToolMeshMarkerEditor(kMeshes, 2);
@@ -159,6 +175,9 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0xC0003] = new twToolMeshPointAnchorSimple(kConstrainedMeshes);
   tools[0xC0005] = new twToolMeshPointAnchor(kConstrainedMeshes);
   tools[0xC0008] = new twToolMeshPointDragger(kConstrainedMeshes, true);
+  tools[0xC0015] = new twToolMeshPlaneProjection(kConstrainedMeshes, 2);
+  tools[0xC0017] = new twToolMeshCylinderProjection(kConstrainedMeshes, 2);
+  tools[0xC0019] = new twToolMeshSphereProjection(kConstrainedMeshes, 2);
   tools[0xC001A] = new twToolMeshTouchProber(kConstrainedMeshes, 0);
   tools[0xC001B] = new twToolMeshTouchProber(kConstrainedMeshes, 1);
   tools[0xC001D] = new twToolMeshHoleFiller(kConstrainedMeshes, 1);

@@ -35,6 +35,7 @@
 #include "twTaskDataOstrelVrdControl.h"
 #include "twTaskDataOstrelZnvControl.h"
 #include "twTaskDataPVLAttribute.h"
+#include "twTaskDataPerVertexAttribute.h"
 #include "twTaskDataPlaneSectionCurve.h"
 #include "twTaskDataPointCloudTriangulate.h"
 #include "twTaskDataReverseOrientation.h"
@@ -175,7 +176,7 @@ TW_EXPORT twTaskMap* GetTaskMap()
   tasks[0x2021] = new SpyTask<twTaskDataReverseOrientation>(probe);
   tasks[0x2026] = new SpyTask<twTaskDataSyncMesh>(probe);
   tasks[0x202C] = new MorphSpyTask(probe);
-  tasks[0x2032] = new SpyTask<twTaskData>(probe);
+  tasks[0x2032] = new SpyTask<twTaskDataPerVertexAttribute>(probe);
   // The texture-coordinate task that the projection tools drive; the
   // program's module names it but offers no task under it.
   tasks[0x2029] = new SpyTask<twTaskDataMeshTextureCoordinateEditor>(probe);

@@ -46,11 +46,13 @@ public:
         if (const auto* record = dynamic_cast<const Record*>(data))
           run.channel = static_cast<int>(record->faceSelector);
       }
-      if constexpr (requires(Record r) { r.switchWord; }) {
-        if (const auto* record = dynamic_cast<const Record*>(data)) {
+      if constexpr (requires(Record r) { r.value; }) {
+        if (const auto* record = dynamic_cast<const Record*>(data))
           run.value = static_cast<int>(record->value);
+      }
+      if constexpr (requires(Record r) { r.switchWord; }) {
+        if (const auto* record = dynamic_cast<const Record*>(data))
           run.switchWord = static_cast<int>(record->switchWord);
-        }
       }
     }
     const bool result = probe_->Execute(run);
