@@ -4,14 +4,16 @@
 // image-layer projection (0x600D), on a box from (0, 0, 0) to (2, 4, 10)
 // in the front view.  The texture-coordinate task (0x2029) is the test
 // module's spy, which notes the operation and channel word of every run;
-// the per-vertex layer task (0x2033) and the image manager with images are
-// the test module's too, registered only where a test asks for them.
+// the per-vertex layer task (0x2033) is the test module's too, registered
+// only where a test asks for it, and the image manager with images a test
+// module of its own (ImageShelfMgr.h), placed where a test wants images.
 
 #include "ImageShelfMgr.h"
 #include "MeshToolHost.h"
 #include "MeshToolProbe.h"
 #include "ScopedEnv.h"
 #include "SnapCurveMgr.h"
+#include "tw2DImageMgr.h"
 #include "twAnalyticCylinder.h"
 #include "twAnalyticPlane.h"
 #include "twAnalyticSphere.h"
@@ -30,6 +32,7 @@
 #include "twTaskMgr.h"
 #include "twToolMgr.h"
 #include "twTriMesh.h"
+#include "twTriSet.h"
 #include "twWidget.h"
 #include "twWidgetData.h"
 
@@ -72,8 +75,18 @@ constexpr int kLayerMasks = 8;
 // The projection's factor in single precision, each product a double.
 double Fit(float extent) { return static_cast<double>(0.6f * extent); }
 
+// Placed to load after twImageMgr, whose manager it takes over.
+constexpr const char* kImageShelfPlace = "Plugins/twzImageShelfTest.so";
+
 class ProjectionScene {
 public:
+  explicit ProjectionScene(bool withImages = false)
+      : host(true, withImages ? std::vector<std::pair<std::string, std::string>>{{TW_IMAGE_SHELF_PLUGIN,
+                                                                                   kImageShelfPlace}}
+                              : std::vector<std::pair<std::string, std::string>>{})
+  {
+  }
+
   const twVec3f boxLow{0.0f, 0.0f, 0.0f}, boxHigh{2.0f, 4.0f, 10.0f};
 
   // The box, and a sphere beside it when asked.
@@ -422,6 +435,7 @@ TEST(ProjectionOutputLayer, AnEmptyLayerTakesTheSelectedMeshsUnlockedVertices)
     EXPECT_EQ(mask, v == 0 ? 0u : bit) << "vertex " << v;
   }
   EXPECT_FALSE(scene.Vertices(scene.sphere)->HasAttribute(kLayerMasks)) << "not selected";
+  ExpectAxis(scene.Cylinder().origin, {1, 2, 5}, "fitted to the vertices put on the layer");
 
   // A mask that exists keeps its other bits.
   ASSERT_TRUE(scene.host.SetTool(0));
@@ -477,11 +491,13 @@ TEST(ProjectionOutputLayer, TheLayerRequestsCarryTheCylindersValues)
 // selects it while no image is selected.
 TEST(ProjectionImageLayers, HoverReportsTheFirstLayersImageAndAClickSelectsIt)
 {
-  ScopedEnv offer{"TW_TEST_IMAGE_MANAGER", "1"};
-  ProjectionScene scene;
+  ProjectionScene scene(true);
   ASSERT_TRUE(scene.SetUp());
-  auto* images = reinterpret_cast<ImageShelfMgr* (*)()>(scene.host.TestModuleSymbol("MeshToolTestImages"))();
+  auto* shelf = reinterpret_cast<ImageShelfMgr* (*)()>(scene.host.ModuleSymbol(kImageShelfPlace, "ImageShelf"));
+  ASSERT_NE(shelf, nullptr);
+  ImageShelfMgr* images = shelf();
   ASSERT_NE(images, nullptr);
+  ASSERT_EQ(static_cast<tw2DImageMgr*>(images), scene.app->GetDataBaseMgr()->Get2DImageMgr());
   const int third = images->AddImage(L"third", L"layer three", 8, 8);
   const int fifth = images->AddImage(L"fifth", L"layer five", 8, 8);
   twPointSet* vertices = scene.Vertices(scene.box);
@@ -511,10 +527,11 @@ TEST(ProjectionImageLayers, HoverReportsTheFirstLayersImageAndAClickSelectsIt)
   vertices->SetLayerTextureId(352 + 3, 99);
   EXPECT_EQ(reported(), L"fifth") << "layer 3's image does not exist";
   vertices->SetLayerTextureId(352 + 3, third);
-  vertices->SetValueUChar(413 + 3, vertices->GetNumElements() - 1, 0);
-  vertices->SetValueUChar(413 + 3, 0, 0);
-  vertices->SetValueUChar(413 + 3, 1, 0);
-  vertices->SetValueUChar(413 + 3, 2, 0);
+  // One corner of the face under the cursor off layer 3.
+  int face = -1;
+  ASSERT_TRUE(scene.oracle->Hit(centre, nullptr, &face));
+  const int* corners = scene.Meshes()->GetMesh(scene.box)->GetTriSet()->GetFaceVertices(face);
+  vertices->SetValueUChar(413 + 3, corners[1], 0);
   EXPECT_EQ(reported(), L"fifth") << "the face is not wholly on layer 3";
   vertices->FillAttribute(413 + 3, 1);
 

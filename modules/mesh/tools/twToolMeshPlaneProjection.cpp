@@ -392,6 +392,11 @@ void twToolMeshPlaneProjection::PlacePrimitive(twProjectionPrimitive& primitive,
       theSetLayerMaskFunc onLayer(uint64_t{1} << layer, kLayerMasks, true);
       meshes->ApplyPointFunc(&onLayer, kWalkUnlockedOfSelected, 0, kMeshes, nullptr, 1);
       box = DataBaseMgr()->GetBoundingBox(kBoxActiveLayer, 0);
+      // The layer box is the one of the faces on the layer (their masks),
+      // which the vertex masks just set do not reach: the vertices put on
+      // the layer are the selection's.
+      if (box.IsEmpty())
+        box = DataBaseMgr()->GetBoundingBox(kBoxSelection, 0);
     }
   } else {
     box = DataBaseMgr()->GetBoundingBox(kBoxSelection, 0);

@@ -8,11 +8,11 @@
 // 0x1C000000, index = the image id the tools ask GetImage for) with a name
 // and a description, so it can be selected and announced.
 //
-// The test module registers it instead of the product's manager when the
-// environment variable TW_TEST_IMAGE_MANAGER is "1" as the kernel starts
-// (its module sorts first, and the first module to offer a type code keeps
-// it).  The test program reaches it through the module's export
-// MeshToolTestImages and calls only its virtual operations.
+// Its own module (twImageShelfTest) registers it; a test places that
+// module to load after twImageMgr (MeshToolHost::kImageShelf), since the
+// later module's manager takes a type code over.  The test program reaches
+// it through the module's export ImageShelf and calls only its virtual
+// operations.
 
 #include "tw2DImageMgrImpl.h"
 

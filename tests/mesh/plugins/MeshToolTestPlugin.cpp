@@ -6,15 +6,12 @@
 // the environment variable TW_TEST_MARKER_MANAGER is "1" as the kernel
 // starts: no module of the program offers one, so the tests of what the
 // tools do without markers run without it, and the marker tools' tests ask
-// for it.  In the same way TW_TEST_IMAGE_MANAGER "1" puts an image manager
-// with images (ImageShelfMgr) in place of the program's, and
-// TW_TEST_PVL_TASK "1" a spy under the per-vertex layer task 0x2033, whose
-// absence other tests rely on.
+// for it.  In the same way TW_TEST_PVL_TASK "1" registers a spy under the
+// per-vertex layer task 0x2033, whose absence other tests rely on.
 
 #include "CurveInfoStandIn.h"
 #include "DraggerTestTool.h"
 #include "GridSurfaceMgr.h"
-#include "ImageShelfMgr.h"
 #include "JournalTestTool.h"
 #include "MarkerEditorTestTool.h"
 #include "MeshTestTool.h"
@@ -127,7 +124,6 @@ GridSurfaceMgr* g_gridSurfaces = nullptr;
 SnapCurveMgr* g_snapCurves = nullptr;
 CurveInfoStandIn* g_curveInfo = nullptr;
 CurveDrawSpy* g_curveDraws = nullptr;
-ImageShelfMgr* g_images = nullptr;
 
 }  // namespace
 
@@ -144,10 +140,6 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
     g_toolTestMarkers = new ToolTestMarkerMgr;
     managers[twRecordingMarkerMgr::kTypeCode] = g_toolTestMarkers;
   }
-  g_images = nullptr;
-  const char* images = std::getenv("TW_TEST_IMAGE_MANAGER");
-  if (images && std::string(images) == "1")
-    managers[ImageShelfMgr::kTypeCode] = g_images = new ImageShelfMgr;
   return &managers;
 }
 
@@ -207,8 +199,6 @@ TW_EXPORT SnapCurveMgr* MeshToolTestCurves() { return g_snapCurves; }
 TW_EXPORT CurveInfoStandIn* MeshToolTestCurveInfo() { return g_curveInfo; }
 TW_EXPORT CurveDrawSpy* MeshToolTestCurveDraws() { return g_curveDraws; }
 TW_EXPORT DraggerTestTool* MeshToolTestDragger() { return g_dragger; }
-// Null unless TW_TEST_IMAGE_MANAGER asked for it.
-TW_EXPORT ImageShelfMgr* MeshToolTestImages() { return g_images; }
 
 // A tool of that mode on plain meshes that no manager knows: the caller
 // sets it up, drives it and deletes it.
