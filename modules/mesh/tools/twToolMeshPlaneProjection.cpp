@@ -401,10 +401,9 @@ void twToolMeshPlaneProjection::PlacePrimitive(twProjectionPrimitive& primitive,
   } else {
     box = DataBaseMgr()->GetBoundingBox(kBoxSelection, 0);
   }
-  const bool exists = primitive.Exists();
-  if (box.IsEmpty() && !exists)
+  if (box.IsEmpty())
     return;
-  const bool fit = !box.IsEmpty() && (!exists || refit);
+  const bool fit = !primitive.Exists() || refit;
   twVec3d position(0.0, 0.0, 0.0);
   if (twWidget* widget = GetWidget())
     widget->GetPosition(&position);

@@ -76,7 +76,8 @@ protected:
   // puts the selected meshes' unlocked vertices on the layer when it is
   // empty), read as it is when it exists and no refit is asked, then the
   // projection run and the widget shown through its render record.  An
-  // empty box fits nothing: the primitive stays (and none is made).
+  // empty box (a synchronisation without a selection) does nothing: the
+  // primitive stays as it is, and none is made.
   void PlacePrimitive(twProjectionPrimitive& primitive, const twPrimitiveWidgetRecord& record, int refit);
   twProjectionImageLayers ImageLayers() { return twProjectionImageLayers(app_); }
   // The layer search at the cursor: the image of the face under it; -1
