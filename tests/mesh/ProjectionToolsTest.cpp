@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@
 namespace projection_tools_test {
 
 constexpr int kPlaneProjection = 0x600E;
+constexpr int kInputProjection = 0x600C;
 constexpr int kInputLayerProjection = 0x600D;
 constexpr int kPlaneOutput = 0x600F;
 constexpr int kCylinderProjection = 0x6018;
@@ -542,6 +544,50 @@ TEST(ProjectionImageLayers, HoverReportsTheFirstLayersImageAndAClickSelectsIt)
   scene.host.Click(MeshToolHost::kMiddle, float(centre.x), float(centre.y));
   scene.host.Click(MeshToolHost::kLeft, float(centre.x), float(centre.y));
   EXPECT_EQ(*images->GetSelectionList(), std::list<int>{third}) << "an image was selected already";
+}
+
+// The per-vertex projection selects every image on entry, projects (23)
+// when a click selects meshes, when the plane is fitted and at every drag
+// step, and makes the projection final (25) when a drag ends (the redraw
+// of every view) and when the plane is dropped.
+TEST(ProjectionImageLayers, TheInputProjectionSendsItsValuesToThePerVertexTask)
+{
+  ProjectionScene scene(true);
+  ASSERT_TRUE(scene.SetUp());
+  auto* shelf = reinterpret_cast<ImageShelfMgr* (*)()>(scene.host.ModuleSymbol(kImageShelfPlace, "ImageShelf"));
+  ASSERT_NE(shelf, nullptr);
+  ImageShelfMgr* images = shelf();
+  const int first = images->AddImage(L"first", L"", 4, 4);
+  const int second = images->AddImage(L"second", L"", 4, 4);
+  constexpr int kPerVertexTask = 0x2032;
+  const auto values = [&] {
+    std::vector<int> out;
+    for (const MeshToolProbe::Run& run : scene.host.Probe()->RunsOf(kPerVertexTask)) {
+      EXPECT_EQ(run.opCode, 1);
+      out.push_back(run.value);
+    }
+    scene.host.Probe()->Clear();
+    return out;
+  };
+
+  ASSERT_TRUE(scene.host.SetTool(kInputProjection));
+  ASSERT_TRUE(scene.Frame());
+  EXPECT_EQ(*images->GetSelectionList(), (std::list<int>{first, second}));
+  EXPECT_FALSE(scene.Shown(kPlaneWidget));
+  values();
+
+  const twVec2d centre = scene.Window({1, 2, 10});
+  scene.host.Click(MeshToolHost::kLeft, float(centre.x), float(centre.y));
+  ASSERT_TRUE(scene.Shown(kPlaneWidget)) << "the click selected the box";
+  EXPECT_EQ(values(), (std::vector<int>{23, 23}));
+
+  twPlane3d plane;
+  scene.Analytic()->GetPlane(scene.app->GetLongFlag(kFlagPlaneId))->GetPlane(plane);
+  const twVec2f at = scene.DragPatch(plane, 3);
+  scene.host.Release(MeshToolHost::kLeft, at.x, at.y);
+  EXPECT_EQ(values(), (std::vector<int>{23, 23, 23, 25}));
+  scene.host.Click(MeshToolHost::kMiddle, at.x, at.y);
+  EXPECT_EQ(values(), std::vector<int>{25});
 }
 
 }  // namespace projection_tools_test
