@@ -88,35 +88,36 @@ twToolMeshPlaneProjection::twToolMeshPlaneProjection(int objectKind, int project
 
 // The plane ids are set before the plane tool's Enter: its manipulator
 // fits the widget at once when meshes are selected, and that fit must find
-// this tool's plane, not the one the last tool left in the flag.
+// this tool's plane, not the one the last tool left in the flag.  The
+// colours are put aside before that fit too, since a layer projection run
+// by it previews in them.
 bool twToolMeshPlaneProjection::Enter(bool sameGroup)
 {
   using namespace mesh_plane_projection;
-  if (projectionMode == 0)
-    PlaneIdsFromByteLayer();
-  else
-    PlaneIdsFromActiveLayer();
-  const bool answer = twToolMeshPlane::Enter(sameGroup);
   twTaskDataPVLAttribute* layer = LayerRecord();
   if (projectionMode == 0) {
+    PlaneIdsFromByteLayer();
     layerPending = false;
     if (layer)
       layer->switchWord = 1;
+  } else {
+    PlaneIdsFromActiveLayer();
+    BackUpColours(true);
+    if (layer)
+      layer->switchWord = 0;
+  }
+  const bool answer = twToolMeshPlane::Enter(sameGroup);
+  if (projectionMode == 0) {
     HideWidget();
     app_->SetBooleanFlag(kFlagImageLayerShown, true, true);
     if (ImageLayers().AnySelected())
       RequestLayer(0, kLayerValueRestart, true);
+  } else if (projectionMode == 1) {
+    app_->SetBooleanFlag(kFlagDimOtherLayers, true, true);
   } else {
-    BackUpColours(true);
-    if (layer)
-      layer->switchWord = 0;
-    if (projectionMode == 1) {
-      app_->SetBooleanFlag(kFlagDimOtherLayers, true, true);
-    } else {
-      app_->SetBooleanFlag(kFlagTextureShown, true, true);
-      app_->SetLongFlag(kFlagLayerSet, 2, true);
-      app_->SetLongFlag(kFlagColourMode, 5, true);
-    }
+    app_->SetBooleanFlag(kFlagTextureShown, true, true);
+    app_->SetLongFlag(kFlagLayerSet, 2, true);
+    app_->SetLongFlag(kFlagColourMode, 5, true);
   }
   if (twSurfaceMgr* meshes = SurfaceMgr()) {
     theCreatePointAttributeFunc colours(twVertexAttr::kColours);
