@@ -7,8 +7,6 @@
 #include "theCreateInitialzedPointAttributeFunc.h"
 #include "theCreatePointAttributeFunc.h"
 #include "theSetLayerMaskFunc.h"
-#include "tw2DImageMgr.h"
-#include "twAnalyticSurfaceMgr.h"
 #include "twApp.h"
 #include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
