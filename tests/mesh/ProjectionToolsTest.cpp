@@ -23,6 +23,7 @@
 #include "twAttributeTypes.h"
 #include "twCylinder3d.h"
 #include "twDataBaseMgr.h"
+#include "twDisplayMgr.h"
 #include "twMsg.h"
 #include "twPointSet.h"
 #include "twSphere3d.h"
@@ -41,6 +42,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -325,6 +327,30 @@ TEST_F(ProjectionToolsTest, AnEmptySelectionLeavesThePrimitiveAlone)
   EXPECT_TRUE(scene.TextureOps().empty());
 }
 
+// The cylinder and sphere projections draw the cylinder and sphere tools'
+// widget records, not the plane's.
+TEST_F(ProjectionToolsTest, ThePrimitivesWidgetRecordIsInTheMainList)
+{
+  const struct {
+    int tool;
+    int shown, absent;
+  } rows[] = {{kCylinderProjection, 0xA0006, 0xA0005}, {kSphereProjection, 0xA0007, 0xA0005},
+              {kPlaneProjection, 0xA0005, 0xA0006}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << row.tool);
+    ASSERT_TRUE(scene.EnterWithBox(row.tool));
+    bool enabled = false, absent = true;
+    for (const auto& [shader, on] : MeshToolHost::ListContents(scene.app->GetDisplayMgr()->GetRedrawMode())) {
+      if (shader == row.shown)
+        enabled = enabled || on;
+      if (shader == row.absent)
+        absent = false;
+    }
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(absent);
+  }
+}
+
 // --- Drags and drops ------------------------------------------------------------------------------
 
 // Every drag step of the primitive runs the moving operation; the drop
@@ -588,6 +614,57 @@ TEST(ProjectionImageLayers, TheInputProjectionSendsItsValuesToThePerVertexTask)
   EXPECT_EQ(values(), (std::vector<int>{23, 23, 23, 25}));
   scene.host.Click(MeshToolHost::kMiddle, at.x, at.y);
   EXPECT_EQ(values(), std::vector<int>{25});
+}
+
+// The image-layer projection with a layer task registered: a fit with an
+// image selected projects it (operation 1 with the layer value), and a
+// change of the tree selection (bool flag 0x10192) first makes the pending
+// projection final (operation 0, value 12, switch word 1), then restarts
+// the layer (operation 0, value 3); without an image selected the widget
+// and the mesh selection go.
+TEST(ProjectionImageLayers, ATreeSelectionChangeMakesThePendingProjectionFinal)
+{
+  ScopedEnv offer{"TW_TEST_PVL_TASK", "1"};
+  ProjectionScene scene(true);
+  ASSERT_TRUE(scene.SetUp());
+  auto* shelf = reinterpret_cast<ImageShelfMgr* (*)()>(scene.host.ModuleSymbol(kImageShelfPlace, "ImageShelf"));
+  ASSERT_NE(shelf, nullptr);
+  ImageShelfMgr* images = shelf();
+  const int image = images->AddImage(L"picture", L"", 8, 8);
+  images->SelectObject(image, false);
+  scene.app->SetLongFlag(0x20071, 2, true);
+  ASSERT_TRUE(scene.EnterWithBox(kInputLayerProjection));
+  scene.host.KeyStroke('C');
+  ASSERT_TRUE(scene.Shown(kPlaneWidget));
+  std::vector<MeshToolProbe::Run> runs = scene.host.Probe()->RunsOf(kLayerTask);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.back().opCode, 1);
+  EXPECT_EQ(runs.back().value, 9) << "layer set 2 projects with the second code";
+  EXPECT_EQ(runs.back().switchWord, 1);
+
+  const struct {
+    bool imageSelected;
+  } rows[] = {{true}, {false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.imageSelected);
+    scene.host.KeyStroke('C');
+    scene.host.Probe()->Clear();
+    if (!row.imageSelected)
+      images->ClearSelection();
+    scene.app->SetBooleanFlag(0x10192, !scene.app->GetBooleanFlag(0x10192), true);
+    runs = scene.host.Probe()->RunsOf(kLayerTask);
+    std::vector<std::pair<int, int>> sent;
+    for (const MeshToolProbe::Run& run : runs)
+      sent.emplace_back(run.opCode, run.value);
+    if (row.imageSelected) {
+      EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{0, 12}, {0, 3}}));
+      EXPECT_TRUE(scene.Shown(kPlaneWidget));
+    } else {
+      EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{0, 3}})) << "nothing pending without an image";
+      EXPECT_FALSE(scene.Shown(kPlaneWidget));
+      EXPECT_TRUE(scene.Meshes()->GetSelectionList()->empty());
+    }
+  }
 }
 
 }  // namespace projection_tools_test
