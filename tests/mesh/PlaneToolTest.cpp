@@ -141,6 +141,29 @@ public:
                                        << ", " << want.y << ", " << want.z << ")";
 }
 
+// Where the plane widget's outline lies: the pixels its grey line and
+// corner points changed (its axes are black, red and green), in window
+// pixels with y downwards.
+MeshToolHost::ChangedPixels Outline(const std::vector<unsigned char>& with, const std::vector<unsigned char>& without)
+{
+  MeshToolHost::ChangedPixels outline;
+  for (int row = 0; row < MeshToolHost::kHeight; ++row)
+    for (int column = 0; column < MeshToolHost::kWidth; ++column) {
+      const size_t at = (size_t(row) * MeshToolHost::kWidth + size_t(column)) * 3;
+      const bool changed = with[at] != without[at] || with[at + 1] != without[at + 1] || with[at + 2] != without[at + 2];
+      const bool grey = with[at] >= 100 && with[at] == with[at + 1] && with[at] == with[at + 2];
+      if (!changed || !grey)
+        continue;
+      const int y = MeshToolHost::kHeight - 1 - row;  // rows are bottom-up
+      ++outline.count;
+      outline.left = std::min(outline.left, column);
+      outline.right = std::max(outline.right, column);
+      outline.top = std::min(outline.top, y);
+      outline.bottom = std::max(outline.bottom, y);
+    }
+  return outline;
+}
+
 class PlaneToolTest : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(scene.SetUp()); }
@@ -266,18 +289,24 @@ TEST_F(PlaneToolTest, DragsMoveOnlyThePlaneAndADoubleClickSnapsItAlongItsNormal)
   EXPECT_NEAR(status.back().GetFloat(1), dragged.origin.y, 1e-4);
   EXPECT_NEAR(status.back().GetFloat(2), dragged.origin.z, 1e-4);
 
-  // The sphere's nearest point to the viewer is its pole at z = 6.5.
+  // Turned to face +x beside the box, the plane snaps to the point of the
+  // box's front face that is double-clicked: its origin moves along x
+  // only.
+  twPlane3d side = dragged;
+  side.origin = {-3, 1, 4};
+  side.SetAxes({0, 1, 0}, {0, 0, 1});
+  scene.SetPlane(side);
   ASSERT_TRUE(scene.host.Redraw());
-  const twVec2d pole = scene.Window({kSphereCentre.x, kSphereCentre.y, kSphereCentre.z + kSphereRadius});
-  scene.host.DoubleClick(MeshToolHost::kLeft, float(pole.x), float(pole.y));
+  const twVec2d onFace = scene.Window({1.5, 2, 10});
+  scene.host.DoubleClick(MeshToolHost::kLeft, float(onFace.x), float(onFace.y));
   const twPlane3d snapped = scene.Plane();
-  EXPECT_NEAR(snapped.origin.z, kSphereCentre.z + kSphereRadius, 0.05);
-  EXPECT_NEAR(snapped.origin.x, dragged.origin.x, 1e-6) << "moved along its normal only";
-  EXPECT_NEAR(snapped.origin.y, dragged.origin.y, 1e-6);
-  EXPECT_TRUE(Near(snapped.normal, dragged.normal, 1e-9));
-  EXPECT_EQ(snapped.umax, dragged.umax);
-  EXPECT_EQ(snapped.vmax, dragged.vmax);
-  EXPECT_EQ(scene.Positions(scene.sphere), sphereBefore);
+  EXPECT_NEAR(snapped.origin.x, 1.5, 0.02);
+  EXPECT_EQ(snapped.origin.y, side.origin.y) << "moved along its normal only";
+  EXPECT_EQ(snapped.origin.z, side.origin.z);
+  EXPECT_TRUE(Near(snapped.normal, side.normal, 1e-12));
+  EXPECT_EQ(snapped.umax, side.umax);
+  EXPECT_EQ(snapped.vmax, side.vmax);
+  EXPECT_EQ(scene.Positions(scene.box), boxBefore);
 
   scene.host.DoubleClick(MeshToolHost::kLeft, 5, 5);
   EXPECT_TRUE(Near(scene.Plane().origin, snapped.origin, 0)) << "the background leaves the plane";
@@ -313,14 +342,15 @@ TEST_F(PlaneToolTest, KeyCResetsThePlaneAndKeyMMeshesACopyOnce)
 // The request filter: requests that concern the plane carry it.
 TEST_F(PlaneToolTest, DeleteAndCopyRequestsRunInTheBackgroundWithThePlane)
 {
-  EnterWithBox();
-  // A small plane on the box's front: the crop keeps what lies inside its
-  // ellipse.
+  ASSERT_TRUE(scene.EnterWith(kPlaneTool, scene.sphere));
+  // A plane smaller than the sphere in front of it: the crop keeps what
+  // lies inside its ellipse.
   twPlane3d small = scene.Plane();
-  small.umin = small.vmin = -0.5;
-  small.umax = small.vmax = 0.5;
+  ASSERT_TRUE(Near(small.origin, {6, 2, 6.5}));
+  small.umin = small.vmin = -0.75;
+  small.umax = small.vmax = 0.75;
   scene.SetPlane(small);
-  const int facesBefore = scene.Faces(scene.box);
+  const int facesBefore = scene.Faces(scene.sphere);
 
   auto* del = scene.NewRecord<twTaskDataDeleteMesh>(0x200B);
   ASSERT_NE(del, nullptr);
@@ -331,13 +361,16 @@ TEST_F(PlaneToolTest, DeleteAndCopyRequestsRunInTheBackgroundWithThePlane)
   EXPECT_TRUE(Request(0x200B, del));
   EXPECT_FALSE(scene.Shown()) << "the widget goes before the edit";
   ASSERT_TRUE(scene.host.Pump());
-  EXPECT_LT(scene.Faces(scene.box), facesBefore) << "cropped to the plane";
+  ASSERT_NE(scene.Meshes()->GetMesh(scene.sphere), nullptr);
+  EXPECT_LT(scene.Faces(scene.sphere), facesBefore) << "cropped to the plane";
+  EXPECT_GT(scene.Faces(scene.sphere), 0);
+  for (const twVec3d& p : scene.Positions(scene.sphere))
+    EXPECT_LT(std::hypot(p.x - 6, p.y - 2), 0.75 + 0.3) << "within a face of the ellipse";
   EXPECT_EQ(del->opCode, 11) << "the request itself is left alone";
-  del->Release();
 
   // Copies by the plane: the spy task on the worker; 24 runs nowhere.
   MeshToolProbe* probe = scene.host.Probe();
-  ASSERT_TRUE(scene.EnterWith(kPlaneTool, scene.box));
+  ASSERT_TRUE(scene.EnterWith(kPlaneTool, scene.sphere));
   auto* copy = scene.NewRecord<twTaskDataCopyMesh>(0x2014);
   ASSERT_NE(copy, nullptr);
   for (const int op : {24, 4}) {
@@ -348,7 +381,7 @@ TEST_F(PlaneToolTest, DeleteAndCopyRequestsRunInTheBackgroundWithThePlane)
     EXPECT_TRUE(probe->RunsOf(0x2014).empty()) << op;
   }
   for (const int op : {16, 17, 26}) {
-    ASSERT_TRUE(scene.EnterWith(kPlaneTool, scene.box));
+    ASSERT_TRUE(scene.EnterWith(kPlaneTool, scene.sphere));
     probe->Clear();
     copy->opCode = op;
     EXPECT_TRUE(Request(0x2014, copy)) << op;
@@ -363,7 +396,6 @@ TEST_F(PlaneToolTest, DeleteAndCopyRequestsRunInTheBackgroundWithThePlane)
   probe->Clear();
   copy->opCode = 17;
   EXPECT_FALSE(Request(0x2014, copy));
-  del->AddRef();
   del->opCode = 11;
   EXPECT_FALSE(Request(0x200B, del));
   ASSERT_TRUE(scene.host.Pump());
@@ -458,9 +490,10 @@ TEST_F(PlaneToolTest, APlaneSculptProjectsTheHoleRimsOntoThePlane)
     else if (after[i] == before[i])
       ++kept;
   }
-  // Rims: 3 x 3 grid points around the first hole less its inside, and
-  // 2 x 3 around the second: 8 + 10.
-  EXPECT_EQ(onPlane, 8 + 10);
+  // Every boundary loop is a hole: the grid's border (2 (9 + 7) - 4
+  // points), the 3 x 3 points around the first hole less its inside, and
+  // the 2 x 3 around the second.
+  EXPECT_EQ(onPlane, 28 + 8 + 6);
   EXPECT_EQ(onPlane + kept, int(after.size()));
   sculpt->Release();
 }
@@ -594,6 +627,40 @@ TEST_F(PlaneToolTest, BackgroundEditsAnswerFalseWhileBusy)
     row.record->Release();
 }
 
+// The plane's widget is drawn around the fitted plane: the outline's
+// extremes are the window positions of the plane's corners.
+TEST_F(PlaneToolTest, TheWidgetsOutlineIsDrawnAtThePlanesCorners)
+{
+  EnterWithBox();
+  ASSERT_TRUE(scene.Shown());
+  // The view frames the box, which the fitted plane overhangs: made
+  // smaller, the plane lies within the view.
+  twPlane3d plane = scene.Plane();
+  plane.umin = -0.8, plane.umax = 0.8;
+  plane.vmin = -1.5, plane.vmax = 1.5;
+  scene.SetPlane(plane);
+  ASSERT_TRUE(scene.host.Redraw());
+  const std::vector<unsigned char> with = scene.host.Pixels();
+  scene.WidgetData()->shown = false;
+  ASSERT_TRUE(scene.host.Redraw());
+  const std::vector<unsigned char> without = scene.host.Pixels();
+  scene.WidgetData()->shown = true;
+  const MeshToolHost::ChangedPixels outline = Outline(with, without);
+  ASSERT_GT(outline.count, 0);
+  double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+  for (int corner = 0; corner < 4; ++corner) {
+    const twVec2d at = scene.Window(plane.GetHandlePoint(corner));
+    left = std::min(left, at.x);
+    right = std::max(right, at.x);
+    top = std::min(top, at.y);
+    bottom = std::max(bottom, at.y);
+  }
+  EXPECT_NEAR(outline.left, std::floor(left), 1);
+  EXPECT_NEAR(outline.right, std::floor(right), 1);
+  EXPECT_NEAR(outline.top, std::floor(top), 1);
+  EXPECT_NEAR(outline.bottom, std::floor(bottom), 1);
+}
+
 // The printer editor: a plane facing the viewer at the page's size, drawn
 // over the scene; its printable area (the window rectangle of the plane's
 // corners) in float flags 0x4B002-5, printed as well, and equal to the
@@ -602,26 +669,43 @@ TEST_F(PlaneToolTest, ThePrinterEditorsPrintableAreaIsTheDrawnOutline)
 {
   scene.app->SetFloatFlag(kFlagPageWidth, 3.0f, false);
   scene.app->SetFloatFlag(kFlagPageHeight, 2.0f, false);
+  // Entered once to frame the view with the plane in the scene, then
+  // again in that view: the area is the one of the view drawn.
   ASSERT_TRUE(scene.EnterWith(kPrinterTool, scene.box));
+  ASSERT_TRUE(scene.host.SetTool(0));
+  scene.Meshes()->SelectObject(scene.box, false);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(scene.host.SetTool(kPrinterTool));
+  const std::string printed = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(scene.Shown());
   ASSERT_TRUE(scene.host.Redraw());
   const float minX = scene.app->GetFloatFlag(0x4B002), minY = scene.app->GetFloatFlag(0x4B003);
   const float maxX = scene.app->GetFloatFlag(0x4B004), maxY = scene.app->GetFloatFlag(0x4B005);
   EXPECT_LT(minX, maxX);
   EXPECT_LT(minY, maxY);
+  float px[4] = {};
+  const size_t at = printed.rfind("Plane corner (");
+  ASSERT_NE(at, std::string::npos) << printed;
+  ASSERT_EQ(std::sscanf(printed.c_str() + at, "Plane corner (%f %f) -> (%f %f)", &px[0], &px[1], &px[2], &px[3]), 4);
+  EXPECT_NEAR(px[0], minX, 1e-3);
+  EXPECT_NEAR(px[1], minY, 1e-3);
+  EXPECT_NEAR(px[2], maxX, 1e-3);
+  EXPECT_NEAR(px[3], maxY, 1e-3);
 
   const std::vector<unsigned char> with = scene.host.Pixels();
   scene.WidgetData()->shown = false;
   ASSERT_TRUE(scene.host.Redraw());
   const std::vector<unsigned char> without = scene.host.Pixels();
   scene.WidgetData()->shown = true;
-  const MeshToolHost::ChangedPixels outline = MeshToolHost::Changed(with, without);
+  const MeshToolHost::ChangedPixels outline = Outline(with, without);
   ASSERT_GT(outline.count, 0);
   // Window y runs down; the flags are the kernel's (y up).
-  EXPECT_NEAR(outline.left, minX, 1.5);
-  EXPECT_NEAR(outline.right, maxX, 1.5);
-  EXPECT_NEAR(outline.bottom, MeshToolHost::kHeight - minY, 1.5);
-  EXPECT_NEAR(outline.top, MeshToolHost::kHeight - maxY, 1.5);
+  // The pixel a line at coordinate c lights is floor(c), give or take
+  // the line's width.
+  EXPECT_NEAR(outline.left, std::floor(minX), 1);
+  EXPECT_NEAR(outline.right, std::floor(maxX), 1);
+  EXPECT_NEAR(outline.bottom, std::floor(MeshToolHost::kHeight - minY), 1);
+  EXPECT_NEAR(outline.top, std::floor(MeshToolHost::kHeight - maxY), 1);
 
   // A plain press does not grab the plane; the wheel edits the plane's
   // size through part 0 only.

@@ -33,6 +33,7 @@
 #include "twWidget.h"
 #include "twWidgetData.h"
 
+#include <cstdio>
 #include <list>
 
 // Named: the sources of the module share unity batches.
@@ -58,7 +59,6 @@ constexpr int kFlagFitThroughCentre = 0x10D01;
 constexpr int kCookieCutterPlaneStyle = 8;
 
 // Tasks.
-constexpr int kTaskTriangleInfo = 0x2000;
 constexpr int kTaskDelete = 0x200B;
 constexpr int kTaskSculpt = 0x200D;
 constexpr int kTaskPlaneSculpt = 0x200E;
@@ -110,11 +110,10 @@ twToolMeshPlane::twToolMeshPlane(int objectKind, int mode)
   refitOnSync = true;
 }
 
-twToolMeshPlane::~twToolMeshPlane()
-{
-  if (editorRecord)
-    editorRecord->Release();
-}
+// The editor record is its task's default record: it belongs to the basic
+// module, which may be gone when the tools are, and giving the reference
+// back would delete a record that was never made by new.
+twToolMeshPlane::~twToolMeshPlane() = default;
 
 // --- Life cycle ---------------------------------------------------------------------------------
 
@@ -208,9 +207,12 @@ void twToolMeshPlane::FitWidgetToBox(const twBox3f& box, int refit)
   if (!IsPlaced()) {
     fitBox = box;
     fitAspect = ImageAspect();
+    // Asked before the widget is read: the plane widget makes a default
+    // plane under the id when it reads its position and finds none.
+    const bool missing = !HasPlane();
     twVec3d position{0.0, 0.0, 0.0};
     widget->GetPosition(&position);
-    SetUpWidget(position, refit != 0);
+    SetUpWidget(position, refit != 0 || missing);
     SetPlaneActive(true);
   }
   FinishFit();
@@ -310,12 +312,9 @@ int twToolMeshPlane::DoubleClickLeft(twVec2f pos)
 {
   if (!IsWidgetShown())
     return 0;
-  twTaskDataTriangleInfo pick;
-  pick.targetKind = object_kind_;
-  pick.x = pos.x;
-  pick.y = pos.y;
-  if (!app_->GetTaskMgr()->RunTask(mesh_plane_tool::kTaskTriangleInfo, &pick) || !pick.hit || !pick.faceHit)
+  if (!PickAt(pos.x, pos.y) || !pickData.faceHit)
     return 0;
+  const twTaskDataTriangleInfo& pick = pickData;
   twPlane3d plane;
   if (!ReadPlane(plane))
     return 0;
@@ -519,8 +518,14 @@ bool twToolMeshPlane::RequestDelete(twTaskData* request)
     record->opCode = record->opCode == kDeleteAboveWidget ? kDeleteAbovePlane : kDeleteBelowPlane;
     record->plane = plane;
   }
+  if (record->opCode != kDeleteAbovePlane && record->opCode != kDeleteBelowPlane) {
+    record->Release();
+    return false;
+  }
   HideWidget();
-  if ((record->opCode != kDeleteAbovePlane && record->opCode != kDeleteBelowPlane) || app_->IsBusy()) {
+  // Refused before the meshes are prepared for the edit: a request that
+  // does not run leaves them as they are.
+  if (app_->IsBusy()) {
     record->Release();
     return false;
   }
@@ -559,9 +564,13 @@ bool twToolMeshPlane::RequestCopy(twTaskData* request)
   twTaskData* record = NewTaskCopy(kTaskCopy, request);
   if (!record)
     return false;
-  HideWidget();
   const int op = record->opCode;
-  if (op < kCopyFirst || op > kCopyLast || op == kCopyNotByPlane || app_->IsBusy()) {
+  if (op < kCopyFirst || op > kCopyLast || op == kCopyNotByPlane) {
+    record->Release();
+    return false;
+  }
+  HideWidget();
+  if (app_->IsBusy()) {
     record->Release();
     return false;
   }
