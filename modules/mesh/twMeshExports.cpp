@@ -58,6 +58,14 @@
 #include "twToolMeshAlign.h"
 #include "twToolMeshBox.h"
 #include "twToolMeshCylinder.h"
+#include "twToolMeshCylinderProjection.h"
+#include "twToolMeshCylinderProjectionOnOutputLayer.h"
+#include "twToolMeshPlaneInputLayerProjection.h"
+#include "twToolMeshPlaneInputProjection.h"
+#include "twToolMeshPlaneProjection.h"
+#include "twToolMeshPlaneProjectionOnOutputLayer.h"
+#include "twToolMeshSphereProjection.h"
+#include "twToolMeshSphereProjectionOnOutputLayer.h"
 #include "twToolHalvikScanAlignMesh.h"
 #include "twToolMeshSelectionMerge.h"
 #include "twToolMeshSelectionReadOnly.h"
@@ -158,9 +166,17 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x6001] = new twToolMeshPlaneCurveCreator(kMeshes, 2);
   tools[0x6007] = new twToolMeshPlaneCookieCutter(kMeshes, 4);
   tools[0x6008] = new twToolMeshPlaneCurveCreator(kMeshes, 1);
+  tools[0x600C] = new twToolMeshPlaneInputProjection(kMeshes);
+  tools[0x600D] = new twToolMeshPlaneInputLayerProjection(kMeshes);
+  tools[0x600E] = new twToolMeshPlaneProjection(kMeshes, 2);
+  tools[0x600F] = new twToolMeshPlaneProjectionOnOutputLayer(kMeshes);
   tools[0x6011] = new twToolMeshTwoPlaneDeformer(kMeshes, 1);
   tools[0x6014] = new twToolMeshCylinder(kMeshes);
+  tools[0x6018] = new twToolMeshCylinderProjection(kMeshes, 2);
+  tools[0x6019] = new twToolMeshCylinderProjectionOnOutputLayer(kMeshes);
   tools[0x601A] = new twToolMeshSphere(kMeshes);
+  tools[0x601E] = new twToolMeshSphereProjection(kMeshes, 2);
+  tools[0x601F] = new twToolMeshSphereProjectionOnOutputLayer(kMeshes);
   tools[0x6020] = new twToolMeshBox(kMeshes);
   tools[0x7003] = new twToolMeshMorphAnchorEditor(kMeshes);
   tools[0x7004] = new twToolMeshMarkerEditorAdv(kMeshes);
@@ -176,6 +192,9 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0xC0003] = new twToolMeshPointAnchorSimple(kConstrainedMeshes);
   tools[0xC0005] = new twToolMeshPointAnchor(kConstrainedMeshes);
   tools[0xC0008] = new twToolMeshPointDragger(kConstrainedMeshes, true);
+  tools[0xC0015] = new twToolMeshPlaneProjection(kConstrainedMeshes, 2);
+  tools[0xC0017] = new twToolMeshCylinderProjection(kConstrainedMeshes, 2);
+  tools[0xC0019] = new twToolMeshSphereProjection(kConstrainedMeshes, 2);
   tools[0xC001A] = new twToolMeshTouchProber(kConstrainedMeshes, 0);
   tools[0xC001B] = new twToolMeshTouchProber(kConstrainedMeshes, 1);
   tools[0xC001D] = new twToolMeshHoleFiller(kConstrainedMeshes, 1);

@@ -47,6 +47,12 @@ public:
     int runMode;
     int option;  // the record's scope or option word where it has one, else 0
     int number;  // 1 for the first run of this task id
+    // The texture-coordinate record's channel word (faceSelector); the
+    // layer and per-vertex records' value and the layer record's switch
+    // word; -1 for other records.
+    int channel = -1;
+    int value = -1;
+    int switchWord = -1;
   };
 
   // --- Test side ----------------------------------------------------------------------------

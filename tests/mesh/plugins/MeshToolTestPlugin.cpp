@@ -6,7 +6,8 @@
 // the environment variable TW_TEST_MARKER_MANAGER is "1" as the kernel
 // starts: no module of the program offers one, so the tests of what the
 // tools do without markers run without it, and the marker tools' tests ask
-// for it.
+// for it.  In the same way TW_TEST_PVL_TASK "1" registers a spy under the
+// per-vertex layer task 0x2033, whose absence other tests rely on.
 
 #include "CurveInfoStandIn.h"
 #include "DraggerTestTool.h"
@@ -26,9 +27,12 @@
 #include "twTaskDataCopyMesh.h"
 #include "twTaskDataDecimateMesh.h"
 #include "twTaskDataMergeMesh.h"
+#include "twTaskDataMeshTextureCoordinateEditor.h"
 #include "twTaskDataMeshQuadEditor.h"
 #include "twTaskDataOstrelVrdControl.h"
 #include "twTaskDataOstrelZnvControl.h"
+#include "twTaskDataPVLAttribute.h"
+#include "twTaskDataPerVertexAttribute.h"
 #include "twTaskDataPlaneSectionCurve.h"
 #include "twTaskDataPointCloudTriangulate.h"
 #include "twTaskDataReverseOrientation.h"
@@ -164,7 +168,13 @@ TW_EXPORT twTaskMap* GetTaskMap()
   tasks[0x2021] = new SpyTask<twTaskDataReverseOrientation>(probe);
   tasks[0x2026] = new SpyTask<twTaskDataSyncMesh>(probe);
   tasks[0x202C] = new MorphSpyTask(probe);
-  tasks[0x2032] = new SpyTask<twTaskData>(probe);
+  tasks[0x2032] = new SpyTask<twTaskDataPerVertexAttribute>(probe);
+  // The texture-coordinate task that the projection tools drive; the
+  // program's module names it but offers no task under it.
+  tasks[0x2029] = new SpyTask<twTaskDataMeshTextureCoordinateEditor>(probe);
+  const char* pvl = std::getenv("TW_TEST_PVL_TASK");
+  if (pvl && std::string(pvl) == "1")
+    tasks[0x2033] = new SpyTask<twTaskDataPVLAttribute>(probe);
   tasks[0x5001] = new SpyTask<twTaskDataPlaneSectionCurve>(probe);
   // The scanner tool's tasks: the scanner control task lives in the scanner
   // plug-in, which needs its driver; the other two no module offers.

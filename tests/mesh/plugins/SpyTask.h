@@ -29,7 +29,7 @@ public:
   }
   bool Execute(twTaskData* data) override
   {
-    MeshToolProbe::Run run{task_id_, std::this_thread::get_id(), data, -1, 0, -1, 0, 0};
+    MeshToolProbe::Run run{task_id_, std::this_thread::get_id(), data, -1, 0, -1, 0, 0, -1, -1, -1};
     if (data) {
       run.opCode = data->opCode;
       run.targetKind = data->targetKind;
@@ -41,6 +41,18 @@ public:
       if constexpr (requires(Record r) { r.option; }) {
         if (const auto* record = dynamic_cast<const Record*>(data))
           run.option = static_cast<int>(record->option);
+      }
+      if constexpr (requires(Record r) { r.faceSelector; }) {
+        if (const auto* record = dynamic_cast<const Record*>(data))
+          run.channel = static_cast<int>(record->faceSelector);
+      }
+      if constexpr (requires(Record r) { r.value; }) {
+        if (const auto* record = dynamic_cast<const Record*>(data))
+          run.value = static_cast<int>(record->value);
+      }
+      if constexpr (requires(Record r) { r.switchWord; }) {
+        if (const auto* record = dynamic_cast<const Record*>(data))
+          run.switchWord = static_cast<int>(record->switchWord);
       }
     }
     const bool result = probe_->Execute(run);
