@@ -42,6 +42,7 @@
 #include "twToolMeshPointAnchor.h"
 #include "twToolMeshPointAnchorSimple.h"
 #include "twToolMeshPointDragger.h"
+#include "twToolMeshPlaneSection3Points.h"
 #include "twToolMeshPointSelection.h"
 #include "twToolMeshRotate.h"
 #include "twToolMeshScale.h"
@@ -145,11 +146,16 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x3099] = new twToolMeshHoleFiller(kMeshes, 1);
   tools[0x309A] = new twToolMeshHoleFiller(kMeshes, 0);
   tools[0x309D] = new twToolMeshHoleBridger(kMeshes);
+  tools[0x6002] = new twToolMeshPlaneSection3Points(kMeshes, 2);
+  tools[0x6009] = new twToolMeshPlaneSection3Points(kMeshes, 1);
   tools[0x7003] = new twToolMeshMorphAnchorEditor(kMeshes);
   tools[0x7004] = new twToolMeshMarkerEditorAdv(kMeshes);
   tools[0x7005] = new twToolMeshMarkerEditor(kMeshes, 2);
   tools[0x7006] = new twToolMeshMarkerEditor(kMeshes, 1);
   tools[0x8002] = new twToolMeshMeasurement(kMeshes);
+  // Two instances: each section tool keeps its own points and curve.
+  tools[0xA006] = new twToolMeshPlaneSection3Points(kMeshes, 5);
+  tools[0xA007] = new twToolMeshPlaneSection3Points(kMeshes, 5);
   tools[0xB0009] = new twToolGridPointEditorPointDraggerNew(kGrids, true);
   tools[0xB000A] = new twToolMeshPointSelection(kGrids, 0);
   tools[0xB000B] = new twToolGridPointEditorPointDraggerNew(kGrids, false);

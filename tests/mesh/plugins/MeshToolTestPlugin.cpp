@@ -25,6 +25,7 @@
 #include "twTaskDataCMeshMorph.h"
 #include "twTaskDataCopyMesh.h"
 #include "twTaskDataDecimateMesh.h"
+#include "twTaskDataDeleteCurve.h"
 #include "twTaskDataMergeMesh.h"
 #include "twTaskDataMeshQuadEditor.h"
 #include "twTaskDataOstrelVrdControl.h"
@@ -166,6 +167,9 @@ TW_EXPORT twTaskMap* GetTaskMap()
   tasks[0x202C] = new MorphSpyTask(probe);
   tasks[0x2032] = new SpyTask<twTaskData>(probe);
   tasks[0x5001] = new SpyTask<twTaskDataPlaneSectionCurve>(probe);
+  // Curve deletion, which no module of the program offers: the spy notes
+  // the curve it was asked to delete (option) and deletes nothing.
+  tasks[0x5004] = new SpyTask<twTaskDataDeleteCurve>(probe);
   // The scanner tool's tasks: the scanner control task lives in the scanner
   // plug-in, which needs its driver; the other two no module offers.
   tasks[0x1F03] = new SpyTask<twTaskDataPointCloudTriangulate>(probe);
