@@ -34,6 +34,7 @@
 #include <limits>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -400,6 +401,56 @@ TEST_P(PlaneSection3PointsSection, ShiftOnTheFirstPointMovesThePlaneParallelAndT
 
 INSTANTIATE_TEST_SUITE_P(BothInstances, PlaneSection3PointsSection, ::testing::Values(kSectionTool, kSecondSectionTool),
                          ToolName);
+
+// A parallel move whose new curve runs the other way round: the curve is
+// turned (its end node's lists and its parameter map with it) so that the
+// second and third point keep their side of the first.  The curve manager
+// builds every curve finished during the drag turned round.
+TEST(PlaneSection3Points, AParallelMoveOntoACurveRunningTheOtherWayTurnsItRound)
+{
+  SectionScene scene;
+  ASSERT_TRUE(scene.SetUp(kSectionTool));
+  ASSERT_NE(scene.markers, nullptr);
+  auto* buildReversed =
+      reinterpret_cast<void (*)(bool)>(scene.host.ModuleSymbol("Plugins/twTestCurves.so", "SetTestCurvesBuiltReversed"));
+  auto* nodeCurves = reinterpret_cast<std::set<int> (*)(twCurveMgr*, int, bool)>(
+      scene.host.ModuleSymbol("Plugins/twTestCurves.so", "TestCurveNodeCurves"));
+  ASSERT_NE(buildReversed, nullptr);
+  ASSERT_NE(nodeCurves, nullptr);
+  const twVec2f a = scene.Pixel(-0.3, 0.2);
+  for (const twVec2f& p : {a, scene.Pixel(0.4, 0.3), scene.Pixel(0.1, -0.45)})
+    scene.Click(p);
+  const std::vector<int> points = scene.Markers();
+  ASSERT_EQ(points.size(), 3u);
+  scene.host.Press(MeshToolHost::kLeft, a.x, a.y, MeshToolHost::kShift);
+  twPlane3d grabbed;
+  ASSERT_TRUE(scene.Plane(grabbed));
+  twCurve* curve = scene.Curves()->GetCurve(scene.NewestCurve());
+  ASSERT_NE(curve, nullptr);
+  const double t1 = curve->GetParameterAt(twVec3f(scene.Position(points[1])));
+  const double t2 = curve->GetParameterAt(twVec3f(scene.Position(points[2])));
+
+  buildReversed(true);
+  const twVec2f to = scene.Pixel(-0.7, 0.2);
+  scene.host.Drag(to.x, to.y);
+  buildReversed(false);
+  scene.host.Release(MeshToolHost::kLeft, to.x, to.y);
+
+  const int index = scene.NewestCurve();
+  twCurve* fresh = scene.Curves()->GetCurve(index);
+  ASSERT_NE(fresh, nullptr);
+  const twVec3d p0 = scene.Position(points[0]), p1 = scene.Position(points[1]), p2 = scene.Position(points[2]);
+  EXPECT_GT(twPlane3d(p0, p1, p2).normal.Dot(grabbed.normal), 0.0) << "the points keep their order about the first";
+  EXPECT_NEAR(fresh->GetParameterAt(twVec3f(p1)), t1, 0.03);
+  EXPECT_NEAR(fresh->GetParameterAt(twVec3f(p2)), t2, 0.03);
+  // The section is closed: one node starts and ends it, and keeps the
+  // curve in both of its lists.
+  const int node = fresh->GetParameterNode(0.0);
+  ASSERT_NE(node, -1);
+  EXPECT_EQ(fresh->GetParameterNode(1.0), node);
+  EXPECT_EQ(nodeCurves(scene.Curves(), node, true).count(index), 1u);
+  EXPECT_EQ(nodeCurves(scene.Curves(), node, false).count(index), 1u);
+}
 
 // The middle button forgets the curve but leaves the curve object; mode 5
 // keeps the points and selects their mesh again, modes 1 and 2 delete the

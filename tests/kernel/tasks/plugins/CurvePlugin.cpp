@@ -36,6 +36,9 @@ struct Controls {
   std::set<int> excluded;
   bool cleanOffered = true;
   std::string cleanRuns;
+  // Curves finished while it is on are turned round: they run the other
+  // way, from the node they were built to end at.
+  bool buildReversed = false;
   // Refresh calls of every curve, and lookups of a segment's faces.
   int refreshes = 0;
   int segmentLookups = 0;
@@ -297,6 +300,20 @@ public:
   }
   twCurve* GetCurve(int index) override { return dynamic_cast<Curve*>(Find(index)); }
   bool DeleteCurve(int index) override { return DeleteObject(index, false); }
+  void UpdateCurve(int index, bool) override
+  {
+    twCurve* curve = GetCurve(index);
+    if (!Control().buildReversed || !curve)
+      return;
+    const int first = curve->GetParameterNode(0.0), last = curve->GetParameterNode(1.0);
+    RemoveStartCurve(first, index);
+    RemoveEndCurve(last, index);
+    AddStartCurve(last, index);
+    AddEndCurve(first, index);
+    curve->SetParameterNode(0.0, last);
+    curve->SetParameterNode(1.0, first);
+    curve->Reverse();
+  }
   // The node's record carries its position where the surface gives it.
   int CreateNode(const ConstrainedPoint& at) override
   {
@@ -417,6 +434,8 @@ TW_EXPORT void SetTestCurveExcluded(int index, bool excluded)
 }
 
 TW_EXPORT void SetTestCleanOffered(bool offered) { Control().cleanOffered = offered; }
+
+TW_EXPORT void SetTestCurvesBuiltReversed(bool reversed) { Control().buildReversed = reversed; }
 
 TW_EXPORT std::string* TestCleanRuns() { return &Control().cleanRuns; }
 
