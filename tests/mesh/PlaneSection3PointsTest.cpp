@@ -24,7 +24,9 @@
 #include "twDataBaseMgr.h"
 #include "twPlane3d.h"
 #include "twRecordingMarkerMgr.h"
+#include "twShaderDataCurveDefault.h"
 #include "twSurfaceMgr.h"
+#include "twTool.h"
 #include "twToolMgr.h"
 
 #include <gtest/gtest.h>
@@ -488,6 +490,111 @@ TEST_P(PlaneSection3PointsByTool, TheMiddleButtonKeepsThePointsInMode5AndDeletes
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(*selected, std::list<int>{scene.sphere}) << "the points' mesh is selected again";
   }
+}
+
+// --- Entering and leaving ------------------------------------------------------------------------
+
+// Without a selection the first click selects the mesh under it, and the
+// selection places the first point there.
+TEST(PlaneSection3Points, TheClickThatSelectsTheMeshPlacesTheFirstPoint)
+{
+  SectionScene scene;
+  ASSERT_TRUE(scene.SetUp(kMode1Tool));
+  ASSERT_NE(scene.markers, nullptr);
+  ASSERT_TRUE(scene.host.SetTool(0));
+  ASSERT_TRUE(scene.app->GetDataBaseMgr()->GetSurfaceMgr()->GetSelectionList()->empty());
+  ASSERT_TRUE(scene.host.SetTool(kMode1Tool));
+  ASSERT_TRUE(scene.host.Frame());
+
+  scene.Click(scene.Pixel(0.3, 0.4));
+  EXPECT_EQ(*scene.app->GetDataBaseMgr()->GetSurfaceMgr()->GetSelectionList(), std::list<int>{scene.sphere});
+  const std::vector<int> points = scene.Markers();
+  ASSERT_EQ(points.size(), 1u);
+  const twVec3d p0 = scene.Position(points[0]);
+  EXPECT_NEAR(p0.x, 0.3, 0.01);
+  EXPECT_NEAR(p0.y, 0.4, 0.01);
+  twPlane3d plane;
+  ASSERT_TRUE(scene.Plane(plane));
+  ExpectUnitNormal(plane.normal, {0, 0, 1});
+  EXPECT_LT(Distance(plane, p0), kOnPlane);
+}
+
+// Leaving keeps the markers; entering again forgets them, so a press on the
+// old first point adopts it as a new first point (one point: the plane
+// faces the eye) instead of grabbing it.  Mode 5 clears bool flag 0x10147
+// on entering; every exit sets it.
+TEST(PlaneSection3Points, LeavingKeepsTheMarkersAndEnteringAgainForgetsThem)
+{
+  constexpr int kFlagSectionToolOff = 0x10147, kFlagMarkersShown = 0x10143;
+  SectionScene scene;
+  ASSERT_TRUE(scene.SetUp(kSectionTool));
+  ASSERT_NE(scene.markers, nullptr);
+  EXPECT_FALSE(scene.app->GetBooleanFlag(kFlagSectionToolOff));
+  EXPECT_TRUE(scene.app->GetBooleanFlag(kFlagMarkersShown));
+  EXPECT_EQ(scene.markers->GetMode(), 1);
+  const twVec2f a = scene.Pixel(-0.4, 0.3);
+  for (const twVec2f& p : {a, scene.Pixel(0.4, 0.2), scene.Pixel(0.0, -0.5)})
+    scene.Click(p);
+  const std::vector<int> points = scene.Markers();
+  ASSERT_EQ(points.size(), 3u);
+
+  ASSERT_TRUE(scene.host.SetTool(0));
+  EXPECT_TRUE(scene.app->GetBooleanFlag(kFlagSectionToolOff));
+  EXPECT_EQ(scene.Markers(), points);
+
+  scene.app->GetDataBaseMgr()->GetSurfaceMgr()->SelectObject(scene.sphere, false);
+  ASSERT_TRUE(scene.host.SetTool(kSectionTool));
+  ASSERT_TRUE(scene.host.Frame());
+  EXPECT_FALSE(scene.app->GetBooleanFlag(kFlagSectionToolOff));
+  scene.Click(a);
+  EXPECT_EQ(scene.Markers(), points) << "adopted, not placed";
+  twPlane3d plane;
+  ASSERT_TRUE(scene.Plane(plane));
+  ExpectUnitNormal(plane.normal, {0, 0, 1});
+  EXPECT_LT(Distance(plane, scene.Position(points[0])), kOnPlane);
+}
+
+// The layer list shows the tool's curve from Resume on: its curve record
+// names exactly the curve traced last; the middle button empties it.
+TEST(PlaneSection3Points, ResumeShowsTheLastCurveThroughTheLayerList)
+{
+  SectionScene scene;
+  ASSERT_TRUE(scene.SetUp(kSectionTool));
+  ASSERT_NE(scene.markers, nullptr);
+  for (const twVec2f& p : {scene.Pixel(-0.4, 0.3), scene.Pixel(0.4, 0.2), scene.Pixel(0.0, -0.5)})
+    scene.Click(p);
+  const int last = scene.NewestCurve();
+  ASSERT_NE(last, -1);
+  twTool* tool = scene.app->GetToolMgr()->GetCurrentTool();
+  ASSERT_NE(tool, nullptr);
+
+  // The curve sets the layer list's curve record holds as it is drawn.
+  const auto drawnSets = [&] {
+    std::vector<std::set<int>> sets;
+    for (const auto& [view, record] : scene.host.CurveDraws()->Draws())
+      if (const auto& indices = static_cast<const twShaderDataCurveDefault*>(record)->curveIndices)
+        sets.push_back(*indices);
+    return sets;
+  };
+  scene.host.CurveDraws()->Clear();
+  tool->Suspend();
+  tool->Resume();
+  scene.host.Pump();
+  std::vector<std::set<int>> sets = drawnSets();
+  ASSERT_FALSE(sets.empty()) << "the layer list was drawn";
+  for (const std::set<int>& set : sets)
+    EXPECT_EQ(set, std::set<int>{last});
+
+  scene.host.Press(MeshToolHost::kMiddle, 5, 5);
+  scene.host.Release(MeshToolHost::kMiddle, 5, 5);
+  scene.host.CurveDraws()->Clear();
+  tool->Suspend();
+  tool->Resume();
+  scene.host.Pump();
+  sets = drawnSets();
+  ASSERT_FALSE(sets.empty());
+  for (const std::set<int>& set : sets)
+    EXPECT_TRUE(set.empty());
 }
 
 // --- Wheel and keys -----------------------------------------------------------------------------
