@@ -39,10 +39,14 @@
 #include "twToolMeshMeasurement.h"
 #include "twToolMeshMorphAnchorEditor.h"
 #include "twToolMeshNonLinearXform.h"
+#include "twToolMeshPlane.h"
+#include "twToolMeshPlaneCookieCutter.h"
+#include "twToolMeshPlaneCurveCreator.h"
+#include "twToolMeshPlanePrinterEditor.h"
+#include "twToolMeshPlaneSection3Points.h"
 #include "twToolMeshPointAnchor.h"
 #include "twToolMeshPointAnchorSimple.h"
 #include "twToolMeshPointDragger.h"
-#include "twToolMeshPlaneSection3Points.h"
 #include "twToolMeshPointSelection.h"
 #include "twToolMeshRotate.h"
 #include "twToolMeshScale.h"
@@ -118,6 +122,7 @@ TW_EXPORT twToolMap* GetToolMap()
   static twToolMap tools;
   tools[0x3000] = new twToolMeshSelection(kMeshes);
   tools[0x3002] = new twToolMeshSelectionReadOnly(kMeshes);
+  tools[0x3003] = new twToolMeshPlanePrinterEditor(kMeshes, 0);
   tools[0x3004] = new twToolMeshSelectionGeoOp(kMeshes);
   tools[0x3005] = new twToolMeshSelectionColorOp(kMeshes);
   tools[0x3006] = new twToolMeshSelectionTextureOp(kMeshes);
@@ -146,7 +151,11 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x3099] = new twToolMeshHoleFiller(kMeshes, 1);
   tools[0x309A] = new twToolMeshHoleFiller(kMeshes, 0);
   tools[0x309D] = new twToolMeshHoleBridger(kMeshes);
+  tools[0x6000] = new twToolMeshPlane(kMeshes, 2);
+  tools[0x6001] = new twToolMeshPlaneCurveCreator(kMeshes, 2);
   tools[0x6002] = new twToolMeshPlaneSection3Points(kMeshes, 2);
+  tools[0x6007] = new twToolMeshPlaneCookieCutter(kMeshes, 4);
+  tools[0x6008] = new twToolMeshPlaneCurveCreator(kMeshes, 1);
   tools[0x6009] = new twToolMeshPlaneSection3Points(kMeshes, 1);
   tools[0x7003] = new twToolMeshMorphAnchorEditor(kMeshes);
   tools[0x7004] = new twToolMeshMarkerEditorAdv(kMeshes);

@@ -127,8 +127,10 @@ protected:
 
   int planeMode;
   int planeIdFlag;
-  // The default record of task 0xE003, held by the tool (one reference)
-  // from its first Enter; null while no module registers the task.
+  // The default record of task 0xE003, from the tool's first Enter; null
+  // while no module registers the task.  The tool's reference keeps the
+  // record alive whatever other holders give back; it is never returned
+  // (the record lives as long as its module).
   twTaskDataPlaneWidgetEditor* editorRecord = nullptr;
   int savedPlaneStyle = 0;
   std::unique_ptr<twShaderDataPlaneWidget> planeRecord;

@@ -1,0 +1,232 @@
+// The plane display button through the real main window, on the real
+// kernel and modules: a box imported from a file and selected in the view
+// gets the plane around it; a double click on the model puts the plane
+// through the clicked point; "Plane cut" deletes the side the plane faces
+// and "Flip plane" turns the plane over.
+
+#include "DesktopScene.h"
+#include "CCorvaneApp.h"
+#include "CCorvaneView.h"
+#include "CKernelCalls.h"
+#include "CMainFrame.h"
+#include "CMaskDlg.h"
+#include "DesktopPicture.h"
+#include "ScriptedDialogs.h"
+
+#include "twAnalyticPlane.h"
+#include "twAnalyticSurfaceMgr.h"
+#include "twApi.h"
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twPlane3d.h"
+#include "twPointSet.h"
+#include "twSurfaceMgr.h"
+#include "twTriMesh.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTextStream>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <list>
+#include <memory>
+#include <set>
+
+// Named: a member of a file-local type is a warning in a batch.
+namespace plane_display_test {
+
+constexpr int kPatience = 120000;
+constexpr int kImportCommand = 32839, kPlaneDisplayCommand = 32849;
+constexpr int kPlaneDisplayTool = 0x6001;
+constexpr int kStlFilter = 4;
+constexpr int kGridShown = 0x1014B;
+constexpr int kFlagPlaneId = 0x27000, kActivePlane = 0x130000;
+
+// The box (0,0,0)-(2,4,10), two triangles a side wound outwards.
+bool WriteBox(const QString& path)
+{
+  const double lo[3] = {0, 0, 0}, hi[3] = {2, 4, 10};
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  QTextStream out(&file);
+  out << "solid box\n";
+  const auto corner = [&](int i) {
+    return std::array<double, 3>{(i & 1) ? hi[0] : lo[0], (i & 2) ? hi[1] : lo[1], (i & 4) ? hi[2] : lo[2]};
+  };
+  // Each side as four corners counter-clockwise seen from outside.
+  const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& s : sides)
+    for (const auto& tri : {std::array<int, 3>{s[0], s[1], s[2]}, std::array<int, 3>{s[0], s[2], s[3]}}) {
+      out << "facet normal 0 0 0\n outer loop\n";
+      for (int k : tri) {
+        const auto p = corner(k);
+        out << "  vertex " << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+      }
+      out << " endloop\nendfacet\n";
+    }
+  out << "endsolid box\n";
+  return out.status() == QTextStream::Ok;
+}
+
+twApp* App() { return twApi_GetApp(desktop_scene::kDesktopApp); }
+
+// The plane under long flag 0x27000, read under the application lock;
+// false when there is none.
+bool ReadPlane(twPlane3d& plane)
+{
+  twApp* app = App();
+  app->LockBlock();
+  twAnalyticSurfaceMgr* analytics = app->GetDataBaseMgr()->GetAnalyticSurfaceMgr();
+  const int id = app->GetLongFlag(kFlagPlaneId);
+  const bool there = analytics && analytics->IsPlane(id);
+  if (there)
+    analytics->GetPlane(id)->GetPlane3d(plane);
+  app->Unlock();
+  return there;
+}
+
+// The highest y of the scene's meshes and their number of vertices.
+double HighestY(int& vertices)
+{
+  double highest = -1e20;
+  vertices = 0;
+  desktop_scene::EachMesh([&](int, twTriMesh& mesh) {
+    twPointSet* points = mesh.GetPointSetSlot(0);
+    for (int v = 0; v < points->GetNumElements(); ++v)
+      if (points->IsElementUsed(v)) {
+        highest = std::max(highest, double(points->GetPoint(v)->y));
+        ++vertices;
+      }
+  });
+  return highest;
+}
+
+std::set<int> SelectedMeshes()
+{
+  twApp* app = App();
+  app->LockBlock();
+  const std::list<int>* listed = desktop_scene::Surfaces()->GetSelectionList();
+  std::set<int> selected = listed ? std::set<int>(listed->begin(), listed->end()) : std::set<int>();
+  app->Unlock();
+  return selected;
+}
+
+}  // namespace plane_display_test
+
+class PlaneDisplayTest : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+  void PlaneDisplayCutsAndFlipsThePlaneAroundTheSelection();
+
+private:
+  bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, plane_display_test::kPatience); }
+
+  ScriptedDialogs* dialogs_ = nullptr;
+  std::unique_ptr<CKernelCalls> kernel_;
+  std::unique_ptr<CCorvaneApp> app_;
+};
+
+void PlaneDisplayTest::init()
+{
+  dialogs_ = new ScriptedDialogs;
+  kernel_ = std::make_unique<CKernelCalls>();
+}
+
+void PlaneDisplayTest::cleanup()
+{
+  if (app_)
+    app_->Shutdown();
+  app_.reset();
+  kernel_.reset();
+  delete dialogs_;
+  dialogs_ = nullptr;
+}
+
+void PlaneDisplayTest::PlaneDisplayCutsAndFlipsThePlaneAroundTheSelection()
+{
+  using namespace plane_display_test;
+  app_ = std::make_unique<CCorvaneApp>(*kernel_);
+  app_->SetProgramFolder(TW_TEST_BIN_DIR);
+  QVERIFY(app_->InitInstance(false, {}));
+  CMainFrame* frame = app_->MainFrame();
+  QVERIFY(QTest::qWaitForWindowExposed(frame));
+  auto* page = qobject_cast<CMaskDlg*>(app_->scanPage);
+  QVERIFY(page);
+  auto* planeCut = page->findChild<QPushButton*>(QStringLiteral("1039"));
+  auto* flipPlane = page->findChild<QPushButton*>(QStringLiteral("1040"));
+  QVERIFY(planeCut && flipPlane);
+  CCorvaneView* view = frame->View();
+  twApi_SetBooleanFlag(kGridShown, 0);
+
+  const QString path = QDir(qEnvironmentVariable("CORVANE_TEST_SCRATCH")).filePath("box.stl");
+  QVERIFY(WriteBox(path));
+  dialogs_->files = {{true, path, kStlFilter}};
+  QVERIFY(frame->Action(kImportCommand));
+  frame->Action(kImportCommand)->trigger();
+  QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join('\n')));
+  int box = -1;
+  desktop_scene::EachMesh([&](int index, twTriMesh&) { box = index; });
+  QVERIFY(box >= 0);
+
+  QVERIFY(frame->Action(kPlaneDisplayCommand));
+  frame->Action(kPlaneDisplayCommand)->trigger();
+  QCOMPARE(twApi_GetCurrentToolID(), kPlaneDisplayTool);
+  QVERIFY(Until([&] { return planeCut->isEnabled() && flipPlane->isEnabled(); }));
+
+  // A box drawn around the model selects it, and the plane comes to it:
+  // XZ (the button's choice), on the box's top face.
+  view->Redraw();
+  const double front[3] = {1, 2, 10};
+  const QPoint onBox = DesktopPicture::Project(front).toPoint();
+  QVERIFY(view->rect().contains(onBox));
+  QRectF around(DesktopPicture::Project(front), QSizeF(0, 0));
+  for (int i = 0; i < 8; ++i) {
+    const double corner[3] = {(i & 1) ? 2.0 : 0.0, (i & 2) ? 4.0 : 0.0, (i & 4) ? 10.0 : 0.0};
+    const QPointF p = DesktopPicture::Project(corner);
+    around = around.united(QRectF(p, QSizeF(1, 1)));
+  }
+  const QRect inside = view->rect().adjusted(2, 2, -2, -2);
+  const QRect band = around.toAlignedRect().adjusted(-10, -10, 10, 10).intersected(inside);
+  QTest::mousePress(view, Qt::LeftButton, {}, band.topLeft());
+  for (int step = 1; step <= 4; ++step)
+    QTest::mouseMove(view, band.topLeft() + (band.bottomRight() - band.topLeft()) * step / 4);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, band.bottomRight());
+  QVERIFY(Until([&] { return twApi_IsTaskComplete() && SelectedMeshes() == std::set<int>{box}; }));
+  twPlane3d plane;
+  QVERIFY(Until([&] { return ReadPlane(plane); }));
+  QCOMPARE(App()->GetLongFlag(kFlagPlaneId), kActivePlane);
+  QVERIFY2(std::abs(plane.normal.y - 1) < 1e-6, qPrintable(QString::number(plane.normal.y)));
+  QVERIFY(std::abs(plane.origin.x - 1) < 1e-5 && std::abs(plane.origin.y - 4) < 1e-5 &&
+          std::abs(plane.origin.z - 5) < 1e-5);
+
+  // A double click on the face puts the plane through the point clicked,
+  // along its normal: half way up the box.
+  QTest::mouseDClick(view, Qt::LeftButton, {}, onBox);
+  QVERIFY(Until([&] { return ReadPlane(plane) && std::abs(plane.origin.y - 2) < 0.05; }));
+  const double cutAt = plane.origin.y;
+
+  int verticesBefore = 0;
+  QCOMPARE(HighestY(verticesBefore), 4.0);
+  QTest::mouseClick(planeCut, Qt::LeftButton);
+  int vertices = 0;
+  QVERIFY(Until([&] { return twApi_IsTaskComplete() && std::abs(HighestY(vertices) - cutAt) < 1e-4; }));
+  QVERIFY2(vertices > 0, "the lower side stays");
+
+  const twPlane3d beforeFlip = plane;
+  QTest::mouseClick(flipPlane, Qt::LeftButton);
+  QVERIFY(Until([&] { return ReadPlane(plane) && plane.normal.y < -0.999; }));
+  QVERIFY(std::abs(plane.origin.y - beforeFlip.origin.y) < 1e-9);
+  QCOMPARE(twApi_GetCurrentToolID(), kPlaneDisplayTool);
+}
+
+QTEST_MAIN(PlaneDisplayTest)
+#include "PlaneDisplayTest.moc"
