@@ -34,8 +34,8 @@ namespace mesh_section3_tool {
 constexpr int kSectionMode = 5;
 
 constexpr int kFlagMarkersShown = 0x10143;
-// Cleared on entering the section mode, set on every exit; read by the
-// curve display.
+// Cleared while a section tool of mode 5 is current, set again on every
+// exit.
 constexpr int kFlagSectionToolOff = 0x10147;
 
 constexpr int kTaskPick = 0x2000;
@@ -330,10 +330,13 @@ int twToolMeshPlaneSection3Points::ButtonDownMiddle(twVec2f pos)
   if (sectionMode) {
     // The points stay: the mesh they stand on is selected again, so that
     // the widget comes back and the next press grabs them.
-    const int first = pointMarkers[0] != -1 ? 0 : (pointMarkers[1] != -1 ? 1 : (pointMarkers[2] != -1 ? 2 : -1));
     twSurfaceMgr* meshes = SurfaceMgr();
-    if (first != -1 && markers && meshes)
-      meshes->SelectObject(markers->GetMarkerPoint(pointMarkers[first]).meshId, true);
+    for (const int marker : pointMarkers)
+      if (marker != -1) {
+        if (markers && meshes)
+          meshes->SelectObject(markers->GetMarkerPoint(marker).meshId, true);
+        break;
+      }
     SetRedrawMode(lists.mainList);
   }
   return answer;
