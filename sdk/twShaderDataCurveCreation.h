@@ -11,6 +11,8 @@ class twShaderDataCurveCreation : public twShaderData {
 public:
   twShaderDataCurveCreation() : twShaderData(0x40002) {}
 
+  // The curve the record draws, -1 for none; `mode` is the word after it.
+  int32_t curveIndex = -1;
   int32_t mode = 0;
   bool option = true;
 };

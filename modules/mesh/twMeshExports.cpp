@@ -43,6 +43,7 @@
 #include "twToolMeshPlaneCookieCutter.h"
 #include "twToolMeshPlaneCurveCreator.h"
 #include "twToolMeshPlanePrinterEditor.h"
+#include "twToolMeshPlaneSection3Points.h"
 #include "twToolMeshPointAnchor.h"
 #include "twToolMeshPointAnchorSimple.h"
 #include "twToolMeshPointDragger.h"
@@ -164,8 +165,10 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x309D] = new twToolMeshHoleBridger(kMeshes);
   tools[0x6000] = new twToolMeshPlane(kMeshes, 2);
   tools[0x6001] = new twToolMeshPlaneCurveCreator(kMeshes, 2);
+  tools[0x6002] = new twToolMeshPlaneSection3Points(kMeshes, 2);
   tools[0x6007] = new twToolMeshPlaneCookieCutter(kMeshes, 4);
   tools[0x6008] = new twToolMeshPlaneCurveCreator(kMeshes, 1);
+  tools[0x6009] = new twToolMeshPlaneSection3Points(kMeshes, 1);
   tools[0x600C] = new twToolMeshPlaneInputProjection(kMeshes);
   tools[0x600D] = new twToolMeshPlaneInputLayerProjection(kMeshes);
   tools[0x600E] = new twToolMeshPlaneProjection(kMeshes, 2);
@@ -183,6 +186,9 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x7005] = new twToolMeshMarkerEditor(kMeshes, 2);
   tools[0x7006] = new twToolMeshMarkerEditor(kMeshes, 1);
   tools[0x8002] = new twToolMeshMeasurement(kMeshes);
+  // Two instances: each section tool keeps its own points and curve.
+  tools[0xA006] = new twToolMeshPlaneSection3Points(kMeshes, 5);
+  tools[0xA007] = new twToolMeshPlaneSection3Points(kMeshes, 5);
   tools[0xB0009] = new twToolGridPointEditorPointDraggerNew(kGrids, true);
   tools[0xB000A] = new twToolMeshPointSelection(kGrids, 0);
   tools[0xB000B] = new twToolGridPointEditorPointDraggerNew(kGrids, false);

@@ -144,10 +144,10 @@ const Row kRows[] = {
     // Planes, primitives and projections: plane or projection mode.
     {0x6000, "twToolMeshPlane", kM, "plane mode 2", 1, nullptr},
     {0x6001, "twToolMeshPlaneCurveCreator", kM, "plane mode 2", -1, nullptr},
-    {0x6002, "twToolMeshPlaneSection3Points", kM, "plane mode 2", kLater, kPlanes},
+    {0x6002, "twToolMeshPlaneSection3Points", kM, "plane mode 2", 1, nullptr},
     {0x6007, "twToolMeshPlaneCookieCutter", kM, "plane mode 4", 8, nullptr},
     {0x6008, "twToolMeshPlaneCurveCreator", kM, "plane mode 1", -1, nullptr},
-    {0x6009, "twToolMeshPlaneSection3Points", kM, "plane mode 1", kLater, kPlanes},
+    {0x6009, "twToolMeshPlaneSection3Points", kM, "plane mode 1", 1, nullptr},
     {0x600C, "twToolMeshPlaneInputProjection", kM, "", 11, nullptr},
     {0x600D, "twToolMeshPlaneInputLayerProjection", kM, "", 11, nullptr},
     {0x600E, "twToolMeshPlaneProjection", kM, "projection mode 2", 11, nullptr},
@@ -160,8 +160,8 @@ const Row kRows[] = {
     {0x601E, "twToolMeshSphereProjection", kM, "projection mode 2", 11, nullptr},
     {0x601F, "twToolMeshSphereProjectionOnOutputLayer", kM, "", 1, nullptr},
     {0x6020, "twToolMeshBox", kM, "", 1, nullptr},
-    {0xA006, "twToolMeshPlaneSection3Points", kM, "plane mode 5", kLater, kPlanes},
-    {0xA007, "twToolMeshPlaneSection3Points", kM, "plane mode 5", kLater, kPlanes},
+    {0xA006, "twToolMeshPlaneSection3Points", kM, "plane mode 5", 1, nullptr},
+    {0xA007, "twToolMeshPlaneSection3Points", kM, "plane mode 5", 1, nullptr},
     // Markers and measurement.
     {0x7000, "twToolMarkerEditorMgr", kM, "sub-tools 0x7002, 0x7004", kLater, kEdges},
     {0x7001, "twToolMarkerSelection", kM, "", kLater, kEdges},

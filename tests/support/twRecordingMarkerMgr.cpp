@@ -145,6 +145,20 @@ void twRecordingMarkerMgr::SetMarkerPoint(int index, const ConstrainedPoint& poi
   Note(entry);
 }
 
+void twRecordingMarkerMgr::SetMarkerPointEx(int index, const ConstrainedPointEx& point)
+{
+  Marker* marker = FindMarker(index);
+  if (!marker)
+    return;
+  marker->point = point.point;
+  std::copy(point.position, point.position + 3, marker->position);
+  // The normal follows the surface point where the surface can give it.
+  if (recording_marker_mgr::IsSurfacePoint(point.point))
+    if (twDataBaseMgr* database = app_ ? app_->GetDataBaseMgr() : nullptr)
+      database->GetSurfacePointNormal(&point.point, marker->normal, true);
+  Note("point:" + std::to_string(index) + ":" + std::to_string(point.point.kind));
+}
+
 void twRecordingMarkerMgr::SetMarkerPosition(int index, const twVec3f& position)
 {
   if (Marker* marker = FindMarker(index)) {

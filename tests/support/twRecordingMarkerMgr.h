@@ -18,6 +18,8 @@
 // module, each entry followed by a space:
 //   "point:<marker>:<kind>" (":<x>,<y>,<z>" for a free point)
 //   "command:<value>"  "action:<marker>"  "endprobing"
+//   "step:-1" / "step:1" (stepping to the previous / next marker)
+// A curve point (SetMarkerPointEx) is noted as a surface point is.
 //
 // The test program reaches the double through its module's export and
 // calls only its virtual operations: the code lives in the module.
@@ -62,12 +64,16 @@ public:
   int CreateMarker(const ConstrainedPoint& point, int kind) override;
   ConstrainedPoint GetMarkerPoint(int marker) override;
   void SetMarkerPoint(int marker, const ConstrainedPoint& point) override;
+  // The surface point and the position the curve point carries.
+  void SetMarkerPointEx(int marker, const ConstrainedPointEx& point) override;
   void SetMarkerPosition(int marker, const twVec3f& position) override;
   bool GetMarkerPosition(float out[3], int marker, int flag) override;
   bool GetMarkerNormal(float out[3], int marker, int rings, int flag) override;
   int GetMarkerKind(int marker) override;
   float GetMarkerSize() override { return size_; }
   void SetMode(int mode) override { mode_ = mode; }
+  void StepPrevious(int) override { Note("step:-1"); }
+  void StepNext(int) override { Note("step:1"); }
   void MarkerAction(int marker) override;
   void Command(int value) override;
   std::vector<int> GetProbeList() override { return probes_; }

@@ -26,6 +26,7 @@
 #include "twTaskDataCMeshMorph.h"
 #include "twTaskDataCopyMesh.h"
 #include "twTaskDataDecimateMesh.h"
+#include "twTaskDataDeleteCurve.h"
 #include "twTaskDataMergeMesh.h"
 #include "twTaskDataMeshTextureCoordinateEditor.h"
 #include "twTaskDataMeshQuadEditor.h"
@@ -176,6 +177,9 @@ TW_EXPORT twTaskMap* GetTaskMap()
   if (pvl && std::string(pvl) == "1")
     tasks[0x2033] = new SpyTask<twTaskDataPVLAttribute>(probe);
   tasks[0x5001] = new SpyTask<twTaskDataPlaneSectionCurve>(probe);
+  // Curve deletion, which no module of the program offers: the spy notes
+  // the curve it was asked to delete (option) and deletes nothing.
+  tasks[0x5004] = new SpyTask<twTaskDataDeleteCurve>(probe);
   // The scanner tool's tasks: the scanner control task lives in the scanner
   // plug-in, which needs its driver; the other two no module offers.
   tasks[0x1F03] = new SpyTask<twTaskDataPointCloudTriangulate>(probe);

@@ -38,6 +38,10 @@ public:
         if (const auto* record = dynamic_cast<const Record*>(data))
           run.option = static_cast<int>(record->scope);
       }
+      if constexpr (requires(Record r) { r.objectIndex; }) {
+        if (const auto* record = dynamic_cast<const Record*>(data))
+          run.option = static_cast<int>(record->objectIndex);
+      }
       if constexpr (requires(Record r) { r.option; }) {
         if (const auto* record = dynamic_cast<const Record*>(data))
           run.option = static_cast<int>(record->option);

@@ -36,6 +36,9 @@ struct Controls {
   std::set<int> excluded;
   bool cleanOffered = true;
   std::string cleanRuns;
+  // Curves finished while it is on are turned round: they run the other
+  // way, from the node they were built to end at.
+  bool buildReversed = false;
   // Refresh calls of every curve, and lookups of a segment's faces.
   int refreshes = 0;
   int segmentLookups = 0;
@@ -121,7 +124,13 @@ public:
       along += (points[i + 1] - points[i]).Length();
       ++i;
     }
-    return GetChainRecord(static_cast<int>(i), out);
+    if (!GetChainRecord(static_cast<int>(i), out))
+      return false;
+    // An end of the chain stands for its node: the node's own record.
+    if (out->point.kind == kEndNodeKind)
+      if (const ConstrainedPointEx* end = GetEndRecord(i == 0 ? 0.0 : 1.0))
+        *out = *end;
+    return true;
   }
   void Reverse() override { std::reverse(chain_.begin(), chain_.end()); }
   float GetLength() override { return Length(Positions()); }
@@ -258,6 +267,8 @@ public:
     ResetContainers();
     points_.clear();
     nodes_.clear();
+    starts_.clear();
+    ends_.clear();
   }
   bool Load(const wchar_t*, twChunkReader*, int, int*, uint32_t, bool, int, int) override { return false; }
   bool Save(const wchar_t*, twChunkWriter*, int, int, int*, int*, int*, int, int, bool) override { return true; }
@@ -289,13 +300,37 @@ public:
   }
   twCurve* GetCurve(int index) override { return dynamic_cast<Curve*>(Find(index)); }
   bool DeleteCurve(int index) override { return DeleteObject(index, false); }
+  void UpdateCurve(int index, bool) override
+  {
+    twCurve* curve = GetCurve(index);
+    if (!Control().buildReversed || !curve)
+      return;
+    const int first = curve->GetParameterNode(0.0), last = curve->GetParameterNode(1.0);
+    RemoveStartCurve(first, index);
+    RemoveEndCurve(last, index);
+    AddStartCurve(last, index);
+    AddEndCurve(first, index);
+    curve->SetParameterNode(0.0, last);
+    curve->SetParameterNode(1.0, first);
+    curve->Reverse();
+  }
+  // The node's record carries its position where the surface gives it.
   int CreateNode(const ConstrainedPoint& at) override
   {
     ConstrainedPointEx node;
     node.point = at;
+    if (twDataBaseMgr* database = app_ ? app_->GetDataBaseMgr() : nullptr)
+      database->GetPickPosition(&at, node.position, 0, true);
     nodes_[nextNode_] = node;
     return nextNode_++;
   }
+  // The curves that start and end at each node.
+  void AddStartCurve(int node, int curve) override { starts_[node].insert(curve); }
+  void RemoveStartCurve(int node, int curve) override { starts_[node].erase(curve); }
+  void AddEndCurve(int node, int curve) override { ends_[node].insert(curve); }
+  void RemoveEndCurve(int node, int curve) override { ends_[node].erase(curve); }
+  const std::set<int>& StartCurves(int node) { return starts_[node]; }
+  const std::set<int>& EndCurves(int node) { return ends_[node]; }
 
   int AddPoint(const ConstrainedPointEx& record)
   {
@@ -312,6 +347,7 @@ public:
 private:
   std::map<int, ConstrainedPointEx> points_;
   std::map<int, ConstrainedPointEx> nodes_;
+  std::map<int, std::set<int>> starts_, ends_;
   int nextPoint_ = 0;
   int nextNode_ = 0;
 };
@@ -399,6 +435,8 @@ TW_EXPORT void SetTestCurveExcluded(int index, bool excluded)
 
 TW_EXPORT void SetTestCleanOffered(bool offered) { Control().cleanOffered = offered; }
 
+TW_EXPORT void SetTestCurvesBuiltReversed(bool reversed) { Control().buildReversed = reversed; }
+
 TW_EXPORT std::string* TestCleanRuns() { return &Control().cleanRuns; }
 
 TW_EXPORT int TestCurveRefreshes() { return Control().refreshes; }
@@ -415,4 +453,13 @@ TW_EXPORT bool TestCurveNode(twCurveMgr* manager, int node, ConstrainedPoint* ou
     return false;
   *out = found->point;
   return true;
+}
+
+// The curves that start (`start` true) or end at a node.
+TW_EXPORT std::set<int> TestCurveNodeCurves(twCurveMgr* manager, int node, bool start)
+{
+  auto* curves = dynamic_cast<CurveMgr*>(manager);
+  if (!curves)
+    return {};
+  return start ? curves->StartCurves(node) : curves->EndCurves(node);
 }
