@@ -46,7 +46,6 @@ struct Row {
 };
 
 // What the rows not built yet wait for.
-const char* const kPlanes = "the plane tool family";
 const char* const kEdges = "the edge, marker-selection, patch and Halvik tools";
 const char* const kFaces = "the face selection base and the brushes";
 
