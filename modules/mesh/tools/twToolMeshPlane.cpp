@@ -388,32 +388,39 @@ twAnalyticSurfaceMgr* twToolMeshPlane::AnalyticMgr() { return DataBaseMgr()->Get
 
 int twToolMeshPlane::PlaneId() { return app_->GetLongFlag(planeIdFlag); }
 
-bool twToolMeshPlane::HasPlane()
+int twToolMeshPlane::CurrentPlaneId() { return app_->GetLongFlag(mesh_plane_tool::kFlagPlaneId); }
+
+bool twToolMeshPlane::HasPlane() { return HoldsPlane(PlaneId()); }
+
+bool twToolMeshPlane::HoldsPlane(int id)
 {
   twAnalyticSurfaceMgr* analytics = AnalyticMgr();
-  return analytics && analytics->IsPlane(PlaneId());
+  return analytics && analytics->IsPlane(id);
 }
 
-bool twToolMeshPlane::ReadPlane(twPlane3d& out)
+// Only an id that holds a plane is read: the manager's getter would make a
+// default plane there on the spot (or replace the primitive it holds).
+twAnalyticPlane* twToolMeshPlane::ExistingPlane(int id) { return HoldsPlane(id) ? AnalyticMgr()->GetPlane(id) : nullptr; }
+
+bool twToolMeshPlane::ReadPlane(twPlane3d& out) { return ReadPlaneAt(PlaneId(), out); }
+bool twToolMeshPlane::ReadPlane(twPlane3f& out) { return ReadPlaneAt(PlaneId(), out); }
+bool twToolMeshPlane::ReadCurrentPlane(twPlane3d& out) { return ReadPlaneAt(CurrentPlaneId(), out); }
+bool twToolMeshPlane::ReadCurrentPlane(twPlane3f& out) { return ReadPlaneAt(CurrentPlaneId(), out); }
+
+bool twToolMeshPlane::ReadPlaneAt(int id, twPlane3d& out)
 {
-  if (!HasPlane())
-    return false;
-  twAnalyticPlane* plane = AnalyticMgr()->GetPlane(PlaneId());
-  if (!plane)
-    return false;
-  plane->GetPlane3d(out);
-  return true;
+  twAnalyticPlane* plane = ExistingPlane(id);
+  if (plane)
+    plane->GetPlane3d(out);
+  return plane != nullptr;
 }
 
-bool twToolMeshPlane::ReadPlane(twPlane3f& out)
+bool twToolMeshPlane::ReadPlaneAt(int id, twPlane3f& out)
 {
-  if (!HasPlane())
-    return false;
-  twAnalyticPlane* plane = AnalyticMgr()->GetPlane(PlaneId());
-  if (!plane)
-    return false;
-  plane->GetPlane3f(out);
-  return true;
+  twAnalyticPlane* plane = ExistingPlane(id);
+  if (plane)
+    plane->GetPlane3f(out);
+  return plane != nullptr;
 }
 
 bool twToolMeshPlane::StorePlane(const twPlane3d& plane)
@@ -509,7 +516,7 @@ bool twToolMeshPlane::RequestDelete(twTaskData* request)
   if (!request || !HasSelectedMeshes())
     return false;
   twPlane3f plane;
-  if (!ReadPlane(plane))
+  if (!ReadCurrentPlane(plane))
     return false;
   auto* record = Typed<twTaskDataDeleteMesh>(NewTaskCopy(kTaskDelete, request));
   if (!record)
@@ -540,7 +547,7 @@ bool twToolMeshPlane::RequestPlaneSculpt(twTaskData* request, bool wait)
     return false;
   const bool asBuilt = PassesSculptAsBuilt(request);
   twPlane3f plane;
-  if (!asBuilt && !ReadPlane(plane))
+  if (!asBuilt && !ReadCurrentPlane(plane))
     return false;
   auto* record = Typed<twTaskDataPlaneSculptMesh>(NewTaskCopy(kTaskPlaneSculpt, request));
   if (!record)
@@ -584,7 +591,7 @@ bool twToolMeshPlane::RequestPlaneCut(twTaskData* request)
   if (!request)
     return false;
   twPlane3f plane;
-  if (request->opCode == kCutAtWidget && !ReadPlane(plane))
+  if (request->opCode == kCutAtWidget && !ReadCurrentPlane(plane))
     return false;
   auto* record = Typed<twTaskDataPlaneCutMesh>(NewTaskCopy(kTaskPlaneCut, request));
   if (!record)
@@ -609,13 +616,17 @@ bool twToolMeshPlane::RequestOrient(twTaskData* request, bool wait)
 {
   using namespace mesh_plane_tool;
   auto* record = dynamic_cast<twTaskDataOrientByPlane*>(request);
-  if (!record || !ReadPlane(record->plane))
+  const int id = CurrentPlaneId();
+  twAnalyticPlane* current = ExistingPlane(id);
+  if (!record || !current)
     return false;
+  current->GetPlane3f(record->plane);
   const bool ok = app_->GetTaskMgr()->RunTask(kTaskOrient, record);
   // The task moved the plane with the meshes.
   if (ok)
-    StorePlane(record->plane);
-  SetPlaneActive(true);
+    if (twAnalyticPlane* moved = ExistingPlane(id))
+      moved->SetPlane3f(record->plane);
+  AnalyticMgr()->SetPlaneActive(id, true);
   update_on_exit_ = true;
   app_->GetDisplayMgr()->InvalidateCameras(-1);
   InvalidateMeshTextures(1);
@@ -630,7 +641,7 @@ bool twToolMeshPlane::RequestSectionCurve(twTaskData* request, bool wait)
   if (!request)
     return false;
   twPlane3f plane;
-  if (request->opCode == kSectionAtWidget && !ReadPlane(plane))
+  if (request->opCode == kSectionAtWidget && !ReadCurrentPlane(plane))
     return false;
   auto* record = Typed<twTaskDataPlaneSectionCurve>(NewTaskCopy(kTaskSectionCurve, request));
   if (!record)
@@ -674,7 +685,7 @@ bool twToolMeshPlane::RequestPlaneEdit(twTaskData* request, bool wait)
     Refresh(true);
   } else if (op == kEditSculpt) {
     twPlane3f plane;
-    if (IsWidgetShown() && ReadPlane(plane) && !app_->IsBusy()) {
+    if (IsWidgetShown() && ReadCurrentPlane(plane) && !app_->IsBusy()) {
       auto* sculpt = twNewTaskRecord<twTaskDataSculptMesh>(app_->GetTaskMgr(), kTaskSculpt);
       if (sculpt) {
         sculpt->direction = kSculptPlaneDisplacement;
@@ -688,7 +699,7 @@ bool twToolMeshPlane::RequestPlaneEdit(twTaskData* request, bool wait)
   } else if (op == kEditKeepPlane) {
     twPlane3d plane;
     twAnalyticSurfaceMgr* analytics = AnalyticMgr();
-    if (IsWidgetShown() && analytics && ReadPlane(plane))
+    if (IsWidgetShown() && analytics && ReadCurrentPlane(plane))
       if (twAnalyticPlane* kept = analytics->GetPlane(kKeptPlane)) {
         kept->SetPlane3d(plane);
         answer = true;

@@ -30,6 +30,7 @@
 
 #include <memory>
 
+class twAnalyticPlane;
 class twAnalyticSurfaceMgr;
 class twShaderDataPlaneWidget;
 class twTaskDataPlaneWidgetEditor;
@@ -78,12 +79,19 @@ protected:
   twAnalyticSurfaceMgr* AnalyticMgr();
   // The id of the plane: the value of the long flag `planeIdFlag`.
   int PlaneId();
-  // Whether the id holds a plane.
+  // The id of the plane that requests by plane carry: the one long flag
+  // 0x27000 names, in every plane tool, whichever primitive the tool edits.
+  int CurrentPlaneId();
+  // Whether the id (or the given one) holds a plane.
   bool HasPlane();
+  bool HoldsPlane(int id);
   // The current plane into `out`; false, with `out` untouched and nothing
   // created, when the id holds no plane.
   bool ReadPlane(twPlane3d& out);
   bool ReadPlane(twPlane3f& out);
+  // The same for the current plane (CurrentPlaneId).
+  bool ReadCurrentPlane(twPlane3d& out);
+  bool ReadCurrentPlane(twPlane3f& out);
   // Stores `plane` under the id (made when absent); false without the
   // manager.
   bool StorePlane(const twPlane3d& plane);
@@ -137,4 +145,9 @@ protected:
   // What the next SetUpWidget fits the plane to.
   twBox3f fitBox;
   float fitAspect = 1.0f;
+
+private:
+  twAnalyticPlane* ExistingPlane(int id);
+  bool ReadPlaneAt(int id, twPlane3d& out);
+  bool ReadPlaneAt(int id, twPlane3f& out);
 };
