@@ -63,21 +63,6 @@ bool twToolMeshCylinder::Enter(bool sameGroup)
 
 void twToolMeshCylinder::OnMouseWheel(int, twVec2f) {}
 
-int twToolMeshCylinder::OnCommand(int command, int action)
-{
-  if (!IsWidgetShown())
-    return 0;
-  if (editorRecord) {
-    twAnalyticPick pick;
-    pick.partType = editorRecord->rotationAxis;
-    if (KeyEditAnalytic(command, action, pick)) {
-      Refresh(false);
-      return 1;
-    }
-  }
-  return twToolMeshPlane::OnCommand(command, action);
-}
-
 bool twToolMeshCylinder::OnTaskRequest(int taskId, twTaskData* data, bool wait)
 {
   if (data)

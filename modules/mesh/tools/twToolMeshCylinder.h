@@ -25,9 +25,9 @@ public:
 
   // twTool.
   bool Enter(bool sameGroup) override;
-  // The wheel edits nothing here.
+  // The wheel edits nothing here; the arrow keys are the plane tool's edit
+  // of the primitive, by the part the editor record names.
   void OnMouseWheel(int delta, twVec2f pos) override;
-  int OnCommand(int command, int action) override;
   bool OnTaskRequest(int taskId, twTaskData* data, bool wait) override;
   bool OnTaskDone(int taskId, twTaskData* data, int state) override;
   // The cylinder takes no snap: a double click does nothing.

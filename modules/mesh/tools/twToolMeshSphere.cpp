@@ -44,23 +44,6 @@ bool twToolMeshSphere::Enter(bool sameGroup)
 
 void twToolMeshSphere::OnMouseWheel(int, twVec2f) {}
 
-// As the cylinder's, except that a command the edit does not take skips
-// the plane tool's own edit and goes to the manipulator.
-int twToolMeshSphere::OnCommand(int command, int action)
-{
-  if (!IsWidgetShown())
-    return 0;
-  if (editorRecord) {
-    twAnalyticPick pick;
-    pick.partType = editorRecord->rotationAxis;
-    if (KeyEditAnalytic(command, action, pick)) {
-      Refresh(false);
-      return 1;
-    }
-  }
-  return twToolMeshManipulator::OnCommand(command, action);
-}
-
 bool twToolMeshSphere::OnTaskRequest(int taskId, twTaskData* data, bool wait)
 {
   if (twToolMeshCylinder::EditsPlaneAtId(taskId, data) && !HasPlane())

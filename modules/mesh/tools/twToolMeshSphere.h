@@ -22,9 +22,9 @@ public:
 
   // twTool.
   bool Enter(bool sameGroup) override;
-  // The wheel edits nothing here.
+  // The wheel edits nothing here; the arrow keys are the plane tool's edit
+  // of the primitive, by the part the editor record names.
   void OnMouseWheel(int delta, twVec2f pos) override;
-  int OnCommand(int command, int action) override;
   bool OnTaskRequest(int taskId, twTaskData* data, bool wait) override;
 
   void BeforeBuildMainList() override;
