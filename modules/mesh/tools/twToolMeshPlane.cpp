@@ -12,6 +12,7 @@
 #include "twDisplayMgr.h"
 #include "twImage.h"
 #include "twMeshToolCodes.h"
+#include "twProjectionImageLayers.h"
 #include "twNewTaskRecord.h"
 #include "twShaderDataClearColor.h"
 #include "twShaderDataPlaneWidget.h"
@@ -25,6 +26,7 @@
 #include "twTaskDataPlaneCutMesh.h"
 #include "twTaskDataPlaneSculptMesh.h"
 #include "twTaskDataPlaneSectionCurve.h"
+#include "twTaskDataPVLAttribute.h"
 #include "twTaskDataPlaneWidgetEditor.h"
 #include "twTaskDataSculptMesh.h"
 #include "twTaskDataTriangleInfo.h"
@@ -732,4 +734,43 @@ bool twToolMeshPlane::OnTaskDone(int taskId, twTaskData* data, int state)
   Redraw(twRedrawView::kAllQueued);
   data->Release();
   return true;
+}
+
+// --- The layer task, as the projections filter it ------------------------------------------------
+
+bool twToolMeshPlane::FilterLayerRequest(twTaskData* data, bool wait, const LayerRequestRules& rules, bool& pending)
+{
+  // The task's drop (2) and close (7) values.
+  constexpr int kDrop = 2;
+  constexpr int kClose = 7;
+  const int taskId = twTaskDataPVLAttribute::kTaskId;
+  update_on_exit_ = false;
+  auto* layer = dynamic_cast<twTaskDataPVLAttribute*>(data);
+  if (!layer)
+    return false;
+  twProjectionImageLayers images(app_);
+  bool ran = false, ok = false;
+  if (layer->value == kDrop) {
+    pending = false;
+    if (rules.dropRuns && images.AnySelected()) {
+      ok = app_->GetTaskMgr()->RunTask(taskId, layer);
+      ran = true;
+      images.ClearSelection();
+      if (twSurfaceMgr* meshes = SurfaceMgr())
+        meshes->ClearSelection();
+      if (twWidgetData* widget = GetWidgetData())
+        widget->shown = false;
+    }
+  } else {
+    if (layer->value == kClose) {
+      layer->value = rules.closeValue;
+      if (rules.closeEndsPending)
+        pending = false;
+    }
+    ok = app_->GetTaskMgr()->RunTask(taskId, layer);
+    ran = true;
+  }
+  if (wait)
+    Redraw(twRedrawView::kAllQueued);
+  return ran && ok;
 }

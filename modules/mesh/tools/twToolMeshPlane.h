@@ -124,6 +124,19 @@ protected:
   // two-plane deformer passes its own stretch (operation 0) this way.
   virtual bool PassesSculptAsBuilt(const twTaskData* /*request*/) { return false; }
 
+  // A request of the layer task (0x2033) as the projection tools filter it:
+  // a drop runs only when the rules allow and an image is selected, and
+  // then clears the image and mesh selections and takes the widget away; a
+  // close is sent as the tool's own value.  The pending projection ends
+  // with a drop (and a close when the rules say so).  False when nothing
+  // ran: no record, or a drop that did not run.
+  struct LayerRequestRules {
+    bool dropRuns = false;
+    int closeValue = 7;
+    bool closeEndsPending = false;
+  };
+  bool FilterLayerRequest(twTaskData* data, bool wait, const LayerRequestRules& rules, bool& pending);
+
   // The request handlers, one per task.
   bool RequestDelete(twTaskData* request);
   bool RequestPlaneSculpt(twTaskData* request, bool wait);

@@ -32,8 +32,6 @@ constexpr int kImagePlaneBase = 0x150000;
 constexpr int kImageCylinderBase = 0x440000;
 
 constexpr int kLayerValueRestart = 3;
-constexpr int kLayerValueDrop = 2;
-constexpr int kLayerValueClose = 7;
 constexpr int kLayerValueClosed = 13;
 
 constexpr int kWalkAllMeshes = 0;
@@ -204,31 +202,9 @@ bool twToolMeshPlaneInputLayerProjection::OnTaskRequest(int taskId, twTaskData* 
     data->targetKind = object_kind_;
   if (taskId != kTaskLayer)
     return twToolMeshPlane::OnTaskRequest(taskId, data, wait);
-  update_on_exit_ = false;
-  auto* layer = dynamic_cast<twTaskDataPVLAttribute*>(data);
-  if (!layer)
-    return false;
-  bool ran = false, ok = false;
-  if (layer->value == kLayerValueDrop) {
-    layerPending = false;
-    if (ImageLayers().AnySelected()) {
-      ok = app_->GetTaskMgr()->RunTask(taskId, layer);
-      ran = true;
-      ImageLayers().ClearSelection();
-      if (twSurfaceMgr* meshes = SurfaceMgr())
-        meshes->ClearSelection();
-      if (twWidgetData* widget = GetWidgetData())
-        widget->shown = false;
-    }
-  } else {
-    if (layer->value == kLayerValueClose) {
-      layer->value = kLayerValueClosed;
-      layerPending = false;
-    }
-    ok = app_->GetTaskMgr()->RunTask(taskId, layer);
-    ran = true;
-  }
-  if (wait)
-    Redraw(twRedrawView::kAllQueued);
-  return ran && ok;
+  LayerRequestRules rules;
+  rules.dropRuns = true;
+  rules.closeValue = mesh_input_layer_projection::kLayerValueClosed;
+  rules.closeEndsPending = true;
+  return FilterLayerRequest(data, wait, rules, layerPending);
 }

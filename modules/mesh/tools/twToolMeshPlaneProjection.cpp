@@ -53,10 +53,8 @@ constexpr int kImageCylinderBase = 0x440000;
 constexpr int kLayerPlaneBase = 0x160000;
 constexpr int kLayerCylinderBase = 0x450000;
 
-// Values of the layer task that the filter and Enter know.
+// The layer task's restart value, which Enter and the flag change send.
 constexpr int kLayerValueRestart = 3;
-constexpr int kLayerValueDrop = 2;
-constexpr int kLayerValueClose = 7;
 
 constexpr int kBoxSelection = 1;
 constexpr int kBoxActiveLayer = 4;
@@ -344,31 +342,10 @@ bool twToolMeshPlaneProjection::OnTaskRequest(int taskId, twTaskData* data, bool
     data->targetKind = object_kind_;
   if (taskId != kTaskLayer)
     return twToolMeshPlane::OnTaskRequest(taskId, data, wait);
-  update_on_exit_ = false;
-  auto* layer = dynamic_cast<twTaskDataPVLAttribute*>(data);
-  if (!layer)
-    return false;
-  bool ran = false, ok = false;
-  if (layer->value == kLayerValueDrop) {
-    layerPending = false;
-    if (projectionMode == 0 && ImageLayers().AnySelected()) {
-      ok = app_->GetTaskMgr()->RunTask(taskId, layer);
-      ran = true;
-      ImageLayers().ClearSelection();
-      if (twSurfaceMgr* meshes = SurfaceMgr())
-        meshes->ClearSelection();
-      if (twWidgetData* widget = GetWidgetData())
-        widget->shown = false;
-    }
-  } else {
-    if (layer->value == kLayerValueClose)
-      layer->value = redirectedCode7;
-    ok = app_->GetTaskMgr()->RunTask(taskId, layer);
-    ran = true;
-  }
-  if (wait)
-    Redraw(twRedrawView::kAllQueued);
-  return ran && ok;
+  LayerRequestRules rules;
+  rules.dropRuns = projectionMode == 0;
+  rules.closeValue = redirectedCode7;
+  return FilterLayerRequest(data, wait, rules, layerPending);
 }
 
 // --- The cylinder and sphere ----------------------------------------------------------------------
