@@ -184,7 +184,9 @@ int twApi_RegistCallBack(void (*callback)(int))
 int twApi_OnTimer(int arg)
 {
   return Try(1, 0, "OnTimer failed\n", [=](twApp& app) {
-    if (arg != -1)
+    // Never draw objects a worker is changing: the views waiting for a
+    // redraw are drawn on the first tick after the run.
+    if (arg != -1 && !app.IsBusy())
       if (twDisplayMgr* display = app.GetDisplayMgr(); display && display->HasPendingWork())
         display->OnTimer(arg);
     app.OnTimer(arg);
