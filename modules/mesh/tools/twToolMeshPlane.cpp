@@ -510,6 +510,18 @@ bool twToolMeshPlane::OnTaskRequest(int taskId, twTaskData* data, bool wait)
   }
 }
 
+// Refused before the meshes are prepared for the edit: a request that
+// does not run leaves constrained meshes attached.
+bool twToolMeshPlane::StartTopologyEdit(int taskId, twTaskData* record)
+{
+  if (app_->IsBusy()) {
+    record->Release();
+    return false;
+  }
+  DataBaseMgr()->PrepareTopologyChange(-1);
+  return StartInBackground(taskId, record);
+}
+
 // Deletion on one side of the plane, in the background.  Any other delete
 // runs nowhere while the plane tool is current.
 bool twToolMeshPlane::RequestDelete(twTaskData* request)
@@ -532,14 +544,7 @@ bool twToolMeshPlane::RequestDelete(twTaskData* request)
     return false;
   }
   HideWidget();
-  // Refused before the meshes are prepared for the edit: a request that
-  // does not run leaves them as they are.
-  if (app_->IsBusy()) {
-    record->Release();
-    return false;
-  }
-  DataBaseMgr()->PrepareTopologyChange(-1);
-  return StartInBackground(kTaskDelete, record);
+  return StartTopologyEdit(kTaskDelete, record);
 }
 
 bool twToolMeshPlane::RequestPlaneSculpt(twTaskData* request, bool wait)
@@ -579,12 +584,7 @@ bool twToolMeshPlane::RequestCopy(twTaskData* request)
     return false;
   }
   HideWidget();
-  if (app_->IsBusy()) {
-    record->Release();
-    return false;
-  }
-  DataBaseMgr()->PrepareTopologyChange(-1);
-  return StartInBackground(kTaskCopy, record);
+  return StartTopologyEdit(kTaskCopy, record);
 }
 
 bool twToolMeshPlane::RequestPlaneCut(twTaskData* request)
@@ -606,12 +606,7 @@ bool twToolMeshPlane::RequestPlaneCut(twTaskData* request)
     HideWidget();
     HideWidgetObjects();
   }
-  if (app_->IsBusy()) {
-    record->Release();
-    return false;
-  }
-  DataBaseMgr()->PrepareTopologyChange(-1);
-  return StartInBackground(kTaskPlaneCut, record);
+  return StartTopologyEdit(kTaskPlaneCut, record);
 }
 
 bool twToolMeshPlane::RequestOrient(twTaskData* request, bool wait)

@@ -118,6 +118,9 @@ protected:
   // through OnTaskDone.  Released here, with false, while the kernel is
   // busy or when the start fails.
   bool StartInBackground(int taskId, twTaskData* record);
+  // A background edit that changes the meshes' topology: refused (the
+  // record released, false) while busy, before anything is prepared.
+  bool StartTopologyEdit(int taskId, twTaskData* record);
 
   // Whether a plane-sculpt request (0x200E) passes unchanged instead of
   // becoming a hole projection (operation 3) onto the current plane.  The
