@@ -48,6 +48,7 @@
 #include "twToolMeshPointAnchorSimple.h"
 #include "twToolMeshPointDragger.h"
 #include "twToolMeshPointSelection.h"
+#include "twToolMeshQuadEdgeLineEditor.h"
 #include "twToolMeshRotate.h"
 #include "twToolMeshScale.h"
 #include "twToolMeshSelection.h"
@@ -61,6 +62,10 @@
 #include "twToolMeshCylinder.h"
 #include "twToolMeshCylinderProjection.h"
 #include "twToolMeshCylinderProjectionOnOutputLayer.h"
+#include "twToolMeshEdgeBreaker.h"
+#include "twToolMeshEdgeCombiner.h"
+#include "twToolMeshEdgeEditor.h"
+#include "twToolMeshEdgeSelection.h"
 #include "twToolMeshPlaneInputLayerProjection.h"
 #include "twToolMeshPlaneInputProjection.h"
 #include "twToolMeshPlaneProjection.h"
@@ -70,6 +75,7 @@
 #include "twToolHalvikScanAlignMesh.h"
 #include "twToolMeshSelectionMerge.h"
 #include "twToolMeshSelectionReadOnly.h"
+#include "twToolMeshSerialEdgeSelection.h"
 #include "twToolMeshSelectionTextureOp.h"
 #include "twToolMeshSphere.h"
 #include "twToolMeshTouchProber.h"
@@ -159,6 +165,12 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x308F] = new twToolMeshUVDomainScale(kMeshes, 6);
   tools[0x3090] = new twToolMeshUVDomainPointDragger(kMeshes, false, 6);
   tools[0x3091] = new twToolMeshUVDomainPointDragger(kMeshes, true, 6);
+  tools[0x3092] = new twToolMeshEdgeSelection(kMeshes);
+  tools[0x3093] = new twToolMeshSerialEdgeSelection(kMeshes, false);
+  tools[0x3094] = new twToolMeshQuadEdgeLineEditor(kMeshes);
+  tools[0x3095] = new twToolMeshEdgeEditor(kMeshes);
+  tools[0x3096] = new twToolMeshEdgeBreaker(kMeshes);
+  tools[0x3097] = new twToolMeshEdgeCombiner(kMeshes);
   tools[0x3098] = new twToolMeshPointSelection(kMeshes, 0);
   tools[0x3099] = new twToolMeshHoleFiller(kMeshes, 1);
   tools[0x309A] = new twToolMeshHoleFiller(kMeshes, 0);
@@ -205,6 +217,12 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0xC001B] = new twToolMeshTouchProber(kConstrainedMeshes, 1);
   tools[0xC001D] = new twToolMeshHoleFiller(kConstrainedMeshes, 1);
   tools[0xC0021] = new twToolMeshHoleExtenderTouchProber(kConstrainedMeshes);
+  tools[0xC0022] = new twToolMeshEdgeSelection(kConstrainedMeshes);
+  tools[0xC0023] = new twToolMeshSerialEdgeSelection(kConstrainedMeshes, false);
+  tools[0xC0024] = new twToolMeshQuadEdgeLineEditor(kConstrainedMeshes);
+  tools[0xC0025] = new twToolMeshEdgeEditor(kConstrainedMeshes);
+  tools[0xC0026] = new twToolMeshEdgeBreaker(kConstrainedMeshes);
+  tools[0xC0027] = new twToolMeshEdgeCombiner(kConstrainedMeshes);
   tools[0xC002C] = new twToolMeshUVDomainTranslate(kConstrainedMeshes, 6);
   tools[0xC002D] = new twToolMeshUVDomainRotate(kConstrainedMeshes, 6);
   tools[0xC002E] = new twToolMeshUVDomainScale(kConstrainedMeshes, 6);

@@ -179,6 +179,9 @@ protected:
   // Write (x, y) into pickData and run task 0x2000 here; the hit mesh on
   // success (null without a hit or a mesh).
   twTriMesh* PickAt(float x, float y);
+  // The edge under (x, y) into edgeInfoData (task 0x4000 here); whether the
+  // run found one.
+  bool PickEdge(float x, float y);
   twSurfaceMgr* SurfaceMgr();
   // The hole pick at (x, y) into holeSelectionData: a pick box of halfBox
   // pixels around the cursor, the active camera's window transform; the
@@ -308,7 +311,6 @@ private:
   void PolygonMove(float x, float y);
   void SelectPolygon(float x, float y);
   void VertexMove(float x, float y);
-  bool PickEdge(float x, float y);
   void EdgeMove(float x, float y);
   void EdgeSelect(float x, float y);
   void HoleMove(float x, float y);

@@ -1,0 +1,13 @@
+#pragma once
+// twToolMeshEdgeCombiner: a press collapses the edge the hover last picked, whatever
+// the modifier keys; it never flips.  The press makes no pick of its own
+// and redraws nothing: the hover has found the edge already.
+
+#include "twToolMeshEdgeEditor.h"
+
+class twToolMeshEdgeCombiner : public twToolMeshEdgeEditor {
+public:
+  using twToolMeshEdgeEditor::twToolMeshEdgeEditor;
+
+  void OnLeftDownInMode(float x, float y) override;
+};
