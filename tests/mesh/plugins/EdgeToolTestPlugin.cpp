@@ -16,6 +16,7 @@
 #include "twTaskAdaptor.h"
 #include "twTaskDataSubdivideMesh.h"
 #include "twTriMesh.h"
+#include "twVersion.h"
 
 #include <map>
 #include <mutex>
