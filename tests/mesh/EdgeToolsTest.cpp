@@ -61,9 +61,9 @@ std::vector<std::pair<std::string, std::string>> Modules(bool withStandIn)
 
 class EdgeTools : public ::testing::Test {
 protected:
-  void Start(bool withStandIn = false)
+  void Start(bool withStandIn = false, bool withTestModule = false)
   {
-    host = std::make_unique<MeshToolHost>(false, Modules(withStandIn));
+    host = std::make_unique<MeshToolHost>(withTestModule, Modules(withStandIn));
     ASSERT_TRUE(host->Ready());
     grid = host->Import("grid", MeshFixtures::Grid({kX0, kY0, 0}, 1.0f, kNx, kNy));
     ASSERT_GE(grid, 0);
@@ -205,7 +205,7 @@ protected:
   // releases there; the t the release read off the quad.
   float SlideRow3(double to, int modifiers = MeshToolHost::kNone)
   {
-    const twVec2f line = At(2.5, 3.0);
+    const twVec2f line = At(2.5, 3.02);
     host->Click(MeshToolHost::kLeft, line.x, line.y);
     const twVec2f target = At(2.5, to);
     // The t of the pixel the release lands on: the ray's hit, in cells.
@@ -261,6 +261,9 @@ TEST_F(EdgeTools, SerialSelectionWalksTheQuadLines)
 
   ASSERT_TRUE(host->SetTool(kLineEditor));
   EXPECT_TRUE(Selected().empty());
+  // The timer's redraw, which brings the pick pictures up to date.
+  Refresh();
+  // A click only chooses the line: its release inside a quad moves nothing.
   host->Click(MeshToolHost::kLeft, row.x, row.y);
   EXPECT_EQ(Selected(), Row(3));
   host->Click(MeshToolHost::kLeft, column.x, column.y);
@@ -275,7 +278,7 @@ TEST_F(EdgeTools, EdgeEditorFlipsCollapsesAndBreaks)
   Enter(kEdgeEditor);
   const int vertices = LiveVertices();
   // The diagonal of cell (2, 2) turns into the cell's other diagonal.
-  const twVec2f diagonal = At(2.5, 2.5);
+  const twVec2f diagonal = At(2.55, 2.5);
   host->Click(MeshToolHost::kLeft, diagonal.x, diagonal.y);
   EXPECT_FALSE(HasEdge(Vertex(2, 2), Vertex(3, 3)));
   EXPECT_TRUE(HasEdge(Vertex(3, 2), Vertex(2, 3)));
@@ -323,7 +326,7 @@ TEST_F(EdgeTools, BreakerAndCombinerActOnTheHoveredEdge)
   Start();
   Enter(kBreaker);
   const int vertices = LiveVertices();
-  const twVec2f diagonal = At(2.5, 2.5);
+  const twVec2f diagonal = At(2.55, 2.5);
   host->Press(MeshToolHost::kLeft, diagonal.x, diagonal.y);
   host->Release(MeshToolHost::kLeft, diagonal.x, diagonal.y);
   EXPECT_EQ(LiveVertices(), vertices) << "no hover, no edge";
@@ -339,8 +342,8 @@ TEST_F(EdgeTools, BreakerAndCombinerActOnTheHoveredEdge)
   EXPECT_GE(Vertex(pick.edgePoint.x - kX0, pick.edgePoint.y - kY0), 0);
   EXPECT_TRUE(CheckTopology(*Mesh()));
 
-  Refresh();
   ASSERT_TRUE(host->SetTool(kCombiner));
+  Refresh();
   const twVec2f side = At(4.5, 1.02);
   host->Move(side.x, side.y);
   host->Press(MeshToolHost::kLeft, side.x, side.y, MeshToolHost::kShift);
@@ -359,7 +362,7 @@ TEST_F(EdgeTools, LineEditorSlidesTheLine)
   Start();
   PairQuads(grid);
   Enter(kLineEditor);
-  const twVec2f line = At(2.5, 3.0);
+  const twVec2f line = At(2.5, 3.02);
   host->Click(MeshToolHost::kLeft, line.x, line.y);
   ASSERT_EQ(Selected(), Row(3));
   ASSERT_TRUE(host->Redraw());
@@ -411,7 +414,7 @@ TEST_F(EdgeTools, LineEditorReleasesBesideTheLineMoveNothing)
   Start();
   PairQuads(grid, 5);
   Enter(kLineEditor);
-  const twVec2f line = At(2.5, 3.0);
+  const twVec2f line = At(2.5, 3.02);
   host->Click(MeshToolHost::kLeft, line.x, line.y);
   const Edges chosen = Selected();
   ASSERT_FALSE(chosen.empty());
@@ -489,6 +492,12 @@ TEST_F(EdgeTools, LineEditorInsertWithoutSubdivisionLeavesNoTags)
   Mesh()->GetEdgeTags(tags);
   EXPECT_TRUE(tags.empty());
   EXPECT_EQ(Position(Vertex(4, 3)).y, before.y);
+  // The crossing edges stay selected, as the subdivision would have found
+  // them.
+  Edges crossing;
+  for (int i = 0; i <= kNx; ++i)
+    crossing.insert(twEdgeKey(Vertex(i, 3), Vertex(i, 4)));
+  EXPECT_EQ(Selected(), crossing);
 }
 
 // The hover marks of the edge selection (the edge) and of the edge editor
@@ -521,9 +530,13 @@ TEST_F(EdgeTools, HoverMarksAreDrawnAndErasedPixelForPixel)
 // their base surface, each with the surface point it now lies on.
 TEST_F(EdgeTools, ConstrainedLineEditorKeepsTheLineOnItsBase)
 {
-  Start();
-  const int constrained = host->BuildConstrainedMesh(grid, grid);
+  Start(false, true);
+  const int reference =
+      host->Import("reference", MeshFixtures::Grid({kX0 - 0.5f, kY0 - 0.5f, -0.5f}, 0.25f, 40, 32));
+  ASSERT_GE(reference, 0);
+  const int constrained = host->BuildConstrainedMesh(grid, reference);
   ASSERT_GE(constrained, 0);
+  ASSERT_TRUE(Meshes()->DeleteObject(grid, false));
   PairQuads(constrained);
   ASSERT_TRUE(host->SetTool(kConstrainedLineEditor));
   ASSERT_TRUE(host->SetViewType(MeshToolHost::kFrontView));
@@ -538,7 +551,7 @@ TEST_F(EdgeTools, ConstrainedLineEditorKeepsTheLineOnItsBase)
     EXPECT_NEAR(p.y, kY0 + 3.0f + t, PixelSlack());
     const ConstrainedPoint* on = points->GetAttr32Value(v);
     ASSERT_NE(on, nullptr);
-    EXPECT_EQ(on->meshId, grid);
+    EXPECT_EQ(on->meshId, reference);
     float there[3];
     ASSERT_TRUE(host->App()->GetDataBaseMgr()->GetPickPosition(on, there, 0, true));
     EXPECT_NEAR(there[0], p.x, 1e-5);

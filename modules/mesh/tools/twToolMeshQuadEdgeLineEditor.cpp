@@ -47,6 +47,12 @@ twToolMeshQuadEdgeLineEditor::twToolMeshQuadEdgeLineEditor(int objectKind)
 {
 }
 
+void twToolMeshQuadEdgeLineEditor::OnLeftDownInMode(float x, float y)
+{
+  dragged_ = false;
+  twToolMeshSerialEdgeSelection::OnLeftDownInMode(x, y);
+}
+
 // Shows the edge a click would start a line from; once a line is chosen the
 // hover shows nothing, the drag shows where the line goes.
 void twToolMeshQuadEdgeLineEditor::OnMoveInMode(float x, float y)
@@ -128,6 +134,7 @@ void twToolMeshQuadEdgeLineEditor::OnLeftDragInMode(float x, float y)
     return;
   }
   EraseOverlay();
+  dragged_ = true;
   twTriMesh* mesh = nullptr;
   std::set<twEdgeKey> selected;
   Crossing crossing;
@@ -148,6 +155,10 @@ void twToolMeshQuadEdgeLineEditor::OnLeftUpInMode(float x, float y)
     return;
   }
   EraseOverlay();
+  const bool dragged = dragged_;
+  dragged_ = false;
+  if (!dragged)
+    return;
   twTriMesh* mesh = nullptr;
   std::set<twEdgeKey> selected;
   Crossing crossing;

@@ -12,7 +12,9 @@
 // The place is a fraction t of the way across the picked quad, from the
 // selected side A-B towards the opposite side D-C, read off the quad as the
 // active camera shows it.  Only 0 < t < 1 edits: t = 1 would fold the row
-// of quads onto the next line.
+// of quads onto the next line.  A click (no drag between press and
+// release) only chooses the line: its release inside a quad would
+// otherwise slide the line it has just chosen by the click's offset.
 
 #include "twToolMeshSerialEdgeSelection.h"
 
@@ -24,6 +26,9 @@ class twToolMeshQuadEdgeLineEditor : public twToolMeshSerialEdgeSelection {
 public:
   explicit twToolMeshQuadEdgeLineEditor(int objectKind);
 
+  // A press chooses the line as the serial selection does and starts a
+  // gesture; only a release that ends a drag edits.
+  void OnLeftDownInMode(float x, float y) override;
   void OnMoveInMode(float x, float y) override;
   void OnLeftDragInMode(float x, float y) override;
   void OnLeftUpInMode(float x, float y) override;
@@ -46,6 +51,9 @@ private:
   void Insert(twTriMesh& mesh, const std::set<twEdgeKey>& ring, const std::set<int>& line, float t);
   void ClearTagsOf(int meshIndex);
 
+  // A drag step came since the last press: the release ends a drag, not a
+  // click that chose the line.
+  bool dragged_ = false;
   // The mesh whose edge tags a subdivision run still has to read; -1 none.
   int taggedMesh_ = -1;
 };

@@ -51,7 +51,8 @@ public:
     EdgeToolSubdivideRun run;
     run.opCode = record->opCode;
     run.targetKind = record->targetKind;
-    for (int index = 0; index < meshes->GetNumObjects(); ++index) {
+    int index = -1;
+    for (bool more = meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index)) {
       twTriMesh* mesh = meshes->GetMesh(index);
       if (!mesh)
         continue;
