@@ -262,6 +262,13 @@ TEST(MarkerEditorTool, MiddleButtonKeysAndDelete)
   EXPECT_EQ(*scene.journal, "action:" + std::to_string(shown) + " action:" + std::to_string(alsoShown) + " ");
   EXPECT_EQ(scene.Selected().size(), 3u);
 
+  // The wheel and the arrow keys step through the markers.
+  scene.journal->clear();
+  scene.host.Wheel(-120);
+  scene.host.KeyStroke(MeshToolHost::kDownKey);
+  scene.host.KeyStroke(MeshToolHost::kUpKey);
+  EXPECT_EQ(*scene.journal, "step:-1 step:1 step:-1 ");
+
   scene.Select({shown, hidden});
   scene.host.KeyStroke(MeshToolHost::kDeleteKey);
   EXPECT_FALSE(scene.markers->HasObject(shown));
