@@ -36,9 +36,11 @@ public:
   static constexpr const char* kPlace = "Plugins/twPatchToolTest.so";
   static constexpr int kPatchFaces = 0x18000000;
 
-  explicit PatchScene(bool withModule = true)
-      : host(false, withModule ? std::vector<std::pair<std::string, std::string>>{{TW_PATCH_TOOL_TEST_PLUGIN, kPlace}}
-                               : std::vector<std::pair<std::string, std::string>>{})
+  // The image manager with images (ImageShelfMgr), placed to load after
+  // twImageMgr, whose manager it takes over.
+  static constexpr const char* kImagesPlace = "Plugins/twzImageShelfTest.so";
+
+  explicit PatchScene(bool withModule = true, bool withImages = false) : host(false, Modules(withModule, withImages))
   {
   }
 
@@ -57,8 +59,9 @@ public:
   // The mesh of surface s (see above); its index in the mesh manager, -1
   // on failure.  With the test module the surface is registered too, with
   // a NURBS representation when asked.
+  // The texture coordinates run from 0 to uvScale across the surface.
   int AddSurface(int surface, float x0, float y0, float width, float height, bool withUV = true,
-                 bool withNURBS = true, int kind = 0x14000000)
+                 bool withNURBS = true, int kind = 0x14000000, float uvScale = 1.0f)
   {
     constexpr int n = 8;
     twSurfaceMgr* meshes = app->GetDataBaseMgr()->GetSurfaceMgr();
@@ -78,7 +81,7 @@ public:
         const twVec3f p(x0 + u * width, y0 + v * height, 0.0f);
         vertices->SetPointV(r * (n + 1) + c, &p);
         if (withUV)
-          vertices->GetAttributeArrayVec2f(352)[r * (n + 1) + c] = twVec2f(u, v);
+          vertices->GetAttributeArrayVec2f(352)[r * (n + 1) + c] = twVec2f(u * uvScale, v * uvScale);
       }
     faces->SetNumElements(2 * n * n);
     faces->CreateAttribute(27);
@@ -115,6 +118,16 @@ public:
   twApp* app = nullptr;
 
 private:
+  static std::vector<std::pair<std::string, std::string>> Modules(bool withModule, bool withImages)
+  {
+    std::vector<std::pair<std::string, std::string>> modules;
+    if (withModule)
+      modules.emplace_back(TW_PATCH_TOOL_TEST_PLUGIN, kPlace);
+    if (withImages)
+      modules.emplace_back(TW_IMAGE_SHELF_PLUGIN, kImagesPlace);
+    return modules;
+  }
+
   template <class T>
   T* Symbol(const char* name)
   {

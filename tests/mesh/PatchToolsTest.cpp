@@ -5,7 +5,12 @@
 // selection and the counts reported after the patch tasks.  Without the
 // module the keys and reports do nothing and the requests fail.
 
+#include "ImageShelfMgr.h"
 #include "PatchScene.h"
+#include "twAppearance.h"
+#include "twImage.h"
+#include "twSurfaceMgr.h"
+#include "twTriMesh.h"
 #include "twMsg.h"
 #include "twTaskData.h"
 #include "twTaskDataPatchEditor.h"
@@ -287,6 +292,77 @@ TEST_F(PatchTools, TheFaceSelectionReportsTheGridCountsWhenTheEditorEnds)
     ASSERT_FALSE(notices.empty()) << 43 + k;
     EXPECT_EQ(notices.back().GetInt(0), 3 + k);
   }
+}
+
+// Variant 1 reports the colour of the surface's texture map (appearance
+// slot 3) under the cursor as status 19 {u, v, r, g, b}; texture
+// coordinates beyond the map (here up to 2, a tiled map) read its border
+// pixel, never memory behind it.  Variant 0 reports position and (u, v).
+TEST(PatchFaceSelectionTexture, TheColourUnderTheCursorComesFromInsideTheMap)
+{
+  PatchScene scene(true, true);
+  ASSERT_TRUE(scene.Ready());
+  auto* shelf = reinterpret_cast<ImageShelfMgr* (*)()>(scene.host.ModuleSymbol(PatchScene::kImagesPlace, "ImageShelf"));
+  ASSERT_NE(shelf, nullptr);
+  ImageShelfMgr* images = shelf();
+  ASSERT_NE(images, nullptr);
+  const int width = 4, height = 2;
+  const int id = images->AddImage(L"map", L"", width, height);
+  twImage* image = images->GetImage(id);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->GetNumChannels(), 3);
+  for (int r = 0; r < height; ++r)
+    for (int c = 0; c < width; ++c) {
+      unsigned char* texel = image->GetPixels() + 3 * (r * width + c);
+      texel[0] = static_cast<unsigned char>(10 * c + 1);
+      texel[1] = static_cast<unsigned char>(20 * r + 2);
+      texel[2] = 7;
+    }
+  // Surface 1 maps [0, 1], surface 2 [0, 2] across the same size.
+  const int plain = scene.AddSurface(1, -2.2f, -1.0f, 2.0f, 2.0f);
+  const int tiled = scene.AddSurface(2, 0.2f, -1.0f, 2.0f, 2.0f, true, true, 0x14000000, 2.0f);
+  twSurfaceMgr* meshes = scene.app->GetDataBaseMgr()->GetSurfaceMgr();
+  for (const int mesh : {plain, tiled})
+    meshes->GetMesh(mesh)->GetAppearance()->SetTextureId(3, id);
+
+  ASSERT_TRUE(scene.host.SetTool(kFaceSelection1));
+  ASSERT_TRUE(scene.host.SetViewType(MeshToolHost::kFrontView));
+  const MeshOracle oracle = scene.host.Oracle();
+  struct Case {
+    const char* name;
+    double x, y;
+    float u, v;
+    int red, green;
+  };
+  // (x - x0) / 2 * scale, (y + 1) / 2 * scale; column floor(u * 4), row floor(v * 2).
+  const Case cases[] = {{"inside", -1.3, 0.4, 0.45f, 0.7f, 10 * 1 + 1, 20 * 1 + 2},
+                        {"beyond the map", 1.9, -0.6, 1.7f, 0.4f, 10 * 3 + 1, 20 * 0 + 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene.host.Drain();
+    const twVec2d at = oracle.Window({c.x, c.y, 0.0});
+    scene.host.Move(float(at.x), float(at.y));
+    const std::vector<twMsg> messages = scene.host.Drain();
+    const std::vector<twMsg> colours = MeshToolHost::Of(messages, twMsg::kStatus, 19);
+    ASSERT_EQ(colours.size(), 1u);
+    EXPECT_NEAR(colours[0].GetFloat(0), c.u, 0.03f);
+    EXPECT_NEAR(colours[0].GetFloat(1), c.v, 0.03f);
+    EXPECT_EQ(colours[0].GetInt(2), c.red);
+    EXPECT_EQ(colours[0].GetInt(3), c.green);
+    EXPECT_EQ(colours[0].GetInt(4), 7);
+    EXPECT_TRUE(MeshToolHost::Of(messages, twMsg::kStatus, 16).empty());
+  }
+
+  ASSERT_TRUE(scene.host.SetTool(kFaceSelection0));
+  scene.host.Drain();
+  const twVec2d at = oracle.Window({-1.3, 0.4, 0.0});
+  scene.host.Move(float(at.x), float(at.y));
+  const std::vector<twMsg> messages = scene.host.Drain();
+  EXPECT_TRUE(MeshToolHost::Of(messages, twMsg::kStatus, 19).empty());
+  const std::vector<twMsg> points = MeshToolHost::Of(messages, twMsg::kStatus, 16);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_NEAR(points[0].GetFloat(0), -1.3f, 0.03f);
+  EXPECT_NEAR(points[0].GetFloat(3), 0.45f, 0.03f);
 }
 
 // The program has no composite-surface or patch manager and no patch task:
