@@ -354,6 +354,7 @@ TEST(PatchFaceSelectionTexture, TheColourUnderTheCursorComesFromInsideTheMap)
   }
 
   ASSERT_TRUE(scene.host.SetTool(kFaceSelection0));
+  ASSERT_TRUE(scene.host.Redraw());
   scene.host.Drain();
   const twVec2d at = oracle.Window({-1.3, 0.4, 0.0});
   scene.host.Move(float(at.x), float(at.y));

@@ -31,7 +31,9 @@ public:
     auto* to = dynamic_cast<Record*>(destination);
     if (!from || !to)
       return;
+    // The record's own assignment leaves the header's operation alone.
     *to = *from;
+    to->opCode = from->opCode;
   }
   bool Execute(twTaskData* data) override
   {

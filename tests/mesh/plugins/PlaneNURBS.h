@@ -23,7 +23,7 @@ public:
   bool MovePoint(float u, float v, const float target[3]) override
   {
     char line[160];
-    std::snprintf(line, sizeof line, "Move %g %g %g %g %g", u, v, target[0], target[1], target[2]);
+    std::snprintf(line, sizeof line, "Move %.9g %.9g %.9g %.9g %.9g", u, v, target[0], target[1], target[2]);
     journal_->Note(line);
     origin_ = origin_ + (twVec3f(target[0], target[1], target[2]) - EvaluatePoint(u, v));
     return true;
