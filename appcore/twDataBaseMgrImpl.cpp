@@ -16,6 +16,7 @@
 #include "twMarkerMgr.h"
 #include "twMeshFunc.h"
 #include "twObjectMgr.h"
+#include "twPatchMgr.h"
 #include "twPointMgr.h"
 #include "twPluginLoader.h"
 #include "twPluginMaps.h"
@@ -207,9 +208,9 @@ twCompSurfaceMgr* twDataBaseMgrImpl::GetCompSurfaceMgr() { return Typed(comp_sur
 tw2DImageMgr* twDataBaseMgrImpl::Get2DImageMgr() { return Typed(image_mgr_, 0x1c000000); }
 twAnalyticSurfaceMgr* twDataBaseMgrImpl::GetAnalyticSurfaceMgr() { return Typed(analytic_mgr_, 0x1b000000); }
 twSurfaceMgr* twDataBaseMgrImpl::GetSurfaceMgr() { return Typed(surface_mgr_, 0x12000000); }
+twPatchMgr* twDataBaseMgrImpl::GetPatchMgr() { return Typed(patch_mgr_, 0x15000000); }
 // No module offers these interfaces yet, so whatever is registered under
 // their type codes cannot be one of them.
-twPatchMgr* twDataBaseMgrImpl::GetPatchMgr() { return nullptr; }
 twSolidMgr* twDataBaseMgrImpl::GetSolidMgr() { return nullptr; }
 twVolumeMgr* twDataBaseMgrImpl::GetVolumeMgr() { return nullptr; }
 twPlanarPolyLineMgr* twDataBaseMgrImpl::GetPlanarPolyLineMgr() { return nullptr; }

@@ -179,6 +179,7 @@ private:
   twSurfaceMgr* surface_mgr_ = nullptr;
   twMarkerMgr* marker_mgr_ = nullptr;
   twCompSurfaceMgr* comp_surface_mgr_ = nullptr;
+  twPatchMgr* patch_mgr_ = nullptr;
   tw2DImageMgr* image_mgr_ = nullptr;
   twAnalyticSurfaceMgr* analytic_mgr_ = nullptr;
 

@@ -15,6 +15,9 @@
 #include "ConstrainedPoint.h"
 #include "twObjectMgr.h"
 
+class twCompSurfaceFunc;
+class twNURBSSurface;
+
 #include <vector>
 
 class twCompSurfaceMgr : public virtual twObjectMgr {
@@ -55,4 +58,28 @@ public:
   // The curves (objects of the curve manager) that bound the surface; none
   // for a manager without boundary curves.
   virtual std::vector<int> GetBoundaryCurves(int /*surface*/) { return {}; }
+
+  // The surface's NURBS representation; null for a surface without one
+  // (or an index without a surface).  The manager keeps it.
+  virtual twNURBSSurface* GetNURBSSurface(int /*surface*/) { return nullptr; }
+  // The surface's drawn appearance (materials, textures of its meshes)
+  // brought up to date.
+  virtual void UpdateAppearance(int /*surface*/) {}
+  // Shows or hides the surface, with or without the ObjectChanged notice.
+  virtual void SetSurfaceVisible(int /*surface*/, bool /*visible*/, bool /*notify*/) {}
+  // Calls the functor for the surfaces of the walk: 0 every surface, 1 the
+  // selected ones, 2 the others; kind 0 takes both object kinds
+  // (0x18000000 and 0x19000000), another kind only its own surfaces.
+  // `respectFilter` skips what the traversal filter excludes.
+  virtual void ApplyCompSurfaceFunc(twCompSurfaceFunc* /*func*/, int /*walkMode*/, int /*kind*/,
+                                    bool /*respectFilter*/)
+  {
+  }
+  // Six counts of the surface's patch grid, in the order of the notices
+  // 43 to 48 (patches, rows, columns, grid points, boundary curves,
+  // corners); false, the counts untouched, without a patch grid.
+  virtual bool GetPatchGridStatistics(int /*surface*/, int /*counts*/[6]) { return false; }
+  // The two counts of the grid editor's notices 49 and 50 (grids in u and
+  // in v); false without a patch grid.
+  virtual bool GetPatchGridCounts(int /*surface*/, int* /*countU*/, int* /*countV*/) { return false; }
 };

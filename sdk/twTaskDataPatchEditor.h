@@ -30,4 +30,8 @@ public:
   int32_t uCount = 4;
   int32_t vCount = 4;
   float gridOffset = 0.0f;
+  // 1 when the patch tools' stitcher asks for the editor in its stitching
+  // mode; the grid selection passes the default record's operation code
+  // here before a texture map is made.
+  int32_t stitch = 0;
 };

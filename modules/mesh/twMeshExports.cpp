@@ -88,12 +88,17 @@
 #include "twToolMeshUVDomainRotate.h"
 #include "twToolMeshUVDomainScale.h"
 #include "twToolMeshUVDomainTranslate.h"
+#include "twToolNURBSSurfaceEditor.h"
 #include "twToolOstrelScannerControl.h"
+#include "twToolPatchFaceSelection.h"
+#include "twToolPatchFaceStitcher.h"
+#include "twToolPatchGridSelection.h"
 #include "twVersion.h"
 
 namespace {
 
 constexpr int kMeshes = 0x12000000;
+constexpr int kPatchFaces = 0x18000000;
 constexpr int kGrids = 0x19000000;
 constexpr int kConstrainedMeshes = 0x1A000000;
 
@@ -206,6 +211,11 @@ TW_EXPORT twToolMap* GetToolMap()
   // Two instances: each section tool keeps its own points and curve.
   tools[0xA006] = new twToolMeshPlaneSection3Points(kMeshes, 5);
   tools[0xA007] = new twToolMeshPlaneSection3Points(kMeshes, 5);
+  tools[0xB0003] = new twToolPatchFaceSelection(kPatchFaces, 0);
+  tools[0xB0004] = new twToolPatchFaceSelection(kPatchFaces, 1);
+  tools[0xB0005] = new twToolNURBSSurfaceEditor(kPatchFaces);
+  tools[0xB000F] = new twToolPatchFaceStitcher(kPatchFaces);
+  tools[0xB0007] = new twToolPatchGridSelection(kGrids);
   tools[0xB0009] = new twToolGridPointEditorPointDraggerNew(kGrids, true);
   tools[0xB000A] = new twToolMeshPointSelection(kGrids, 0);
   tools[0xB000B] = new twToolGridPointEditorPointDraggerNew(kGrids, false);

@@ -171,12 +171,12 @@ const Row kRows[] = {
     {0x7006, "twToolMeshMarkerEditor", kM, "option 1", -1, nullptr},
     {0x8002, "twToolMeshMeasurement", kM, "", -1, nullptr},
     // Composite-surface patch faces.
-    {0xB0003, "twToolPatchFaceSelection", kP, "0", kLater, kEdges},
-    {0xB0004, "twToolPatchFaceSelection", kP, "1", kLater, kEdges},
-    {0xB0005, "twToolNURBSSurfaceEditor", kP, "", 1, kEdges},
-    {0xB000F, "twToolPatchFaceStitcher", kP, "", kLater, kEdges},
+    {0xB0003, "twToolPatchFaceSelection", kP, "0", -1, nullptr},
+    {0xB0004, "twToolPatchFaceSelection", kP, "1", -1, nullptr},
+    {0xB0005, "twToolNURBSSurfaceEditor", kP, "", 1, nullptr},
+    {0xB000F, "twToolPatchFaceStitcher", kP, "", 8, nullptr},
     // Composite-surface grids.
-    {0xB0007, "twToolPatchGridSelection", kG, "", kLater, kEdges},
+    {0xB0007, "twToolPatchGridSelection", kG, "", -1, nullptr},
     {0xB0009, "twToolGridPointEditorPointDraggerNew", kG, "1", -1, nullptr},
     {0xB000A, "twToolMeshPointSelection", kG, "", -1, nullptr},
     {0xB000B, "twToolGridPointEditorPointDraggerNew", kG, "0", -1, nullptr},
