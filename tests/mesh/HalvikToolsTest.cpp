@@ -404,9 +404,14 @@ TEST_F(HalvikTools, CompletionsRedrawByFamilyAndDeviceAndGiveTheRecordBack)
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << row.taskId << " " << row.halvikRecord << " " << row.opCode);
-    host->Redraw();
-    display->ResetRedraw(0);
-    display->ResetRedraw(1);
+    // Every queued redraw served first.
+    for (const int view : {1, 0}) {
+      ASSERT_TRUE(host->DrawView(view));
+      for (int served = 0; served < 20 && display->HasPendingRedraw(view); ++served)
+        display->OnTimer(view);
+    }
+    ASSERT_FALSE(display->HasPendingRedraw(0));
+    ASSERT_FALSE(display->HasPendingRedraw(1));
     twTaskData* record = app->GetTaskMgr()->CreateTaskData(row.halvikRecord ? row.taskId : MeshToolProbe::kPlainTask);
     ASSERT_NE(record, nullptr);
     record->opCode = row.opCode;
