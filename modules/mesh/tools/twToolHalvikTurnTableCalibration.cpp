@@ -93,7 +93,6 @@ int twToolHalvikTurnTableCalibration::FindMarkerAt(float x, float y)
 
 void twToolHalvikTurnTableCalibration::MoveMarkerTo(int marker, float x, float y)
 {
-  ShowMarkers();
   ConstrainedPoint point;
   twMarkerMgr* markers = Markers();
   if (markers && PickSurfacePoint(x, y, &point))
