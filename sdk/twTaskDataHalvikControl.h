@@ -13,6 +13,10 @@
 // monitoring, 13 calibrate the turntable, 14 set the turntable axis,
 // 15 rotate the turntable.
 //
+// Task ids: 0x8000 the multi-device control (twTaskDataHalvikMultiControl);
+// then four families, each a family id followed by eight device ids that
+// the multi-device control uses for its devices 0 to 7.
+//
 // Angles are in degrees.  The texts are UTF-16, each array holding its
 // terminating zero.
 
@@ -27,13 +31,36 @@ enum Code : int32_t {
   kSingleTurnTableStep = 2,
   kAutoTurnTableScan = 3,
   kScanTriangulate = 4,
+  // Steps the multi-device control gives its devices.
+  kMultiDeviceScan = 5,
   kFocus = 8,
+  kMultiDeviceStep = 9,
+  kMultiDeviceEnd = 10,
   kEndMonitoring = 12,
   kCalibrateTurnTable = 13,
   kSetTurnTableAxis = 14,
   kRotateTurnTable = 15,
 };
 }  // namespace twHalvikOp
+
+namespace twHalvikTask {
+inline constexpr int kMultiControl = 0x8000;
+inline constexpr int kFirst = 0x8000;
+inline constexpr int kLast = 0x8024;
+// Family ids, each followed by its eight device ids.
+inline constexpr int kFamilyType2 = 0x8001;
+inline constexpr int kFamilyType4 = 0x800A;
+inline constexpr int kFamilyNoType = 0x8013;
+inline constexpr int kFamilyType1 = 0x801C;
+inline constexpr int kDevicesPerFamily = 8;
+
+inline constexpr bool IsFamily(int taskId)
+{
+  return taskId == kFamilyType2 || taskId == kFamilyType4 || taskId == kFamilyNoType || taskId == kFamilyType1;
+}
+// The ids of the families and their devices (not the multi-device control).
+inline constexpr bool IsDigitizerTask(int taskId) { return taskId > kMultiControl && taskId <= kLast; }
+}  // namespace twHalvikTask
 
 class twTaskDataHalvikControl : public twTaskData {
 public:

@@ -76,6 +76,8 @@
 #include "twToolMeshSphereProjection.h"
 #include "twToolMeshSphereProjectionOnOutputLayer.h"
 #include "twToolHalvikScanAlignMesh.h"
+#include "twToolHalvikScannerControl.h"
+#include "twToolHalvikTurnTableCalibration.h"
 #include "twToolMeshSelectionMerge.h"
 #include "twToolMeshSelectionReadOnly.h"
 #include "twToolMeshSerialEdgeSelection.h"
@@ -157,7 +159,9 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x300A] = new twToolMeshSelectionMerge;
   tools[0x300B] = new twToolMeshSelectionGlobalAlign;
   tools[0x300C] = new twToolMeshAlign;
+  tools[0x300F] = new twToolHalvikScannerControl(kMeshes);
   tools[0x3010] = new twToolHalvikScanAlignMesh;
+  tools[0x3011] = new twToolHalvikTurnTableCalibration(kMeshes);
   tools[0x3012] = new twToolOstrelScannerControl(kMeshes);
   tools[0x301E] = new twToolMeshTranslate(kMeshes);
   tools[0x301F] = new twToolMeshRotate(kMeshes);

@@ -62,9 +62,9 @@ const Row kRows[] = {
     {0x300A, "twToolMeshSelectionMerge", kM, "kind fixed by the class", -1, nullptr},
     {0x300B, "twToolMeshSelectionGlobalAlign", kM, "kind fixed by the class", 1, nullptr},
     {0x300C, "twToolMeshAlign", kM, "", -1, nullptr},
-    {0x300F, "twToolHalvikScannerControl", kM, "", kLater, kEdges},
+    {0x300F, "twToolHalvikScannerControl", kM, "", 1, nullptr},
     {0x3010, "twToolHalvikScanAlignMesh", kM, "", -1, nullptr},
-    {0x3011, "twToolHalvikTurnTableCalibration", kM, "", kLater, kEdges},
+    {0x3011, "twToolHalvikTurnTableCalibration", kM, "", -1, nullptr},
     {0x3012, "twToolOstrelScannerControl", kM, "", 1, nullptr},
     // Manipulators.
     {0x301D, "twToolMeshManipulatorMgr", kM, "sub-tools 0x301E, 0x301F, 0x3020", -1, nullptr},

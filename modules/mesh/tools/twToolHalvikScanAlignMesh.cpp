@@ -11,13 +11,13 @@ constexpr int kFlagsOffOnEnter[] = {0x1A002, 0x1015E};
 void twToolHalvikScanAlignMesh::EnterViewLayout()
 {
   twToolMeshAlign::EnterViewLayout();
-  twHalvikRoutines::Prepare(app_, tool_id_);
+  twHalvikRoutines::Prepare(*this);
   for (const int flag : halvik_align::kFlagsOffOnEnter)
     app_->SetBooleanFlag(flag, false, true);
 }
 
 void twToolHalvikScanAlignMesh::LeaveViewLayout()
 {
-  twHalvikRoutines::CleanUp(app_, tool_id_);
+  twHalvikRoutines::CleanUp(*this);
   twToolMeshAlign::LeaveViewLayout();
 }

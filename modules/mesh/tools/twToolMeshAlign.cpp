@@ -633,7 +633,7 @@ bool twToolMeshAlign::OnTaskRequest(int taskId, twTaskData* data, bool wait)
   }
   if (taskId >= mesh_align::kFirstHalvikTask && taskId <= mesh_align::kLastHalvikTask) {
     CommitPairing();
-    return twHalvikRoutines::Request(app_, tool_id_, taskId, data, wait);
+    return twHalvikRoutines::Request(*this, taskId, data, wait);
   }
   return twToolMeshMarkerEditor::OnTaskRequest(taskId, data, wait);
 }
@@ -820,7 +820,7 @@ void twToolMeshAlign::OnUpdate()
   }
   ++mesh_align::g_tick;
   if (!app_->GetBooleanFlag(mesh_align::kFlagRunning))
-    twHalvikRoutines::Poll(app_, tool_id_);
+    twHalvikRoutines::Poll(*this);
 }
 
 void twToolMeshAlign::RequestMerge()
@@ -847,7 +847,7 @@ void twToolMeshAlign::RequestMerge()
 bool twToolMeshAlign::OnTaskDone(int taskId, twTaskData* data, int state)
 {
   if (taskId >= mesh_align::kFirstHalvikDevice && taskId <= mesh_align::kLastHalvikTask)
-    return twHalvikRoutines::TaskDone(app_, tool_id_, taskId, data, state);
+    return twHalvikRoutines::TaskDone(*this, taskId, data, state);
   if (!data)
     return true;
   if (taskId == mesh_align::kAlignTask) {

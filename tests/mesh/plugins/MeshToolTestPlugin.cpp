@@ -7,11 +7,14 @@
 // starts: no module of the program offers one, so the tests of what the
 // tools do without markers run without it, and the marker tools' tests ask
 // for it.  In the same way TW_TEST_PVL_TASK "1" registers a spy under the
-// per-vertex layer task 0x2033, whose absence other tests rely on.
+// per-vertex layer task 0x2033, whose absence other tests rely on, and
+// TW_TEST_HALVIK_DEVICE "1" registers the simulated Halvik digitizer
+// (HalvikDeviceStandIn) under the ids 0x8000 to 0x8024.
 
 #include "CurveInfoStandIn.h"
 #include "DraggerTestTool.h"
 #include "GridSurfaceMgr.h"
+#include "HalvikDeviceStandIn.h"
 #include "JournalTestTool.h"
 #include "MarkerEditorTestTool.h"
 #include "MeshTestTool.h"
@@ -87,6 +90,12 @@ public:
   }
 };
 DraggerTestTool* g_dragger = nullptr;
+
+HalvikDeviceLog& HalvikLog()
+{
+  static HalvikDeviceLog log;
+  return log;
+}
 
 }  // namespace
 
@@ -188,6 +197,10 @@ TW_EXPORT twTaskMap* GetTaskMap()
   // The crystal task, which no module of the program registers.
   tasks[0x1F00] = new SpyTask<twTaskData>(probe);
   tasks[0x5000] = g_curveInfo = new CurveInfoStandIn;
+  const char* halvik = std::getenv("TW_TEST_HALVIK_DEVICE");
+  if (halvik && std::string(halvik) == "1")
+    for (int id = HalvikDeviceStandIn::kFirstId; id <= HalvikDeviceStandIn::kLastId; ++id)
+      tasks[id] = new HalvikDeviceStandIn(id, &HalvikLog());
   tasks[MeshToolProbe::kBlockerTask] = new SpyTask<twTaskData>(probe);
   tasks[MeshToolProbe::kPlainTask] = new SpyTask<twTaskData>(probe);
   return &tasks;
@@ -203,6 +216,7 @@ TW_EXPORT SnapCurveMgr* MeshToolTestCurves() { return g_snapCurves; }
 TW_EXPORT CurveInfoStandIn* MeshToolTestCurveInfo() { return g_curveInfo; }
 TW_EXPORT CurveDrawSpy* MeshToolTestCurveDraws() { return g_curveDraws; }
 TW_EXPORT DraggerTestTool* MeshToolTestDragger() { return g_dragger; }
+TW_EXPORT HalvikDeviceLog* MeshToolTestHalvik() { return &HalvikLog(); }
 
 // A tool of that mode on plain meshes that no manager knows: the caller
 // sets it up, drives it and deletes it.
