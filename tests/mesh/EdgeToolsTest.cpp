@@ -354,6 +354,18 @@ TEST_F(EdgeTools, BreakerAndCombinerActOnTheHoveredEdge)
   EXPECT_EQ(LiveVertices(), vertices);
   EXPECT_TRUE(Vertex(4, 1) < 0 || Vertex(5, 1) < 0);
   EXPECT_TRUE(CheckTopology(*Mesh()));
+
+  // A hover that found no edge leaves nothing to act on: the edge of an
+  // earlier hover is not taken instead.
+  Refresh();
+  const twVec2f other = At(6.5, 4.03);
+  host->Move(other.x, other.y);
+  host->Move(5.0f, 5.0f);
+  host->Press(MeshToolHost::kLeft, 5.0f, 5.0f);
+  host->Release(MeshToolHost::kLeft, 5.0f, 5.0f);
+  EXPECT_EQ(LiveVertices(), vertices);
+  EXPECT_GE(Vertex(6, 4), 0);
+  EXPECT_GE(Vertex(7, 4), 0);
 }
 
 // 0x3094: a drag from the chosen line into a quad shows the new place of
