@@ -3,10 +3,10 @@
 // unit cells from (-4, -3) in the front orthographic view (x right, y up,
 // the viewer on +z), its cells paired into quads along their diagonals,
 // picks projected by the camera.  The program's own modules with the real
-// edge feature selection of twMeshSelection and without the mesh tools'
-// test module; the insert of the quad line editor also with the edge tools'
-// stand-in for the subdivision task (tests/mesh/plugins), which notes the
-// tags and selected edges it finds.
+// edge feature selection of twMeshSelection and, but for the constrained
+// mesh, without the mesh tools' test module; the insert of the quad line
+// editor also with the edge tools' stand-in for the subdivision task
+// (tests/mesh/plugins), which notes the tags and selected edges it finds.
 
 #include "ConstrainedPoint.h"
 #include "EdgeToolSubdivideRun.h"
@@ -74,7 +74,10 @@ protected:
 
   // The cells of the grid paired into quads across their diagonals, the
   // only edges of length sqrt(2).  Cells whose lower-left corner has
-  // i >= fromColumn stay triangles.
+  // i >= fromColumn stay triangles.  Paired here rather than by the quad
+  // mesh task 0x201B, which pairs only faces of a mesh that already has
+  // quad links and takes each face's first free neighbour, on this grid
+  // one across a cell side.
   void PairQuads(int meshIndex, int fromColumn = kNx)
   {
     twTriMesh* mesh = Mesh(meshIndex);
@@ -351,6 +354,18 @@ TEST_F(EdgeTools, BreakerAndCombinerActOnTheHoveredEdge)
   EXPECT_EQ(LiveVertices(), vertices);
   EXPECT_TRUE(Vertex(4, 1) < 0 || Vertex(5, 1) < 0);
   EXPECT_TRUE(CheckTopology(*Mesh()));
+
+  // A hover that found no edge leaves nothing to act on: the edge of an
+  // earlier hover is not taken instead.
+  Refresh();
+  const twVec2f other = At(6.5, 4.03);
+  host->Move(other.x, other.y);
+  host->Move(5.0f, 5.0f);
+  host->Press(MeshToolHost::kLeft, 5.0f, 5.0f);
+  host->Release(MeshToolHost::kLeft, 5.0f, 5.0f);
+  EXPECT_EQ(LiveVertices(), vertices);
+  EXPECT_GE(Vertex(6, 4), 0);
+  EXPECT_GE(Vertex(7, 4), 0);
 }
 
 // 0x3094: a drag from the chosen line into a quad shows the new place of
@@ -528,6 +543,8 @@ TEST_F(EdgeTools, HoverMarksAreDrawnAndErasedPixelForPixel)
 
 // 0xC0024 on a constrained mesh tied to the grid: the slid vertices stay on
 // their base surface, each with the surface point it now lies on.
+// The constrained mesh is made as the other constrained-mesh tool tests
+// make theirs, on the host with the mesh tools' test module.
 TEST_F(EdgeTools, ConstrainedLineEditorKeepsTheLineOnItsBase)
 {
   Start(false, true);
