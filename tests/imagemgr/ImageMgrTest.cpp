@@ -4,11 +4,14 @@
 // rotation, resizing, pasting, selection with tag numbers, users,
 // ReplaceImage, and GL textures per view and context on offscreen views.
 
+#include "ConstrainedPoint.h"
 #include "DisplayHost.h"
 #include "tw2DImageMgr.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twImage.h"
+#include "twImagePickSource.h"
+#include "twImageSurface.h"
 #include "twMsg.h"
 #include "twShaderDataContext.h"
 
@@ -17,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -451,6 +455,60 @@ TEST_F(ImageMgrTest, ReadColorBufferTakesTheViewsSize)
   EXPECT_EQ(image->GetHeight(), 24);
   EXPECT_EQ(image->GetChannels(), 4);
   EXPECT_EQ(static_cast<uint32_t>(image->GetPixelInt(31, 23)), Rgba(0, 255, 0, 255));
+}
+
+// Explicit points per pixel of row 0 (none where absent), measured against
+// the plane z = 0 with normal +z: the distance is -z.
+class RowPicks : public twImagePickSource {
+public:
+  explicit RowPicks(std::map<int, float> zByColumn) : z_(std::move(zByColumn)) {}
+  bool GetPickRecord(int x, int, ConstrainedPoint* out) override
+  {
+    const auto it = z_.find(x);
+    if (it == z_.end())
+      return false;
+    *out = ConstrainedPoint::Explicit({0.0f, 0.0f, it->second});
+    return true;
+  }
+
+private:
+  std::map<int, float> z_;
+};
+
+class GroundPlane : public twImageSurface {
+public:
+  bool Evaluate(float, float, float point[3], float normal[3]) override
+  {
+    point[0] = point[1] = point[2] = 0.0f;
+    normal[0] = normal[1] = 0.0f;
+    normal[2] = 1.0f;
+    return true;
+  }
+};
+
+// The distance map: |d| up to |minimum| is 0, from |maximum| on 1, between
+// a ramp, negatives mirrored (then held to black as grey); a pixel without
+// a point is 0 whatever the range.
+TEST_F(ImageMgrTest, SurfaceDistanceMapRangesTheDistances)
+{
+  const int id = images_->CreateImage(4, 5, 1);
+  twImage* image = images_->GetImage(id);
+  image->Fill(77);
+  // Distances 1, 3, 2.75, -2.5 and none: minimum -2.5, maximum 3.
+  RowPicks picks({{0, -1.0f}, {1, -3.0f}, {2, -2.75f}, {3, 2.5f}});
+  GroundPlane plane;
+  image->BuildSurfaceDistanceMap(&picks, &plane, 3, 0, 100);
+  EXPECT_FALSE(image->IsFloatMode());
+  const int grey[] = {0, 255, 127, 0, 0};
+  for (int x = 0; x < 5; ++x) {
+    uint32_t word = 0;
+    image->GetPixelRGBA(&word, x, 0, false);
+    EXPECT_EQ(word, Rgba(grey[x], grey[x], grey[x], 255)) << x;
+  }
+  // Other modes change nothing.
+  image->Fill(77);
+  image->BuildSurfaceDistanceMap(&picks, &plane, 2, 0, 100);
+  EXPECT_EQ(image->GetPixelInt(0, 0), 0x4D4D4D4D);
 }
 
 }  // namespace image_mgr_test
