@@ -167,6 +167,9 @@ twImageImpl::~twImageImpl() { Clear(); }
 
 bool twImageImpl::Allocate(int w, int h)
 {
+  // Callers index pixels with an int word index (x + y x width).
+  if (size_t(w) * size_t(h) > size_t(std::numeric_limits<int>::max()))
+    return false;
   const size_t bytes = size_t(w) * size_t(h) * size_t(channels_);
   std::unique_ptr<unsigned char[]> fresh;
   if (bytes > 0) {

@@ -85,7 +85,7 @@ TEST_F(ImageMgrTest, CreateImageRefusesWhatCannotBeAnImage)
     bool made;
   };
   const Row rows[] = {{4, 8, 8, true}, {3, 1, 1, true}, {1, 8, 8, false}, {2, 8, 8, false}, {5, 8, 8, false},
-                      {4, 0, 8, false}, {4, 8, -1, false}, {4, 1 << 30, 1 << 30, false}};
+                      {4, 0, 8, false}, {4, 8, -1, false}, {4, 1 << 16, 1 << 16, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.channels) + " " + std::to_string(row.width) + "x" + std::to_string(row.height));
     const int before = images_->GetNumObjects();
