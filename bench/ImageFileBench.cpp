@@ -44,12 +44,15 @@ void Paint(twImageImpl& image)
     }
 }
 
+std::string Coder(const std::string& path) { return path.substr(path.size() - 3) == "png" ? "PNG" : "TIFF"; }
+
 // MagickCore alone: the file read by name and its pixels exported as RGBA.
 bool MagickRead(const std::string& path, std::vector<unsigned char>& rgba)
 {
   ExceptionInfo* exception = AcquireExceptionInfo();
   ImageInfo* info = AcquireImageInfo();
-  CopyMagickString(info->filename, path.c_str(), MaxTextExtent);
+  // Named with its coder, as the allow-list names them ("TIF" is not on it).
+  CopyMagickString(info->filename, (Coder(path) + ":" + path).c_str(), MaxTextExtent);
   Image* picture = ReadImage(info, exception);
   bool done = false;
   if (picture) {
@@ -72,7 +75,7 @@ bool MagickWrite(const std::string& path, const std::vector<unsigned char>& rgba
   bool done = false;
   if (picture) {
     picture->depth = 8;
-    CopyMagickString(picture->filename, path.c_str(), MaxTextExtent);
+    CopyMagickString(picture->filename, (Coder(path) + ":" + path).c_str(), MaxTextExtent);
     done = WriteImage(info, picture) != MagickFalse;
     DestroyImage(picture);
   }

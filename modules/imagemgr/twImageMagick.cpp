@@ -216,15 +216,24 @@ std::unique_ptr<twImageImpl> LoadImageFile(twApp* app, const wchar_t* path)
   }
   const size_t width = first->columns, height = first->rows, stride = width * 4;
   unsigned char* pixels = image->GetPixels();
-  // The file's top row becomes the image's last.
+  // Exported whole (the library's fast path), then the file's top row
+  // swapped down to become the image's last, alpha made opaque on the way.
+  if (ExportImagePixels(first, 0, 0, width, height, "RGBA", CharPixel, pixels, exception.get()) == MagickFalse) {
+    PrintLoadFailed(path);
+    return nullptr;
+  }
+  std::string swap(stride, '\0');
   for (size_t y = 0; y < height; ++y) {
-    unsigned char* row = pixels + (height - 1 - y) * stride;
-    if (ExportImagePixels(first, 0, ssize_t(y), width, 1, "RGBA", CharPixel, row, exception.get()) == MagickFalse) {
-      PrintLoadFailed(path);
-      return nullptr;
-    }
+    unsigned char* row = pixels + y * stride;
     for (size_t x = 3; x < stride; x += 4)
       row[x] = 255;
+  }
+  for (size_t y = 0; y < height / 2; ++y) {
+    unsigned char* top = pixels + y * stride;
+    unsigned char* bottom = pixels + (height - 1 - y) * stride;
+    std::memcpy(swap.data(), top, stride);
+    std::memcpy(top, bottom, stride);
+    std::memcpy(bottom, swap.data(), stride);
   }
   return image;
 }
