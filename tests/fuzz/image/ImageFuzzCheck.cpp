@@ -15,20 +15,39 @@
 
 namespace ImageFuzzDetail {
 
-// A scratch folder of this process, made once and reused: every input is
-// written under the same names.
-const std::string& Folder()
-{
-  static const std::string folder = [] {
+// A scratch folder of this process, made once, reused (every input is
+// written under the same names and removed after it is read) and removed
+// when the process ends.
+class ScratchFolder {
+public:
+  ScratchFolder()
+  {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/twImageFuzzXXXXXX";
-    return std::string(mkdtemp(pattern.data()) ? pattern : std::string("/tmp"));
-  }();
-  return folder;
+    if (mkdtemp(pattern.data()))
+      path_ = pattern;
+  }
+  ~ScratchFolder()
+  {
+    if (!path_.empty())
+      ::rmdir(path_.c_str());
+  }
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+const std::string& Folder()
+{
+  static const ScratchFolder folder;
+  return folder.Path();
 }
 
 std::string CheckOne(std::string_view bytes, const char* extension)
 {
+  if (Folder().empty())
+    return "cannot make the scratch folder";
   const std::string path = Folder() + "/input." + extension;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file)
