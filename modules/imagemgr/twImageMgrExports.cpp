@@ -1,8 +1,13 @@
-// Factory exports of the twImageMgr module.  Every call builds a fresh
-// manager and stores it in the module's map, replacing the previous
-// pointer; the manager belongs to whoever asked.
+// Factory exports of the twImageMgr module.  Every call builds fresh
+// objects and stores them in the module's maps, replacing the previous
+// pointers; the objects belong to whoever asked.
 
 #include "tw2DImageMgrImpl.h"
+#include "twTaskDitherImage.h"
+#include "twTaskEditMonoImage.h"
+#include "twTaskEditRGBImage.h"
+#include "twTaskSurfaceMap.h"
+#include "twTaskTransformImage.h"
 #include "twPluginMaps.h"
 #include "twVersion.h"
 
@@ -11,4 +16,16 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
   static twObjectMgrMap managers;
   managers[tw2DImageMgrImpl::kTypeCode] = new tw2DImageMgrImpl;
   return &managers;
+}
+
+// Map baking (0x202A) is not among these yet.
+TW_EXPORT twTaskMap* GetTaskMap()
+{
+  static twTaskMap tasks;
+  tasks[twTaskDitherImage::kTaskId] = new twTaskDitherImage;
+  tasks[twTaskEditRGBImage::kTaskId] = new twTaskEditRGBImage;
+  tasks[twTaskEditMonoImage::kTaskId] = new twTaskEditMonoImage;
+  tasks[twTaskTransformImage::kTaskId] = new twTaskTransformImage;
+  tasks[twTaskSurfaceMap::kTaskId] = new twTaskSurfaceMap;
+  return &tasks;
 }
