@@ -1,13 +1,10 @@
-// Factory exports of the twImageMgr module.  Every call builds fresh
-// objects and stores them in the module's maps, replacing the previous
-// pointers; the objects belong to whoever asked.
+// Factory exports of the twImageMgr module.  Every call builds fresh objects
+// and stores them in the module's maps, replacing the previous pointers;
+// they belong to whoever asked.
 
 #include "tw2DImageMgrImpl.h"
-#include "twTaskDitherImage.h"
-#include "twTaskEditMonoImage.h"
-#include "twTaskEditRGBImage.h"
-#include "twTaskSurfaceMap.h"
-#include "twTaskTransformImage.h"
+#include "twImageFileMaps.h"
+#include "twImageMgrTaskMap.h"
 #include "twPluginMaps.h"
 #include "twVersion.h"
 
@@ -18,14 +15,23 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
   return &managers;
 }
 
-// Map baking (0x202A) is not among these yet.
 TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap tasks;
-  tasks[twTaskDitherImage::kTaskId] = new twTaskDitherImage;
-  tasks[twTaskEditRGBImage::kTaskId] = new twTaskEditRGBImage;
-  tasks[twTaskEditMonoImage::kTaskId] = new twTaskEditMonoImage;
-  tasks[twTaskTransformImage::kTaskId] = new twTaskTransformImage;
-  tasks[twTaskSurfaceMap::kTaskId] = new twTaskSurfaceMap;
+  twImageMgrTaskMap::Fill(tasks);
   return &tasks;
+}
+
+TW_EXPORT twFileIOMap* GetFileIOMap()
+{
+  static twFileIOMap handlers;
+  twImageFileMaps::FillFileIO(handlers);
+  return &handlers;
+}
+
+TW_EXPORT twFileExtMap* GetFileExtMap()
+{
+  static twFileExtMap extensions;
+  twImageFileMaps::FillFileExt(extensions);
+  return &extensions;
 }

@@ -13,6 +13,7 @@
 #include "twAppearance.h"
 #include "twDataBaseMgr.h"
 #include "twImage.h"
+#include "twNeutralImage.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -74,18 +75,18 @@ twVec3f PositionOf(const ConstrainedPoint& p) { return p.ExplicitPosition(); }
 using Rgba = std::array<unsigned char, 4>;
 
 // A width x height image of 8-bit channels, rows from the first.
-class FakeImage : public twImage {
+class FakeImage : public twNeutralImage {
 public:
   FakeImage(int width, int height, int channels, std::vector<unsigned char> pixels)
       : width_(width), height_(height), channels_(channels), pixels_(std::move(pixels))
   {
   }
   unsigned char* GetPixels() override { return pixels_.data(); }
-  void SetPickMask(int) override {}
-  int GetPickMask() override { return 0; }
+  void SetMask(int) override {}
+  int GetMask() override { return 0; }
   int GetWidth() override { return width_; }
   int GetHeight() override { return height_; }
-  int GetNumChannels() override { return channels_; }
+  int GetChannels() override { return channels_; }
 
 private:
   int width_, height_, channels_;
