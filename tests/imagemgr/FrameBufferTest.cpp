@@ -99,8 +99,9 @@ TEST(FrameBufferTest, CoveredPixelsAreThePixelCentresInsideTheTriangle)
     for (int y = 0; y < 10; ++y)
       for (int x = 0; x < 11; ++x) {
         const bool covered = buffer->GetRecords()[y * 11 + x].depth > FB_Buffer::kEmptyDepth;
-        if (covered)
+        if (covered) {
           EXPECT_TRUE(InsideOrOn(x, y, row.a, row.b, row.c)) << row.name << " covers (" << x << ", " << y << ")";
+        }
         // A centre strictly inside must be covered; one on an edge may
         // fall either way by rounding.
         const bool inside = InsideOrOn(x + 0.01, y, row.a, row.b, row.c) && InsideOrOn(x - 0.01, y, row.a, row.b, row.c) &&

@@ -78,8 +78,9 @@ TEST_F(ImageTaskOutputsTest, CombineStacksTheManagersImagesAndWritesTheJpeg)
   EXPECT_EQ(k_.Images()->GetImage(result)->GetHeight(), 2);
   EXPECT_EQ(k_.Words(result), (std::vector<uint32_t>{Rgba(3, 3, 3), Rgba(4, 4, 4), Rgba(1, 1, 1), Rgba(2, 2, 2)}))
       << "the first in the upper rows, the second from row 0";
-  if (files)
+  if (files) {
     EXPECT_TRUE(File("twCombinedImage.jpg"));
+  }
 }
 
 TEST_F(ImageTaskOutputsTest, HsvSplitMakesThreeGreyImagesOfTheSelectedImage)
@@ -155,9 +156,10 @@ TEST_F(ImageTaskOutputsTest, PatternsHoldTheirLevelsAndNeighbouringBlocksDiffer)
     EXPECT_EQ(outside, 0) << "pattern " << k;
     EXPECT_EQ(transparent, 0) << "pattern " << k;
   }
-  if (files)
+  if (files) {
     for (const char* name : {"twPatternA1600.png", "twPatternA2400.png", "twPatternB1600.png", "twPatternB2400.png"})
       EXPECT_TRUE(File(name)) << name;
+  }
 }
 
 TEST_F(ImageTaskOutputsTest, CaptureReadsTheBackBufferOnTheDrawingThreadOnly)

@@ -335,11 +335,13 @@ TEST_F(ImageTasksTest, HueImageHoldsHueAndMinusOneForGreys)
 
 TEST_F(ImageTasksTest, HueMaskOnBlackMarksRejectedHuesAndTheBackground)
 {
-  // 27 x 11: the window of step 2 is x 5..6, y 5..5.
-  std::vector<uint32_t> words(27 * 11, Rgba(0, 0, 0));
-  words[5 * 27 + 5] = Rgba(0, 255, 0);  // hue 120, rejected by (100, 140)
-  words[5 * 27 + 6] = Rgba(255, 0, 0);  // hue 0
-  const int id = k_.ColourImage(27, 11, words);
+  // 28 x 11: the window of step 2 is x 5..7, y 5..5.
+  std::vector<uint32_t> words(28 * 11, Rgba(0, 0, 0));
+  words[5 * 28 + 5] = Rgba(40, 200, 40);  // hue 120, rejected by (100, 140)
+  words[5 * 28 + 6] = Rgba(255, 0, 0);    // hue 0
+  words[5 * 28 + 7] = Rgba(0, 255, 0);    // no red, no blue: background
+  words[5 * 28 + 8] = Rgba(255, 0, 0);    // outside the window
+  const int id = k_.ColourImage(28, 11, words);
   int result = -1;
   ASSERT_TRUE(k_.Run<RGB>(
       kRGB, 4,
@@ -350,10 +352,29 @@ TEST_F(ImageTasksTest, HueMaskOnBlackMarksRejectedHuesAndTheBackground)
       },
       [&](RGB& r) { result = r.resultImageId; }));
   const std::vector<float> m = k_.Floats(result);
-  EXPECT_EQ(m[5 * 27 + 5], -200.0f);
-  EXPECT_EQ(m[5 * 27 + 6], 0.0f) << "hue 0 is not greater than 0.0002 for its neighbours";
-  EXPECT_EQ(m[5 * 27 + 4], -100.0f);
+  EXPECT_EQ(m[5 * 28 + 5], -200.0f);
+  EXPECT_EQ(m[5 * 28 + 6], 0.0f) << "hue 0 is not greater than 0.0002 for its neighbours";
+  EXPECT_EQ(m[5 * 28 + 7], -100.0f);
+  EXPECT_EQ(m[5 * 28 + 8], -100.0f);
   EXPECT_EQ(m[0], -100.0f);
+  EXPECT_TRUE(k_.Images()->GetImage(result)->IsFloatMode());
+
+  // A hue above 0.0002 lifts its negative neighbours to 0.0001.
+  words[5 * 28 + 6] = Rgba(255, 128, 0);
+  const int lifted = k_.ColourImage(28, 11, words);
+  ASSERT_TRUE(k_.Run<RGB>(
+      kRGB, 4,
+      [&](RGB& r) {
+        r.imageId = lifted;
+        r.hueLow = 100;
+        r.hueHigh = 140;
+      },
+      [&](RGB& r) { result = r.resultImageId; }));
+  const std::vector<float> n = k_.Floats(result);
+  EXPECT_GT(n[5 * 28 + 6], 30.0f);
+  EXPECT_EQ(n[5 * 28 + 5], 0.0001f);
+  EXPECT_EQ(n[4 * 28 + 6], 0.0001f);
+  EXPECT_EQ(n[3 * 28 + 6], -100.0f);
 }
 
 TEST_F(ImageTasksTest, HoleFillingAveragesOpaqueNeighbours)

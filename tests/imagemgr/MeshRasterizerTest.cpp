@@ -46,8 +46,10 @@ protected:
         n += At(x, y).depth != kEmpty;
     return n;
   }
-  // Two triangles covering the square (1, 1) - (7, 7) of the buffer,
-  // counter-clockwise as stored; depth 1 + x / 10.
+  // Two triangles over the square (1, 1) - (7, 7) of the buffer,
+  // counter-clockwise as stored; depth 1 + x / 10.  Rows run from the
+  // lowest vertex's ceiling up to but not including the highest one's,
+  // columns include both ends: the square covers x 1..7, y 1..6.
   twTriMesh* Square()
   {
     return k_.Mesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 3}},
@@ -89,10 +91,11 @@ TEST_F(MeshRasterizerTest, DepthModeFillsTheSquareWithInterpolatedDepthAndValue)
   EXPECT_TRUE(SentinelsIntact());
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 9; ++x) {
-      const bool inside = x >= 1 && x <= 7 && y >= 1 && y <= 7;
+      const bool inside = x >= 1 && x <= 7 && y >= 1 && y <= 6;
       EXPECT_EQ(At(x, y).depth != kEmpty, inside) << x << ", " << y;
-      if (inside)
+      if (inside) {
         EXPECT_NEAR(At(x, y).depth, 1.0f + x / 10.0f, 1e-5) << x << ", " << y;
+      }
     }
   // Triangle (0, 1, 2) below the diagonal: value = (x - 1) / 6 + (y - 1) / 6.
   EXPECT_NEAR(At(6, 2).value, 5 / 6.0 + 1 / 6.0, 1e-5);
@@ -121,7 +124,7 @@ TEST_F(MeshRasterizerTest, ModeZeroChoosesColoursAndColourModeInterpolatesThem)
   ASSERT_EQ(images_->RasterizeMesh(plain->GetIndex(), 1, true), 0);
   EXPECT_EQ(Covered(), 0);
   ASSERT_EQ(images_->RasterizeMesh(plain->GetIndex(), 0, true), 0);
-  EXPECT_EQ(Covered(), 49) << "mode 0 falls back to depth";
+  EXPECT_EQ(Covered(), 42) << "mode 0 falls back to depth";
   ASSERT_EQ(images_->RasterizeMesh(plain->GetIndex(), 5, true), 0);
   EXPECT_EQ(Covered(), 0) << "an unknown mode clears and draws nothing";
 }
@@ -143,7 +146,7 @@ TEST_F(MeshRasterizerTest, VertexUvModeSamplesTheMeshTexture)
   EXPECT_EQ(Covered(), 0) << "no texture in slot 0: nothing drawn";
   mesh->GetAppearance()->SetTextureId(0, texture);
   ASSERT_EQ(images_->RasterizeMesh(mesh->GetIndex(), 0, true), 0);
-  EXPECT_EQ(Covered(), 49);
+  EXPECT_EQ(Covered(), 42);
   EXPECT_EQ(At(1, 4).red, 255.0f);
   EXPECT_EQ(At(1, 4).blue, 0.0f);
   EXPECT_EQ(At(7, 4).red, 0.0f);
@@ -202,7 +205,7 @@ TEST_F(MeshRasterizerTest, PointSetsAddToTheBufferKeepingTheNearerPoint)
   set->CreateAttribute(21);
   twVec3f* pixel = set->GetAttributeArrayVec3f(21);
   pixel[0] = {2.2f, 3.1f, 4.0f};
-  pixel[1] = {2.4f, 3.3f, 2.0f};  // same record, farther
+  pixel[1] = {2.3f, 3.05f, 2.0f};  // same record, farther
   pixel[2] = {-0.4f, -0.4f, 9.0f};  // inside the margin, before record 0
   pixel[3] = {9.0f, 1.0f, 9.0f};  // outside
   Attach(5, 5);
