@@ -121,9 +121,8 @@ Comparison Compare(twImage& picture, const std::vector<Record>& records, size_t 
 
 int main(int argc, char** argv)
 {
-  if (!Selected(argc, argv, "FrameBufferBench"))
+  if (!Selected(argc, argv, "FrameBuffer"))
     return 0;
-  const RenderBenchHost::Silence silence;
   RenderBenchHost host;
   twSurfaceMgr* meshes = host.app().GetDataBaseMgr()->GetSurfaceMgr();
   tw2DImageMgr* images = host.Images();
