@@ -377,6 +377,37 @@ TEST_F(ImageTasksTest, HueMaskOnBlackMarksRejectedHuesAndTheBackground)
   EXPECT_EQ(n[3 * 28 + 6], -100.0f);
 }
 
+TEST_F(ImageTasksTest, HueMaskOnGreenErodesHuesNextToTheBackground)
+{
+  // 28 x 11, window x 5..7, y 5: pure green is the background, orange
+  // (hue 30) is kept, and with radius 1 every kept pixel that touches a
+  // background pixel (-100) turns to -50.
+  std::vector<uint32_t> words(28 * 11, Rgba(0, 0, 0));
+  words[5 * 28 + 5] = Rgba(0, 255, 0);
+  words[5 * 28 + 6] = Rgba(255, 128, 0);
+  words[5 * 28 + 7] = Rgba(255, 128, 0);
+  const int id = k_.ColourImage(28, 11, words);
+  for (const int radius : {0, 1}) {
+    int result = -1;
+    ASSERT_TRUE(k_.Run<RGB>(
+        kRGB, 6,
+        [&](RGB& r) {
+          r.imageId = id;
+          r.radius = radius;
+        },
+        [&](RGB& r) { result = r.resultImageId; }));
+    const std::vector<float> m = k_.Floats(result);
+    EXPECT_EQ(m[5 * 28 + 5], -100.0f) << "radius " << radius;
+    if (radius == 0) {
+      EXPECT_NEAR(m[5 * 28 + 6], 30.1f, 0.2f);
+      EXPECT_NEAR(m[5 * 28 + 7], 30.1f, 0.2f);
+    } else {
+      EXPECT_EQ(m[5 * 28 + 6], -50.0f);
+      EXPECT_EQ(m[5 * 28 + 7], -50.0f);
+    }
+  }
+}
+
 TEST_F(ImageTasksTest, HoleFillingAveragesOpaqueNeighbours)
 {
   const std::vector<uint32_t> words = {Rgba(10, 20, 30), Rgba(0, 0, 0, 0), Rgba(20, 40, 61),
