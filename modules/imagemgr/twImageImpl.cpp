@@ -10,6 +10,7 @@
 #include "twShaderDataContext.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,9 @@ twImageImpl::~twImageImpl() { Clear(); }
 
 bool twImageImpl::Allocate(int w, int h)
 {
+  // Callers index pixels with an int word index (x + y x width).
+  if (size_t(w) * size_t(h) > size_t(std::numeric_limits<int>::max()))
+    return false;
   const size_t bytes = size_t(w) * size_t(h) * size_t(channels_);
   std::unique_ptr<unsigned char[]> fresh;
   if (bytes > 0) {
@@ -776,17 +780,33 @@ void twImageImpl::DrawToView(int view)
     return;
   const int w = info->width, h = info->height;
   glPushAttrib(0xFFFFF);
+  // The whole view, whatever viewport the last pass left.
+  glViewport(0, 0, w, h);
   PushPixelSpace(w, h);
   glDisable(GL_COLOR_LOGIC_OP);
   glDisable(GL_DEPTH_TEST);
   if (app->GetBooleanFlag(0x10004)) {
     const unsigned texture = GetTexture(view);
+    // Targets of higher precedence (the front buffer's rectangle copy of
+    // the frame among them) would shadow the 2-D texture.
+    GLint unit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_TEXTURE_3D);
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    glDisable(GL_TEXTURE_RECTANGLE);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
     glDisable(GL_LIGHTING);
     glEnable(GL_COLOR_MATERIAL);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex2i(0, 0);
@@ -797,6 +817,9 @@ void twImageImpl::DrawToView(int view)
     glTexCoord2f(0.0f, 1.0f);
     glVertex2i(0, h);
     glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glActiveTexture(static_cast<GLenum>(unit));
   } else {
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -24,8 +24,9 @@ class twImageImpl : public twBasicObjectAdaptor, public virtual twImage {
 public:
   static constexpr uint32_t kTypeCode = 0x1C000000;
 
-  // Channel counts other than 1-4 and sizes below 0 make an empty image
-  // (IsEmpty); the manager refuses to register those.
+  // Channel counts other than 1-4, sizes below 0, more than INT_MAX pixels
+  // or a failed allocation make an empty image (IsEmpty); the manager
+  // refuses to register those.
   twImageImpl(twApp* app, int width, int height, int channels);
   ~twImageImpl() override;
   twImageImpl(const twImageImpl&) = delete;
