@@ -1,11 +1,13 @@
 #include "CGifWriter.h"
 
+#include "twMagick.h"
+
+#include <QCoreApplication>
 #include <QImage>
 
 #include <magick/MagickCore.h>
 
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -22,8 +24,12 @@ QString ReasonOf(const ExceptionInfo* exception)
 
 QByteArray CGifWriter::Encode(const QImage& image, QString& reason)
 {
-  static std::once_flag started;
-  std::call_once(started, [] { MagickCoreGenesis(nullptr, MagickFalse); });
+  // The program's folder is the plug-in root; the image module started
+  // with the same folder when it came first.
+  if (!twMagick::Start(QCoreApplication::applicationDirPath().toStdString())) {
+    reason = QStringLiteral("The image library could not be started.");
+    return {};
+  }
 
   if (image.isNull()) {
     reason = QStringLiteral("There is no picture to save.");

@@ -214,6 +214,11 @@ bool twDisplayMgrImpl::CloseDisplay(int viewId)
     return true;
   requests_[viewId].clear();
   twShaderDataContext& view = views_[viewId];
+  // Names queued for deletion went with the context.
+  {
+    std::lock_guard<std::mutex> guard(texturesLock_);
+    texturesToDelete_[viewId].clear();
+  }
   // Only this view's own context goes; another view's context that happens
   // to be current stays alive.
   DeleteContext(view);
@@ -554,11 +559,16 @@ void twDisplayMgrImpl::OnTimer(int viewId)
   NoBlockLock lock(app_);
   if (!lock)
     return;
-  auto& textures = texturesToDelete_[viewId];
-  for (uint32_t name : textures)
-    if (IsTexture(name, 0))
-      glDeleteTextures(1, &name);
-  textures.clear();
+  std::vector<QueuedTexture> textures;
+  {
+    std::lock_guard<std::mutex> guard(texturesLock_);
+    textures.swap(texturesToDelete_[viewId]);
+  }
+  // The timer's caller made this view's context current.
+  const uint32_t serial = views_[viewId].contextSerial;
+  for (const QueuedTexture& texture : textures)
+    if (texture.contextSerial == serial && serial != 0 && IsTexture(texture.name, 0))
+      glDeleteTextures(1, &texture.name);
 
   // The draws below take the (recursive) lock once more.
   const twShaderDataContext& view = views_[viewId];
@@ -706,11 +716,13 @@ bool twDisplayMgrImpl::IsTexture(uint32_t textureName, int) { return glIsTexture
 
 bool twDisplayMgrImpl::DeleteTexture(int viewId, uint32_t textureName)
 {
+  std::lock_guard<std::mutex> guard(texturesLock_);
   if (viewId < 0) {
     for (int i = 0; i < kMaxViews; ++i)
-      texturesToDelete_[i].push_back(textureName);
-  } else if (IsViewId(viewId)) {
-    texturesToDelete_[viewId].push_back(textureName);
+      if (views_[i].contextSerial != 0)
+        texturesToDelete_[i].push_back({textureName, views_[i].contextSerial});
+  } else if (IsViewId(viewId) && views_[viewId].contextSerial != 0) {
+    texturesToDelete_[viewId].push_back({textureName, views_[viewId].contextSerial});
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include "twShaderDataContext.h"
 
 #include <array>
+#include <mutex>
 #include <deque>
 #include <map>
 #include <string>
@@ -122,7 +123,16 @@ private:
   std::array<twShaderDataContext, kMaxViews> views_;
   std::vector<twCamera*> cameras_;
   std::vector<std::map<int, twCameraState>> cameraStates_;
-  std::map<int, std::vector<uint32_t>> texturesToDelete_;
+  // Texture names wait for their view's next timer call, with the serial
+  // of the context they belong to: a name of a context that has gone since
+  // is dropped, never deleted in the view's new context.  Workers queue
+  // while the view thread deletes, hence the lock.
+  struct QueuedTexture {
+    uint32_t name = 0;
+    uint32_t contextSerial = 0;
+  };
+  std::mutex texturesLock_;
+  std::map<int, std::vector<QueuedTexture>> texturesToDelete_;
   std::array<bool, kMaxViews> needsRedraw_{};
   std::array<bool, kMaxViews> shown_{};
   std::array<std::deque<Request>, 10> requests_;

@@ -13,6 +13,7 @@
 
 #include "twAppearance.h"
 #include "twCurveMgr.h"
+#include "tw2DImageMgr.h"
 #include "twDataBaseMgr.h"
 #include "twImage.h"
 #include "twPointMgr.h"
@@ -144,11 +145,11 @@ twTriMesh* twSurfacePointServices::LiveMeshPoint(const ConstrainedPoint* p, Blen
   return mesh;
 }
 
-twImage* twSurfacePointServices::FindImage(int /*imageId*/)
+twImage* twSurfacePointServices::FindImage(int imageId)
 {
-  // The image manager offers the kernel no lookup of its images by id, so
-  // no image is found and the texture sources answer false.
-  return nullptr;
+  // Asked first, so that a missing image prints nothing.
+  tw2DImageMgr* images = database_.Get2DImageMgr();
+  return images && images->HasImage(imageId) ? images->GetImage(imageId) : nullptr;
 }
 
 // --- Validity and position ---------------------------------------------------------------------
@@ -610,28 +611,16 @@ bool twSurfacePointServices::GetTriangleUVs(const ConstrainedPoint* p, float uv[
 
 // --- Colour --------------------------------------------------------------------------------------
 
-bool twSurfacePointServices::Sample(int imageId, const twVec2f& uv, unsigned char rgba[4])
+bool twSurfacePointServices::Sample(int imageId, const twVec2f& uv, int flag, unsigned char rgba[4])
 {
   twImage* image = imageId == -1 ? nullptr : FindImage(imageId);
-  if (!image)
+  if (!image || !image->GetPixels() || image->GetWidth() <= 0 || image->GetHeight() <= 0)
     return false;
-  const int width = image->GetWidth();
-  const int height = image->GetHeight();
-  const int channels = image->GetNumChannels();
-  const unsigned char* pixels = image->GetPixels();
-  if (!pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4))
-    return false;
-  // The nearest pixel at or below (u·(width − 1), v·(height − 1)); a NaN
-  // coordinate reads the first pixel.
-  const float u = uv.x >= 0.0f ? std::min(uv.x, 1.0f) : 0.0f;
-  const float v = uv.y >= 0.0f ? std::min(uv.y, 1.0f) : 0.0f;
-  const int x = static_cast<int>(u * static_cast<float>(width - 1));
-  const int y = static_cast<int>(v * static_cast<float>(height - 1));
-  const unsigned char* px = pixels + (static_cast<size_t>(y) * width + x) * channels;
-  rgba[0] = px[0];
-  rgba[1] = px[1];
-  rgba[2] = px[2];
-  rgba[3] = channels == 4 ? px[3] : 255;
+  // The image's own sampler, so that a colour picked here is the one the
+  // texture shows; it clamps the coordinates, a NaN one (a degenerate
+  // face) is taken as 0 here.
+  const float u = std::isnan(uv.x) ? 0.0f : uv.x, v = std::isnan(uv.y) ? 0.0f : uv.y;
+  image->GetColorAtUV(rgba, u, v, flag, 0);
   return true;
 }
 
@@ -665,7 +654,8 @@ bool twSurfacePointServices::AllLayersColour(twTriMesh* mesh, const Blend& blend
       weight += blend.weight[i] * static_cast<float>(weights[blend.vertex[i]]);
     weight *= kByteToUnit;
     unsigned char colour[4];
-    if (weight == 0.0 || !Sample(image, blend.Mix(vertices->GetAttributeArrayVec2f(kLayerUVs + k)), colour))
+    if (weight == 0.0 ||
+        !Sample(image, blend.Mix(vertices->GetAttributeArrayVec2f(kLayerUVs + k)), kLayerSampling, colour))
       continue;
     for (int c = 0; c < 3; ++c)
       sum[c] += colour[c] * weight;
@@ -703,7 +693,9 @@ bool twSurfacePointServices::LayerColour(twTriMesh* mesh, const Blend& blend, in
     std::memset(rgba, 0, 4);
     return true;
   }
-  if (!Sample(image, blend.Mix(vertices->GetAttributeArrayVec2f(kLayerUVs + layer)), rgba))
+  // The edge form samples as a material texture does.
+  if (!Sample(image, blend.Mix(vertices->GetAttributeArrayVec2f(kLayerUVs + layer)),
+              edgeForm ? kMaterialSampling : kLayerSampling, rgba))
     return false;
   rgba[3] = TruncateToByte(weight);
   return true;
@@ -716,7 +708,7 @@ bool twSurfacePointServices::MaterialColour(twTriMesh* mesh, const Blend& blend,
   const int image = appearance ? appearance->GetTextureId(0) : -1;
   if (!vertices || image == -1 || !vertices->HasAttribute(kLayerUVs))
     return false;
-  return Sample(image, blend.Mix(vertices->GetAttributeArrayVec2f(kLayerUVs)), rgba);
+  return Sample(image, blend.Mix(vertices->GetAttributeArrayVec2f(kLayerUVs)), kMaterialSampling, rgba);
 }
 
 bool twSurfacePointServices::MaterialCornerColour(twTriMesh* mesh, const ConstrainedPoint& p, unsigned char rgba[4])
@@ -725,7 +717,8 @@ bool twSurfacePointServices::MaterialCornerColour(twTriMesh* mesh, const Constra
   const int image = appearance ? appearance->GetTextureId(0) : -1;
   twTriSet* faces = mesh->GetTriSet();
   twVec2f uv;
-  return image != -1 && faces && faces->HasAttribute(kCornerUVs) && CornerUV(mesh, p, uv) && Sample(image, uv, rgba);
+  return image != -1 && faces && faces->HasAttribute(kCornerUVs) && CornerUV(mesh, p, uv) &&
+         Sample(image, uv, kMaterialSampling, rgba);
 }
 
 bool twSurfacePointServices::VertexColour(twTriMesh* mesh, const Blend& blend, unsigned char rgba[4])

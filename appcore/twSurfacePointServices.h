@@ -99,7 +99,11 @@ private:
   bool MaterialCornerColour(twTriMesh* mesh, const ConstrainedPoint& p, unsigned char rgba[4]);
   bool VertexColour(twTriMesh* mesh, const Blend& blend, unsigned char rgba[4]);
   // The colour of the image at (u, v), both clamped to 0..1.
-  bool Sample(int imageId, const twVec2f& uv, unsigned char rgba[4]);
+  // The image's colour at uv by its own sampler (twImage::GetColorAtUV):
+  // painted layers sample with flag 1, material textures and the edge form
+  // of a layer with 0.  False when there is no such image.
+  static constexpr int kLayerSampling = 1, kMaterialSampling = 0;
+  bool Sample(int imageId, const twVec2f& uv, int flag, unsigned char rgba[4]);
 
   twDataBaseMgr& database_;
   std::set<int> faceScratch_;

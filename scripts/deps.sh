@@ -14,7 +14,9 @@ packages=(
   # test learns from the server's damage events that the program has drawn.
   xvfb xauth libxdamage-dev
   # The desktop program: Qt 6 Widgets on xcb, GIF screen shots through MagickCore.
-  qt6-base-dev libmagickcore-6.q16-dev
+  # The image module: image files and filters through MagickCore, grey TIFFs
+  # through libtiff.
+  qt6-base-dev libmagickcore-6.q16-dev libtiff-dev
   "$@"
 )
 

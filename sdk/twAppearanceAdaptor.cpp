@@ -3,11 +3,14 @@
 
 #include "twAppearanceAdaptor.h"
 
+#include "tw2DImageMgr.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twImage.h"
 #include "twObjectMgr.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -22,6 +25,7 @@ twAppearanceAdaptor::twAppearanceAdaptor(twApp* app) : app_(app)
 {
   SetDefaultMaterial();
   std::fill(std::begin(texture_ids_), std::end(texture_ids_), -1);
+  std::fill(std::begin(user_keys_), std::end(user_keys_), kNoKey);
 }
 
 twAppearanceAdaptor::~twAppearanceAdaptor()
@@ -43,10 +47,73 @@ void twAppearanceAdaptor::Assign(const twAppearance& source)
     CopyRGBA(emission_[side], from->emission_[side]);
   }
   std::copy(std::begin(from->shininess_), std::end(from->shininess_), shininess_);
-  // The ids are shared, not the images: whichever appearance is reset or
-  // destroyed first deletes them, and the other keeps ids that no longer
-  // name an image.
-  std::copy(std::begin(from->texture_ids_), std::end(from->texture_ids_), texture_ids_);
+  // The ids are shared, not the images: both appearances become users of
+  // them, and the last one reset or destroyed deletes them.
+  for (int slot = 0; slot < kNumTextures; ++slot)
+    SetTextureId(slot, from->texture_ids_[slot]);
+}
+
+void twAppearanceAdaptor::SetTextureId(int slot, int imageId)
+{
+  // The image that leaves the slot stays in the manager.
+  Unregister(slot, false);
+  texture_ids_[slot] = imageId;
+  Register(slot);
+}
+
+twObjectMgr* twAppearanceAdaptor::Images() const
+{
+  twDataBaseMgr* database = app_ ? app_->GetDataBaseMgr() : nullptr;
+  return database ? database->GetObjectMgr(kImageMgrTypeCode) : nullptr;
+}
+
+twImage* twAppearanceAdaptor::ImageOf(twObjectMgr* manager, int id)
+{
+  // Asked first: the manager prints a line for an id it does not know.
+  auto* images = dynamic_cast<tw2DImageMgr*>(manager);
+  return images && id >= 0 && images->HasImage(id) ? images->GetImage(id) : nullptr;
+}
+
+void twAppearanceAdaptor::Register(int slot)
+{
+  user_keys_[slot] = kNoKey;
+  if (texture_ids_[slot] == -1)
+    return;
+  twImage* image = ImageOf(Images(), texture_ids_[slot]);
+  if (!image)
+    return;
+  // Appearances of every module share the image's user set, so a key is
+  // only taken when the set grows by it: then no other user holds it.
+  static std::atomic<int> next{1};
+  for (int tries = 0; tries < 64; ++tries) {
+    const int key = kKeyBase + (next.fetch_add(1, std::memory_order_relaxed) & 0x3FFFFFFF);
+    const int before = image->GetNumUsers();
+    image->AddUser(key);
+    if (image->GetNumUsers() > before) {
+      user_keys_[slot] = key;
+      return;
+    }
+  }
+}
+
+void twAppearanceAdaptor::Unregister(int slot, bool deleteUnused)
+{
+  const int id = texture_ids_[slot];
+  const int key = user_keys_[slot];
+  user_keys_[slot] = kNoKey;
+  if (id == -1)
+    return;
+  twObjectMgr* manager = Images();
+  if (!manager)
+    return;
+  twImage* image = ImageOf(manager, id);
+  if (image && key != kNoKey)
+    image->RemoveUser(key);
+  // Another appearance (or anything else) that still uses the image keeps
+  // it.  An image nobody registered for, or a manager that keeps no users,
+  // leaves the image to the appearance that names it, as it always did.
+  if (deleteUnused && (!image || image->GetNumUsers() == 0))
+    manager->DeleteObject(id, false);
 }
 
 void twAppearanceAdaptor::Reset()
@@ -94,18 +161,10 @@ void twAppearanceAdaptor::ReleaseTextures()
 {
   // The manager is looked up only when there is an image to delete, so an
   // appearance without textures never touches the application.
-  twObjectMgr* images = nullptr;
-  bool looked_up = false;
-  for (int& id : texture_ids_) {
-    if (id == -1)
+  for (int slot = 0; slot < kNumTextures; ++slot) {
+    if (texture_ids_[slot] == -1)
       continue;
-    if (!looked_up) {
-      looked_up = true;
-      if (twDataBaseMgr* database = app_ ? app_->GetDataBaseMgr() : nullptr)
-        images = database->GetObjectMgr(kImageMgrTypeCode);
-    }
-    if (images != nullptr)
-      images->DeleteObject(id, false);
-    id = -1;
+    Unregister(slot, true);
+    texture_ids_[slot] = -1;
   }
 }

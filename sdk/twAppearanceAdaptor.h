@@ -1,12 +1,16 @@
 #pragma once
 // The material as plain values, embedded by value in every complex object.
-// It owns the images its texture slots name: Reset and the destructor
-// delete them through the image manager.  Copies are made with Assign only,
-// because an implicit copy would leave two owners of the same images.
+// It is a user of the images its texture slots name (the image's user set,
+// one key per slot): Reset and the destructor delete an image only when no
+// other user is left, so that after Assign the two appearances share the
+// images and the last one to let go deletes them.  Copies are made with
+// Assign only, because an implicit copy would not register as a user.
 
 #include "twAppearance.h"
 
 class twApp;
+class twImage;
+class twObjectMgr;
 
 class twAppearanceAdaptor : public virtual twAppearance {
 public:
@@ -52,16 +56,30 @@ public:
   int GetHook5() override { return 0; }
 
   int GetTextureId(int slot) override { return texture_ids_[slot]; }
-  void SetTextureId(int slot, int imageId) override { texture_ids_[slot] = imageId; }
+  // The image that leaves the slot is not deleted.
+  void SetTextureId(int slot, int imageId) override;
 
 private:
   using SideColors = float[2][4];
 
   static void SetColor(SideColors& colors, int side, const float rgba[4]);
   void SetDefaultMaterial();
-  // Deletes every named image (when the image manager is reachable) and
-  // empties the slots.
+  // Lets go of every named image, deleting those no other user holds
+  // (when the image manager is reachable), and empties the slots.
   void ReleaseTextures();
+  twObjectMgr* Images() const;
+  // The image when the manager is the image manager and holds it.
+  static twImage* ImageOf(twObjectMgr* manager, int id);
+  // Takes a user key of its own on the slot's image.
+  void Register(int slot);
+  // Gives the slot's key back; with deleteUnused the image goes when no
+  // user is left.
+  void Unregister(int slot, bool deleteUnused);
+
+  static constexpr int kNoKey = 0;
+  // Keys of appearances lie apart from object ids (type codes below
+  // 0x40000000) and are never negative.
+  static constexpr int kKeyBase = 0x40000000;
 
   twApp* app_;
   float ambient_[2][4];
@@ -70,4 +88,5 @@ private:
   float emission_[2][4];
   float shininess_[2];
   int texture_ids_[kNumTextures];
+  int user_keys_[kNumTextures];
 };

@@ -350,30 +350,37 @@ std::wstring FolderOf(const wchar_t* path)
 
 }  // namespace
 
+std::wstring twComplexObjectAdaptor::SaveImageSideFile(const wchar_t* model_path, int image_id,
+                                                       const std::wstring& fallback_base)
+{
+  twObjectMgr* images = ImageManager(GetApp());
+  twBasicObject* image = images && model_path && image_id >= 0 ? images->GetObject(image_id) : nullptr;
+  if (!image)
+    return {};
+  // An image name that would leave the folder falls back to the generic
+  // name.
+  std::wstring base = image->GetName();
+  if (!IsPlainFileName(base + L".tif"))
+    base.clear();
+  if (base.empty())
+    base = fallback_base + std::to_wstring(image_id);
+  const std::wstring folder = FolderOf(model_path);
+  const std::wstring name = base + L".tif";
+  const std::wstring path = folder.empty() ? name : folder + L"/" + name;
+  int id = image_id, unused1 = 0, unused2 = 0;
+  if (!images->Save(path.c_str(), nullptr, kImageTypeCode, kTiffFileType, &id, &unused1, &unused2, 0, 0, false))
+    return {};
+  return path;
+}
+
 std::vector<twComplexObjectAdaptor::TextureFile> twComplexObjectAdaptor::SaveTextureSideFiles(const wchar_t* model_path)
 {
   std::vector<TextureFile> saved;
-  twObjectMgr* images = ImageManager(GetApp());
-  if (!images || !model_path)
-    return saved;
-  const std::wstring folder = FolderOf(model_path);
   for (int slot : {0, 7, 3}) {
-    int id = appearance_.GetTextureId(slot);
-    twBasicObject* image = id >= 0 ? images->GetObject(id) : nullptr;
-    if (!image)
-      continue;
-    // An image name that would leave the folder falls back to the slot's
-    // generic name.
-    std::wstring base = image->GetName();
-    if (!IsPlainFileName(base + L".tif"))
-      base.clear();
-    if (base.empty())
-      base = (slot == 0 ? L"color_map_" : L"normal_map_") + std::to_wstring(id);
-    const std::wstring name = base + L".tif";
-    const std::wstring path = folder.empty() ? name : folder + L"/" + name;
-    int unused1 = 0, unused2 = 0;
-    if (images->Save(path.c_str(), nullptr, kImageTypeCode, kTiffFileType, &id, &unused1, &unused2, 0, 0, false))
-      saved.push_back({slot, name});
+    const std::wstring path =
+        SaveImageSideFile(model_path, appearance_.GetTextureId(slot), slot == 0 ? L"color_map_" : L"normal_map_");
+    if (!path.empty())
+      saved.push_back({slot, twGetFileNameW(path.c_str())});
   }
   return saved;
 }

@@ -110,6 +110,11 @@ public:
     std::wstring name;
   };
   std::vector<TextureFile> SaveTextureSideFiles(const wchar_t* model_path);
+  // Saves one image of the image manager as a TIFF side file in the
+  // model's folder, under the image's name when it is a plain file name,
+  // else `fallback_base` and the id; the path written, empty when nothing
+  // was.
+  std::wstring SaveImageSideFile(const wchar_t* model_path, int image_id, const std::wstring& fallback_base);
   // Resolves a stored texture reference: an image already loaded from that
   // path, else the file loaded as a new image; -1 when it cannot be had.
   // The image becomes texture slot 0 unless `assign` is false.  Only a plain

@@ -179,6 +179,47 @@ void twFrontBuffer::Forget(twShaderDataContext* view)
   view->shownFrameKept = false;
 }
 
+bool twFrontBuffer::ReadShownPicture(twDisplayMgr* display, unsigned char* rgba)
+{
+  twShaderDataContext* view = rgba ? CurrentView(display) : nullptr;
+  if (!view)
+    return false;
+  const bool window = IsWindow(*view);
+  if (window && !ShowsKeptFrame(*view))
+    return false;
+  glFinish();
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+  if (window) {
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    glBindTexture(GL_TEXTURE_2D, view->shownFrameTexture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+  } else {
+    // Pixel transfer scales and biases of the caller would change the
+    // bytes: they are reset for the read alone.
+    glPushAttrib(GL_PIXEL_MODE_BIT);
+    glPixelTransferf(GL_RED_SCALE, 1.0f);
+    glPixelTransferf(GL_GREEN_SCALE, 1.0f);
+    glPixelTransferf(GL_BLUE_SCALE, 1.0f);
+    glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
+    glPixelTransferf(GL_RED_BIAS, 0.0f);
+    glPixelTransferf(GL_GREEN_BIAS, 0.0f);
+    glPixelTransferf(GL_BLUE_BIAS, 0.0f);
+    glPixelTransferf(GL_ALPHA_BIAS, 0.0f);
+    glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, view->width, view->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPopAttrib();
+  }
+  glPopClientAttrib();
+  return true;
+}
+
 twFrontBuffer::Shown twFrontBuffer::ShownFrame(twDisplayMgr* display)
 {
   const twShaderDataContext* view = display ? display->GetActiveViewInfo() : nullptr;

@@ -66,4 +66,13 @@ public:
   static void Forget(twShaderDataContext* view);
   // What the active view shows now; see the rule above.
   static Shown ShownFrame(twDisplayMgr* display);
+  // The picture the active view shows, as RGBA bytes of the view's width x
+  // height, bottom row first, into `rgba`: an offscreen view's one colour
+  // buffer, or on a window the kept copy of its last shown frame (the
+  // window's own front buffer is not that picture, see above).  Makes the
+  // view's context current.  False, nothing written, where nothing is
+  // shown that could be read: no active view with area and context, or a
+  // window without a kept frame of its present size.  The caller's read
+  // and pack state are left as they were.
+  static bool ReadShownPicture(twDisplayMgr* display, unsigned char* rgba);
 };

@@ -13,6 +13,7 @@
 #include "FakeToolKernel.h"
 #include "twAnalyticSurfaceMgrImpl.h"
 #include "twImage.h"
+#include "twNeutralImage.h"
 #include "twMsg.h"
 
 #include <cstdio>
@@ -34,17 +35,17 @@ public:
   const wchar_t* GetStringFlag(int id) override { return strings.count(id) ? strings[id].c_str() : nullptr; }
 };
 
-class TestImage : public twImage {
+class TestImage : public twNeutralImage {
 public:
   TestImage(int w, int h) : width(w), height(h) {}
   int width;
   int height;
   unsigned char* GetPixels() override { return nullptr; }
-  void SetPickMask(int) override {}
-  int GetPickMask() override { return -1; }
+  void SetMask(int) override {}
+  int GetMask() override { return -1; }
   int GetWidth() override { return width; }
   int GetHeight() override { return height; }
-  int GetNumChannels() override { return 4; }
+  int GetChannels() override { return 4; }
 };
 
 class TestImageMgr : public tool_fakes::FakeImageMgr {

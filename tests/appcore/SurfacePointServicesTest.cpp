@@ -13,6 +13,7 @@
 #include "twAppearance.h"
 #include "twDataBaseMgr.h"
 #include "twImage.h"
+#include "twNeutralImage.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -74,18 +76,32 @@ twVec3f PositionOf(const ConstrainedPoint& p) { return p.ExplicitPosition(); }
 using Rgba = std::array<unsigned char, 4>;
 
 // A width x height image of 8-bit channels, rows from the first.
-class FakeImage : public twImage {
+class FakeImage : public twNeutralImage {
 public:
   FakeImage(int width, int height, int channels, std::vector<unsigned char> pixels)
       : width_(width), height_(height), channels_(channels), pixels_(std::move(pixels))
   {
   }
   unsigned char* GetPixels() override { return pixels_.data(); }
-  void SetPickMask(int) override {}
-  int GetPickMask() override { return 0; }
+  void SetMask(int) override {}
+  int GetMask() override { return 0; }
   int GetWidth() override { return width_; }
   int GetHeight() override { return height_; }
-  int GetNumChannels() override { return channels_; }
+  int GetChannels() override { return channels_; }
+  // The nearest pixel at or below (u (width - 1), v (height - 1)), u and v
+  // clamped; the modes asked for are noted.
+  uint32_t* SampleRGBAUV(uint32_t* out, float u, float v, int mode, bool) override
+  {
+    modes.insert(mode);
+    u = std::min(std::max(u, 0.0f), 1.0f);
+    v = std::min(std::max(v, 0.0f), 1.0f);
+    const int x = static_cast<int>(u * static_cast<float>(width_ - 1));
+    const int y = static_cast<int>(v * static_cast<float>(height_ - 1));
+    const unsigned char* px = &pixels_[(static_cast<size_t>(y) * width_ + x) * channels_];
+    *out = px[0] | px[1] << 8 | px[2] << 16 | uint32_t(channels_ == 4 ? px[3] : 255) << 24;
+    return out;
+  }
+  std::set<int> modes;
 
 private:
   int width_, height_, channels_;
@@ -825,6 +841,8 @@ TEST_F(SurfacePointColourTest, OneLayerShowsItsWeightAsAlpha)
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Colour(c.point, 2, 2), c.rgba);
   }
+  // A layer samples nearest (1), its edge form as a material does (0).
+  EXPECT_EQ(quad_.modes, (std::set<int>{0, 1}));
   Colour(Vertex(1), 2, 3, false);  // layer 3 is not painted
   services_->images.erase(7);
   Colour(Vertex(1), 2, 2, false);  // its image is gone
@@ -842,6 +860,8 @@ TEST_F(SurfacePointColourTest, AllLayersBlendByWeightAtFaces)
   // Layer 0 is the material's mapping and no painted layer.
   PaintLayer(0, 7, std::vector<twVec2f>(9, twVec2f(1, 1)), std::vector<unsigned char>(9, 255));
   EXPECT_EQ(Colour(Face(3, 0.2f, 0.3f), 1, 0), blended);
+  EXPECT_EQ(quad_.modes, std::set<int>{1});
+  EXPECT_EQ(green_.modes, std::set<int>{1});
 }
 
 TEST_F(SurfacePointColourTest, MaterialTextureThroughVertexOrCornerUVs)
@@ -871,6 +891,8 @@ TEST_F(SurfacePointColourTest, MaterialTextureThroughVertexOrCornerUVs)
   Vertices()->DeleteAttribute(352);
   EXPECT_EQ(Colour(Face(3, 0.2f, 0.3f), 0, 0), (Rgba{0, 255, 0, 255})) << "corner UVs when no vertex UVs";
   EXPECT_EQ(Colour(Vertex(4), 0, 0), (Rgba{10, 20, 30, 40})) << "a vertex falls back to its colour";
+  // Material textures sample bilinearly.
+  EXPECT_EQ(quad_.modes, std::set<int>{0});
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ public:
 class ViewTextureImages : public tool_fakes::FakeImageMgr {
 public:
   std::vector<int> staleViewLayers;
-  void InvalidateViewTextures(int layer) override { staleViewLayers.push_back(layer); }
+  void InvalidateActiveViewImage(int layer) override { staleViewLayers.push_back(layer); }
 };
 
 struct CameraKernel {

@@ -75,7 +75,7 @@ public:
 class TextureLayers : public twNeutralObjectMgr, public tw2DImageMgr {
 public:
   std::vector<int> invalidated;
-  void InvalidateMeshTextures(int layer) override { invalidated.push_back(layer); }
+  void InvalidateViewImages(int layer) override { invalidated.push_back(layer); }
 };
 
 // Managers whose trash fails: the task must pass the failure on.

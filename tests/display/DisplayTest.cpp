@@ -10,6 +10,7 @@
 #include "twDisplayMgrImpl.h"
 #include "twGLContext.h"
 #include "twImage.h"
+#include "twNeutralImage.h"
 #include "twShaderAdaptor.h"
 #include "twShaderData.h"
 #include "twShaderDataClearColor.h"
@@ -41,18 +42,18 @@ Pixel ReadBackPixel(int x, int y)
   return {rgba[0], rgba[1], rgba[2]};
 }
 
-class TestImage : public twImage {
+class TestImage : public twNeutralImage {
 public:
   TestImage(int width, int height, int channels)
       : width_(width), height_(height), channels_(channels), pixels_(width * height * channels, 200)
   {
   }
   unsigned char* GetPixels() override { return pixels_.data(); }
-  void SetPickMask(int) override {}
-  int GetPickMask() override { return -1; }
+  void SetMask(int) override {}
+  int GetMask() override { return -1; }
   int GetWidth() override { return width_; }
   int GetHeight() override { return height_; }
-  int GetNumChannels() override { return channels_; }
+  int GetChannels() override { return channels_; }
 
 private:
   int width_, height_, channels_;

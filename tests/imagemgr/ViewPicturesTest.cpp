@@ -210,14 +210,6 @@ TEST_F(ViewPicturesTest, TheModuleIsTheImageManagerOfTheKernel)
   EXPECT_EQ(images_->GetTypeCode(), 0x1C000000);
   EXPECT_STREQ(images_->GetTypeName(), L"Image");
   EXPECT_EQ(host_.app().GetDataBaseMgr()->GetObjectMgr(0x1C000000), static_cast<twObjectMgr*>(images_));
-  // Nothing but the view pictures is kept yet: the other operations answer
-  // as a manager without images.
-  EXPECT_EQ(images_->GetImage(1), nullptr);
-  EXPECT_EQ(images_->CreateImage(4, 8, 8), -1);
-  EXPECT_FALSE(images_->HasImage(1));
-  EXPECT_FALSE(images_->BindImageTexture(0, 1));
-  EXPECT_FALSE(images_->BindBuiltInTexture(0, 0));
-  EXPECT_EQ(images_->GetMonitorImage(1), nullptr);
   EXPECT_EQ(images_->GetNumObjects(), 0);
 }
 

@@ -39,7 +39,7 @@ class PickImages : public tool_fakes::FakeImageMgr {
 public:
   PickImage image;
   std::vector<std::pair<int, int>> requests;  // mesh, layer
-  twImage* GetMeshImage(int mesh, int layer) override
+  twImage* GetViewImage(int mesh, int layer) override
   {
     requests.emplace_back(mesh, layer);
     return &image;

@@ -24,6 +24,7 @@
 #include "twCylinder3d.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
+#include "twImage.h"
 #include "twMsg.h"
 #include "twPointSet.h"
 #include "twSphere3d.h"
@@ -598,7 +599,10 @@ TEST(ProjectionImageLayers, TheInputProjectionSendsItsValuesToThePerVertexTask)
 
   ASSERT_TRUE(scene.host.SetTool(kInputProjection));
   ASSERT_TRUE(scene.Frame());
-  EXPECT_EQ(*images->GetSelectionList(), (std::list<int>{first, second}));
+  // Selecting every image leaves the last one selected: the image
+  // manager keeps one selected image at most.
+  EXPECT_EQ(*images->GetSelectionList(), (std::list<int>{second}));
+  EXPECT_FALSE(images->GetImage(first)->IsSelected());
   EXPECT_FALSE(scene.Shown(kPlaneWidget));
   values();
 

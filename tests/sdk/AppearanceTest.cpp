@@ -229,8 +229,10 @@ TEST_F(Appearance, AssignCopiesTheMaterialAndSharesTheTextureIds)
     EXPECT_EQ(copy.GetTextureId(slot), 100 + slot) << "slot " << slot;
   EXPECT_TRUE(images.deleteCalls.empty()) << "nothing is duplicated or deleted by the copy";
 
-  // The images are shared, not owned twice: resetting the source deletes
-  // them and the copy keeps ids the image manager no longer knows.
+  // A manager that keeps no user sets (a plain object manager here) leaves
+  // the images to whichever appearance lets go first; the image manager's
+  // user sets keep a shared image until the last one does (the image
+  // module's tests show that).
   source.Reset();
   EXPECT_EQ(images.deleteCalls.size(), 8u);
   EXPECT_EQ(copy.GetTextureId(0), 100);

@@ -9,14 +9,17 @@
 #include "WidgetHost.h"
 #include "WidgetScene.h"
 #include "WidgetTestTool.h"
+#include "tw2DImageMgr.h"
 #include "twAnalyticCylinder.h"
 #include "twAnalyticSphere.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twApp.h"
 #include "twBoxWidgetData.h"
 #include "twCylinder3d.h"
+#include "twDataBaseMgr.h"
 #include "twCylinderWidgetData.h"
 #include "twDisplayMgr.h"
+#include "twImage.h"
 #include "twPlaneWidgetData.h"
 #include "twShader.h"
 #include "twShaderDataBoxWidget.h"
@@ -234,6 +237,40 @@ TEST_F(WidgetShaderTest, PlaneAxesAndNoTextureWithoutSelectedImage)
   for (const twVec3d& p : {twVec3d{3.5, 3.5, 5}, twVec3d{6.5, 6.5, 5}, twVec3d{3.5, 6.5, 5}})
     EXPECT_EQ(Near(px, p, kBackground), 25);
   EXPECT_EQ(Count(px, kWhite), 0) << "no ellipse";
+}
+
+TEST_F(WidgetShaderTest, PlaneShowsTheSelectedImageOrTheBuiltInTexture)
+{
+  TestWidget<twPlaneWidgetData> widget;
+  twShaderDataPlaneWidget record;
+  tw2DImageMgr* images = app_->GetDataBaseMgr()->Get2DImageMgr();
+  ASSERT_NE(images, nullptr);
+  // Red, green below; blue, white above.
+  const int id = images->CreateImage(4, 2, 2);
+  twImage* image = images->GetImage(id);
+  ASSERT_NE(image, nullptr);
+  image->SetPixelRGBA(0, 0, 255, 0, 0, 255);
+  image->SetPixelRGBA(1, 0, 0, 255, 0, 255);
+  image->SetPixelRGBA(0, 1, 0, 0, 255, 255);
+  image->SetPixelRGBA(1, 1, 255, 255, 255, 255);
+  images->SelectObject(id, true);
+  app_->SetBooleanFlag(0x19008, true, false);
+  app_->SetBooleanFlag(0x10149, false, false);
+  std::vector<unsigned char> px = Picture(&record, &widget);
+  EXPECT_EQ(Near(px, {3.5, 3.5, 5}, kRed), 25);
+  EXPECT_EQ(Near(px, {6.5, 3.5, 5}, kGreen), 25);
+  EXPECT_EQ(Near(px, {3.5, 6.5, 5}, Rgb{0, 0, 255}), 25);
+  EXPECT_EQ(Near(px, {6.5, 6.5, 5}, kWhite), 25);
+  // The built-in checkerboard instead: black and white squares.
+  app_->SetBooleanFlag(0x10149, true, false);
+  app_->SetLongFlag(0x20075, 0, false);
+  px = Picture(&record, &widget);
+  EXPECT_GT(Count(px, kBlack), 0);
+  EXPECT_EQ(Near(px, {3.5, 3.5, 5}, kRed), 0);
+  app_->SetBooleanFlag(0x10149, false, false);
+  app_->SetBooleanFlag(0x19008, false, false);
+  images->ClearSelection();
+  images->DeleteObject(id, false);
 }
 
 TEST_F(WidgetShaderTest, PlaneEllipseFollowsItsFlag)

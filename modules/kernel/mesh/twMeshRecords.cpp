@@ -1,11 +1,14 @@
 #include "twMeshRecords.h"
 
 #include "ConstrainedPoint.h"
+#include "tw2DImageMgr.h"
 #include "twApp.h"
 #include "twAppearance.h"
 #include "twAttributeFactory.h"
 #include "twDataBaseMgr.h"
+#include "twComplexObjectAdaptor.h"
 #include "twFileUtil.h"
+#include "twImage.h"
 #include "twIndexedSetRecords.h"
 #include "twObjectMgr.h"
 #include "twObjectRecords.h"
@@ -18,6 +21,8 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -781,6 +786,9 @@ struct twMeshRecords::Reading {
     void* data = set->GetAttributeData(id);
     if (!data || !in.Bytes(data, size_t(n) * 8))
       return false;
+    if (head.tag == kTagCornerUVsB)
+      if (const int imageId = LayerImage(texture); imageId != -1)
+        set->SetLayerTextureId(kCornerUVs2, imageId);
     // The texture of the mesh's appearance is the image of its corner UVs.
     if (apply && head.tag == kTagCornerUVsA)
       if (twAppearance* appearance = mesh.GetAppearance(); appearance && appearance->GetTextureId(0) != -1)
@@ -833,7 +841,8 @@ struct twMeshRecords::Reading {
     return data && in.Bytes(data, size_t(n) * size_t(size));
   }
 
-  // The layer's texture file is not looked up here; its auxiliary id is kept.
+  // The layer's texture side file, found among the loaded images or
+  // loaded; the image takes back its value scale and learns its layer.
   bool LayerTexture(const twChunkHead&)
   {
     uint32_t k = 0;
@@ -847,15 +856,44 @@ struct twMeshRecords::Reading {
         return false;
     if (!in.Utf16Text(path) || in.Remaining() != 0)
       return false;
-    vertices->SetLayerAuxId(kCornerUVs + static_cast<int>(k), aux);
+    const int id = kCornerUVs + static_cast<int>(k);
+    vertices->SetLayerAuxId(id, aux);
+    const int imageId = LayerImage(path);
+    if (imageId != -1) {
+      vertices->SetLayerTextureId(id, imageId);
+      if (twImage* image = ImageOf(imageId)) {
+        image->SetValueScale(scale);
+        image->SetLayerIndex(static_cast<int>(k));
+      }
+    }
     return true;
+  }
+
+  // A side file named by a layer chunk, as the material's texture
+  // references are resolved; -1 in the check pass, for an empty path, or
+  // when the file cannot be had (the layer keeps no texture then).
+  int LayerImage(const std::wstring& path)
+  {
+    if (!apply || path.empty())
+      return -1;
+    auto* adaptor = dynamic_cast<twComplexObjectAdaptor*>(&mesh);
+    return adaptor ? adaptor->LoadTextureReference(context.modelFolder.c_str(), path.c_str(), false) : -1;
+  }
+
+  twImage* ImageOf(int imageId)
+  {
+    twApp* app = mesh.GetApp();
+    twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
+    tw2DImageMgr* images = database ? database->Get2DImageMgr() : nullptr;
+    return images && images->HasImage(imageId) ? images->GetImage(imageId) : nullptr;
   }
 
   bool SecondLayer(const twChunkHead& head)
   {
     const uint32_t n = VertexCount();
-    uint32_t k = 0, reserved = 0, pathUnits = 0;
+    uint32_t k = 0, reserved = 0;
     int32_t aux = 0, value = 0;
+    std::wstring path;
     float scale[2], offset[2], range[4];
     if (head.size < 132 || !in.U32(k) || k > kLastSecondLayer - kCornerUVs2 || !in.I32(aux) || !in.I32(value))
       return false;
@@ -872,12 +910,14 @@ struct twMeshRecords::Reading {
     for (int i = 0; i < 12; ++i)
       if (!in.U32(reserved))
         return false;
-    if (!in.U32(pathUnits) || BodySize(head) != 120 + uint64_t(pathUnits) * 2 + uint64_t(n) * 8 ||
-        !in.Skip(uint64_t(pathUnits) * 2))
+    const uint64_t before = in.Position();
+    if (!in.Utf16Text(path) || BodySize(head) != 116 + (in.Position() - before) + uint64_t(n) * 8)
       return false;
     const int id = kCornerUVs2 + static_cast<int>(k);
     if (!ReadLayerUVs(id, n))
       return false;
+    if (const int imageId = LayerImage(path); imageId != -1)
+      vertices->SetLayerTextureId(id, imageId);
     vertices->SetLayerAuxId(id, aux);
     vertices->SetLayerValue(id, value);
     vertices->SetLayerScale(id, scale);
@@ -1155,13 +1195,50 @@ bool twMeshRecords::WriteHead(twChunkWriter& out, uint32_t tag)
 
 namespace {
 
-bool WriteLayerChunks(twChunkWriter& out, twPointSet& set, int* bytes, int* chunks)
+// The images of a mesh's UV layers as the model file keeps them: TIFF side
+// files beside the model, named as the appearance names its textures.  A
+// writer without a model (a swap file, "Backup") saves none and records no
+// path.
+struct twMeshLayerImages {
+  twComplexObjectAdaptor* mesh = nullptr;
+  tw2DImageMgr* images = nullptr;
+  const wchar_t* modelPath = nullptr;
+
+  twMeshLayerImages(twComplexObjectAdaptor* owner, const wchar_t* path) : mesh(owner), modelPath(path)
+  {
+    twApp* app = owner ? owner->GetApp() : nullptr;
+    twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
+    images = database ? database->Get2DImageMgr() : nullptr;
+  }
+  // Asked first: the manager prints a line for an id it does not know.
+  twImage* Image(int id) const { return images && id >= 0 && images->HasImage(id) ? images->GetImage(id) : nullptr; }
+  bool WritesFiles() const { return mesh && modelPath && *modelPath && std::wcscmp(modelPath, L"Backup") != 0; }
+  // The side file's path, empty when none was written.
+  std::wstring SideFile(int id) const
+  {
+    return WritesFiles() && Image(id) ? mesh->SaveImageSideFile(modelPath, id, L"color_map_") : std::wstring();
+  }
+};
+
+bool WriteLayerChunks(twChunkWriter& out, twPointSet& set, const twMeshLayerImages* images, int* bytes, int* chunks)
 {
   if (set.HasAttribute(7))
     twIndexedSetRecords::WriteAttributeChunk(out, set, 7, kTagAttribute7Vertex, false, bytes, chunks);
   const uint32_t n = static_cast<uint32_t>(set.GetNumLiveElements());
   for (int id = kFirstLayer; id <= kLastLayer; ++id) {
     const uint32_t k = static_cast<uint32_t>(id - kCornerUVs);
+    const int imageId = set.GetLayerTextureId(id);
+    if (twImage* image = images && images->WritesFiles() ? images->Image(imageId) : nullptr) {
+      const std::wstring path = images->SideFile(imageId);
+      const uint64_t start = out.BeginChunk(kTagLayerTexture);
+      out.U32(k);
+      out.I32(set.GetLayerAuxId(id));
+      const float scale = image->GetValueScale();
+      for (int i = 0; i < 10; ++i)
+        out.F32(scale);
+      out.Utf16Text(path);
+      EndCounted(out, start, bytes, chunks);
+    }
     if (set.HasAttribute(id) && n > 0) {
       const uint64_t start = out.BeginChunk(kTagLayer);
       out.U32(k);
@@ -1185,7 +1262,8 @@ bool WriteLayerChunks(twChunkWriter& out, twPointSet& set, int* bytes, int* chun
   return out.Ok();
 }
 
-bool WriteSecondLayerChunks(twChunkWriter& out, twPointSet& set, int* bytes, int* chunks)
+bool WriteSecondLayerChunks(twChunkWriter& out, twPointSet& set, const twMeshLayerImages* images, int* bytes,
+                            int* chunks)
 {
   if (set.HasAttribute(8))
     twIndexedSetRecords::WriteAttributeChunk(out, set, 8, kTagAttribute8Vertex, false, bytes, chunks);
@@ -1211,8 +1289,7 @@ bool WriteSecondLayerChunks(twChunkWriter& out, twPointSet& set, int* bytes, int
       out.F32(f);
     for (int i = 0; i < 12; ++i)
       out.F32(scaleU);
-    // No texture side file: the image stays with the scene.
-    out.U32(0);
+    out.Utf16Text(images ? images->SideFile(set.GetLayerTextureId(id)) : std::wstring());
     WriteSetElements(out, set, id, 8, false);
     EndCounted(out, start, bytes, chunks);
   }
@@ -1245,7 +1322,8 @@ bool WritePlaneList(twChunkWriter& out, twPointSet& set, int* bytes, int* chunks
 // Corner UVs of set A (model form: count, then the elements) or set B
 // (model form: four counts and a texture path; paging form: count, texture
 // id, three counts), all elements as stored.
-bool WriteCornerUVs(twChunkWriter& out, twPointSet* set, int id, uint32_t tag, int* bytes, int* chunks)
+bool WriteCornerUVs(twChunkWriter& out, twPointSet* set, int id, uint32_t tag, const twMeshLayerImages* images,
+                    int* bytes, int* chunks)
 {
   if (!set || !set->HasAttribute(id))
     return out.Ok();
@@ -1257,7 +1335,7 @@ bool WriteCornerUVs(twChunkWriter& out, twPointSet* set, int id, uint32_t tag, i
   else if (tag == kTagCornerUVsB) {
     for (int k = 0; k < 4; ++k)
       out.U32(n);
-    out.U32(0);
+    out.Utf16Text(images ? images->SideFile(set->GetLayerTextureId(id)) : std::wstring());
   }
   else {
     out.U32(n);
@@ -1293,8 +1371,9 @@ bool EndSection(twChunkWriter& out, uint64_t start, int bytes, int chunks)
 
 }  // namespace
 
-bool twMeshRecords::WriteVertexSection(twChunkWriter& out, const wchar_t* /*modelPath*/)
+bool twMeshRecords::WriteVertexSection(twChunkWriter& out, const wchar_t* modelPath)
 {
+  const twMeshLayerImages images(&mesh_, modelPath);
   twPointSet& vertices = *mesh_.VertexSet();
   twTriSetImpl& faces = *mesh_.FaceSet();
   int bytes = 20, chunks = 0;
@@ -1303,8 +1382,8 @@ bool twMeshRecords::WriteVertexSection(twChunkWriter& out, const wchar_t* /*mode
   out.U32(static_cast<uint32_t>(vertices.GetNumLiveElements()));
   twIndexedSetRecords::WriteBuiltInAttributeChunks(out, vertices, &bytes, &chunks);
   twIndexedSetRecords::WriteAttributeBlockChunks(out, vertices, &bytes, &chunks);
-  WriteLayerChunks(out, vertices, &bytes, &chunks);
-  WriteSecondLayerChunks(out, vertices, &bytes, &chunks);
+  WriteLayerChunks(out, vertices, &images, &bytes, &chunks);
+  WriteSecondLayerChunks(out, vertices, &images, &bytes, &chunks);
   WritePlaneList(out, vertices, &bytes, &chunks);
 
   if (vertices.HasAttribute(twTriMeshImpl::kFirstFaces)) {
@@ -1319,8 +1398,8 @@ bool twMeshRecords::WriteVertexSection(twChunkWriter& out, const wchar_t* /*mode
         out.I32(links[v] < 0 ? links[v] : NumberOf(faceNumbers, links[v]));
     EndCounted(out, chunk, &bytes, &chunks);
   }
-  WriteCornerUVs(out, mesh_.GetExtraPointSetA(), kCornerUVs, kTagCornerUVsA, &bytes, &chunks);
-  WriteCornerUVs(out, mesh_.GetExtraPointSetB(), kCornerUVs2, kTagCornerUVsB, &bytes, &chunks);
+  WriteCornerUVs(out, mesh_.GetExtraPointSetA(), kCornerUVs, kTagCornerUVsA, nullptr, &bytes, &chunks);
+  WriteCornerUVs(out, mesh_.GetExtraPointSetB(), kCornerUVs2, kTagCornerUVsB, &images, &bytes, &chunks);
   WriteAuxSurfacePoints(out, mesh_.GetAuxPointSetSlot(0), false, &bytes, &chunks);
   return EndSection(out, start, bytes, chunks);
 }
@@ -1432,8 +1511,9 @@ bool twMeshRecords::WriteMeshRecord(twChunkWriter& out, uint32_t headTag, const 
   return out.Ok();
 }
 
-bool twMeshRecords::WriteReducedRecord(twChunkWriter& out, int which, const wchar_t* /*modelPath*/)
+bool twMeshRecords::WriteReducedRecord(twChunkWriter& out, int which, const wchar_t* modelPath)
 {
+  const twMeshLayerImages images(&mesh_, modelPath);
   twPointSet* vertices = mesh_.VertexSet();
   twTriSetImpl* faces = mesh_.FaceSet();
   if ((which != 6 && which != 7) || !vertices || !faces || mesh_.GetTypeCode() != kMeshTypeCode)
@@ -1441,13 +1521,13 @@ bool twMeshRecords::WriteReducedRecord(twChunkWriter& out, int which, const wcha
   if (!BeginRecord(out, kTagMesh))
     return false;
   if (which == 6) {
-    WriteLayerChunks(out, *vertices, nullptr, nullptr);
+    WriteLayerChunks(out, *vertices, &images, nullptr, nullptr);
     WriteFaceAttributeChunk(out, *faces, 7, 0x20007, false, nullptr, nullptr);
   }
   else {
-    WriteSecondLayerChunks(out, *vertices, nullptr, nullptr);
+    WriteSecondLayerChunks(out, *vertices, &images, nullptr, nullptr);
     WritePlaneList(out, *vertices, nullptr, nullptr);
-    WriteCornerUVs(out, mesh_.GetExtraPointSetB(), kCornerUVs2, kTagCornerUVsB, nullptr, nullptr);
+    WriteCornerUVs(out, mesh_.GetExtraPointSetB(), kCornerUVs2, kTagCornerUVsB, &images, nullptr, nullptr);
     WriteFaceAttributeChunk(out, *faces, 8, 0x20008, false, nullptr, nullptr);
     WriteFaceAttributeChunk(out, *faces, 41, 0x20018, false, nullptr, nullptr);
   }
@@ -1522,8 +1602,8 @@ bool twMeshRecords::WritePagingFile(twChunkWriter& out, bool& wroteFaces)
       twIndexedSetRecords::WriteAttributeChunk(out, vertices, c.id, c.tag, true, nullptr, nullptr);
   twPointSet* setA = mesh_.GetExtraPointSetA();
   twPointSet* setB = mesh_.GetExtraPointSetB();
-  WriteCornerUVs(out, setA, kCornerUVs, kTagCornerUVsA, nullptr, nullptr);
-  WriteCornerUVs(out, setB, kCornerUVs2, kTagCornerUVsBPaging, nullptr, nullptr);
+  WriteCornerUVs(out, setA, kCornerUVs, kTagCornerUVsA, nullptr, nullptr, nullptr);
+  WriteCornerUVs(out, setB, kCornerUVs2, kTagCornerUVsBPaging, nullptr, nullptr, nullptr);
   WriteAuxSurfacePoints(out, mesh_.GetAuxPointSetSlot(0), true, nullptr, nullptr);
   wroteFaces = faces.GetNumLiveElements() > 0;
   if (wroteFaces) {

@@ -87,7 +87,7 @@ class ImageMgr : public twNeutralObjectMgr, public tw2DImageMgr {
 public:
   int GetTypeCode() override { return 0x1C000000; }
   const wchar_t* GetTypeName() override { return L"Image"; }
-  void InvalidateMeshTextures(int layer) override { Journal().push_back("textures(" + std::to_string(layer) + ")"); }
+  void InvalidateViewImages(int layer) override { Journal().push_back("textures(" + std::to_string(layer) + ")"); }
   bool DeleteObject(int index, bool keep) override
   {
     Journal().push_back("image.Delete(" + std::to_string(index) + "," + std::to_string(keep) + ")");

@@ -54,7 +54,7 @@ using PickImage = tool_fakes::FakePickImage;
 class PickImages : public tool_fakes::FakeImageMgr {
 public:
   PickImage image;
-  twImage* GetMeshImage(int, int) override { return &image; }
+  twImage* GetViewImage(int, int) override { return &image; }
 };
 
 // What the host reads from a lifecycle message.

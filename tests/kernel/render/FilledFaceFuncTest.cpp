@@ -95,15 +95,19 @@ public:
 };
 
 // An image with the four parameters colour mode 7 publishes.
-class ParameterImage : public twImage {
+class ParameterImage : public twNeutralImage {
 public:
   unsigned char* GetPixels() override { return nullptr; }
-  void SetPickMask(int) override {}
-  int GetPickMask() override { return -1; }
+  void SetMask(int) override {}
+  int GetMask() override { return -1; }
   int GetWidth() override { return 4; }
   int GetHeight() override { return 1; }
-  int GetNumChannels() override { return 4; }
-  float GetFloatParameter(int k) override { return 0.25f * static_cast<float>(k + 1); }
+  int GetChannels() override { return 4; }
+  // Statistics 0-3 are the four parameters.
+  float GetStatMin() override { return 0.25f; }
+  float GetStatMax() override { return 0.5f; }
+  float GetStatMean() override { return 0.75f; }
+  float GetStatStdDev() override { return 1.0f; }
 };
 
 // Stands in for the image module: the images it holds bind the test

@@ -171,6 +171,17 @@ Picture RenderHost::Records(int view, const std::vector<twShaderData*>& records,
   return Picture::Read(kWidth, kHeight);
 }
 
+twShaderData* RenderHost::FrameRecord(int shaderId)
+{
+  switch (shaderId) {
+    case 1: return setup_;
+    case 8: return swap_;
+    case 9: return clear_;
+    case 10: return light_;
+    default: return nullptr;
+  }
+}
+
 void RenderHost::DrainMessages()
 {
   twMsg msg;

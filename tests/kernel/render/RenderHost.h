@@ -92,6 +92,9 @@ public:
   // What the current context shows now, of the host's size (after a
   // shader was called directly, outside the display manager).
   static Picture Shown();
+  // The frame's own record of a basic shader (1 set-up, 8 swap, 9 clear,
+  // 10 light), which a test may set fields of; null for any other id.
+  twShaderData* FrameRecord(int shaderId);
   // The pixel the world point falls on in the view's last frame.
   std::array<int, 2> PixelOf(int view, const twVec3d& p);
   // Keeps the picture for a person (Picture::Keep) under the running

@@ -45,12 +45,12 @@ public:
     image.mask = mask;
     valid[static_cast<size_t>(layer)] = true;
   }
-  bool HasMeshImage(int view, int layer) override
+  bool HasViewImage(int view, int layer) override
   {
     asked.emplace_back(view, layer);
     return layer >= 0 && layer < 7 && valid[static_cast<size_t>(layer)];
   }
-  twImage* GetMeshImage(int, int layer) override
+  twImage* GetViewImage(int, int layer) override
   {
     return layer >= 0 && layer < 7 ? &layers[static_cast<size_t>(layer)] : nullptr;
   }

@@ -1,40 +1,13 @@
 #include "ImageShelfMgr.h"
 
-#include "twBasicObjectAdaptor.h"
-
-ImageShelfMgr::~ImageShelfMgr()
-{
-  for (auto& [index, object] : objects_)
-    delete object;
-  objects_.clear();
-}
+#include "twImage.h"
 
 int ImageShelfMgr::AddImage(const wchar_t* name, const wchar_t* description, int width, int height)
 {
-  const int index = GetNewObjectIndex();
-  auto* object = new twBasicObjectAdaptor(app_, kTypeCode, kTypeCode);
-  object->SetIndex(index);
-  object->SetName(name);
-  object->SetDescription(description);
-  objects_[index] = object;
-  images_[index] = std::make_unique<twImageImpl>(3, width, height);
+  const int index = CreateImage(3, width, height);
+  if (twImage* image = index == -1 ? nullptr : GetImage(index)) {
+    image->SetName(name);
+    image->SetDescription(description);
+  }
   return index;
-}
-
-twImage* ImageShelfMgr::GetImage(int imageId)
-{
-  const auto it = images_.find(imageId);
-  return it == images_.end() ? nullptr : it->second.get();
-}
-
-bool ImageShelfMgr::DeleteObject(int index, bool /*keepInTrash*/)
-{
-  const auto it = objects_.find(index);
-  if (it == objects_.end())
-    return false;
-  RemoveFromSelectionLists(index);
-  delete it->second;
-  objects_.erase(it);
-  images_.erase(index);
-  return true;
 }

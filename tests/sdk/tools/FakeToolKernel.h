@@ -18,6 +18,7 @@
 #include "twAnalyticSurfaceMgr.h"
 #include "twDisplayMgr.h"
 #include "twImage.h"
+#include "twNeutralImage.h"
 #include "twMarkerMgr.h"
 #include "twMultiWidget.h"
 #include "twObjectMgrAdaptor.h"
@@ -245,7 +246,7 @@ public:
 class FakeImageMgr : public FakeManagerBase<tw2DImageMgr> {
 public:
   std::vector<int> invalidatedLayers;
-  void InvalidateMeshTextures(int layer) override { invalidatedLayers.push_back(layer); }
+  void InvalidateViewImages(int layer) override { invalidatedLayers.push_back(layer); }
 };
 
 // A display manager whose active view, size and number of visible views a
@@ -264,18 +265,18 @@ public:
 
 // A pick image: one 32-bit value per pixel, as the index shaders and point
 // renderers draw them; the storage may run on past width x height.
-class FakePickImage : public twImage {
+class FakePickImage : public twNeutralImage {
 public:
   std::vector<int32_t> values;
   int width = 0;
   int height = 0;
   int mask = -1;
   unsigned char* GetPixels() override { return reinterpret_cast<unsigned char*>(values.data()); }
-  void SetPickMask(int m) override { mask = m; }
-  int GetPickMask() override { return mask; }
+  void SetMask(int m) override { mask = m; }
+  int GetMask() override { return mask; }
   int GetWidth() override { return width; }
   int GetHeight() override { return height; }
-  int GetNumChannels() override { return 4; }
+  int GetChannels() override { return 4; }
 };
 
 class FakeMarkerMgr : public FakeManagerBase<twNeutralMarkerMgr> {

@@ -23,7 +23,7 @@ public:
   int GetTypeCode() override { return kTypeCode; }
   std::list<int>* GetSelectionList() override { return &selection_; }
 
-  void InvalidateMeshTextures(int) override {}
+  void InvalidateViewImages(int) override {}
   void ReleaseViewTextures(int viewId) override { textures_.erase(viewId); }
   bool BindBuiltInTexture(int viewId, int) override { return Bind(viewId); }
   bool BindImageTexture(int viewId, int imageId) override { return imageId >= 0 && Bind(viewId); }
