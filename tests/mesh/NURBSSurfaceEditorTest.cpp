@@ -156,6 +156,28 @@ TEST_F(NURBSEditor, APickBesideTheSurfaceKeepsItButTheDragChangesNothing)
   EXPECT_FALSE(journal->Starting("RefreshRect").empty()) << "the drag still ran, without a point to move";
 }
 
+// A press on the other selected surface finds texture coordinates, but
+// of that surface: the edited one keeps its widget and no drag moves it.
+TEST_F(NURBSEditor, APickOnAnotherSelectedSurfaceLeavesNothingToDrag)
+{
+  SelectBoth(At(0.9, -0.4));
+  const twVec3d before = WidgetPosition();
+  const twVec2d onFirst = At(-1.2, 0.0);
+  scene.host.Click(MeshToolHost::kLeft, float(onFirst.x), float(onFirst.y));
+  EXPECT_EQ(editor->EditSurface(), 2);
+  EXPECT_EQ(editor->PickU(), -1.0f);
+  EXPECT_EQ(editor->PickV(), -1.0f);
+  const twVec3d after = WidgetPosition();
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.y, before.y);
+
+  journal->Clear();
+  const twVec2d grab = oracle->Window(WidgetPosition());
+  scene.host.Gesture(MeshToolHost::kLeft, {twVec2f(float(grab.x), float(grab.y)),
+                                           twVec2f(float(grab.x + 15), float(grab.y))});
+  EXPECT_TRUE(Moves(journal).empty());
+}
+
 TEST_F(NURBSEditor, TheCursorReportsPositionAndTextureCoordinatesOnlyWhereThereAreSome)
 {
   scene.host.Drain();

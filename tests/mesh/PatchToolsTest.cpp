@@ -8,6 +8,7 @@
 #include "ImageShelfMgr.h"
 #include "PatchScene.h"
 #include "twAppearance.h"
+#include "twDisplayMgr.h"
 #include "twImage.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
@@ -16,6 +17,8 @@
 #include "twTaskDataPatchEditor.h"
 #include "twTaskMgr.h"
 #include "twTestOutput.h"
+#include "twTool.h"
+#include "twToolMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +159,28 @@ TEST_F(PatchTools, TheHidingKeysWalkSelectedUnselectedAndAll)
   Enter(kStitcher);
   scene.host.KeyStroke('H');
   EXPECT_TRUE(journal->Starting("Walk").empty());
+}
+
+// Activation right after Enter leaves the redraw mode Enter chose, but a
+// resume (a tool popped off, a view resized) brings the main list back
+// whatever list was drawn meanwhile.
+TEST_F(PatchTools, ResumeBringsTheMainListBack)
+{
+  twDisplayMgr* display = scene.app->GetDisplayMgr();
+  for (const int tool : {kFaceSelection0, kFaceSelection1, kStitcher}) {
+    SCOPED_TRACE(testing::Message() << std::hex << tool);
+    Enter(tool);
+    twTool* current = scene.app->GetToolMgr()->GetCurrentTool();
+    const int mainList = display->GetRedrawMode();
+    const int otherList = mainList + 1;
+    display->SetRedrawMode(otherList);
+    current->Activate(-1);
+    EXPECT_EQ(display->GetRedrawMode(), otherList);
+    current->Suspend();
+    current->Resume();
+    EXPECT_EQ(display->GetRedrawMode(), mainList);
+    ASSERT_TRUE(scene.host.Pump());
+  }
 }
 
 // Delete runs the patch deletion here on key-down only.

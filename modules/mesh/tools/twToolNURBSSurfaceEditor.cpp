@@ -93,6 +93,11 @@ void twToolNURBSSurfaceEditor::Pick(float x, float y, bool setShown)
   const bool ran = app_->GetTaskMgr()->RunTask(twTaskDataTriangleInfo::kTaskId, &pickData);
   if (!ran || !pickData.hit || !pickData.faceHit || !pickData.uvValid)
     return;
+  // Texture coordinates of another surface (an earlier selected one, a
+  // mesh behind) name no point of the edited one: a drag would move the
+  // edited surface at a spot the user never picked.
+  if (!surfaces->IsSurfaceMember(editSurface, pickData.meshIndex))
+    return;
   pickU = static_cast<float>(pickData.uvU);
   pickV = static_cast<float>(pickData.uvV);
   twNURBSSurface* nurbs = surfaces->GetNURBSSurface(editSurface);

@@ -87,6 +87,8 @@ void twToolPatchFaceSelection::Exit(bool sameGroup)
   twToolPatchSelectionBase::Exit(sameGroup);
 }
 
+void twToolPatchFaceSelection::Activate(int) { overlayShape.Forget(); }
+
 int twToolPatchFaceSelection::OnMouseMotion(twVec2f pos)
 {
   pickData.wantUV = true;

@@ -19,8 +19,9 @@ public:
   int OnMouseMotion(twVec2f pos) override;
   bool OnTaskDone(int taskId, twTaskData* data, int state) override;
 
-  // Entering keeps its own redraw mode.
-  void RestoreMainList() override {}
+  // Activation after Enter keeps the redraw mode Enter chose; Resume
+  // still brings the main list back.
+  void Activate(int backupMode) override;
   void ReportCounts() override;
 
 private:

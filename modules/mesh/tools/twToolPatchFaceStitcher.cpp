@@ -91,6 +91,8 @@ void twToolPatchFaceStitcher::Exit(bool sameGroup)
   twToolPatchSelectionBase::Exit(sameGroup);
 }
 
+void twToolPatchFaceStitcher::Activate(int) { overlayShape.Forget(); }
+
 int twToolPatchFaceStitcher::OnMouseMotion(twVec2f pos)
 {
   ReportCoordinates(pos.x, pos.y);

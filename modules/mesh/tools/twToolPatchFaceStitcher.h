@@ -14,7 +14,8 @@ public:
   int OnMouseMotion(twVec2f pos) override;
   bool OnTaskDone(int taskId, twTaskData* data, int state) override;
 
-  void RestoreMainList() override {}
+  // As the face selection's: activation leaves the redraw mode alone.
+  void Activate(int backupMode) override;
   void ReportCounts() override;
 
 protected:
