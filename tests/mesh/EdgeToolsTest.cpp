@@ -491,6 +491,25 @@ TEST_F(EdgeTools, LineEditorInsertHandsTheTaggedEdgesToTheSubdivision)
   EXPECT_TRUE(left.empty());
 }
 
+// Leaving the tool right after an insert: the tool manager waits for the
+// run but hands its end to the next tool, so the line editor takes its tags
+// away when it is left.
+TEST_F(EdgeTools, LineEditorLeftDuringAnInsertLeavesNoTags)
+{
+  Start(true);
+  PairQuads(grid);
+  Enter(kLineEditor);
+  {
+    MeshToolHost::Held shift(MeshToolHost::kShift);
+    ASSERT_GT(SlideRow3(3.3), 0.1f);
+  }
+  ASSERT_TRUE(host->SetTool(MeshToolHost::kSelectionTool));
+  ASSERT_TRUE(host->Pump());
+  std::map<twEdgeKey, int> tags;
+  Mesh()->GetEdgeTags(tags);
+  EXPECT_TRUE(tags.empty());
+}
+
 // Without a subdivision task (the program's modules alone) the insert's
 // request is refused: the tags go at once and nothing moves.
 TEST_F(EdgeTools, LineEditorInsertWithoutSubdivisionLeavesNoTags)
