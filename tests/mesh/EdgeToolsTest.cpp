@@ -3,10 +3,10 @@
 // unit cells from (-4, -3) in the front orthographic view (x right, y up,
 // the viewer on +z), its cells paired into quads along their diagonals,
 // picks projected by the camera.  The program's own modules with the real
-// edge feature selection of twMeshSelection and, but for the constrained
-// mesh, without the mesh tools' test module; the insert of the quad line
-// editor also with the edge tools' stand-in for the subdivision task
-// (tests/mesh/plugins), which notes the tags and selected edges it finds.
+// edge feature selection of twMeshSelection, without the mesh tools' test
+// module; the insert of the quad line editor also with the edge tools'
+// stand-in for the subdivision task (tests/mesh/plugins), which notes the
+// tags and selected edges it finds.
 
 #include "ConstrainedPoint.h"
 #include "EdgeToolSubdivideRun.h"
@@ -61,9 +61,9 @@ std::vector<std::pair<std::string, std::string>> Modules(bool withStandIn)
 
 class EdgeTools : public ::testing::Test {
 protected:
-  void Start(bool withStandIn = false, bool withTestModule = false)
+  void Start(bool withStandIn = false)
   {
-    host = std::make_unique<MeshToolHost>(withTestModule, Modules(withStandIn));
+    host = std::make_unique<MeshToolHost>(false, Modules(withStandIn));
     ASSERT_TRUE(host->Ready());
     grid = host->Import("grid", MeshFixtures::Grid({kX0, kY0, 0}, 1.0f, kNx, kNy));
     ASSERT_GE(grid, 0);
@@ -491,6 +491,25 @@ TEST_F(EdgeTools, LineEditorInsertHandsTheTaggedEdgesToTheSubdivision)
   EXPECT_TRUE(left.empty());
 }
 
+// Leaving the tool right after an insert: the tool manager waits for the
+// run but hands its end to the next tool, so the line editor takes its tags
+// away when it is left.
+TEST_F(EdgeTools, LineEditorLeftDuringAnInsertLeavesNoTags)
+{
+  Start(true);
+  PairQuads(grid);
+  Enter(kLineEditor);
+  {
+    MeshToolHost::Held shift(MeshToolHost::kShift);
+    ASSERT_GT(SlideRow3(3.3), 0.1f);
+  }
+  ASSERT_TRUE(host->SetTool(MeshToolHost::kSelectionTool));
+  ASSERT_TRUE(host->Pump());
+  std::map<twEdgeKey, int> tags;
+  Mesh()->GetEdgeTags(tags);
+  EXPECT_TRUE(tags.empty());
+}
+
 // Without a subdivision task (the program's modules alone) the insert's
 // request is refused: the tags go at once and nothing moves.
 TEST_F(EdgeTools, LineEditorInsertWithoutSubdivisionLeavesNoTags)
@@ -543,11 +562,9 @@ TEST_F(EdgeTools, HoverMarksAreDrawnAndErasedPixelForPixel)
 
 // 0xC0024 on a constrained mesh tied to the grid: the slid vertices stay on
 // their base surface, each with the surface point it now lies on.
-// The constrained mesh is made as the other constrained-mesh tool tests
-// make theirs, on the host with the mesh tools' test module.
 TEST_F(EdgeTools, ConstrainedLineEditorKeepsTheLineOnItsBase)
 {
-  Start(false, true);
+  Start();
   const int reference =
       host->Import("reference", MeshFixtures::Grid({kX0 - 0.5f, kY0 - 0.5f, -0.5f}, 0.25f, 40, 32));
   ASSERT_GE(reference, 0);

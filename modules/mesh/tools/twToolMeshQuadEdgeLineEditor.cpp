@@ -298,3 +298,21 @@ bool twToolMeshQuadEdgeLineEditor::OnTaskDone(int taskId, twTaskData* data, int 
     ClearTagsOf(taggedMesh_);
   return twToolMeshSerialEdgeSelection::OnTaskDone(taskId, data, state);
 }
+
+void twToolMeshQuadEdgeLineEditor::ClearTagsOfEndedRun()
+{
+  if (taggedMesh_ >= 0 && !app_->IsBusy())
+    ClearTagsOf(taggedMesh_);
+}
+
+void twToolMeshQuadEdgeLineEditor::Exit(bool sameGroup)
+{
+  ClearTagsOfEndedRun();
+  twToolMeshSerialEdgeSelection::Exit(sameGroup);
+}
+
+void twToolMeshQuadEdgeLineEditor::Suspend()
+{
+  ClearTagsOfEndedRun();
+  twToolMeshSerialEdgeSelection::Suspend();
+}

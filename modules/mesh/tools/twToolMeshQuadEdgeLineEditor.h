@@ -35,6 +35,10 @@ public:
   // The edge tags of an insert stay on the mesh until the subdivision run
   // that reads them has ended.
   bool OnTaskDone(int taskId, twTaskData* data, int state) override;
+  // The tool manager lets the run end before the tool is left or put
+  // aside, but hands the end of the run to the next tool: the tags go here.
+  void Exit(bool sameGroup) override;
+  void Suspend() override;
 
 private:
   // The picked quad relabelled so that its side A-B is on the selected
@@ -50,6 +54,8 @@ private:
   void Slide(twTriMesh& mesh, const std::set<twEdgeKey>& ring, const std::set<int>& line, float t);
   void Insert(twTriMesh& mesh, const std::set<twEdgeKey>& ring, const std::set<int>& line, float t);
   void ClearTagsOf(int meshIndex);
+  // The tags of an insert whose run has ended but was not reported here.
+  void ClearTagsOfEndedRun();
 
   // A drag step came since the last press: the release ends a drag, not a
   // click that chose the line.
