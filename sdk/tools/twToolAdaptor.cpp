@@ -294,6 +294,18 @@ bool twToolAdaptor::RunInBackground(int taskId, const twTaskData* request)
   return true;
 }
 
+bool twToolAdaptor::RunOnCopy(int taskId, const twTaskData* request, bool redraw)
+{
+  twTaskData* copy = request ? NewTaskCopy(taskId, request) : nullptr;
+  if (!copy)
+    return false;
+  const bool ran = app_->GetTaskMgr()->RunTask(taskId, copy);
+  if (redraw)
+    Redraw(twRedrawView::kAllQueued);
+  copy->Release();
+  return ran;
+}
+
 bool twToolAdaptor::OnTaskDone(int, twTaskData* data, int)
 {
   InvalidateMeshTextures(kAllTextureLayers);

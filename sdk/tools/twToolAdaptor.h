@@ -232,6 +232,11 @@ protected:
   // without a request, while the kernel is busy, for an unregistered task
   // or when the task manager refuses the start.
   bool RunInBackground(int taskId, const twTaskData* request);
+  // Runs the task in this thread on a copy of `request`, so that the task
+  // can neither keep nor change the requester's record; the answer is the
+  // run's (false when no copy could be made).  With `redraw` every view is
+  // queued for a redraw afterwards.
+  bool RunOnCopy(int taskId, const twTaskData* request, bool redraw);
 
   int backup_mode_ = -1;
   // Set by a derived tool after it changed objects / meshes.

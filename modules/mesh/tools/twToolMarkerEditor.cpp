@@ -227,16 +227,8 @@ bool twToolMarkerEditor::OnTaskRequest(int taskId, twTaskData* data, bool wait)
     data->targetKind = object_kind_;
   if (taskId != twTaskDataEditMarker::kTaskId)
     return twToolMeshSelectionBase::OnTaskRequest(taskId, data, wait);
-  // A run on a copy: the task can neither keep nor change the requester's
-  // record.  The answer is the run's, so a refused edit reads as refused.
-  twTaskData* copy = data ? NewTaskCopy(taskId, data) : nullptr;
-  if (!copy)
-    return false;
-  const bool ran = app_->GetTaskMgr()->RunTask(taskId, copy);
-  if (wait)
-    Redraw(twRedrawView::kAllQueued);
-  copy->Release();
-  return ran;
+  // The answer is the run's, so a refused edit reads as refused.
+  return RunOnCopy(taskId, data, wait);
 }
 
 // --- Mouse --------------------------------------------------------------------------------------

@@ -342,15 +342,8 @@ bool twToolMeshMarkerEditor::OnTaskRequest(int taskId, twTaskData* data, bool wa
     data->targetKind = object_kind_;
   if (taskId != marker_editor::kTaskEditMarker)
     return twToolMeshPointPickerBase::OnTaskRequest(taskId, data, wait);
-  // A run on a copy: the task cannot keep or change the requester's record.
-  twTaskData* copy = data ? NewTaskCopy(taskId, data) : nullptr;
-  if (!copy)
-    return false;
-  const bool ran = app_->GetTaskMgr()->RunTask(taskId, copy);
-  if (wait)
-    Redraw(twRedrawView::kAllQueued);
-  copy->Release();
-  return ran;
+  // The answer is the run's, so a refused edit reads as refused.
+  return RunOnCopy(taskId, data, wait);
 }
 
 // --- Mouse --------------------------------------------------------------------------------------
