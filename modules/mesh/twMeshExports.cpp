@@ -33,6 +33,9 @@
 #include "twToolMeshHoleBridger.h"
 #include "twToolMeshHoleExtenderTouchProber.h"
 #include "twToolMeshHoleFiller.h"
+#include "twToolMarkerEditor.h"
+#include "twToolMarkerEditorMgr.h"
+#include "twToolMarkerSelection.h"
 #include "twToolMeshMarkerEditor.h"
 #include "twToolMeshManipulatorMgr.h"
 #include "twToolMeshMarkerEditorAdv.h"
@@ -185,6 +188,8 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x601E] = new twToolMeshSphereProjection(kMeshes, 2);
   tools[0x601F] = new twToolMeshSphereProjectionOnOutputLayer(kMeshes);
   tools[0x6020] = new twToolMeshBox(kMeshes);
+  tools[0x7001] = new twToolMarkerSelection(kMeshes);
+  tools[0x7002] = new twToolMarkerEditor(kMeshes, 0);
   tools[0x7003] = new twToolMeshMorphAnchorEditor(kMeshes);
   tools[0x7004] = new twToolMeshMarkerEditorAdv(kMeshes);
   tools[0x7005] = new twToolMeshMarkerEditor(kMeshes, 2);
@@ -217,5 +222,6 @@ TW_EXPORT twToolMap* GetToolMap()
   // The managers come after the tools they manage and share them with the
   // map.
   tools[0x301D] = new twToolMeshManipulatorMgr(tools[0x301E], tools[0x301F], tools[0x3020]);
+  tools[0x7000] = new twToolMarkerEditorMgr(tools[0x7002], tools[0x7004]);
   return &tools;
 }

@@ -162,9 +162,9 @@ const Row kRows[] = {
     {0xA006, "twToolMeshPlaneSection3Points", kM, "plane mode 5", 1, nullptr},
     {0xA007, "twToolMeshPlaneSection3Points", kM, "plane mode 5", 1, nullptr},
     // Markers and measurement.
-    {0x7000, "twToolMarkerEditorMgr", kM, "sub-tools 0x7002, 0x7004", kLater, kEdges},
-    {0x7001, "twToolMarkerSelection", kM, "", kLater, kEdges},
-    {0x7002, "twToolMarkerEditor", kM, "0", kLater, kEdges},
+    {0x7000, "twToolMarkerEditorMgr", kM, "sub-tools 0x7002, 0x7004", -1, nullptr},
+    {0x7001, "twToolMarkerSelection", kM, "", -1, nullptr},
+    {0x7002, "twToolMarkerEditor", kM, "0", -1, nullptr},
     {0x7003, "twToolMeshMorphAnchorEditor", kM, "", -1, nullptr},
     {0x7004, "twToolMeshMarkerEditorAdv", kM, "", -1, nullptr},
     {0x7005, "twToolMeshMarkerEditor", kM, "option 2", -1, nullptr},

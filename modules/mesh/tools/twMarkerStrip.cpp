@@ -24,6 +24,8 @@ constexpr int kStripOwnerProperty = 0x4D4B5354;
 // Two marker positions this close are one point whatever the marker size
 // (the closest-point search takes only points strictly inside its radius).
 constexpr float kSamePosition = 1e-6f;
+// The position hash's tolerance for "the very same position".
+constexpr double kHashTolerance = 1e-8;
 
 using Corners = std::array<int, 3>;
 
@@ -72,7 +74,61 @@ twTriMesh* twMarkerStrip::NewMesh(twApp* app)
   return mesh;
 }
 
-int twMarkerStrip::Build(twApp* app, const std::vector<int>& markers)
+bool twMarkerStrip::Adopt(twApp* app, int meshIndex)
+{
+  twSurfaceMgr* meshes = app ? app->GetDataBaseMgr()->GetSurfaceMgr() : nullptr;
+  twTriMesh* mesh = meshes ? meshes->GetMesh(meshIndex) : nullptr;
+  if (!mesh || !mesh->GetPointSetSlot(0) || !mesh->GetTriSet())
+    return false;
+  if (meshIndex_ == meshIndex && KeptMesh(app) == mesh)
+    return true;
+  token_ = marker_strip::NextStripToken();
+  mesh->SetProperty(marker_strip::kStripOwnerProperty, token_);
+  meshIndex_ = meshIndex;
+  return true;
+}
+
+std::vector<int> twMarkerStrip::Corners(twTriMesh& mesh, const std::vector<int>& markers, const Options& options,
+                                        float halfSize, twApp* app)
+{
+  twMarkerMgr& markerMgr = *app->GetDataBaseMgr()->GetMarkerMgr();
+  twPointSet& vertices = *mesh.GetPointSetSlot(0);
+  const bool hashed = options.corner == Corner::SamePosition;
+  if (hashed) {
+    vertices.ClearPositionHash();
+    vertices.HashAttribute(twVertexAttr::kPositions);
+  }
+  std::vector<int> q;
+  q.reserve(markers.size());
+  for (const int marker : markers) {
+    float at[3] = {0.0f, 0.0f, 0.0f};
+    if (!markerMgr.GetMarkerPosition(at, marker, 1))
+      continue;
+    const twVec3f p(at[0], at[1], at[2]);
+    int v = -1;
+    if (hashed)
+      v = vertices.FindHashedValue3(twVertexAttr::kPositions, &p, marker_strip::kHashTolerance);
+    else
+      v = vertices.FindClosestPoint(at, std::max(halfSize, marker_strip::kSamePosition),
+                                    options.corner == Corner::NearestShown, 255, 0);
+    if (v < 0) {
+      v = vertices.AddElement();
+      vertices.SetPointV(v, &p);
+      if (hashed)
+        vertices.SetHashedValue3(twVertexAttr::kPositions, v, &p);
+    }
+    q.push_back(v);
+  }
+  // The hash is this build's alone: later edits of the mesh would leave it
+  // stale.
+  if (hashed)
+    vertices.ClearPositionHash();
+  return q;
+}
+
+int twMarkerStrip::Build(twApp* app, const std::vector<int>& markers) { return Build(app, markers, Options{}); }
+
+int twMarkerStrip::Build(twApp* app, const std::vector<int>& markers, const Options& options)
 {
   twMarkerMgr* markerMgr = app ? app->GetDataBaseMgr()->GetMarkerMgr() : nullptr;
   if (!markerMgr)
@@ -82,27 +138,11 @@ int twMarkerStrip::Build(twApp* app, const std::vector<int>& markers)
     mesh = NewMesh(app);
   if (!mesh || markers.size() < 3)
     return 0;
-  twPointSet& vertices = *mesh->GetPointSetSlot(0);
-  twTriSet& faces = *mesh->GetTriSet();
-  const float r = markerMgr->GetMarkerSize() * 0.5f;
-
-  std::vector<int> q;
-  q.reserve(markers.size());
-  for (const int marker : markers) {
-    float at[3] = {0.0f, 0.0f, 0.0f};
-    if (!markerMgr->GetMarkerPosition(at, marker, 0))
-      continue;
-    int v = vertices.FindClosestPoint(at, std::max(r, marker_strip::kSamePosition), true, 255, 0);
-    if (v < 0) {
-      const twVec3f p(at[0], at[1], at[2]);
-      v = vertices.AddElement();
-      vertices.SetPointV(v, &p);
-    }
-    q.push_back(v);
-  }
+  const std::vector<int> q = Corners(*mesh, markers, options, markerMgr->GetMarkerSize() * 0.5f, app);
   if (q.size() < 3)
     return 0;
 
+  twTriSet& faces = *mesh->GetTriSet();
   std::set<marker_strip::Corners> held;
   const int faceCount = faces.GetNumElements();
   int f = 0;
@@ -118,12 +158,20 @@ int twMarkerStrip::Build(twApp* app, const std::vector<int>& markers)
     faces.SetFaceVertices(faces.AddElement(), corners);
     ++added;
   };
+  const size_t n = q.size();
   add(q[0], q[1], q[2]);
-  for (size_t k = 3; k < q.size(); ++k) {
-    if (k % 2 == 1)
-      add(q[k - 2], q[k], q[k - 1]);
-    else
-      add(q[k - 2], q[k - 1], q[k]);
+  if (options.shape == Shape::Strip) {
+    for (size_t k = 3; k < n; ++k) {
+      if (k % 2 == 1)
+        add(q[k - 2], q[k], q[k - 1]);
+      else
+        add(q[k - 2], q[k - 1], q[k]);
+    }
+  } else {
+    for (size_t i = 2; i + 1 < n; ++i)
+      add(q[0], q[i], q[i + 1]);
+    if (options.shape == Shape::ClosedFan && n > 3)
+      add(q[0], q[n - 1], q[1]);
   }
   if (added == 0)
     return 0;
@@ -132,6 +180,6 @@ int twMarkerStrip::Build(twApp* app, const std::vector<int>& markers)
   mesh->ResetTransforms();
   mesh->ResetMatrices();
   mesh->ResetVectors();
-  mesh->SetFlag0(true, false);
+  mesh->SetFlag0(true, options.notify);
   return added;
 }

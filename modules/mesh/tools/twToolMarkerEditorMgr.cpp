@@ -1,0 +1,6 @@
+#include "twToolMarkerEditorMgr.h"
+
+twToolMarkerEditorMgr::twToolMarkerEditorMgr(twTool* markerEditor, twTool* advancedEditor)
+    : twMiniToolMgrAdaptor({markerEditor, advancedEditor})
+{
+}
