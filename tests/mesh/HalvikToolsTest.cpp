@@ -250,7 +250,11 @@ TEST_F(HalvikTools, AManualScanLowersTheAngleOneTurnAtATimeAndEndsOnAnyAngle)
   const Case cases[] = {{1e30f, 0.0f, 360.0f},
                         {std::numeric_limits<float>::infinity(), 0.0f, 0.0f},
                         {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f},
-                        {359.5f, 359.5f, 359.5f}};
+                        {359.5f, 359.5f, 359.5f},
+                        // Past 2^32 a float steps by 512, so angle - 360
+                        // rounds to angle - 512: one turn at a time would
+                        // end on a wrong angle after millions of steps.
+                        {5e9f, std::fmod(5e9f, 360.0f), std::fmod(5e9f, 360.0f)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
     app->SetFloatFlag(kAngle, c.angle, false);
@@ -260,7 +264,7 @@ TEST_F(HalvikTools, AManualScanLowersTheAngleOneTurnAtATimeAndEndsOnAnyAngle)
     EXPECT_GE(angle, c.lowest);
     EXPECT_LE(angle, c.highest);
   }
-  EXPECT_EQ(Runs(twHalvikOp::kScanTriangulate), 5u);
+  EXPECT_EQ(Runs(twHalvikOp::kScanTriangulate), 6u);
 }
 
 TEST_F(HalvikTools, ScanRequestsChooseTheirPathByTheTurntableSettings)

@@ -434,6 +434,8 @@ TEST(MarkerMeshes, TheOneSelectedMeshTakesTheFaces)
   EXPECT_TRUE(MarkerMeshes(scene.Meshes()).empty());
   EXPECT_EQ(Faces(mesh, facesBefore), (Faces3{{verticesBefore, verticesBefore + 1, verticesBefore + 2}}));
   EXPECT_EQ(LiveVertices(mesh), verticesBefore + 3);
+  // The tool's mark stays out of what the model file saves of the mesh.
+  EXPECT_TRUE(mesh->GetPropertyMap().empty());
 
   // Unselected, the mesh still takes the next faces; the other mesh never.
   // (The new face winds against the old one along their shared edge.)
@@ -458,6 +460,7 @@ TEST(MarkerMeshes, TheOneSelectedMeshTakesTheFaces)
   twTriMesh* made = TheMarkerMesh(scene.Meshes());
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(Faces(made), (Faces3{{0, 1, 2}}));
+  EXPECT_TRUE(made->GetPropertyMap().empty());
 }
 
 // --- 0x7001: mouse and keys --------------------------------------------------------------------
@@ -635,7 +638,7 @@ TEST(MarkerToolsWithoutMarkers, NothingIsPlacedSelectedOrBuilt)
           host.KeyStroke(key, modifiers);
     EXPECT_EQ(meshes->GetNumObjects(), 1) << "no marker mesh";
     EXPECT_EQ(Faces(meshes->GetMesh(mesh)), before);
-    EXPECT_EQ(meshes->GetMesh(mesh)->GetProperty(0x4D4B5354), 0) << "the selected mesh is not taken";
+    EXPECT_EQ(meshes->GetMesh(mesh)->GetUserIndex(), -1) << "the selected mesh is not taken";
   }
   EXPECT_TRUE(host.SetTool(0x3000));
 }

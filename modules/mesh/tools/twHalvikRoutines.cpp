@@ -273,15 +273,17 @@ void twHalvikRoutines::LowerAngle(twApp* app)
 {
   float angle = app->GetFloatFlag(kFlagAngle);
   // Subtracting a turn at a time never ends for an angle the subtraction
-  // cannot change (infinite or beyond float's step of 360): such an angle
-  // is reduced in one go, and one without a value starts from 0.
+  // cannot change, and lowers a large angle by a rounded step rather than
+  // by 360 (a float that large cannot hold angle - 360): such an angle is
+  // reduced in one go, and one without a value starts from 0.
   if (!std::isfinite(angle)) {
     app->SetFloatFlag(kFlagAngle, 0.0f, true);
     return;
   }
   while (angle >= halvik_routines::kFullTurn) {
     const float lowered = angle - halvik_routines::kFullTurn;
-    angle = lowered < angle ? lowered : std::fmod(angle, halvik_routines::kFullTurn);
+    const bool exact = static_cast<double>(angle) - static_cast<double>(lowered) == halvik_routines::kFullTurn;
+    angle = exact ? lowered : std::fmod(angle, halvik_routines::kFullTurn);
     app->SetFloatFlag(kFlagAngle, angle, true);
   }
 }

@@ -19,8 +19,6 @@
 namespace marker_strip {
 
 constexpr wchar_t kStripMeshName[] = L"MarkerMesh";
-// The object property under which the builder marks its mesh.
-constexpr int kStripOwnerProperty = 0x4D4B5354;
 // Two marker positions this close are one point whatever the marker size
 // (the closest-point search takes only points strictly inside its radius).
 constexpr float kSamePosition = 1e-6f;
@@ -50,7 +48,7 @@ twTriMesh* twMarkerStrip::KeptMesh(twApp* app)
   if (!meshes || meshIndex_ < 0)
     return nullptr;
   twTriMesh* mesh = meshes->GetMesh(meshIndex_);
-  return mesh && mesh->GetProperty(marker_strip::kStripOwnerProperty) == token_ ? mesh : nullptr;
+  return mesh && mesh->GetUserIndex() == token_ ? mesh : nullptr;
 }
 
 twTriMesh* twMarkerStrip::NewMesh(twApp* app)
@@ -69,7 +67,7 @@ twTriMesh* twMarkerStrip::NewMesh(twApp* app)
   vertices->CreateAttribute(twVertexAttr::kPositions);
   faces->CreateAttribute(twFaceAttr::kTriples);
   token_ = marker_strip::NextStripToken();
-  mesh->SetProperty(marker_strip::kStripOwnerProperty, token_);
+  mesh->SetUserIndex(token_, false);
   meshIndex_ = index;
   return mesh;
 }
@@ -83,7 +81,7 @@ bool twMarkerStrip::Adopt(twApp* app, int meshIndex)
   if (meshIndex_ == meshIndex && KeptMesh(app) == mesh)
     return true;
   token_ = marker_strip::NextStripToken();
-  mesh->SetProperty(marker_strip::kStripOwnerProperty, token_);
+  mesh->SetUserIndex(token_, false);
   meshIndex_ = meshIndex;
   return true;
 }

@@ -71,7 +71,9 @@ private:
                            twApp* app);
 
   int meshIndex_ = -1;
-  // The mark this builder leaves on its mesh: unique in the process, so a
-  // mesh under the kept index that lacks it is some other mesh.
+  // The mark this builder leaves on its mesh, in the object's user index:
+  // unique in the process, so a mesh under the kept index that lacks it is
+  // some other mesh.  The user index is not saved with the model, so the
+  // mark never reaches a file (an adopted mesh is the operator's own).
   int token_ = 0;
 };
