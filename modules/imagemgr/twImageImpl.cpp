@@ -4,6 +4,7 @@
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
+#include "twFrontBuffer.h"
 #include "twImageMagick.h"
 #include "twImagePickSource.h"
 #include "twImageSurface.h"
@@ -619,17 +620,24 @@ bool twImageImpl::ReadColorBuffer(int which)
       return false;
     }
   }
-  glPushAttrib(0xFFFFF);
-  glDisable(GL_BLEND);
-  glDisable(GL_DITHER);
-  glDisable(GL_POINT_SMOOTH);
-  glDisable(GL_LINE_SMOOTH);
-  glDisable(GL_POLYGON_SMOOTH);
-  glDisable(GL_COLOR_LOGIC_OP);
-  PushPixelSpace(w, h);
-  const bool read = ReadFramebuffer(which);
-  PopPixelSpace();
-  glPopAttrib();
+  bool read = false;
+  if (which == 0) {
+    // What the view shows: a window's front buffer is not that picture
+    // (frames are shown from a kept copy), so the shown picture is read.
+    read = twFrontBuffer::ReadShownPicture(display, pixels_.get());
+  } else {
+    glPushAttrib(0xFFFFF);
+    glDisable(GL_BLEND);
+    glDisable(GL_DITHER);
+    glDisable(GL_POINT_SMOOTH);
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_POLYGON_SMOOTH);
+    glDisable(GL_COLOR_LOGIC_OP);
+    PushPixelSpace(w, h);
+    read = ReadFramebuffer(which);
+    PopPixelSpace();
+    glPopAttrib();
+  }
   ReleaseTextures(view);
   return read;
 }
