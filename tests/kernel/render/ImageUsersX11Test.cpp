@@ -1,7 +1,8 @@
 // The kernel's users of images on a real X11 window under Xvfb (ctest
 // starts it through xvfb-run): a textured mesh and the thumbnail as the X
 // server shows them, and the shown picture read back through the
-// front-buffer path equal to the server's screenshot of the window.
+// front-buffer path, and by the screen-capture task's operation 0, equal
+// to the server's screenshot of the window.
 
 #include "RenderHost.h"
 #include "RenderScenes.h"
@@ -13,6 +14,8 @@
 #include "twImage.h"
 #include "twPointSet.h"
 #include "twShaderDataTriMeshVisible.h"
+#include "twTaskDataEditRGBImage.h"
+#include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twViewFlags.h"
 
@@ -113,6 +116,29 @@ TEST_F(ImageUsersX11Test, ATexturedMeshAndTheThumbnailShowOnTheWindowAsReadBack)
     for (int x = 0; x < kWidth; ++x) {
       const unsigned char* q = &rgba[(size_t(y) * kWidth + x) * 4];
       differing += Pixel{q[0], q[1], q[2]} != shown.At(x, y);
+    }
+  EXPECT_EQ(differing, 0);
+
+  // Capture 0 of the colour-image task takes what the window shows too.
+  twTaskMgr* tasks = host_->app().GetTaskMgr();
+  auto* capture = static_cast<twTaskDataEditRGBImage*>(tasks->CreateTaskData(twTaskDataEditRGBImage::kTaskId));
+  ASSERT_NE(capture, nullptr);
+  capture->AddRef();
+  capture->opCode = 0;
+  capture->imageId = -1;
+  EXPECT_TRUE(tasks->RunTask(twTaskDataEditRGBImage::kTaskId, capture));
+  twImage* captured = images_->GetImage(capture->imageId);
+  capture->Release();
+  ASSERT_NE(captured, nullptr);
+  ASSERT_EQ(captured->GetWidth(), kWidth);
+  ASSERT_EQ(captured->GetHeight(), kHeight);
+  differing = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      uint32_t c = 0;
+      captured->GetPixelRGBA(&c, x, y, false);
+      differing += Pixel{static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                         static_cast<unsigned char>(c >> 16)} != shown.At(x, y);
     }
   EXPECT_EQ(differing, 0);
 }
