@@ -27,4 +27,5 @@ if [ -n "${TSAN_OPTIONS:-}" ]; then
   cat "$sanitizer/tsan.supp" "$sanitizer/tsan-qt.supp" > "$scratch/tsan.supp"
   export TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$scratch/tsan.supp:ignore_noninstrumented_modules=1"
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+# Not exec: the scratch folder's trap must outlive the test.
+xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
