@@ -1,6 +1,7 @@
 #include "twToolFaceBrushUpdateTexture.h"
 
-twToolFaceBrushUpdateTexture::twToolFaceBrushUpdateTexture(int objectKind, int brushKind) : twToolFaceBrush(objectKind, brushKind)
+twToolFaceBrushUpdateTexture::twToolFaceBrushUpdateTexture(int objectKind, int brushKind)
+    : twToolFaceBrush(objectKind, brushKind)
 {
   backup_mode_ = 14;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// twToolMeshFace2DBoxReadOnly: the face box selection of a selection that edits nothing: no backup is taken.
+// twToolMeshFace2DBoxReadOnly: the face box selection of a selection that
+// edits nothing: no backup is taken.
 
 #include "twToolMeshFace2DBoxSelection.h"
 

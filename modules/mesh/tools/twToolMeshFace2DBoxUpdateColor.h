@@ -1,6 +1,6 @@
 #pragma once
-// twToolMeshFace2DBoxUpdateColor: the face box selection for colour work: the tool manager backs up the
-// colours.
+// twToolMeshFace2DBoxUpdateColor: the face box selection for colour work: the
+// tool manager backs up the colours (backup mode 10).
 
 #include "twToolMeshFace2DBoxSelection.h"
 

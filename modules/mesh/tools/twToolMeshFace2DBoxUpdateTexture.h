@@ -1,6 +1,6 @@
 #pragma once
-// twToolMeshFace2DBoxUpdateTexture: the face box selection for texture work: the tool manager backs up the
-// texture layers.
+// twToolMeshFace2DBoxUpdateTexture: the face box selection for texture work:
+// the tool manager backs up the texture layers (backup mode 14).
 
 #include "twToolMeshFace2DBoxSelection.h"
 

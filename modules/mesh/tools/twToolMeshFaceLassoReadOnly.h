@@ -1,5 +1,6 @@
 #pragma once
-// twToolMeshFaceLassoReadOnly: the face lasso selection of a selection that edits nothing: no backup is taken.
+// twToolMeshFaceLassoReadOnly: the face lasso selection of a selection that
+// edits nothing: no backup is taken.
 
 #include "twToolMeshFaceLassoSelection.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// twToolMeshFaceLassoUpdateColor: the face lasso selection for colour work: the tool manager backs up the
-// colours.
+// twToolMeshFaceLassoUpdateColor: the face lasso selection for colour work:
+// the tool manager backs up the colours (backup mode 10).
 
 #include "twToolMeshFaceLassoSelection.h"
 

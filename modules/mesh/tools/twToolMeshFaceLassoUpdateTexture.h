@@ -1,6 +1,6 @@
 #pragma once
-// twToolMeshFaceLassoUpdateTexture: the face lasso selection for texture work: the tool manager backs up the
-// texture layers.
+// twToolMeshFaceLassoUpdateTexture: the face lasso selection for texture work:
+// the tool manager backs up the texture layers (backup mode 14).
 
 #include "twToolMeshFaceLassoSelection.h"
 
