@@ -260,6 +260,28 @@ TEST_F(FaceSelectionBase, DeleteRemovesTheSelectedFacesCtrlDeleteRepairsAround)
   EXPECT_EQ(LiveFaces(grid), before - boxed);
 }
 
+// A cut requested through the tool runs the kernel's cut on a copy: the
+// selected faces come apart from the rest, each side with its own border
+// vertices, and the mesh stays sound.
+TEST_F(FaceSelectionBase, ACutRequestSeparatesTheSelectedFaces)
+{
+  Enter(kBoxThrough);
+  const twVec2d a = oracle->Window({0.6, -1.0, 0}), b = oracle->Window({1.1, 0.0, 0});
+  host.Gesture(MeshToolHost::kLeft, {twVec2f(a.x - 3, a.y + 3), twVec2f(b.x, b.y)});
+  ASSERT_FALSE(Selected(grid).empty());
+  const int vertices = Mesh(grid)->GetPointSetSlot(0)->GetNumLiveElements();
+  twTaskMgr* tasks = host.App()->GetTaskMgr();
+  twTaskData* request = tasks->CreateTaskData(0x2016);
+  ASSERT_NE(request, nullptr);
+  request->AddRef();
+  request->opCode = 0;
+  twTool* tool = host.App()->GetToolMgr()->GetCurrentTool();
+  EXPECT_TRUE(tool->OnTaskRequest(0x2016, request, true));
+  request->Release();
+  EXPECT_GT(Mesh(grid)->GetPointSetSlot(0)->GetNumLiveElements(), vertices);
+  EXPECT_TRUE(CheckTopology(*Mesh(grid)));
+}
+
 // The delete requests with their operations, the spy standing in for the
 // deletion task: 5 without Ctrl, 2 with Ctrl on meshes, 8 on constrained
 // meshes.
@@ -294,6 +316,34 @@ TEST_F(FaceSelectionBaseSpies, DeleteOperationsByKindAndCtrl)
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].opCode, row.operation);
     EXPECT_EQ(runs[0].targetKind, row.kind);
+  }
+}
+
+// Each key asks the face feature selection for its mode, on its key's
+// press only; Ctrl keeps i from inverting.
+TEST_F(FaceSelectionBaseSpies, FeatureKeysAskForTheirSelectionModes)
+{
+  ASSERT_TRUE(host.SetTool(kBoxVisible));
+  MeshToolProbe* probe = host.Probe();
+  const struct {
+    int key, modifiers;
+    std::vector<int> modes;
+  } rows[] = {
+      {'I', MeshToolHost::kNone, {2}},
+      {'I', MeshToolHost::kCtrl, {}},
+      {'S', MeshToolHost::kNone, {51}},
+      {'T', MeshToolHost::kNone, {7}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << static_cast<char>(row.key) << " " << row.modifiers);
+    probe->Clear();
+    host.KeyStroke(row.key, row.modifiers);
+    std::vector<int> modes;
+    for (const MeshToolProbe::Run& run : probe->RunsOf(0x2003)) {
+      modes.push_back(run.option);
+      EXPECT_EQ(run.targetKind, kMeshes);
+    }
+    EXPECT_EQ(modes, row.modes);
   }
 }
 

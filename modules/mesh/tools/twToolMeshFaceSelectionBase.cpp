@@ -343,6 +343,8 @@ bool twToolMeshFaceSelectionBase::RunOnPrivateCopy(int taskId, twTaskData* data,
   if (!copy)
     return false;
   twTaskMgr* tasks = app_->GetTaskMgr();
+  // A cut splits faces and edges: whatever stands on the meshes lets go of
+  // them first, and the managers are brought up to date afterwards.
   if (taskId == kTaskMeshCut)
     DataBaseMgr()->PrepareTopologyChange(-1);
   const bool ok = tasks->RunTask(taskId, copy);
@@ -352,7 +354,7 @@ bool twToolMeshFaceSelectionBase::RunOnPrivateCopy(int taskId, twTaskData* data,
     case twTaskDataMeshFaceFeatureSelect::kTaskId: ReportSelection(-1.0f, -1.0f); break;
     case kTaskAnalyticSculpt: update_on_exit_ = true; break;
     case kTaskMeshCut:
-      DataBaseMgr()->PackMeshes(-1);
+      DataBaseMgr()->UpdateManagers(-1);
       InvalidateMeshTextures(kAllTextureLayers);
       break;
     default: break;
