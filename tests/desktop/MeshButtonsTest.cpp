@@ -13,6 +13,7 @@
 #include "DesktopPicture.h"
 #include "MeshTopologyChecker.h"
 #include "ScriptedDialogs.h"
+#include "StdoutText.h"
 
 #include "twApi.h"
 #include "twApp.h"
@@ -50,6 +51,9 @@ constexpr int kDesktopApp = 999;
 constexpr int kPatience = 120000;
 constexpr int kImportCommand = 32839, kMeshSelectionCommand = 32852;
 constexpr int kMeshSelectionTool = 0x3000;
+constexpr int kFaceBrushCommand = 32848, kFaceBrushTool = 0x3023;
+// The face brush's sphere radius, in model units.
+constexpr int kBrushRadiusFlag = 0x44002;
 constexpr int kStlFilter = 4;
 constexpr int kGridShown = 0x1014B;
 // The decimation task's face-count notice: {1, 0xF00, count}.
@@ -229,6 +233,7 @@ private slots:
   void init();
   void cleanup();
   void DecimateHalvesTheSelectedSphereAndKeepsItLit();
+  void FaceBrushButtonBrushesFacesOfTheSphere();
 
 private:
   // Draws the view now and reads what the X server shows of it; the
@@ -368,6 +373,67 @@ void MeshButtonsTest::DecimateHalvesTheSelectedSphereAndKeepsItLit()
            qPrintable(lit.Describe() + QStringLiteral(", %1 changed").arg(changed)));
   qInfo("%d faces imported, %d after decimation; before: %s; after: %s, %d changed", written, after,
         qPrintable(imported.Describe()), qPrintable(lit.Describe()), changed);
+}
+
+// The face brush button chooses its tool, which a stroke over the sphere
+// turns into selected faces, drawn in the selection's colour where the
+// stroke went; the button's failure line is not printed.
+void MeshButtonsTest::FaceBrushButtonBrushesFacesOfTheSphere()
+{
+  app_ = std::make_unique<CCorvaneApp>(*kernel_);
+  app_->SetProgramFolder(TW_TEST_BIN_DIR);
+  QVERIFY(app_->InitInstance(false, {}));
+  CMainFrame* frame = app_->MainFrame();
+  QVERIFY(QTest::qWaitForWindowExposed(frame));
+  CCorvaneView* view = frame->View();
+  twApi_SetBooleanFlag(kGridShown, 0);
+  twApi_SetFloatFlag(kBrushRadiusFlag, static_cast<float>(kRadius * 0.2));
+
+  const QString path = Scratch("sphere.stl");
+  int written = 0;
+  QVERIFY(WriteSphere(path, written));
+  dialogs_->files = {{true, path, kStlFilter}};
+  QVERIFY(frame->Action(kImportCommand));
+  frame->Action(kImportCommand)->trigger();
+  QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join('\n')));
+
+  QVERIFY(frame->Action(kFaceBrushCommand));
+  const std::string printed = CaptureStdout([&] { frame->Action(kFaceBrushCommand)->trigger(); });
+  QCOMPARE(twApi_GetCurrentToolID(), kFaceBrushTool);
+  QVERIFY2(printed.find("eToolMeshFaceBrush") == std::string::npos, printed.c_str());
+
+  QPointF centre;
+  double rim = 0;
+  const QImage before = Drawn(centre, rim);
+  QVERIFY2(rim > 40 && QRectF(view->rect()).contains(centre),
+           qPrintable(QString("%1 %2, %3").arg(centre.x()).arg(centre.y()).arg(rim)));
+  QCOMPARE(ReadDisc(before, centre, rim * 0.9).coloured, 0);
+
+  const QPoint from = (centre - QPointF(rim * 0.3, 0)).toPoint();
+  const QPoint to = (centre + QPointF(rim * 0.3, 0)).toPoint();
+  QTest::mousePress(view, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 6; ++step)
+    QTest::mouseMove(view, from + (to - from) * step / 6);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+
+  int selected = 0;
+  QVERIFY(Until([&] {
+    twApp* app = twApi_GetApp(kDesktopApp);
+    app->LockBlock();
+    selected = Surfaces()->CountSelectedFaces();
+    app->Unlock();
+    return selected > 0;
+  }));
+  QVERIFY2(selected < written / 4, qPrintable(QString::number(selected)));
+
+  const QImage brushed = Drawn(centre, rim);
+  brushed.save(Scratch("brushed.png"));
+  // The stroke's band is coloured; the sphere's rim, away from it, is not.
+  const Shades band = ReadDisc(brushed, centre, rim * 0.25);
+  QVERIFY2(band.coloured * 4 > band.pixels, qPrintable(band.Describe()));
+  const Shades top = ReadDisc(brushed, centre - QPointF(0, rim * 0.7), rim * 0.15);
+  QVERIFY2(top.coloured == 0, qPrintable(top.Describe()));
+  qInfo("%d of %d faces brushed; band: %s", selected, written, qPrintable(band.Describe()));
 }
 
 QTEST_MAIN(MeshButtonsTest)

@@ -45,7 +45,7 @@ public:
     int opCode;
     int targetKind;
     int runMode;
-    int option;  // the record's scope, object index or option word where it has one, else 0
+    int option;  // the record's scope, object index, option word or selection mode where it has one, else 0
     int number;  // 1 for the first run of this task id
     // The texture-coordinate record's channel word (faceSelector); the
     // layer and per-vertex records' value and the layer record's switch

@@ -13,6 +13,7 @@
 
 #include "CurveInfoStandIn.h"
 #include "DraggerTestTool.h"
+#include "FaceBrushTestTool.h"
 #include "GridSurfaceMgr.h"
 #include "HalvikDeviceStandIn.h"
 #include "JournalTestTool.h"
@@ -29,9 +30,13 @@
 #include "twTaskDataCMeshMorph.h"
 #include "twTaskDataCopyMesh.h"
 #include "twTaskDataDecimateMesh.h"
+#include "twTaskDataDeleteMesh.h"
 #include "twTaskDataDeleteCurve.h"
 #include "twTaskDataMergeMesh.h"
+#include "twTaskDataAnalyticsSculptMesh.h"
+#include "twTaskDataCutMesh.h"
 #include "twTaskDataMeshTextureCoordinateEditor.h"
+#include "twTaskDataMeshFaceFeatureSelect.h"
 #include "twTaskDataMeshQuadEditor.h"
 #include "twTaskDataOstrelVrdControl.h"
 #include "twTaskDataOstrelZnvControl.h"
@@ -44,6 +49,7 @@
 #include "twTaskDataSmoothMesh.h"
 #include "twTaskDataSubdivideMesh.h"
 #include "twTaskDataSyncMesh.h"
+#include "twToolMeshFacePicker.h"
 #include "twToolMeshMarkerEditor.h"
 #include "twVersion.h"
 
@@ -90,6 +96,7 @@ public:
   }
 };
 DraggerTestTool* g_dragger = nullptr;
+FaceBrushTestTool* g_faceBrush = nullptr;
 
 HalvikDeviceLog& HalvikLog()
 {
@@ -116,6 +123,8 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[PointPickerTestTool::kToolId] = new PointPickerTestTool(kMeshes, &Probe());
   tools[MarkerEditorTestTool::kToolId] = new twToolMeshMarkerEditor(kMeshes, 0);
   tools[DraggerTestTool::kToolId] = g_dragger = new DraggerTestTool;
+  tools[FaceBrushTestTool::kToolId] = g_faceBrush = new FaceBrushTestTool(kMeshes, 0, &Probe());
+  tools[FaceBrushTestTool::kWeightPickerId] = new twToolMeshFacePicker(kMeshes, true, true);
   // The manager is made after its sub-tools and shares them with the map.
   std::vector<twTool*> subTools;
   for (int k = 0; k < JournalTestTool::kSubTools; ++k) {
@@ -182,6 +191,15 @@ TW_EXPORT twTaskMap* GetTaskMap()
   // The texture-coordinate task that the projection tools drive; the
   // program's module names it but offers no task under it.
   tasks[0x2029] = new SpyTask<twTaskDataMeshTextureCoordinateEditor>(probe);
+  // The face tools' deletions and the three requests they run on private
+  // copies, watched in place of the real tasks.
+  const char* faceTasks = std::getenv("TW_TEST_FACE_TASK_SPIES");
+  if (faceTasks && std::string(faceTasks) == "1") {
+    tasks[0x200B] = new SpyTask<twTaskDataDeleteMesh>(probe);
+    tasks[0x2003] = new SpyTask<twTaskDataMeshFaceFeatureSelect>(probe);
+    tasks[0x200F] = new SpyTask<twTaskDataAnalyticsSculptMesh>(probe);
+    tasks[0x2016] = new SpyTask<twTaskDataCutMesh>(probe);
+  }
   const char* pvl = std::getenv("TW_TEST_PVL_TASK");
   if (pvl && std::string(pvl) == "1")
     tasks[0x2033] = new SpyTask<twTaskDataPVLAttribute>(probe);
@@ -216,6 +234,7 @@ TW_EXPORT SnapCurveMgr* MeshToolTestCurves() { return g_snapCurves; }
 TW_EXPORT CurveInfoStandIn* MeshToolTestCurveInfo() { return g_curveInfo; }
 TW_EXPORT CurveDrawSpy* MeshToolTestCurveDraws() { return g_curveDraws; }
 TW_EXPORT DraggerTestTool* MeshToolTestDragger() { return g_dragger; }
+TW_EXPORT FaceBrushTestTool* MeshToolTestFaceBrush() { return g_faceBrush; }
 TW_EXPORT HalvikDeviceLog* MeshToolTestHalvik() { return &HalvikLog(); }
 
 // A tool of that mode on plain meshes that no manager knows: the caller

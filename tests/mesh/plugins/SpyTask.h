@@ -46,6 +46,10 @@ public:
         if (const auto* record = dynamic_cast<const Record*>(data))
           run.option = static_cast<int>(record->option);
       }
+      if constexpr (requires(Record r) { r.selectionMode; }) {
+        if (const auto* record = dynamic_cast<const Record*>(data))
+          run.option = static_cast<int>(record->selectionMode);
+      }
       if constexpr (requires(Record r) { r.faceSelector; }) {
         if (const auto* record = dynamic_cast<const Record*>(data))
           run.channel = static_cast<int>(record->faceSelector);

@@ -1,0 +1,7 @@
+#include "twToolFaceBrushUpdateColor.h"
+
+twToolFaceBrushUpdateColor::twToolFaceBrushUpdateColor(int objectKind, int brushKind)
+    : twToolFaceBrush(objectKind, brushKind)
+{
+  backup_mode_ = 10;
+}

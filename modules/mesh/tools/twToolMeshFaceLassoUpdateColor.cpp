@@ -1,0 +1,8 @@
+#include "twToolMeshFaceLassoUpdateColor.h"
+
+twToolMeshFaceLassoUpdateColor::twToolMeshFaceLassoUpdateColor(int objectKind, bool collectMode, bool weightField,
+                                                               int lassoMode)
+    : twToolMeshFaceLassoSelection(objectKind, collectMode, weightField, lassoMode)
+{
+  backup_mode_ = 10;
+}
