@@ -29,7 +29,20 @@
 #include "twTaskSmoothMeshAttribute.h"
 #include "twTaskSyncMesh.h"
 #include "twTaskTranslateMesh.h"
+#include "twToolFaceBrush.h"
+#include "twToolFaceBrushReadOnly.h"
+#include "twToolFaceBrushUpdateColor.h"
+#include "twToolFaceBrushUpdateTexture.h"
 #include "twToolGridPointEditorPointDraggerNew.h"
+#include "twToolMeshFace2DBoxReadOnly.h"
+#include "twToolMeshFace2DBoxSelection.h"
+#include "twToolMeshFace2DBoxUpdateColor.h"
+#include "twToolMeshFace2DBoxUpdateTexture.h"
+#include "twToolMeshFaceLassoReadOnly.h"
+#include "twToolMeshFaceLassoSelection.h"
+#include "twToolMeshFaceLassoUpdateColor.h"
+#include "twToolMeshFaceLassoUpdateTexture.h"
+#include "twToolMeshFacePicker.h"
 #include "twToolMeshHoleBridger.h"
 #include "twToolMeshHoleExtenderTouchProber.h"
 #include "twToolMeshHoleFiller.h"
@@ -166,6 +179,39 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x301E] = new twToolMeshTranslate(kMeshes);
   tools[0x301F] = new twToolMeshRotate(kMeshes);
   tools[0x3020] = new twToolMeshScale(kMeshes);
+  // Face picking, box and lasso selection: collect mode, weight field,
+  // lasso mode.
+  tools[0x3022] = new twToolMeshFacePicker(kMeshes, true, false);
+  tools[0x3027] = new twToolMeshFace2DBoxSelection(kMeshes, true, false);
+  tools[0x3028] = new twToolMeshFace2DBoxReadOnly(kMeshes, true, false);
+  tools[0x3029] = new twToolMeshFace2DBoxUpdateColor(kMeshes, true, false);
+  tools[0x302C] = new twToolMeshFace2DBoxUpdateTexture(kMeshes, true, false);
+  tools[0x302D] = new twToolMeshFace2DBoxSelection(kMeshes, false, false);
+  tools[0x302E] = new twToolMeshFace2DBoxReadOnly(kMeshes, false, false);
+  tools[0x302F] = new twToolMeshFace2DBoxUpdateTexture(kMeshes, false, false);
+  tools[0x3030] = new twToolMeshFaceLassoSelection(kMeshes, true, false, 4);
+  tools[0x3031] = new twToolMeshFaceLassoReadOnly(kMeshes, true, false, 4);
+  tools[0x3032] = new twToolMeshFaceLassoUpdateColor(kMeshes, true, false, 4);
+  tools[0x3035] = new twToolMeshFaceLassoUpdateTexture(kMeshes, true, false, 4);
+  tools[0x3036] = new twToolMeshFaceLassoSelection(kMeshes, false, false, 4);
+  tools[0x3037] = new twToolMeshFaceLassoReadOnly(kMeshes, false, false, 4);
+  tools[0x303A] = new twToolMeshFaceLassoUpdateTexture(kMeshes, false, false, 4);
+  tools[0x303B] = new twToolMeshFaceLassoSelection(kMeshes, true, false, 5);
+  tools[0x303C] = new twToolMeshFaceLassoReadOnly(kMeshes, true, false, 5);
+  tools[0x303D] = new twToolMeshFaceLassoUpdateColor(kMeshes, true, false, 5);
+  tools[0x3040] = new twToolMeshFaceLassoUpdateTexture(kMeshes, true, false, 5);
+  tools[0x3041] = new twToolMeshFaceLassoSelection(kMeshes, false, false, 5);
+  tools[0x3042] = new twToolMeshFaceLassoReadOnly(kMeshes, false, false, 5);
+  tools[0x3045] = new twToolMeshFaceLassoUpdateTexture(kMeshes, false, false, 5);
+  // Face brushes: brush kind.
+  tools[0x3023] = new twToolFaceBrush(kMeshes, 0);
+  tools[0x3024] = new twToolFaceBrushReadOnly(kMeshes, 0);
+  tools[0x3025] = new twToolFaceBrushUpdateColor(kMeshes, 0);
+  tools[0x3026] = new twToolFaceBrushUpdateTexture(kMeshes, 0);
+  tools[0x3046] = new twToolFaceBrush(kMeshes, 1);
+  tools[0x3047] = new twToolFaceBrushReadOnly(kMeshes, 1);
+  tools[0x3048] = new twToolFaceBrushUpdateColor(kMeshes, 1);
+  tools[0x3049] = new twToolFaceBrushUpdateTexture(kMeshes, 1);
   tools[0x3072] = new twToolMeshNonLinearXform(kMeshes);
   tools[0x3088] = new twToolMeshUVDomainTranslate(kMeshes, 5);
   tools[0x3089] = new twToolMeshUVDomainRotate(kMeshes, 5);
@@ -225,10 +271,18 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0xB000B] = new twToolGridPointEditorPointDraggerNew(kGrids, false);
   tools[0x1024] = new twToolMeshUVDomainTranslate(kConstrainedMeshes, 6);
   tools[0xC0000] = new twToolMeshSelection(kConstrainedMeshes);
+  tools[0xC0001] = new twToolMeshFacePicker(kConstrainedMeshes, true, false);
   tools[0xC0002] = new twToolMeshPointSelection(kConstrainedMeshes, 0);
   tools[0xC0003] = new twToolMeshPointAnchorSimple(kConstrainedMeshes);
   tools[0xC0005] = new twToolMeshPointAnchor(kConstrainedMeshes);
   tools[0xC0008] = new twToolMeshPointDragger(kConstrainedMeshes, true);
+  tools[0xC0009] = new twToolFaceBrush(kConstrainedMeshes, 0);
+  tools[0xC000B] = new twToolMeshFace2DBoxSelection(kConstrainedMeshes, true, false);
+  tools[0xC000C] = new twToolMeshFace2DBoxSelection(kConstrainedMeshes, false, false);
+  tools[0xC000D] = new twToolMeshFaceLassoSelection(kConstrainedMeshes, true, false, 4);
+  tools[0xC000E] = new twToolMeshFaceLassoSelection(kConstrainedMeshes, false, false, 4);
+  tools[0xC000F] = new twToolMeshFaceLassoSelection(kConstrainedMeshes, true, false, 5);
+  tools[0xC0010] = new twToolMeshFaceLassoSelection(kConstrainedMeshes, false, false, 5);
   tools[0xC0015] = new twToolMeshPlaneProjection(kConstrainedMeshes, 2);
   tools[0xC0017] = new twToolMeshCylinderProjection(kConstrainedMeshes, 2);
   tools[0xC0019] = new twToolMeshSphereProjection(kConstrainedMeshes, 2);

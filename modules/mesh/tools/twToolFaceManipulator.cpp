@@ -1,0 +1,203 @@
+// twToolFaceManipulator: the plane widget of the face tools, the fast
+// clear of the middle button and the redraw in motion style.
+
+#include "twToolFaceManipulator.h"
+
+#include "theFastClearFaceSelectionFunc.h"
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twDisplayMgr.h"
+#include "twShaderDataClearColor.h"
+#include "twShaderDataPlaneWidget.h"
+#include "twShaderDataTriMeshIndex.h"
+#include "twShaderDataTriMeshMotion.h"
+#include "twShaderDataTriMeshVisible.h"
+#include "twSurfaceMgr.h"
+#include "twTypeCodes.h"
+#include "twVirtualKeys.h"
+#include "twWidget.h"
+#include "twWidgetData.h"
+
+namespace face_manipulator {
+
+using twTypeCode::kConstrainedMeshes;
+using twTypeCode::kMeshes;
+
+// Drag modes of the widget: plain, Shift, Ctrl.
+constexpr int kDragPlain = 0;
+constexpr int kDragShift = 1;
+constexpr int kDragCtrl = 2;
+
+// twShaderDataClearColor::clearMode while the widget moves: colour and
+// depth.
+constexpr int kClearColourAndDepth = 3;
+
+// F1 to F12 are commands 0 to 11.
+constexpr int kCommandF5 = 4;
+
+}  // namespace face_manipulator
+
+twToolFaceManipulator::twToolFaceManipulator(int objectKind, bool weightField)
+    : twToolMeshFaceSelectionBase(objectKind, weightField)
+{
+}
+
+twToolFaceManipulator::~twToolFaceManipulator() = default;
+
+bool twToolFaceManipulator::Enter(bool sameGroup) { return twToolMeshFaceSelectionBase::Enter(sameGroup); }
+
+void twToolFaceManipulator::Exit(bool sameGroup)
+{
+  ReleaseWidget();
+  twToolMeshFaceSelectionBase::Exit(sameGroup);
+}
+
+bool twToolFaceManipulator::WidgetOn()
+{
+  twWidgetData* data = GetWidgetData();
+  return data && data->shown && GetWidget();
+}
+
+void twToolFaceManipulator::ReleaseWidget()
+{
+  twWidgetData* data = GetWidgetData();
+  if (!data)
+    return;
+  OnWidgetReleased();
+  data->shown = false;
+  if (twWidget* widget = GetWidget())
+    widget->EndDrag();
+}
+
+// --- Left button --------------------------------------------------------------------------------
+
+int twToolFaceManipulator::ButtonDownLeft(twVec2f pos)
+{
+  using namespace face_manipulator;
+  if (!WidgetOn())
+    return twToolMeshFaceSelectionBase::ButtonDownLeft(pos);
+  // With the widget on, a press beside its handles does nothing: the brush
+  // is not used while the widget is.
+  twWidget* widget = GetWidget();
+  if (!widget->BeginDrag(pos.x, pos.y))
+    return 0;
+  OnWidgetGrabbed();
+  if (IsModifierHeld(twModifierKey::Shift))
+    widget->SetMode(kDragShift);
+  else if (IsModifierHeld(twModifierKey::Ctrl))
+    widget->SetMode(kDragCtrl);
+  else
+    widget->SetMode(kDragPlain);
+  return 0;
+}
+
+int twToolFaceManipulator::DragLeft(twVec2f pos)
+{
+  if (!WidgetOn())
+    return twToolMeshFaceSelectionBase::DragLeft(pos);
+  if (GetWidgetData()->dragging && GetWidget()->Drag(pos.x, pos.y))
+    RedrawAfterDrag(false);
+  return 0;
+}
+
+int twToolFaceManipulator::ButtonUpLeft(twVec2f pos)
+{
+  if (!WidgetOn())
+    return twToolMeshFaceSelectionBase::ButtonUpLeft(pos);
+  if (!GetWidgetData()->dragging)
+    return 0;
+  if (ApplyOnRelease(pos.x, pos.y)) {
+    update_on_exit_ = true;
+    InvalidateMeshTextures(kAllTextureLayers);
+  }
+  OnWidgetReleased();
+  GetWidget()->EndDrag();
+  Redraw(twRedrawView::kAllNow);
+  return 0;
+}
+
+// --- Middle button: the fast clear --------------------------------------------------------------
+
+int twToolFaceManipulator::ButtonDownMiddle(twVec2f pos)
+{
+  twSurfaceMgr* surfaces = SurfaceMgr();
+  if (surfaces)
+    surfaces->SetTraversalFilter(true, true, true);
+  ReleaseWidget();
+  // Cleared and forgotten at once, so the selection task finds no changes
+  // to report for every face that was selected.
+  if (surfaces) {
+    theFastClearFaceSelectionFunc clear;
+    surfaces->ApplyMeshFunc(&clear, 0, face_manipulator::kMeshes, nullptr, 1);
+  }
+  InvalidateTextures();
+  const int answer = twToolMeshFaceSelectionBase::ButtonDownMiddle(pos);
+  AfterClearSelection();
+  return answer;
+}
+
+// --- Commands -----------------------------------------------------------------------------------
+
+int twToolFaceManipulator::OnCommand(int command, int action)
+{
+  if (command != face_manipulator::kCommandF5 && command != twToolCommand::Left && command != twToolCommand::Right)
+    return twToolMeshFaceSelectionBase::OnCommand(command, action);
+  if (action != twKeyAction::Down)
+    return 1;
+  twWidgetData* data = GetWidgetData();
+  twWidget* widget = GetWidget();
+  if (!data || !widget)
+    return 1;
+  if (command == face_manipulator::kCommandF5) {
+    data->shown = !data->shown;
+    if (planeWidgetRecord)
+      planeWidgetRecord->enabled = data->shown;
+    Redraw(twRedrawView::kAllNow);
+    return 1;
+  }
+  if (widget->StepOrientation(command == twToolCommand::Left)) {
+    // The box is taken for the widget's size: the plane's extent follows
+    // the scene.
+    (void)DataBaseMgr()->GetBoundingBox(0, 0);
+    InvalidateMeshTextures(kAllTextureLayers);
+    Redraw(twRedrawView::kAllNow);
+  }
+  return 1;
+}
+
+// --- Drawing ------------------------------------------------------------------------------------
+
+void twToolFaceManipulator::RedrawAfterDrag(bool allViews)
+{
+  twShaderData* motion = lists.meshMotion;
+  twShaderData* index = lists.meshIndex;
+  twShaderData* visible = lists.meshVisible;
+  twShaderDataClearColor* clear = lists.clearBackground;
+  if (!motion || !index || !visible || !clear)
+    return;
+  motion->enabled = true;
+  index->enabled = false;
+  visible->enabled = false;
+  const int clearMode = clear->clearMode;
+  clear->clearMode = face_manipulator::kClearColourAndDepth;
+  twDisplayMgr* display = app_->GetDisplayMgr();
+  if (allViews) {
+    Redraw(twRedrawView::kAllNow);
+  } else {
+    InvalidateViewTextures();
+    Redraw(display->GetActiveView());
+  }
+  clear->clearMode = clearMode;
+  index->enabled = true;
+  visible->enabled = true;
+  motion->enabled = false;
+}
+
+void twToolFaceManipulator::InvalidateTextures()
+{
+  InvalidateMeshTextures(4);
+  if (object_kind_ == face_manipulator::kMeshes)
+    InvalidateMeshTextures(1);
+  else if (object_kind_ == face_manipulator::kConstrainedMeshes)
+    InvalidateMeshTextures(2);
+}

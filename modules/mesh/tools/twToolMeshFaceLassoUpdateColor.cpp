@@ -1,0 +1,7 @@
+#include "twToolMeshFaceLassoUpdateColor.h"
+
+twToolMeshFaceLassoUpdateColor::twToolMeshFaceLassoUpdateColor(int objectKind, bool collectMode, bool weightField, int lassoMode)
+    : twToolMeshFaceLassoSelection(objectKind, collectMode, weightField, lassoMode)
+{
+  backup_mode_ = 10;
+}
