@@ -10,6 +10,7 @@
 #include "twScreenBoxWidgetData.h"
 #include "twShaderDataFrameSetup.h"
 #include "twShaderDataFrameSwap.h"
+#include "twShaderDataPlaneWidget.h"
 #include "twShaderDataScreenBoxWidget.h"
 #include "twShaderDataTriMeshIndex.h"
 #include "twSurfaceMgr.h"
@@ -111,8 +112,11 @@ bool twToolFaceWeightedBrushBase::Enter(bool sameGroup)
   brushMode1 = detail::kCollectNothing;
   brushMode2 = detail::kCollectWeighted;
   SetScreenBoxShown(true);
+  // The plane widget starts off, and is not drawn while it is.
   if (twWidgetData* widget = GetWidgetData())
     widget->shown = false;
+  if (planeWidgetRecord)
+    planeWidgetRecord->enabled = false;
   return answer;
 }
 
