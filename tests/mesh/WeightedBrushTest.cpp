@@ -239,7 +239,7 @@ TEST_F(WeightedBrushTest, EnterAndExitSetAndRestoreTheFlags)
 // A stroke writes exactly what the selection task writes when run directly
 // at the same hit with the tool's table, and each weight is the profile at
 // the vertex's relative distance, scaled.  Weights are kept from stroke to
-// stroke.
+// stroke; a Ctrl stroke only lowers them.
 TEST_F(WeightedBrushTest, StrokeWeightsAreTheProfileAtTheRelativeDistance)
 {
   const twVec2f at = Pixel({0.2, 0.1, 1.0});
@@ -267,6 +267,16 @@ TEST_F(WeightedBrushTest, StrokeWeightsAreTheProfileAtTheRelativeDistance)
   const std::vector<float> both = Weights();
   for (size_t v = 0; v < stroke.size(); ++v)
     EXPECT_GE(both[v], stroke[v]) << "vertex " << v;
+
+  // A Ctrl stroke over the first lowers weights and raises none.
+  host.Click(MeshToolHost::kLeft, at.x, at.y, MeshToolHost::kCtrl);
+  const std::vector<float> lowered = Weights();
+  int lower = 0;
+  for (size_t v = 0; v < both.size(); ++v) {
+    EXPECT_LE(lowered[v], both[v]) << "vertex " << v;
+    lower += lowered[v] < both[v];
+  }
+  EXPECT_GT(lower, 0);
 }
 
 // Over the profile box's key the cursor becomes the handle cursor and the
@@ -320,6 +330,25 @@ TEST_F(WeightedBrushTest, ProfileEditChangesTheTableSelectsNothingAndDrawsNoScen
   EXPECT_TRUE(SelectedFaces().empty());
   for (float w : Weights())
     ASSERT_EQ(w, 0.0f);
+}
+
+// Leaving the tool in the middle of a profile edit ends the edit: the
+// widget no longer drags and the table follows the curve as the widget
+// keeps it.
+TEST_F(WeightedBrushTest, LeavingInTheMiddleOfAProfileEditEndsIt)
+{
+  const twBezierKey last = BoxData()->profile.Keys().back();
+  const twVec2f handle = FromScreen(last.in_x, last.in_y);
+  host.Press(MeshToolHost::kLeft, handle.x, handle.y);
+  host.Drag(handle.x + 50, handle.y - 40);
+  ASSERT_TRUE(Box()->IsDragging());
+  ASSERT_TRUE(host.SetTool(0));
+  EXPECT_FALSE(Box()->IsDragging());
+  host.Release(MeshToolHost::kLeft, handle.x + 50, handle.y - 40);
+  ASSERT_TRUE(host.SetTool(kWeightedBrush));
+  EXPECT_FALSE(Tool()->IsEditingProfile());
+  EXPECT_NEAR(BoxData()->profile.Keys().back().in_x, last.in_x + 50, 1e-3);
+  EXPECT_TRUE(TablesMatch(Tool()->FalloffTable(), Tabulated(BoxData()->profile)));
 }
 
 // The first key on the box corner gives the curve's own table; moved off

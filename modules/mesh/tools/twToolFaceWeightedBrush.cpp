@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace twFaceWeightedBrushToolDetail {
+namespace face_weighted_brush_tool {
 
 // Backup mode of the tools that change vertex positions.
 constexpr int kBackupGeometry = 9;
@@ -28,14 +28,13 @@ twShaderData* RecordBefore(twDisplayMgr* display, int passId, const twShaderData
   return at == pass->end() || at == pass->begin() ? nullptr : *std::prev(at);
 }
 
-}  // namespace twFaceWeightedBrushToolDetail
+}  // namespace face_weighted_brush_tool
 
-namespace tool_detail = twFaceWeightedBrushToolDetail;
 
 twToolFaceWeightedBrush::twToolFaceWeightedBrush(int objectKind, int brushKind)
     : twToolFaceWeightedBrushBase(objectKind, brushKind)
 {
-  backup_mode_ = tool_detail::kBackupGeometry;
+  backup_mode_ = face_weighted_brush_tool::kBackupGeometry;
   weightFieldOn = true;
   keepWeights = true;
   useWeightScale = true;
@@ -49,15 +48,15 @@ bool twToolFaceWeightedBrush::Enter(bool sameGroup)
   twDisplayMgr* display = app_->GetDisplayMgr();
   if (lists.curveIndex) {
     lists.curveIndex->enabled = true;
-    if (twShaderData* before = tool_detail::RecordBefore(display, lists.mainList, lists.curveIndex))
+    if (twShaderData* before = face_weighted_brush_tool::RecordBefore(display, lists.mainList, lists.curveIndex))
       before->enabled = true;
   }
   if (lists.layerCurveIndex)
     lists.layerCurveIndex->enabled = true;
   if (lists.meshVisible)
-    lists.meshVisible->renderStyle = tool_detail::kStylePlain;
+    lists.meshVisible->renderStyle = face_weighted_brush_tool::kStylePlain;
   if (lists.selMeshVisible)
-    lists.selMeshVisible->renderStyle = tool_detail::kStyleWeights;
+    lists.selMeshVisible->renderStyle = face_weighted_brush_tool::kStyleWeights;
   if (lists.marker)
     lists.marker->enabled = true;
   savedColourMode_ = app_->GetLongFlag(kColourModeFlag);

@@ -25,7 +25,7 @@
 
 #include <cmath>
 
-namespace twFaceWeightedBrushDetail {
+namespace face_weighted_brush {
 
 constexpr int kFlagCursorKind = 0x22002;  // long
 constexpr int kFlagAnalyticId = 0x27000;  // long
@@ -35,7 +35,7 @@ constexpr int kCursorHandle = 2;
 // Operation codes of the selection task and its gesture parameters.
 constexpr int kOpAddFaces = 6;
 constexpr int kCollectWeighted = 2;
-constexpr int kCollectNothing = 4;
+constexpr int kCollectLowering = 4;
 
 // Operations of the analytic sculpt.
 constexpr int kFitToBasePlaneWeighted = 1;
@@ -58,9 +58,8 @@ void FillLinear(std::vector<float>& table)
     table[i] = n > 1 ? static_cast<float>(1.0 - std::sqrt(static_cast<double>(i) / (n - 1))) : 1.0f;
 }
 
-}  // namespace twFaceWeightedBrushDetail
+}  // namespace face_weighted_brush
 
-namespace detail = twFaceWeightedBrushDetail;
 
 twToolFaceWeightedBrushBase::twToolFaceWeightedBrushBase(int objectKind, int brushKind)
     : twToolFaceBrush(objectKind, brushKind)
@@ -68,7 +67,7 @@ twToolFaceWeightedBrushBase::twToolFaceWeightedBrushBase(int objectKind, int bru
   // Until a profile has been tabulated the brush falls off linearly; a
   // weighted request without a full table would be refused.
   falloffTable.assign(kTableSize, 0.0f);
-  detail::FillLinear(falloffTable);
+  face_weighted_brush::FillLinear(falloffTable);
 }
 
 // The profile list goes before its records, so that no frame drawn later
@@ -104,13 +103,14 @@ bool twToolFaceWeightedBrushBase::Enter(bool sameGroup)
 {
   BuildProfileList();
   const bool answer = twToolFaceBrush::Enter(sameGroup);
-  app_->SetLongFlag(detail::kFlagAnalyticId, kWidgetPlaneId, true);
-  // Ctrl strokes add faces too but collect no weights; plain strokes
-  // collect them from the fall-off table.
-  selectOp1 = detail::kOpAddFaces;
-  selectOp3 = detail::kOpAddFaces;
-  brushMode1 = detail::kCollectNothing;
-  brushMode2 = detail::kCollectWeighted;
+  app_->SetLongFlag(face_weighted_brush::kFlagAnalyticId, kWidgetPlaneId, true);
+  // Plain strokes collect weights from the fall-off table.  Ctrl strokes
+  // add faces too but raise no weight: the sphere brush lowers the weights
+  // under it, the circle brush takes the picked face alone.
+  selectOp1 = face_weighted_brush::kOpAddFaces;
+  selectOp3 = face_weighted_brush::kOpAddFaces;
+  brushMode1 = face_weighted_brush::kCollectLowering;
+  brushMode2 = face_weighted_brush::kCollectWeighted;
   SetScreenBoxShown(true);
   // The plane widget starts off, and is not drawn while it is.
   if (twWidgetData* widget = GetWidgetData())
@@ -120,16 +120,28 @@ bool twToolFaceWeightedBrushBase::Enter(bool sameGroup)
   return answer;
 }
 
+// Leaving or suspending the tool in the middle of a profile edit ends the
+// edit as a release would, so the table matches the curve the widget keeps
+// and the widget is not left dragging.
+void twToolFaceWeightedBrushBase::EndOpenProfileEdit()
+{
+  if (!profileEditing_)
+    return;
+  profileEditing_ = false;
+  if (twWidget* widget = ScreenBoxWidget())
+    widget->EndDrag();
+  UpdateFalloffProfile();
+}
+
+void twToolFaceWeightedBrushBase::Suspend()
+{
+  EndOpenProfileEdit();
+  twToolFaceBrush::Suspend();
+}
+
 void twToolFaceWeightedBrushBase::Exit(bool sameGroup)
 {
-  if (profileEditing_) {
-    // Leaving in the middle of a profile edit: the edit ends as a release
-    // would end it, so the table matches the curve the widget keeps.
-    if (twWidget* widget = ScreenBoxWidget())
-      widget->EndDrag();
-    profileEditing_ = false;
-    UpdateFalloffProfile();
-  }
+  EndOpenProfileEdit();
   if (twDataBaseMgr* database = app_->GetDataBaseMgr())
     if (twSurfaceMgr* surfaces = database->GetSurfaceMgr())
       surfaces->SetTraversalFilter(true, true, false);
@@ -170,10 +182,10 @@ void twToolFaceWeightedBrushBase::OnMoveInMode(float x, float y)
     int part = 12;
     twWidget* widget = ScreenBoxWidget();
     if (widget && widget->Pick(x, y, &part)) {
-      app_->SetLongFlag(detail::kFlagCursorKind, detail::kCursorHandle, true);
+      app_->SetLongFlag(face_weighted_brush::kFlagCursorKind, face_weighted_brush::kCursorHandle, true);
       return;
     }
-    app_->SetLongFlag(detail::kFlagCursorKind, detail::kCursorPlain, true);
+    app_->SetLongFlag(face_weighted_brush::kFlagCursorKind, face_weighted_brush::kCursorPlain, true);
   }
   twToolFaceBrush::OnMoveInMode(x, y);
 }
@@ -217,17 +229,15 @@ int twToolFaceWeightedBrushBase::ButtonUpLeft(twVec2f pos)
 void twToolFaceWeightedBrushBase::BeginProfileEdit()
 {
   profileEditing_ = true;
-  twDisplayMgr* display = app_->GetDisplayMgr();
   SetScreenBoxShown(false);
   if (lists.frameSwap) {
     lists.frameSwap->swapBuffers = false;
     lists.frameSwap->useImage = true;
     lists.frameSwap->imageLayer = kProfileImageLayer;
-    lists.frameSwap->imageArg = detail::kCaptureValue;
+    lists.frameSwap->imageArg = face_weighted_brush::kCaptureValue;
   }
   SetRedrawMode(lists.mainList);
-  if (display)
-    Redraw(display->GetActiveView());
+  RedrawActiveView();
   SetScreenBoxShown(true);
   if (lists.frameSwap) {
     lists.frameSwap->swapBuffers = true;
@@ -247,8 +257,16 @@ void twToolFaceWeightedBrushBase::StepProfileEdit(float x, float y)
   if (profileList_ == -1)
     return;
   SetRedrawMode(profileList_);
-  if (twDisplayMgr* display = app_->GetDisplayMgr())
-    Redraw(display->GetActiveView());
+  RedrawActiveView();
+}
+
+// -1 would redraw every view: without an active view nothing is drawn.
+void twToolFaceWeightedBrushBase::RedrawActiveView()
+{
+  twDisplayMgr* display = app_->GetDisplayMgr();
+  const int view = display ? display->GetActiveView() : -1;
+  if (view >= 0)
+    Redraw(view);
 }
 
 void twToolFaceWeightedBrushBase::EndProfileEdit()
@@ -329,7 +347,9 @@ bool twToolFaceWeightedBrushBase::RunPlaneSculpt(int operation, bool withWidgetP
   if (withWidgetPlane) {
     twDataBaseMgr* database = app_->GetDataBaseMgr();
     twAnalyticSurfaceMgr* analytics = database ? database->GetAnalyticSurfaceMgr() : nullptr;
-    if (twAnalyticPlane* plane = analytics ? analytics->GetPlane(app_->GetLongFlag(detail::kFlagAnalyticId)) : nullptr)
+    // The manager makes the plane with its defaults when none has the id.
+    const int id = app_->GetLongFlag(face_weighted_brush::kFlagAnalyticId);
+    if (twAnalyticPlane* plane = analytics ? analytics->GetPlane(id) : nullptr)
       plane->GetPlane3f(record->plane);
   }
   const bool ran = tasks->RunTask(twTaskDataAnalyticsSculptMesh::kTaskId, record);
@@ -343,18 +363,18 @@ void twToolFaceWeightedBrushBase::FitToPlane()
 {
   twWidgetData* widget = GetWidgetData();
   if (widget && widget->shown)
-    RunPlaneSculpt(detail::kFitToPlaneKeepingCoordinates, true);
+    RunPlaneSculpt(face_weighted_brush::kFitToPlaneKeepingCoordinates, true);
   else
-    RunPlaneSculpt(detail::kFitToBasePlaneWeighted, false);
+    RunPlaneSculpt(face_weighted_brush::kFitToBasePlaneWeighted, false);
   Redraw(twRedrawView::kAllNow);
 }
 
 bool twToolFaceWeightedBrushBase::ApplyOnRelease(float, float)
 {
-  RunPlaneSculpt(detail::kFollowPlaneWeighted, true);
+  RunPlaneSculpt(face_weighted_brush::kFollowPlaneWeighted, true);
   // The vertices moved: the pick numbers are drawn afresh for one frame.
   if (lists.meshIndex)
-    lists.meshIndex->pickMode = detail::kIndexThroughSelection;
+    lists.meshIndex->pickMode = face_weighted_brush::kIndexThroughSelection;
   Redraw(twRedrawView::kAllNow);
   if (lists.meshIndex)
     lists.meshIndex->pickMode = 0;

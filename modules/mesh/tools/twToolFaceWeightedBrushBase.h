@@ -49,6 +49,7 @@ public:
   // twTool.
   bool Enter(bool sameGroup) override;
   void Exit(bool sameGroup) override;
+  void Suspend() override;
   // P fits the weighted vertices onto a plane.
   void OnKey(int key, int action) override;
 
@@ -89,6 +90,8 @@ protected:
 private:
   void BuildProfileList();
   void BeginProfileEdit();
+  void EndOpenProfileEdit();
+  void RedrawActiveView();
   void StepProfileEdit(float x, float y);
   void EndProfileEdit();
   // Tabulates the curve into the table; a curve that cannot be tabulated
