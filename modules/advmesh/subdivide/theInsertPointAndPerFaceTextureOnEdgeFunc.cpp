@@ -69,6 +69,8 @@ void theInsertPointAndPerFaceTextureOnEdgeFunc::Apply(int first, int second, flo
 void theInsertPointAndPerFaceTextureOnEdgeFunc::AddUVPoints(int lo, int hi, float wLo, twEdgePoint& entry)
 {
   using namespace theInsertPointDetail;
+  if (!uvSets_.Has(0) && !uvSets_.Has(1))
+    return;
   int faces[2] = {-1, -1};
   mesh->FindEdgeFaces(lo, hi, faces);
   for (int set = 0; set < twSubdivideUVSets::kSets; ++set) {

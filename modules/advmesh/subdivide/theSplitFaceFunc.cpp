@@ -195,12 +195,20 @@ void theSplitFaceFunc::SplitTriangle(int f)
 {
   sources_[0] = Snapshot(f);
   const Source& s = sources_[0];
-  const bool on[3] = {PointOn(s.v[0], s.v[1]) >= 0, PointOn(s.v[1], s.v[2]) >= 0, PointOn(s.v[2], s.v[0]) >= 0};
+  const int points[3] = {PointOn(s.v[0], s.v[1]), PointOn(s.v[1], s.v[2]), PointOn(s.v[2], s.v[0])};
+  const bool on[3] = {points[0] >= 0, points[1] >= 0, points[2] >= 0};
   const int count = int(on[0]) + int(on[1]) + int(on[2]);
   // Corner labels turned by `steps`: v(i) is corner i + steps.
   int steps = 0;
   const auto v = [&](int i) { return V(0, s.v[(i + steps) % 3]); };
-  const auto m = [&](int i) { return E(0, s.v[(i + steps) % 3], s.v[(i + 1 + steps) % 3]); };
+  const auto m = [&](int i) {
+    Corner c;
+    c.kind = Corner::kEdge;
+    c.vertex = points[(i + steps) % 3];
+    c.a = s.v[(i + steps) % 3];
+    c.b = s.v[(i + 1 + steps) % 3];
+    return c;
+  };
 
   if (count == 0)
     return;

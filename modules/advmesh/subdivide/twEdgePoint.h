@@ -2,11 +2,14 @@
 // What one subdivision run inserted on an edge: the new vertex, the weight
 // its smaller end got, and per UV point set (A, B) the UV points made for
 // the faces on either side (two across a texture seam, else one).  Keyed by
-// the edge as (smaller vertex, larger vertex).
+// the edge as (smaller vertex, larger vertex); hashed, since a run on a
+// scan looks up every face's three edges among millions.
 
 #include "twEdgeKey.h"
 
-#include <map>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 
 struct twEdgePoint {
   int point = -1;
@@ -16,4 +19,11 @@ struct twEdgePoint {
   int uv[2][2] = {{-1, -1}, {-1, -1}};
 };
 
-using twEdgePointTable = std::map<twEdgeKey, twEdgePoint>;
+struct twEdgeKeyHash {
+  size_t operator()(const twEdgeKey& key) const
+  {
+    return std::hash<uint64_t>()((uint64_t(uint32_t(key.hi)) << 32) | uint32_t(key.lo));
+  }
+};
+
+using twEdgePointTable = std::unordered_map<twEdgeKey, twEdgePoint, twEdgeKeyHash>;

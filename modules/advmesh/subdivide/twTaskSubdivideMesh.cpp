@@ -178,6 +178,7 @@ bool twTaskSubdivideMesh::SubdivideMeshes(const twTaskDataSubdivideMesh& r)
     if (!vertices || !faces)
       continue;
     twEdgePointTable table;
+    table.reserve(static_cast<size_t>(faces->GetNumLiveElements()) * 3 / 2 + 16);
     mesh->SetFlag0(false, false);
     vertices->SetElementFlagBitAll(kEdgePointBit, false);
     vertices->SetElementFlagBitAll(kFacePointBit, false);
