@@ -225,13 +225,31 @@ TEST(SubdivideTask, SeamEdgeGetsTwoUVPoints)
     const float near = tagged ? 0.75f : 0.5f;
     for (int f : FacesAt(mesh, p)) {
       const twLong3* c = mesh->GetTriSet()->GetValueLong3(40, f);
-      const bool farSide = (*c)[0] >= 3 && (*c)[0] <= 5 || (*c)[1] >= 3 && (*c)[1] <= 5 || (*c)[2] >= 3 && (*c)[2] <= 5;
+      bool farSide = false;
+      for (int k = 0; k < 3; ++k)
+        farSide = farSide || ((*c)[k] >= 3 && (*c)[k] <= 5);
       const twVec2f uv = CornerUV(mesh, uvs, 0, f, p);
       const float want = farSide ? 10.0f + near : near;
       EXPECT_NEAR(uv.x, want, 1e-5f) << "face " << f;
       EXPECT_NEAR(uv.y, want, 1e-5f) << "face " << f;
     }
   }
+}
+
+// A seam edge split in the middle leaves two seam edges through its point.
+TEST(SubdivideTask, SplitSeamEdgeBecomesTwo)
+{
+  Host host;
+  twTriMesh* mesh = host.AddMesh(1, Square());
+  mesh->SetTextureSeamEdges({{0, 2}});
+  ASSERT_TRUE(host.RunOperation(1, false));
+  const int p = AddedVertex(mesh);
+  ASSERT_GE(p, 0);
+  EXPECT_TRUE(VerticesOf(mesh)->TestElementFlagBit(p, 6));
+  std::set<twEdgeKey> seams;
+  for (const auto& [a, b] : mesh->GetTextureSeamEdges())
+    seams.insert(twEdgeKey(a, b));
+  EXPECT_EQ(seams, (std::set<twEdgeKey>{twEdgeKey(0, p), twEdgeKey(2, p)}));
 }
 
 TEST(SubdivideTask, SelectedFacesSplitOnlyEdgesInsideTheSelection)
@@ -260,6 +278,25 @@ TEST(SubdivideTask, SelectedFacesSplitOnlyEdgesInsideTheSelection)
     EXPECT_EQ(LiveFaceCount(mesh), row.faces);
     EXPECT_TRUE(CheckTopology(*mesh));
     EXPECT_TRUE(AllFaceUp(mesh));
+    EXPECT_EQ(mesh->GetTriSet()->GetNumSelectedElements(), 0);
+  }
+}
+
+// Operation 2 and codes above 4 subdivide nothing; the face selections of
+// the meshes of the kind are cleared all the same.
+TEST(SubdivideTask, OtherOperationsOnlyClearTheFaceSelection)
+{
+  for (const int operation : {2, 5}) {
+    SCOPED_TRACE(operation);
+    Host host;
+    twTriMesh* mesh = host.AddMesh(1, MeshShapes::Grid(2));
+    mesh->GetTriSet()->SelectElement(0, true);
+    mesh->GetTriSet()->SelectElement(1, true);
+    mesh->AddSelectedEdge(0, 4);
+    const auto faces = MeshTaskHost::LiveFaceTriples(mesh);
+    ASSERT_TRUE(host.RunOperation(operation));
+    EXPECT_EQ(MeshTaskHost::LiveFaceTriples(mesh), faces);
+    EXPECT_EQ(MeshTaskHost::MeshIndices(host.Meshes()).size(), 1u);
     EXPECT_EQ(mesh->GetTriSet()->GetNumSelectedElements(), 0);
   }
 }

@@ -18,8 +18,11 @@ void theCollectTextureSeamEdgeFunc::Begin()
 void theCollectTextureSeamEdgeFunc::Apply(int first, int second, float)
 {
   using namespace theCollectSeamDetail;
-  if (vertexSet->TestElementFlagBit(first, kSeamBit) && vertexSet->TestElementFlagBit(second, kSeamBit))
-    seams_.emplace(first, second);
+  // The mesh keeps one seam edge per starting vertex: a vertex whose slot
+  // is taken starts the edge from its other end.
+  if (vertexSet->TestElementFlagBit(first, kSeamBit) && vertexSet->TestElementFlagBit(second, kSeamBit) &&
+      !seams_.emplace(first, second).second)
+    seams_.emplace(second, first);
 }
 
 void theCollectTextureSeamEdgeFunc::End() { mesh->SetTextureSeamEdges(seams_); }
