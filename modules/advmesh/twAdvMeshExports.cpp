@@ -3,6 +3,7 @@
 // replacing the previous pointers; the kernel calls each export once.
 #include "twPluginMaps.h"
 #include "twTaskDecimateMesh.h"
+#include "twTaskSubdivideMesh.h"
 #include "twVersion.h"
 
 namespace twAdvMeshExports {
@@ -23,6 +24,7 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap tasks;
+  tasks[twTaskSubdivideMesh::kTaskId] = new twTaskSubdivideMesh;
   tasks[twTaskDecimateMesh::kTaskId] = new twTaskDecimateMesh;
   return &tasks;
 }

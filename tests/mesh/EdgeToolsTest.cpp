@@ -49,10 +49,13 @@ constexpr const char* kStandInPlace = "Plugins/tw00EdgeToolTest.so";
 
 using Edges = std::set<twEdgeKey>;
 
-std::vector<std::pair<std::string, std::string>> Modules(bool withStandIn)
+std::vector<std::pair<std::string, std::string>> Modules(bool withStandIn, bool withAdvMesh)
 {
   std::vector<std::pair<std::string, std::string>> modules = {
       {TW_MESH_SELECTION_PLUGIN, "Plugins/twMeshSelection.so"}};
+  // The program's subdivision task.
+  if (withAdvMesh)
+    modules.emplace_back(TW_ADV_MESH_PLUGIN, "Plugins/twAdvMesh.so");
   // Named to load before any other test module, so that it keeps the id.
   if (withStandIn)
     modules.emplace_back(TW_EDGE_TOOL_TEST_PLUGIN, kStandInPlace);
@@ -61,9 +64,9 @@ std::vector<std::pair<std::string, std::string>> Modules(bool withStandIn)
 
 class EdgeTools : public ::testing::Test {
 protected:
-  void Start(bool withStandIn = false)
+  void Start(bool withStandIn = false, bool withAdvMesh = false)
   {
-    host = std::make_unique<MeshToolHost>(false, Modules(withStandIn));
+    host = std::make_unique<MeshToolHost>(false, Modules(withStandIn, withAdvMesh));
     ASSERT_TRUE(host->Ready());
     grid = host->Import("grid", MeshFixtures::Grid({kX0, kY0, 0}, 1.0f, kNx, kNy));
     ASSERT_GE(grid, 0);
@@ -489,6 +492,63 @@ TEST_F(EdgeTools, LineEditorInsertHandsTheTaggedEdgesToTheSubdivision)
   std::map<twEdgeKey, int> left;
   Mesh()->GetEdgeTags(left);
   EXPECT_TRUE(left.empty());
+}
+
+// Shift with the program's subdivision: a new line of points runs across
+// row 3 where the drag drew it, every cell of the row split into two quads
+// along it; the rest of the grid stays.
+TEST_F(EdgeTools, LineEditorInsertPutsThePointsWhereItDrewThem)
+{
+  Start(false, true);
+  PairQuads(grid);
+  Enter(kLineEditor);
+  const int faces = Mesh()->GetTriSet()->GetNumLiveElements();
+  const int vertices = Mesh()->GetPointSetSlot(0)->GetNumLiveElements();
+  float t = 0.0f;
+  {
+    MeshToolHost::Held shift(MeshToolHost::kShift);
+    t = SlideRow3(3.3);
+  }
+  // The worker may take the run after the first pump has found it idle;
+  // the tool takes the tags away when the run has ended.
+  std::map<twEdgeKey, int> left;
+  do {
+    ASSERT_TRUE(host->Pump());
+    Mesh()->GetEdgeTags(left);
+  } while (!left.empty());
+  ASSERT_GT(t, 0.1f);
+  EXPECT_TRUE(CheckTopology(*Mesh()));
+  EXPECT_EQ(Mesh()->GetPointSetSlot(0)->GetNumLiveElements(), vertices + kNx + 1);
+  EXPECT_EQ(Mesh()->GetTriSet()->GetNumLiveElements(), faces + 2 * kNx);
+  // One new point per column between rows 3 and 4, all at the t the drag
+  // showed (read off a pixel: within a pixel's slack).
+  twPointSet* points = Mesh()->GetPointSetSlot(0);
+  std::optional<float> lineY;
+  for (int i = 0; i <= kNx; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(Vertex(i, 3), 0);
+    EXPECT_GE(Vertex(i, 4), 0);
+    int found = 0;
+    for (int v = 0; v < points->GetNumElements(); ++v) {
+      const twVec3f p = *points->GetPoint(v);
+      if (!points->IsElementUsed(v) || std::fabs(p.x - (kX0 + i)) > 1e-4f || p.y <= kY0 + 3.001f ||
+          p.y >= kY0 + 3.999f)
+        continue;
+      ++found;
+      EXPECT_NEAR(p.y - (kY0 + 3.0f), t, PixelSlack());
+      if (!lineY)
+        lineY = p.y;
+      EXPECT_NEAR(p.y, *lineY, 1e-5f) << "one line";
+    }
+    EXPECT_EQ(found, 1);
+  }
+  // Every cell of the row is two quads now: all faces stay paired.
+  twTriSet* faceSet = Mesh()->GetTriSet();
+  for (int f = 0; f < faceSet->GetNumElements(); ++f)
+    if (faceSet->IsElementUsed(f)) {
+      bool first = false;
+      EXPECT_TRUE(faceSet->GetQuadInfo(f, &first)) << "face " << f;
+    }
 }
 
 // Leaving the tool right after an insert: the tool manager waits for the

@@ -132,6 +132,35 @@ TEST(Triangle, MinAngleAndItsCorner)
   }
 }
 
+TEST(Triangle, MaxAngleAndItsCorner)
+{
+  struct Row {
+    const char* name;
+    twVec3d p0, p1, p2;
+    double angle;
+    int corner;
+  };
+  const Row rows[] = {
+      {"equilateral: tie goes to corner 0", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, kPi / 3, 0},
+      {"right angle at p0", {0, 0, 0}, {4, 0, 0}, {0, 3, 0}, kPi / 2, 0},
+      {"right angle at p1", {4, 0, 0}, {0, 0, 0}, {0, 3, 0}, kPi / 2, 1},
+      {"obtuse at p2", {0, 0, 0}, {4, 0, 0}, {2, 0.5, 0}, kPi - 2 * std::atan(0.25), 2},
+      {"isosceles with equal wide corners: the lower one", {0, 0, 0}, {1, 0, 0}, {0.5, 5, 0},
+       std::atan2(5.0, 0.5), 0},
+      {"two equal corners", {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    int corner = 7;
+    EXPECT_NEAR(twTriangle3d(row.p0, row.p1, row.p2).GetMaxAngle(&corner), row.angle, 1e-7);
+    EXPECT_EQ(corner, row.corner);
+    corner = 7;
+    const twTriangle3f f(twVec3f(row.p0), twVec3f(row.p1), twVec3f(row.p2));
+    EXPECT_NEAR(f.GetMaxAngle(&corner), row.angle, 1e-3);
+    EXPECT_EQ(corner, row.corner);
+  }
+}
+
 // ------------------------------------------------------------ barycentric
 
 struct BaryRow {

@@ -1,0 +1,28 @@
+#include "theCollectTextureSeamEdgeFunc.h"
+
+#include "twPointSet.h"
+#include "twTriMesh.h"
+
+namespace theCollectSeamDetail {
+
+constexpr int kSeamBit = 6;
+
+}  // namespace theCollectSeamDetail
+
+void theCollectTextureSeamEdgeFunc::Begin()
+{
+  seams_.clear();
+  mesh->SetTextureSeamEdges(seams_);
+}
+
+void theCollectTextureSeamEdgeFunc::Apply(int first, int second, float)
+{
+  using namespace theCollectSeamDetail;
+  // The mesh keeps one seam edge per starting vertex: a vertex whose slot
+  // is taken starts the edge from its other end.
+  if (vertexSet->TestElementFlagBit(first, kSeamBit) && vertexSet->TestElementFlagBit(second, kSeamBit) &&
+      !seams_.emplace(first, second).second)
+    seams_.emplace(second, first);
+}
+
+void theCollectTextureSeamEdgeFunc::End() { mesh->SetTextureSeamEdges(seams_); }
