@@ -20,6 +20,7 @@
 namespace TextureCommandsKernelTestDetail {
 
 constexpr int kShown = 0x10149, kDisplay = 0x20071, kKind = 0x20072;
+constexpr int kMeshSelectionTool = 0x3000;
 
 // A 2 x 2 grid of quads over a bump, as STL: facet 2k and 2k + 1 form quad
 // k, their shared diagonal edge 2 -> 0 of both.
@@ -55,6 +56,7 @@ protected:
                            {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
                            {TW_STL_PLUGIN, "FileIO/twStlFileIO.so"},
                            {TW_ANALYTIC_PLUGIN, "Plugins/twAnalyticSurfaceMgr.so"},
+                           {TW_MESH_PLUGIN, "Plugins/twMesh.so"},
                            {TW_ADV_MESH_PLUGIN, "Plugins/twAdvMesh.so"}},
                           160, 120)
   {
@@ -75,6 +77,9 @@ protected:
     ASSERT_EQ(faces->GetNumLiveElements(), 8);
     for (int k = 0; k < 4; ++k)
       faces->SetQuadPartners(2 * k, 2 * k + 1);
+    // The current tool hands every request on with its own object kind as
+    // the record's target: meshes, with the mesh selection tool current.
+    ASSERT_TRUE(twApi_SetTool(kMeshSelectionTool) == 1 || twApi_GetCurrentToolID() == kMeshSelectionTool);
     defaults_ = dynamic_cast<twTaskDataMeshTextureCoordinateEditor*>(twApi_GetDefaultTaskData(0x2029));
     ASSERT_NE(defaults_, nullptr) << "twAdvMesh registers the texture-coordinate task";
   }
