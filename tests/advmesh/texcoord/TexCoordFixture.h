@@ -15,6 +15,7 @@
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataMeshTextureCoordinateEditor.h"
+#include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 

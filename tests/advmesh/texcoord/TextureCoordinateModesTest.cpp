@@ -232,3 +232,34 @@ TEST_F(TexCoordTest, CopyOfSetAIntoSetB)
       EXPECT_EQ((*faces->GetValueLong3(41, f))[k], (*faces->GetValueLong3(40, f))[k]);
   EXPECT_EQ(bare->GetExtraPointSetB(), nullptr) << "a mesh without set A is left alone";
 }
+
+TEST_F(TexCoordTest, NewRecordsCopyTheEditedDefaultsAndTheRunRewritesTheRectangle)
+{
+  auto* defaults = dynamic_cast<twTaskDataMeshTextureCoordinateEditor*>(host_.Tasks()->GetDefaultTaskData(kTask));
+  ASSERT_NE(defaults, nullptr);
+  EXPECT_EQ(defaults->targetKind, kMeshes);
+  EXPECT_EQ(defaults->faceSelector, 1);
+  EXPECT_EQ(defaults->projectionAxis, 2);
+  defaults->projectionAxis = 0;
+  defaults->seamRotationAngle = 45.0f;
+  defaults->projectionPlane.origin = {1, 2, 3};
+  defaults->opCode = 17;
+
+  auto* copy = dynamic_cast<twTaskDataMeshTextureCoordinateEditor*>(host_.NewRecord(kTask));
+  ASSERT_NE(copy, nullptr);
+  copy->AddRef();
+  EXPECT_EQ(copy->projectionAxis, 0);
+  EXPECT_EQ(copy->seamRotationAngle, 45.0f);
+  EXPECT_EQ(copy->projectionPlane.origin, twVec3f(1, 2, 3));
+  EXPECT_EQ(copy->opCode, 17);
+
+  copy->opCode = 23;
+  copy->seamOverlapAngle = 90.0f;
+  copy->uvRect[0] = copy->uvRect[1] = 0.5f;
+  EXPECT_TRUE(host_.Run(kTask, copy));
+  EXPECT_EQ(copy->uvRect[0], 0.0f);
+  EXPECT_EQ(copy->uvRect[1], 0.0f);
+  EXPECT_EQ(copy->uvRect[2], 0.75f);
+  EXPECT_EQ(copy->uvRect[3], 1.0f);
+  copy->Release();
+}
