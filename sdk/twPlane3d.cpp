@@ -96,8 +96,9 @@ twVec2d twPlane3d::GetPlaneCoords(const twVec3d& p) const
 
 twVec2d twPlane3d::GetTexCoords(const twVec3d& p) const
 {
-  const twVec2d c = GetPlaneCoords(p);
-  return {(c.x - umin) / (umax - umin), (c.y - vmin) / (vmax - vmin)};
+  twVec2d st;
+  tw_detail::PlaneTexCoords(*this, p, st.x, st.y);
+  return st;
 }
 
 double twPlane3d::AbsDistance(const twVec3d& p) const { return std::fabs(SignedDistance(p)); }

@@ -61,7 +61,8 @@ public:
   twPlane3f ToPlane3f() const;
 
   twVec2d GetPlaneCoords(const twVec3d& p) const;
-  // Plane coordinates of p scaled to the extent rectangle (0..1 inside).
+  // Plane coordinates of p scaled to the extent rectangle (0..1 inside);
+  // an axis without extent maps to 0.5.
   twVec2d GetTexCoords(const twVec3d& p) const;
   double SignedDistance(const twVec3d& p) const { return (p - origin).Dot(normal); }
   double AbsDistance(const twVec3d& p) const;

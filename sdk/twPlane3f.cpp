@@ -24,6 +24,20 @@ twVec2f twPlane3f::GetPlaneCoords(const twVec3f& p) const
   return {d.Dot(uAxis), d.Dot(vAxis)};
 }
 
+twVec2f twPlane3f::GetTexCoords(const twVec3f& p) const
+{
+  double s = 0.0, t = 0.0;
+  tw_detail::PlaneTexCoords(*this, p, s, t);
+  return {float(s), float(t)};
+}
+
+void twPlane3f::SetAxes(const twVec3f& u, const twVec3f& v)
+{
+  uAxis = u.Normalized();
+  vAxis = v.Normalized();
+  normal = uAxis.Cross(vAxis).Normalized();
+}
+
 twVec2f twPlane3f::GetPlaneDirection(const twVec3f& d) const { return {d.Dot(uAxis), d.Dot(vAxis)}; }
 
 twVec3f twPlane3f::EvaluateDirection(float a, float b) const { return uAxis * a + vAxis * b; }

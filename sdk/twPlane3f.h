@@ -29,6 +29,12 @@ public:
   virtual twVec3f Evaluate(float a, float b) const;
 
   twVec2f GetPlaneCoords(const twVec3f& p) const;
+  // Plane coordinates of p scaled to the extent rectangle (0..1 inside);
+  // an axis without extent maps to 0.5.
+  twVec2f GetTexCoords(const twVec3f& p) const;
+  // u and v normalised as given (v is not made orthogonal), normal = u × v
+  // normalised.
+  void SetAxes(const twVec3f& u, const twVec3f& v);
   // The plane coordinates of a direction and back: like GetPlaneCoords and
   // Evaluate, with the origin left out.
   twVec2f GetPlaneDirection(const twVec3f& d) const;

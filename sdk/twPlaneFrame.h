@@ -121,4 +121,83 @@ bool SphereLineParameters(const Plane& s, const Line& line, double& t_far, doubl
   return true;
 }
 
+// Texture coordinates on the frame's sphere and cylinder, computed in
+// double for both precisions.  Every result is finite and wraps in
+// constant time: a point at the centre has latitude 0, and a cylinder of
+// no height maps to the middle row (0.5).
+inline double WrapUnitOpen(double s)
+{
+  // Into [0, 1): the longitude seam at 1 shows as 0.
+  if (!std::isfinite(s))
+    return 0.5;
+  return s - std::floor(s);
+}
+
+inline double WrapUnitClosed(double t)
+{
+  // Into [0, 1] by whole steps, as if 1 were taken off while above 1 and
+  // added while below 0 (so 1 and 2 give 1, -1 gives 0).
+  if (!std::isfinite(t))
+    return 0.5;
+  if (t > 1.0)
+    t -= std::ceil(t - 1.0);
+  if (t < 0.0)
+    t -= std::floor(t);
+  return t;
+}
+
+inline double LongitudeToS(double y, double x, double rotation)
+{
+  constexpr double kPi = 3.141592653589793;
+  constexpr double kInvTwoPi = 0.15915494309189535;
+  double a = std::atan2(y, x) + rotation;
+  if (a < -kPi)
+    a += 2.0 * kPi;
+  if (a > kPi)
+    a -= 2.0 * kPi;
+  return WrapUnitOpen(1.0 - a * kInvTwoPi);
+}
+
+template <class Plane, class Vec>
+void SphericalTexCoords(const Plane& s, const Vec& p, double rotation, double& u, double& v)
+{
+  constexpr double kInvPi = 0.3183098861837907;
+  const auto d = p - s.origin;
+  const double y = d.Dot(s.uAxis), x = d.Dot(s.vAxis), h = d.Dot(s.normal);
+  u = LongitudeToS(y, x, rotation);
+  // atan2(-h, r) is atan(-h / r) without the division, so the centre
+  // (r = h = 0) gets latitude 0 and the poles ±π/2.
+  const double b = std::atan2(-h, std::sqrt(x * x + y * y));
+  v = WrapUnitClosed(std::fabs(0.5 - b * kInvPi));
+}
+
+template <class Plane, class Vec>
+void CylindricalTexCoords(const Plane& c, const Vec& p, double rotation, double& u, double& v)
+{
+  const auto d = p - c.origin;
+  u = LongitudeToS(d.Dot(c.uAxis), d.Dot(c.vAxis), rotation);
+  const double height = double(c.wmax) - double(c.wmin);
+  v = height == 0.0 ? 0.5 : WrapUnitClosed(double(d.Dot(c.normal)) / height + 0.5);
+}
+
+// Each coordinate moved by a whole turn to lie within 0.5 of the
+// reference, so that coordinates carried across the seam stay continuous.
+inline double NearTo(double value, double reference)
+{
+  if (std::fabs(reference - value) > 0.5)
+    value += reference > value ? 1.0 : -1.0;
+  return value;
+}
+
+// Plane coordinates scaled to the extent rectangle; an axis without extent
+// maps to its middle.
+template <class Plane, class Vec>
+void PlaneTexCoords(const Plane& plane, const Vec& p, double& u, double& v)
+{
+  const auto d = p - plane.origin;
+  const double su = double(plane.umax) - double(plane.umin), sv = double(plane.vmax) - double(plane.vmin);
+  u = su == 0.0 ? 0.5 : (double(d.Dot(plane.uAxis)) - double(plane.umin)) / su;
+  v = sv == 0.0 ? 0.5 : (double(d.Dot(plane.vAxis)) - double(plane.vmin)) / sv;
+}
+
 }  // namespace tw_detail

@@ -13,4 +13,6 @@ public:
 
   // Barycentric weights (w0, w1, w2), optionally clamped onto the triangle.
   twVec3f GetBarycentric(const twVec2f& p, bool clamp) const;
+  // The sum of the three edge lengths.
+  float GetPerimeter() const { return (p1 - p0).Length() + (p2 - p1).Length() + (p0 - p2).Length(); }
 };

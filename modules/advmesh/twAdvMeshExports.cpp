@@ -2,6 +2,7 @@
 // export builds fresh task objects and stores them in the module's map,
 // replacing the previous pointers; the kernel calls each export once.
 #include "twPluginMaps.h"
+#include "twTaskCreateMeshTextureCoordinate.h"
 #include "twTaskDecimateMesh.h"
 #include "twVersion.h"
 
@@ -10,7 +11,6 @@ namespace twAdvMeshExports {
 // The task-name map is keyed by these very constants (compared by address).
 constexpr char kDecimateName[] = "eTaskDecimateMesh";
 constexpr char kTextureCoordinateName[] = "eTaskMeshTextureCoordinateEditor";
-constexpr int kTextureCoordinateTask = 0x2029;
 
 }  // namespace twAdvMeshExports
 
@@ -24,6 +24,7 @@ TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap tasks;
   tasks[twTaskDecimateMesh::kTaskId] = new twTaskDecimateMesh;
+  tasks[twTaskCreateMeshTextureCoordinate::kTaskId] = new twTaskCreateMeshTextureCoordinate;
   return &tasks;
 }
 
@@ -31,6 +32,6 @@ TW_EXPORT twTaskNameMap* GetTaskNameMap()
 {
   static twTaskNameMap names;
   names[twAdvMeshExports::kDecimateName] = twTaskDecimateMesh::kTaskId;
-  names[twAdvMeshExports::kTextureCoordinateName] = twAdvMeshExports::kTextureCoordinateTask;
+  names[twAdvMeshExports::kTextureCoordinateName] = twTaskCreateMeshTextureCoordinate::kTaskId;
   return &names;
 }

@@ -14,6 +14,19 @@ twCylinder3d::twCylinder3d(const twVec3d& centre, const twVec3d& u, const twVec3
   wmax = c, wmin = -c;
 }
 
+twVec2d twCylinder3d::GetCylindricalTexCoords(const twVec3d& p, double rotation) const
+{
+  twVec2d st;
+  tw_detail::CylindricalTexCoords(*this, p, rotation, st.x, st.y);
+  return st;
+}
+
+twVec2d twCylinder3d::GetCylindricalTexCoordsNear(const twVec3d& p, const twVec2d& reference) const
+{
+  const twVec2d st = GetCylindricalTexCoords(p, 0.0);
+  return {tw_detail::NearTo(st.x, reference.x), tw_detail::NearTo(st.y, reference.y)};
+}
+
 twVec3d twCylinder3d::Evaluate(double angle, double height) const
 {
   return tw_detail::CylinderPoint(*this, angle, height);

@@ -16,4 +16,10 @@ public:
   twVec3d Evaluate(double angle, double height) const override;
   // Within the height range and inside the elliptic cross-section.
   virtual bool Contains(const twVec3d& p) const;
+
+  // As twCylinder3f::GetCylindricalTexCoords, in double.
+  twVec2d GetCylindricalTexCoords(const twVec3d& p, double rotation) const;
+  // Without rotation, each coordinate moved by a whole turn to lie within
+  // 0.5 of the reference's.
+  twVec2d GetCylindricalTexCoordsNear(const twVec3d& p, const twVec2d& reference) const;
 };

@@ -20,6 +20,19 @@ twSphere3d::twSphere3d(const twVec3d& centre, double radius) : twPlane3d(centre,
   umin = vmin = wmin = -r;
 }
 
+twVec2d twSphere3d::GetSphericalTexCoords(const twVec3d& p, double rotation) const
+{
+  twVec2d st;
+  tw_detail::SphericalTexCoords(*this, p, rotation, st.x, st.y);
+  return st;
+}
+
+twVec2d twSphere3d::GetSphericalTexCoordsNear(const twVec3d& p, const twVec2d& reference) const
+{
+  const twVec2d st = GetSphericalTexCoords(p, 0.0);
+  return {tw_detail::NearTo(st.x, reference.x), tw_detail::NearTo(st.y, reference.y)};
+}
+
 twVec3d twSphere3d::Evaluate(double longitude, double polar) const
 {
   return tw_detail::SpherePoint(*this, longitude, polar);

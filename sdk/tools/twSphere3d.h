@@ -18,6 +18,12 @@ public:
   // Differences along the world axes divided by umax, vmax, wmax.
   virtual bool Contains(const twVec3d& p) const;
 
+  // As twSphere3f::GetSphericalTexCoords, in double.
+  twVec2d GetSphericalTexCoords(const twVec3d& p, double rotation) const;
+  // Without rotation, each coordinate moved by a whole turn to lie within
+  // 0.5 of the reference's.
+  twVec2d GetSphericalTexCoordsNear(const twVec3d& p, const twVec2d& reference) const;
+
   // Both crossings of the line with the sphere of radius umax, far one first
   // (as line parameters or as points).  A tangent line counts as a miss;
   // the outputs are untouched on a miss.

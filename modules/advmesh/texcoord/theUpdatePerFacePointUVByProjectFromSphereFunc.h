@@ -1,0 +1,26 @@
+#pragma once
+// Per-face coordinates from the analytic sphere named by the id, one point
+// per vertex: point v of set B takes the coordinates of vertex v (set B
+// grown to the vertex count first), so that the corner indices can be the
+// faces' own vertex triples.
+
+#include "twSphere3d.h"
+#include "twPointFunc.h"
+
+class twPointSet;
+
+class theUpdatePerFacePointUVByProjectFromSphereFunc : public twPointFunc {
+public:
+  explicit theUpdatePerFacePointUVByProjectFromSphereFunc(int id) : id(id) {}
+
+  void Begin() override;
+  bool ProcessAll(int value) override;
+  bool Apply(int vertex) override;
+
+  int id;
+  twSphere3d geometry;
+  twPointSet* setB = nullptr;
+
+private:
+  bool found_ = false;
+};
