@@ -369,13 +369,66 @@ struct RepairScene {
                         points->GetPoint(v[2])->x <= 2;
       return left ? int64_t{1} : int64_t{0};
     });
-    MeshShape shape = QuadGrid(3);
+    mesh = AddGrid(2, 3, 0.93f);
+  }
+
+  // A constrained n x n grid of quads of the given spacing across the base.
+  twTriMesh* AddGrid(int index, int n, float spacing)
+  {
+    MeshShape shape = QuadGrid(n);
     for (twVec3f& p : shape.points)
-      p = twVec3f(p.x * 0.93f + 0.17f, p.y * 0.93f + 0.45f, 0.0f);
-    mesh = host.AddConstrained(2, shape, base, [](const twVec3f& p) { return p; });
-    PairQuads(mesh);
+      p = twVec3f(p.x * spacing + 0.17f, p.y * spacing + 0.45f, 0.0f);
+    twTriMesh* grid = host.AddConstrained(index, shape, base, [](const twVec3f& p) { return p; });
+    PairQuads(grid);
+    return grid;
   }
 };
+
+// Faces left of x = 2 carry the layer's own coordinates and keep their
+// quads; the others are repaired, unfolded from their first edge when that
+// triangle is small enough, else shrunk onto their first corner, and their
+// quads broken up.  No scratch attribute stays on the constrained mesh.
+void ExpectRepaired(twTriMesh* mesh, float scale, bool planeFit)
+{
+  twPointSet* vertices = mesh->GetPointSetSlot(0);
+  twPointSet* setB = mesh->GetExtraPointSetB();
+  ASSERT_NE(setB, nullptr);
+  twTriSet* faces = mesh->GetTriSet();
+  for (int f = 0; f < faces->GetNumElements(); ++f) {
+    const std::string where = "face " + std::to_string(f);
+    const int* v = faces->GetFaceVertices(f);
+    twVec3f p[3];
+    twVec2f exact[3];
+    bool inLayer = true;
+    for (int c = 0; c < 3; ++c) {
+      p[c] = *vertices->GetPoint(v[c]);
+      exact[c] = twVec2f(p[c].x * scale, p[c].y * scale);
+      inLayer = inLayer && p[c].x < 2.0f;
+    }
+    const twLong3 corners = Corners(mesh, kCornersB, f);
+    twVec2f got[3];
+    for (int c = 0; c < 3; ++c) {
+      ASSERT_GE(corners.v[c], 0) << where;
+      ASSERT_LT(corners.v[c], setB->GetNumElements()) << where;
+      got[c] = PointUV(setB, kSetBUVs, corners.v[c]);
+    }
+    if (inLayer || planeFit) {
+      const twVec2f third = inLayer ? exact[2] : UnfoldPointToUV(p[0], p[1], p[2], exact[0], exact[1], 0.75f, 0.5f);
+      ExpectUV(got[0], exact[0], where);
+      ExpectUV(got[1], exact[1], where);
+      ExpectUV(got[2], third, where);
+    } else {
+      for (int c = 0; c < 3; ++c)
+        ExpectUV(got[c], exact[0], where + " corner " + std::to_string(c));
+    }
+    // Both faces of a quad of the first column lie in the layer.
+    EXPECT_EQ(faces->GetQuadLink(f) != -1, inLayer) << where;
+  }
+  for (int id : {12, 15})
+    EXPECT_FALSE(faces->HasAttribute(id)) << "face attribute " << id;
+  for (int id : {12, 13})
+    EXPECT_FALSE(vertices->HasAttribute(id)) << "vertex attribute " << id;
+}
 
 TEST(ConstrainedUVTest, FacesWithoutALayerAreRepairedAndTheirQuadsUnlinked)
 {
@@ -390,51 +443,25 @@ TEST(ConstrainedUVTest, FacesWithoutALayerAreRepairedAndTheirQuadsUnlinked)
     SCOPED_TRACE(t.name);
     RepairScene scene(t.scale);
     ASSERT_TRUE(scene.host.RunMode(4, kConstrained));
+    ExpectRepaired(scene.mesh, t.scale, t.planeFit);
+  }
+}
 
-    twTriMesh* mesh = scene.mesh;
-    twPointSet* vertices = mesh->GetPointSetSlot(0);
-    twPointSet* setB = mesh->GetExtraPointSetB();
-    ASSERT_NE(setB, nullptr);
-    twTriSet* faces = mesh->GetTriSet();
-    for (int f = 0; f < faces->GetNumElements(); ++f) {
-      const std::string where = "face " + std::to_string(f);
-      const int* v = faces->GetFaceVertices(f);
-      twVec3f p[3];
-      twVec2f exact[3];
-      bool inLayer = true;
-      for (int c = 0; c < 3; ++c) {
-        p[c] = *vertices->GetPoint(v[c]);
-        exact[c] = twVec2f(p[c].x * t.scale, p[c].y * t.scale);
-        inLayer = inLayer && p[c].x < 2.0f;
-      }
-      const twLong3 corners = Corners(mesh, kCornersB, f);
-      twVec2f got[3];
-      for (int c = 0; c < 3; ++c) {
-        ASSERT_GE(corners.v[c], 0) << where;
-        ASSERT_LT(corners.v[c], setB->GetNumElements()) << where;
-        got[c] = PointUV(setB, kSetBUVs, corners.v[c]);
-      }
-      if (inLayer || t.planeFit) {
-        const twVec2f third =
-            inLayer ? exact[2] : UnfoldPointToUV(p[0], p[1], p[2], exact[0], exact[1], 0.75f, 0.5f);
-        ExpectUV(got[0], exact[0], where);
-        ExpectUV(got[1], exact[1], where);
-        ExpectUV(got[2], third, where);
-      } else {
-        for (int c = 0; c < 3; ++c)
-          ExpectUV(got[c], exact[0], where + " corner " + std::to_string(c));
-      }
-      // The quads of the first column lie in one layer and stay; every
-      // other quad holds a repaired face and is broken up.
-      EXPECT_EQ(faces->GetQuadLink(f) != -1, inLayer && faces->GetQuadLink(f ^ 1) != -1) << where;
-    }
-    const bool firstColumnLinked = faces->GetQuadLink(0) != -1 && faces->GetQuadLink(1) != -1;
-    EXPECT_TRUE(firstColumnLinked);
-    // The scratch attributes go from the constrained mesh itself.
-    for (int id : {12, 15})
-      EXPECT_FALSE(faces->HasAttribute(id)) << "face attribute " << id;
-    for (int id : {12, 13})
-      EXPECT_FALSE(vertices->HasAttribute(id)) << "vertex attribute " << id;
+// The per-vertex coordinates and the bad faces of one mesh are no guide to
+// another's: two selected constrained meshes of different sizes each get
+// their own.
+TEST(ConstrainedUVTest, TwoConstrainedMeshesAreAssembledEachOnItsOwn)
+{
+  RepairScene scene(1.0f / 40);
+  twTriMesh* second = scene.AddGrid(3, 2, 1.3f);
+  ASSERT_TRUE(scene.host.RunMode(4, kConstrained));
+  {
+    SCOPED_TRACE("first mesh");
+    ExpectRepaired(scene.mesh, 1.0f / 40, true);
+  }
+  {
+    SCOPED_TRACE("second mesh");
+    ExpectRepaired(second, 1.0f / 40, true);
   }
 }
 
