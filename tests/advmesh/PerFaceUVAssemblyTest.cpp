@@ -317,6 +317,31 @@ TEST(FinalizeTest, AMeshWithAnOutputSetKeepsItAndLosesOnlyItsLayers)
   EXPECT_FALSE(mesh->GetPointSetSlot(0)->HasAttribute(kMasks));
 }
 
+// Without a vertex layer there is nothing to finalize: the coordinates the
+// mesh has in set A stay.
+TEST(FinalizeTest, AMeshWithoutLayersKeepsItsSetA)
+{
+  Host host;
+  twTriMesh* mesh = host.AddMesh(1, QuadGrid(1));
+  const int setA = host.NewPointSet();
+  mesh->SetExtraPointSetA(setA);
+  mesh->GetExtraPointSetA()->CreateAttribute(kSetAUVs);
+  mesh->GetExtraPointSetA()->SetNumElements(1);
+  mesh->GetExtraPointSetA()->SetValueVec2f(kSetAUVs, 0, twVec2f(0.5f, 0.25f));
+  twTriSet* faces = mesh->GetTriSet();
+  faces->CreateAttribute(kCornersA);
+  for (int f = 0; f < 2; ++f)
+    faces->SetValueLong3(kCornersA, f, twLong3{{0, 0, 0}});
+
+  ASSERT_TRUE(host.RunMode(12, kMeshes));
+  ASSERT_NE(mesh->GetExtraPointSetA(), nullptr);
+  EXPECT_EQ(mesh->GetExtraPointSetA()->GetIndex(), setA);
+  EXPECT_EQ(mesh->GetExtraPointSetB(), nullptr);
+  ASSERT_TRUE(faces->HasAttribute(kCornersA));
+  EXPECT_EQ(Corners(mesh, kCornersA, 1).v[1], 0);
+  ExpectUV(PointUV(mesh->GetExtraPointSetA(), kSetAUVs, 0), twVec2f(0.5f, 0.25f), "kept point");
+}
+
 // The old set A goes with its image, unless the new coordinates show that
 // very image: a second finalize of the same texture must not lose it.
 TEST(FinalizeTest, TheOldSetsImageGoesUnlessTheNewSetShowsIt)

@@ -170,6 +170,14 @@ void DropVertexLayers(const Scene& scene, twTriMesh* mesh)
   vertices->MarkChanged();
 }
 
+bool HasVertexLayer(twPointSet* vertices)
+{
+  for (int id = twUVAssembly::kFirstLayer; id <= kLastLayer; ++id)
+    if (vertices->HasAttribute(id))
+      return true;
+  return false;
+}
+
 // Set B of one mesh from its own vertex layers: layer 474 alone, or with
 // layer masks each of the 61 layers in turn.
 void AssembleFromLayers(const Scene& scene, twTriMesh* mesh, int index)
@@ -266,8 +274,11 @@ bool twPerFaceUVAssembly::FinalizeMesh(twApp* app, int meshIndex)
   twTriMesh* mesh = scene.meshes ? scene.meshes->GetMesh(meshIndex) : nullptr;
   if (!mesh || !mesh->GetTriSet() || !mesh->GetPointSetSlot(0))
     return false;
-  // A mesh that has its output already keeps it; only its layers go.
-  if (!mesh->GetExtraPointSetB() || !mesh->GetTriSet()->HasAttribute(twUVAssembly::kCornersB)) {
+  // A mesh that has its output already keeps it; only its layers go.  So
+  // does a mesh without vertex layers: an empty set B would replace the
+  // coordinates its set A holds.
+  const bool hasOutput = mesh->GetExtraPointSetB() && mesh->GetTriSet()->HasAttribute(twUVAssembly::kCornersB);
+  if (!hasOutput && HasVertexLayer(mesh->GetPointSetSlot(0))) {
     AssembleFromLayers(scene, mesh, meshIndex);
     PromoteSetB(scene, mesh);
   }
