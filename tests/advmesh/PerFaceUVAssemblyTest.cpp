@@ -659,6 +659,25 @@ TEST(BaseTextureUVTest, TrianglesKeepShortEdgesAndUnfoldAcrossTheSeam)
   }
 }
 
+// Surface points on a mesh that is gone give no coordinates: the mesh keeps
+// the ones it has rather than getting (0, 0, 0) everywhere.
+TEST(BaseTextureUVTest, WithoutTheBaseMeshTheCornersStay)
+{
+  BaseTextureScene scene(false, {{0.5f, 0.5f}, {0.52f, 0.5f}, {0.5f, 0.52f}, {0.52f, 0.52f}});
+  twPointSet* vertices = scene.mesh->GetPointSetSlot(0);
+  for (int v = 0; v < vertices->GetNumElements(); ++v)
+    vertices->GetAttr32Value(v)->meshId = 5;
+  twTriSet* faces = scene.mesh->GetTriSet();
+  faces->CreateAttribute(kCornersB);
+  faces->SetValueLong3(kCornersB, 0, twLong3{{4, 5, 6}});
+
+  ASSERT_TRUE(scene.host.RunMode(20, kConstrained));
+  const twLong3 corners = Corners(scene.mesh, kCornersB, 0);
+  EXPECT_EQ(corners.v[0], 4);
+  EXPECT_EQ(corners.v[1], 5);
+  EXPECT_EQ(corners.v[2], 6);
+}
+
 TEST(BaseTextureUVTest, QuadsAreJudgedAsOne)
 {
   const twVec3f p[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};

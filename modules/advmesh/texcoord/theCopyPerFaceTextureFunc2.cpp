@@ -44,6 +44,13 @@ void theCopyPerFaceTextureFunc2::Begin()
     return;
   if (cornerAttribute_ != kCornersA && cornerAttribute_ != kCornersB)
     return;
+  // Without the mesh it lies on every corner would come out (0, 0, 0): the
+  // coordinates the mesh has are worth more than that.
+  twSurfaceMgr* meshes = database_->GetSurfaceMgr();
+  const int constraining = mesh->GetConstraintMeshId(kConstrainedPoints);
+  twTriMesh* base = (meshes && constraining >= 0) ? meshes->GetMesh(constraining) : nullptr;
+  if (!base || base == mesh)
+    return;
   const bool setA = cornerAttribute_ == kCornersA;
   uvAttribute_ = setA ? kSetAUVs : kSetBUVs;
 
@@ -63,17 +70,12 @@ void theCopyPerFaceTextureFunc2::Begin()
   uvs->CreateAttribute(uvAttribute_);
 
   // The texture the coordinates point into is the constraining mesh's.
-  twSurfaceMgr* meshes = database_->GetSurfaceMgr();
-  const int constraining = mesh->GetConstraintMeshId(kConstrainedPoints);
-  twTriMesh* base = (meshes && constraining >= 0) ? meshes->GetMesh(constraining) : nullptr;
-  if (base && base != mesh) {
-    twAppearance* baseLook = base->GetAppearance();
-    const int image = baseLook ? baseLook->GetTextureId(0) : -1;
-    uvs->SetLayerValue(uvAttribute_, 0);
-    uvs->SetLayerTextureId(uvAttribute_, image);
-    if (twAppearance* look = mesh->GetAppearance())
-      look->SetTextureId(0, image);
-  }
+  twAppearance* baseLook = base->GetAppearance();
+  const int image = baseLook ? baseLook->GetTextureId(0) : -1;
+  uvs->SetLayerValue(uvAttribute_, 0);
+  uvs->SetLayerTextureId(uvAttribute_, image);
+  if (twAppearance* look = mesh->GetAppearance())
+    look->SetTextureId(0, image);
 
   // Points the set had before this walk are found again like new ones.
   uvs->ClearPositionHash();

@@ -4,7 +4,8 @@
 // constraining surface at its vertex's surface point (vertex attribute 32),
 // shared with any UV point already within a small tolerance, in set B
 // (corner attribute 41, UV 474) or set A (40, 352).  Begin binds the
-// constraining mesh's texture image to the output.
+// constraining mesh's texture image to the output; without that mesh the
+// walk changes nothing.
 //
 // A face whose UV edges all stay shorter than the limit keeps its corners.
 // One that straddles a texture seam is unfolded from a short edge, so it

@@ -90,7 +90,10 @@ struct Scene {
   }
 };
 
-void EveryVertex(twTriMesh* mesh, twPointFunc& f, int kind) { mesh->ForEachPoint(&f, kEveryVertex, 0, kind, nullptr, 1); }
+void EveryVertex(twTriMesh* mesh, twPointFunc& f, int kind)
+{
+  mesh->ForEachPoint(&f, kEveryVertex, 0, kind, nullptr, 1);
+}
 
 void ShownFaces(twTriMesh* mesh, twFaceFunc& f, int kind) { mesh->ForEachFace(&f, kShownFaces, 0, kind, nullptr, 1); }
 
