@@ -32,3 +32,10 @@ bool theSetPerFacePointUVByProjectFromPlaneFunc::Apply(int vertex)
   pointOf[vertex] = point;
   return true;
 }
+
+void theSetPerFacePointUVByProjectFromPlaneFunc::End()
+{
+  // Attribute 12 was written through its array.
+  if (ready_)
+    vertexSet->MarkChanged();
+}

@@ -15,6 +15,7 @@ public:
   void Begin() override;
   bool ProcessAll(int value) override;
   bool Apply(int vertex) override;
+  void End() override;
 
   int id;
   twPlane3f plane;

@@ -86,3 +86,10 @@ bool twPerFaceFloodFill::Apply(int seed)
   }
   return true;
 }
+
+void twPerFaceFloodFill::End()
+{
+  // Attribute 12 was written through its array.
+  if (ready_)
+    vertexSet->MarkChanged();
+}

@@ -24,6 +24,7 @@ public:
   void Begin() override;
   bool ProcessAll(int value) override;
   bool Apply(int vertex) override;
+  void End() override;
 
   int id;
   twPointSet* setB = nullptr;

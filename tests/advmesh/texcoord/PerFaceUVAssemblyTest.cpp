@@ -9,8 +9,8 @@
 // position, so every expected coordinate is known exactly, and a sphere
 // whose longitude seam the constrained faces must not stretch across.
 
-#include "DecimateFixture.h"
-#include "MeshTaskHost.h"
+#include "MeshTaskShapes.h"
+#include "TexCoordFixture.h"
 #include "twAppImpl.h"
 #include "twAppearance.h"
 #include "twAttributeTypes.h"
@@ -86,29 +86,12 @@ public:
   }
 };
 
-// An n x n grid of unit quads in z = 0, vertex j (n + 1) + i at (i, j);
-// each quad's two faces share their edge 2 -> 0, as quads are stored.
-MeshShape QuadGrid(int n)
-{
-  MeshShape s;
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i)
-      s.points.emplace_back(float(i), float(j), 0.0f);
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
-      s.faces.push_back({a, b, d});
-      s.faces.push_back({d, c, a});
-    }
-  return s;
-}
+MeshShape QuadGrid(int n) { return TexCoord::QuadGrid(n, n); }
 
 void PairQuads(twTriMesh* mesh)
 {
-  twTriSet* faces = mesh->GetTriSet();
-  faces->CreateAttribute(36);
-  for (int f = 0; f + 1 < faces->GetNumElements(); f += 2)
-    faces->SetQuadPartners(f, f + 1);
+  const int faces = mesh->GetTriSet()->GetNumElements();
+  TexCoord::PairQuads(mesh, faces / 2);
 }
 
 // Writes vertex layer `attribute` from the positions.
@@ -497,7 +480,7 @@ TEST(ConstrainedUVTest, TwoConstrainedMeshesAreAssembledEachOnItsOwn)
 TEST(ConstrainedUVTest, EveryFaceOfAConstrainedSphereIsCoveredWithoutCrossingTheSeam)
 {
   Host host;
-  twTriMesh* base = host.AddMesh(1, Decimate::Sphere(3), false);
+  twTriMesh* base = host.AddMesh(1, MeshTaskShapes::Sphere(1, 24, 48), false);
   SetLayer(base, kLayer0, [](const twVec3f& p) {
     const float u = (std::atan2(p.y, p.x) + kPi) / (2 * kPi);
     return twVec2f(std::min(u, 1.0f) * 0.9f, std::acos(std::clamp(p.z, -1.0f, 1.0f)) / kPi);
@@ -508,7 +491,7 @@ TEST(ConstrainedUVTest, EveryFaceOfAConstrainedSphereIsCoveredWithoutCrossingThe
   SetMasks(base->GetTriSet(), [](int) { return int64_t{1}; });
   // Turned a little, so that the coarse vertices fall inside fine faces.
   const float a = 0.13f;
-  twTriMesh* mesh = host.AddConstrained(2, Decimate::Sphere(1), base, [a](const twVec3f& p) {
+  twTriMesh* mesh = host.AddConstrained(2, MeshTaskShapes::Sphere(1, 6, 12), base, [a](const twVec3f& p) {
     const twVec3f q(p.x, p.y * std::cos(a) - p.z * std::sin(a), p.y * std::sin(a) + p.z * std::cos(a));
     return twVec3f(q.x * std::cos(a) - q.y * std::sin(a), q.x * std::sin(a) + q.y * std::cos(a), q.z);
   });
