@@ -3,6 +3,8 @@
 // replacing the previous pointers; the kernel calls each export once.
 #include "twPluginMaps.h"
 #include "twTaskDecimateMesh.h"
+#include "twTaskQuickLODMesh.h"
+#include "twTaskSyncLODMesh.h"
 #include "twVersion.h"
 
 namespace twAdvMeshExports {
@@ -24,6 +26,8 @@ TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap tasks;
   tasks[twTaskDecimateMesh::kTaskId] = new twTaskDecimateMesh;
+  tasks[twTaskSyncLODMesh::kTaskId] = new twTaskSyncLODMesh;
+  tasks[twTaskQuickLODMesh::kTaskId] = new twTaskQuickLODMesh;
   return &tasks;
 }
 
