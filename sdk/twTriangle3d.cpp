@@ -57,6 +57,8 @@ double twTriangle3d::GetAspectRatio() const { return tw_detail::AspectRatio(p0, 
 
 double twTriangle3d::GetMinAngle(int* corner) const { return tw_detail::MinAngle(p0, p1, p2, corner); }
 
+double twTriangle3d::GetMaxAngle(int* corner) const { return tw_detail::MaxAngle(p0, p1, p2, corner); }
+
 twVec3d twTriangle3d::GetBarycentric(const twVec3d& p, bool clamp) const
 {
   return tw_detail::Barycentric(p0, p1, p2, p, clamp);

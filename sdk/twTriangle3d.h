@@ -23,6 +23,7 @@ public:
   twVec3d FromBarycentric(const twVec3d& w) const { return p0 * w.x + p1 * w.y + p2 * w.z; }
   double GetAspectRatio() const;
   double GetMinAngle(int* corner = nullptr) const;
+  double GetMaxAngle(int* corner = nullptr) const;
   twVec3d GetBarycentric(const twVec3d& p, bool clamp) const;
 
   // Projection onto the triangle's plane with its unclamped weights; true

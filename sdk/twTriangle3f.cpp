@@ -34,6 +34,11 @@ float twTriangle3f::GetMinAngle(int* corner) const
   return static_cast<float>(tw_detail::MinAngle(p0, p1, p2, corner));
 }
 
+float twTriangle3f::GetMaxAngle(int* corner) const
+{
+  return static_cast<float>(tw_detail::MaxAngle(p0, p1, p2, corner));
+}
+
 twVec3f twTriangle3f::GetBarycentric(const twVec3f& p, bool clamp) const
 {
   return twVec3f(tw_detail::Barycentric(p0, p1, p2, p, clamp));

@@ -20,6 +20,7 @@ public:
   // edge lengths |p0p1|, |p1p2|, |p0p2|.
   float GetAspectRatio(float* lengths = nullptr) const;
   float GetMinAngle(int* corner = nullptr) const;
+  float GetMaxAngle(int* corner = nullptr) const;
   twVec3f GetBarycentric(const twVec3f& p, bool clamp) const;
   // True when the triangle is usable and p's projection lies on it.
   bool Contains(const twVec3f& p) const;

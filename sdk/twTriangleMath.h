@@ -134,4 +134,25 @@ double MinAngle(const V& p0, const V& p1, const V& p2, int* corner)
   return angle;
 }
 
+// Largest interior angle (radians) and its corner; ties go to the lower
+// corner; a triangle with an edge shorter than 1e-16 answers 0 at corner 0.
+template <class V>
+double MaxAngle(const V& p0, const V& p1, const V& p2, int* corner)
+{
+  if (corner)
+    *corner = 0;
+  if (Distance(p0, p1) < twTolLength || Distance(p1, p2) < twTolLength ||
+      Distance(p0, p2) < twTolLength)
+    return 0;
+  const double angles[3] = {AngleBetween(p1 - p0, p2 - p0), AngleBetween(p0 - p1, p2 - p1),
+                            AngleBetween(p0 - p2, p1 - p2)};
+  int best = 0;
+  for (int k = 1; k < 3; ++k)
+    if (angles[k] > angles[best])
+      best = k;
+  if (corner)
+    *corner = best;
+  return angles[best];
+}
+
 }  // namespace tw_detail

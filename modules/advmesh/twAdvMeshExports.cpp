@@ -4,6 +4,7 @@
 #include "twPluginMaps.h"
 #include "twTaskDecimateMesh.h"
 #include "twTaskQuickLODMesh.h"
+#include "twTaskSubdivideMesh.h"
 #include "twTaskSyncLODMesh.h"
 #include "twVersion.h"
 
@@ -28,6 +29,7 @@ TW_EXPORT twTaskMap* GetTaskMap()
   tasks[twTaskDecimateMesh::kTaskId] = new twTaskDecimateMesh;
   tasks[twTaskSyncLODMesh::kTaskId] = new twTaskSyncLODMesh;
   tasks[twTaskQuickLODMesh::kTaskId] = new twTaskQuickLODMesh;
+  tasks[twTaskSubdivideMesh::kTaskId] = new twTaskSubdivideMesh;
   return &tasks;
 }
 
