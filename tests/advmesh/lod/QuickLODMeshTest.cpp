@@ -273,6 +273,31 @@ TEST_F(QuickLODMesh, BuildsALinkedChainOfQuadLevelsAndLeavesTheInputAsItWas)
   EXPECT_TRUE(CheckTopology(*input));
 }
 
+// Operation 2 stops at the base level and puts the input back itself.
+TEST_F(QuickLODMesh, TheBaseLevelAloneRestoresTheInput)
+{
+  LODHost host;
+  ASSERT_TRUE(host.Started());
+  twTriMesh* input = host.AddMesh(1, ScanLike(24, 48));
+  const auto before = MeshTaskHost::Positions(input);
+  std::string printed;
+  ASSERT_TRUE(Quick(host, 2, &printed));
+  EXPECT_TRUE(PipelineLines(printed).ends_with(
+      "step 9b: SubD to create level 0 LOD quad mesh, do not make copy\nFinal: Restore original position\n"))
+      << printed;
+  EXPECT_EQ(MeshTaskHost::Positions(input), before);
+  EXPECT_FALSE(HasAux(input));
+  const std::set<int> meshes = MeshTaskHost::MeshIndices(host.Meshes());
+  ASSERT_EQ(meshes.size(), 2u) << "the input and its base control mesh";
+  twTriMesh* base = host.Meshes()->GetMesh(*meshes.rbegin());
+  EXPECT_EQ(base->GetTypeCode(), 0x1A000000);
+  EXPECT_TRUE(base->IsVisible());
+  EXPECT_EQ(base->GetIntA(), -1);
+  EXPECT_EQ(base->GetIntB(), -1);
+  EXPECT_TRUE(CheckTopology(*base));
+  EXPECT_TRUE(AllQuadsSplitAlikeOverTheirDiagonal(base));
+}
+
 // Operation 0 lays the grid over the finished chain: one lattice of the
 // finest level per quad of the base, handed to the composite surfaces.
 TEST_F(QuickLODMesh, PatchSurfacesTakeOneFinestLatticePerBaseQuad)
