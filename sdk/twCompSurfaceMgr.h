@@ -14,6 +14,7 @@
 
 #include "ConstrainedPoint.h"
 #include "twObjectMgr.h"
+#include "twVec3.h"
 
 class twCompSurfaceFunc;
 class twNURBSSurface;
@@ -82,4 +83,29 @@ public:
   // The two counts of the grid editor's notices 49 and 50 (grids in u and
   // in v); false without a patch grid.
   virtual bool GetPatchGridCounts(int /*surface*/, int* /*countU*/, int* /*countV*/) { return false; }
+
+  // --- Surfaces over a control lattice --------------------------------------------------------
+  // The quick level of detail hands the manager one lattice of vertex
+  // positions per quad of a base control mesh, in this order: create, the
+  // constraint mesh, the lattice's size and points, its option value (1),
+  // the surface's two option values (10, 0), object flag 0 (on, with the
+  // notice), then the surface's sub-object gets an empty id list with a
+  // value (0) and a count twice (the lattice width one level finer).  What
+  // the values mean is the manager's own business.
+  //
+  // A new surface object under the index (the manager's next free one) and
+  // the object kind; false, and the other calls are not made, when the
+  // manager makes none.
+  virtual bool CreateLatticeSurface(int /*surface*/, int /*kind*/) { return false; }
+  // The mesh the lattice's points are constrained to (-1 none).
+  virtual void SetConstraintMeshId(int /*surface*/, int /*meshIndex*/) {}
+  // rows x columns control points, each (0, 0, 0) until set; false for a
+  // size the manager cannot keep.
+  virtual bool SetLatticeSize(int /*surface*/, int /*rows*/, int /*columns*/) { return false; }
+  virtual void SetLatticePoint(int /*surface*/, int /*row*/, int /*column*/, const twVec3f& /*position*/) {}
+  virtual void SetLatticeOption(int /*surface*/, int /*value*/) {}
+  virtual void SetSurfaceOptions(int /*surface*/, int /*first*/, int /*second*/) {}
+  virtual void SetSurfaceFlag0(int /*surface*/, bool /*on*/, bool /*notify*/) {}
+  virtual void SetSubObjectIds(int /*surface*/, const std::vector<int>& /*ids*/, int /*value*/) {}
+  virtual void SetSubObjectCount(int /*surface*/, int /*count*/) {}
 };

@@ -4,7 +4,9 @@
 #include "twPluginMaps.h"
 #include "twTaskCreateMeshTextureCoordinate.h"
 #include "twTaskDecimateMesh.h"
+#include "twTaskQuickLODMesh.h"
 #include "twTaskSubdivideMesh.h"
+#include "twTaskSyncLODMesh.h"
 #include "twVersion.h"
 
 namespace twAdvMeshExports {
@@ -24,6 +26,8 @@ TW_EXPORT twObjectMgrMap* GetObjectMgrMap()
 TW_EXPORT twTaskMap* GetTaskMap()
 {
   static twTaskMap tasks;
+  tasks[twTaskSyncLODMesh::kTaskId] = new twTaskSyncLODMesh;
+  tasks[twTaskQuickLODMesh::kTaskId] = new twTaskQuickLODMesh;
   tasks[twTaskSubdivideMesh::kTaskId] = new twTaskSubdivideMesh;
   tasks[twTaskDecimateMesh::kTaskId] = new twTaskDecimateMesh;
   tasks[twTaskCreateMeshTextureCoordinate::kTaskId] = new twTaskCreateMeshTextureCoordinate;

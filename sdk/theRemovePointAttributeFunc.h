@@ -1,9 +1,8 @@
 #pragma once
-// Deletes a vertex attribute from every walked mesh.
+// Deletes a vertex attribute from every walked mesh: the scratch fields of
+// the sculpting tasks, the position backup of the quick level of detail.
 
 #include "twMeshFunc.h"
-
-#include <cstdint>
 
 class theRemovePointAttributeFunc : public twMeshFunc {
 public:
