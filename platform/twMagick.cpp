@@ -106,10 +106,19 @@ void* Resize(void* block, size_t bytes)
   const size_t length = MappedLength(block);
   size_t kept = 0;
   if (length != 0) {
-    // Shrinking (a blob cut to its length) keeps the mapping; growth
-    // doubles, as a blob grows a step at a time.
-    if (bytes <= length)
+    // A small cut (a blob trimmed to its length) keeps the mapping; a block
+    // cut below half moves, so that the pages it no longer needs go back.
+    // Growth doubles, as a blob grows a step at a time.
+    if (bytes <= length && bytes > length / 2)
       return block;
+    if (bytes <= length / 2) {
+      void* smaller = Acquire(bytes);
+      if (!smaller)
+        return nullptr;
+      std::memcpy(smaller, block, bytes);
+      Release(block);
+      return smaller;
+    }
     kept = length;
   } else {
     if (bytes < kBigBlock)
