@@ -6,6 +6,7 @@
 #include "twStringConv.h"
 
 #include <magick/MagickCore.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,8 +67,21 @@ bool MagickRead(const std::string& path, std::vector<unsigned char>& rgba)
   return done;
 }
 
-// MagickCore alone: the same pixels (top row first) written by name.
-bool MagickWrite(const std::string& path, const std::vector<unsigned char>& rgba)
+// The file's bytes on the disk, as our save leaves them before it renames
+// its temporary into place: MagickCore's WriteImage does not sync.
+bool SyncFile(const std::string& path)
+{
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+// MagickCore alone: the same pixels (top row first) written by name, and
+// synced when `sync` (the like-for-like figure for our save).
+bool MagickWrite(const std::string& path, const std::vector<unsigned char>& rgba, bool sync)
 {
   ExceptionInfo* exception = AcquireExceptionInfo();
   ImageInfo* info = AcquireImageInfo();
@@ -78,6 +92,8 @@ bool MagickWrite(const std::string& path, const std::vector<unsigned char>& rgba
     CopyMagickString(picture->filename, (Coder(path) + ":" + path).c_str(), MaxTextExtent);
     done = WriteImage(info, picture) != MagickFalse;
     DestroyImage(picture);
+    if (done && sync)
+      done = SyncFile(path);
   }
   DestroyImageInfo(info);
   DestroyExceptionInfo(exception);
@@ -112,7 +128,10 @@ int ImageFileBench::Run()
                 size_t(kSide) * 4);
 
   std::printf("Image files, %d x %d RGBA, best of %d (ms)\n", kSide, kSide, kRepeats);
-  std::printf("%-6s %-5s %10s %10s %7s %s\n", "format", "op", "ours", "magick", "ratio", "pixels");
+  // Our save syncs its temporary before the rename; "+sync" is MagickCore's
+  // WriteImage followed by an fsync of the file, the like-for-like figure.
+  std::printf("%-6s %-5s %10s %10s %7s %11s %7s %s\n", "format", "op", "ours", "magick", "ratio", "magick+sync",
+              "ratio", "pixels");
   int status = 0;
   for (const char* extension : {"png", "tif"}) {
     const std::string ours = (folder / (std::string("ours.") + extension)).string();
@@ -124,13 +143,18 @@ int ImageFileBench::Run()
         bench_run::Fail("image files", "our save failed");
       return MillisSince(start);
     });
-    const double saveMagick = Best([&] {
-      const auto start = Clock::now();
-      if (!MagickWrite(theirs, topDown))
-        bench_run::Fail("image files", "MagickCore's save failed");
-      return MillisSince(start);
-    });
-    std::printf("%-6s %-5s %10.1f %10.1f %7.2f\n", extension, "save", saveOurs, saveMagick, saveOurs / saveMagick);
+    const auto magickSave = [&](bool sync) {
+      return Best([&] {
+        const auto start = Clock::now();
+        if (!MagickWrite(theirs, topDown, sync))
+          bench_run::Fail("image files", "MagickCore's save failed");
+        return MillisSince(start);
+      });
+    };
+    const double saveMagick = magickSave(false);
+    const double saveMagickSynced = magickSave(true);
+    std::printf("%-6s %-5s %10.1f %10.1f %7.2f %11.1f %7.2f\n", extension, "save", saveOurs, saveMagick,
+                saveOurs / saveMagick, saveMagickSynced, saveOurs / saveMagickSynced);
 
     std::unique_ptr<twImageImpl> read;
     const double loadOurs = Best([&] {
@@ -156,8 +180,8 @@ int ImageFileBench::Run()
       equal = std::memcmp(row, &magickPixels[size_t(y) * kSide * 4], size_t(kSide) * 4) == 0 &&
               std::memcmp(row, &topDown[size_t(y) * kSide * 4], size_t(kSide) * 4) == 0;
     }
-    std::printf("%-6s %-5s %10.1f %10.1f %7.2f %s\n", extension, "load", loadOurs, loadMagick, loadOurs / loadMagick,
-                equal ? "equal" : "DIFFERENT");
+    std::printf("%-6s %-5s %10.1f %10.1f %7.2f %11s %7s %s\n", extension, "load", loadOurs, loadMagick,
+                loadOurs / loadMagick, "", "", equal ? "equal" : "DIFFERENT");
     if (!equal)
       status = 1;
   }

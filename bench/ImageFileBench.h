@@ -6,7 +6,9 @@
 // made opaque; encoded in memory and written through a temporary file
 // renamed into place) against MagickCore alone on the same file
 // (ReadImage and ExportImagePixels; ConstituteImage and WriteImage).
-// Prints milliseconds, the ratio (goal: at most 1.2) and whether the
+// Our save syncs the temporary file before renaming it; WriteImage does not,
+// so saves are also timed against WriteImage followed by an fsync.
+// Prints milliseconds, the ratios (goal: at most 1.2) and whether the
 // pixels read are equal, row for flipped row; asserts nothing about time.
 
 class ImageFileBench {

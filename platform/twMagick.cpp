@@ -2,13 +2,136 @@
 
 #include <magick/MagickCore.h>
 
+#include <malloc.h>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 namespace twMagickDetail {
+
+// MagickCore's memory.  A picture's encoded bytes (ImageToBlob's blob) and
+// other big blocks are written once, front to back, into fresh memory: with
+// 4 KiB pages every page is a fault, and on a virtual machine a fault traps
+// to the host, so a 64 MB blob costs more in faults than in encoding.  Big
+// blocks therefore get anonymous mappings of their own that start on a
+// huge-page boundary and ask for transparent huge pages; everything else is
+// the C library's, as it would be without these methods.
+//
+// A big block is recognised by its address (huge-page aligned, which a
+// malloc'd pointer practically never is) and then by the table of mappings,
+// so memory MagickCore took before these methods were installed, or that
+// anything else hands it, is still given back to free().
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kBigBlock = 2 * kHugePage;
+
+std::mutex mappingsGuard;
+std::unordered_map<void*, size_t>* mappings = nullptr;  // start -> length; never freed
+
+size_t RoundUp(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
+void* MapBlock(size_t bytes)
+{
+  const size_t length = RoundUp(bytes);
+  if (length < bytes)
+    return nullptr;
+  // One huge page more than needed, so that an aligned start can be cut out.
+  void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED)
+    return nullptr;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t start = (first + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = first + length + kHugePage;
+  if (start > first)
+    ::munmap(raw, start - first);
+  if (end > start + length)
+    ::munmap(reinterpret_cast<void*>(start + length), end - (start + length));
+  void* block = reinterpret_cast<void*>(start);
+  (void)::madvise(block, length, MADV_HUGEPAGE);
+  try {
+    std::lock_guard<std::mutex> lock(mappingsGuard);
+    (*mappings)[block] = length;
+  } catch (...) {
+    ::munmap(block, length);
+    return nullptr;
+  }
+  return block;
+}
+
+// The length of the mapping that starts at block; 0 when it is not one.
+size_t MappedLength(void* block)
+{
+  if ((reinterpret_cast<uintptr_t>(block) & (kHugePage - 1)) != 0)
+    return 0;
+  std::lock_guard<std::mutex> lock(mappingsGuard);
+  const auto found = mappings->find(block);
+  return found == mappings->end() ? 0 : found->second;
+}
+
+void* Acquire(size_t bytes) { return bytes >= kBigBlock ? MapBlock(bytes) : std::malloc(bytes); }
+
+void Release(void* block)
+{
+  if (!block)
+    return;
+  const size_t length = MappedLength(block);
+  if (length == 0) {
+    std::free(block);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mappingsGuard);
+    mappings->erase(block);
+  }
+  ::munmap(block, length);
+}
+
+// realloc's contract: the old block stays valid when the new one cannot be
+// had; size 0 releases.
+void* Resize(void* block, size_t bytes)
+{
+  if (!block)
+    return Acquire(bytes);
+  if (bytes == 0) {
+    Release(block);
+    return nullptr;
+  }
+  const size_t length = MappedLength(block);
+  size_t kept = 0;
+  if (length != 0) {
+    // A small cut (a blob trimmed to its length) keeps the mapping; a block
+    // cut below half moves, so that the pages it no longer needs go back.
+    // Growth doubles, as a blob grows a step at a time.
+    if (bytes <= length && bytes > length / 2)
+      return block;
+    if (bytes <= length / 2) {
+      void* smaller = Acquire(bytes);
+      if (!smaller)
+        return nullptr;
+      std::memcpy(smaller, block, bytes);
+      Release(block);
+      return smaller;
+    }
+    kept = length;
+  } else {
+    if (bytes < kBigBlock)
+      return std::realloc(block, bytes);
+    kept = ::malloc_usable_size(block);
+  }
+  void* moved = MapBlock(std::max(bytes, 2 * length));
+  if (!moved)
+    return nullptr;
+  std::memcpy(moved, block, std::min(kept, bytes));
+  Release(block);
+  return moved;
+}
 
 std::once_flag started;
 std::atomic<bool> usable{false};
@@ -25,6 +148,8 @@ constexpr const char* kPolicy =
 
 void StartOnce(const std::string& clientPath)
 {
+  mappings = new std::unordered_map<void*, size_t>();
+  SetMagickMemoryMethods(Acquire, Resize, Release);
   MagickCoreGenesis(nullptr, MagickFalse);
   if (!clientPath.empty())
     SetClientPath(clientPath.c_str());

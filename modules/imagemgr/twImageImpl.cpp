@@ -11,16 +11,34 @@
 #include "twShaderDataContext.h"
 
 #include <GL/gl.h>
+#include <sys/mman.h>
 #include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
 
 namespace twImageImplDetail {
+
+// A large picture is first touched a page at a time; on a virtual machine
+// each 4 KiB fault is costly, and a 4096 x 4096 image takes 16,384 of them.
+// Huge pages, where the system grants them on request, cut that to a few
+// dozen.  Only the 2 MiB-aligned inside of the block is advised; the
+// allocator keeps owning the block and frees it as usual.
+void AdviseHugePages(void* block, size_t bytes)
+{
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  if (bytes < 2 * kHuge)
+    return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHuge - 1);
+  if (end > begin)
+    (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 constexpr float kRed = 0.3f / 255.0f;
 constexpr float kGreen = 0.59f / 255.0f;
@@ -177,6 +195,7 @@ bool twImageImpl::Allocate(int w, int h)
     fresh.reset(new (std::nothrow) unsigned char[bytes]);
     if (!fresh)
       return false;
+    twImageImplDetail::AdviseHugePages(fresh.get(), bytes);
   }
   pixels_ = std::move(fresh);
   width_ = w;

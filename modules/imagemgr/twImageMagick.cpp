@@ -8,6 +8,7 @@
 #include "twSafeFileWriter.h"
 #include "twStringConv.h"
 
+#include <fcntl.h>
 #include <magick/MagickCore.h>
 
 #include <algorithm>
@@ -216,24 +217,17 @@ std::unique_ptr<twImageImpl> LoadImageFile(twApp* app, const wchar_t* path)
   }
   const size_t width = first->columns, height = first->rows, stride = width * 4;
   unsigned char* pixels = image->GetPixels();
-  // Exported whole (the library's fast path), then the file's top row
-  // swapped down to become the image's last, alpha made opaque on the way.
-  if (ExportImagePixels(first, 0, 0, width, height, "RGBA", CharPixel, pixels, exception.get()) == MagickFalse) {
-    PrintLoadFailed(path);
-    return nullptr;
-  }
-  std::string swap(stride, '\0');
+  // Each file row exported straight into its place (the file's top row
+  // becomes the image's last) and made opaque while it is still in cache:
+  // one pass over the picture, no second copy, no row swaps.
   for (size_t y = 0; y < height; ++y) {
-    unsigned char* row = pixels + y * stride;
+    unsigned char* row = pixels + (height - 1 - y) * stride;
+    if (ExportImagePixels(first, 0, ssize_t(y), width, 1, "RGBA", CharPixel, row, exception.get()) == MagickFalse) {
+      PrintLoadFailed(path);
+      return nullptr;
+    }
     for (size_t x = 3; x < stride; x += 4)
       row[x] = 255;
-  }
-  for (size_t y = 0; y < height / 2; ++y) {
-    unsigned char* top = pixels + y * stride;
-    unsigned char* bottom = pixels + (height - 1 - y) * stride;
-    std::memcpy(swap.data(), top, stride);
-    std::memcpy(top, bottom, stride);
-    std::memcpy(bottom, swap.data(), stride);
   }
   return image;
 }
@@ -271,8 +265,16 @@ bool SaveImageFile(twApp* app, twImage& image, const wchar_t* path)
       RelinquishMagickMemory(blob);
     return false;
   }
+  // The library's picture is done with; its pixels go back before the
+  // file is written, not after.
+  picture.Reset(nullptr);
   twSafeFileWriter writer;
-  const bool written = writer.Open(file) && std::fwrite(blob, 1, length, writer.File()) == length;
+  const bool written = writer.Open(file) && std::fwrite(blob, 1, length, writer.File()) == length &&
+                       std::fflush(writer.File()) == 0;
+  // The disk starts on the bytes now, while the blob is freed; Commit's
+  // sync then waits only for what is left.
+  if (written)
+    (void)::sync_file_range(::fileno(writer.File()), 0, 0, SYNC_FILE_RANGE_WRITE);
   RelinquishMagickMemory(blob);
   if (!written) {
     writer.Discard();

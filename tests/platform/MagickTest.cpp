@@ -8,6 +8,8 @@
 #include <magick/MagickCore.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +62,78 @@ TEST(MagickTest, ExtensionsNameTheirCoders)
   };
   for (const auto& row : rows)
     EXPECT_EQ(twMagick::CoderFor(row.path), row.coder) << row.path;
+}
+
+// Big blocks live in mappings of their own, small ones with the C library:
+// a block that changes hands between the two while it grows, and one that
+// shrinks, keeps its bytes, and every kind goes back without a fault.
+TEST(MagickTest, BlocksKeepTheirBytesAcrossGrowthAndShrinking)
+{
+  ASSERT_TRUE(twMagick::Start("/tmp"));
+  const auto fill = [](unsigned char* bytes, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+      bytes[i] = static_cast<unsigned char>(i * 131 + 7);
+  };
+  const auto intact = [](const unsigned char* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+      if (bytes[i] != static_cast<unsigned char>(i * 131 + 7))
+        return false;
+    return true;
+  };
+  // Small, then past the big-block size, then bigger, then cut down.
+  const size_t sizes[] = {1000, size_t(5) << 20, size_t(13) << 20, size_t(6) << 20, 100};
+  unsigned char* block = static_cast<unsigned char*>(AcquireMagickMemory(sizes[0]));
+  ASSERT_NE(block, nullptr);
+  fill(block, 0, sizes[0]);
+  size_t filled = sizes[0];
+  for (size_t i = 1; i < std::size(sizes); ++i) {
+    block = static_cast<unsigned char*>(ResizeMagickMemory(block, sizes[i]));
+    ASSERT_NE(block, nullptr) << sizes[i];
+    EXPECT_TRUE(intact(block, std::min(filled, sizes[i]))) << sizes[i];
+    fill(block, std::min(filled, sizes[i]), sizes[i]);
+    filled = sizes[i];
+  }
+  RelinquishMagickMemory(block);
+  // A big block from the start, and one given back untouched.
+  unsigned char* big = static_cast<unsigned char*>(AcquireMagickMemory(size_t(9) << 20));
+  ASSERT_NE(big, nullptr);
+  fill(big, 0, size_t(9) << 20);
+  EXPECT_TRUE(intact(big, size_t(9) << 20));
+  RelinquishMagickMemory(big);
+  RelinquishMagickMemory(AcquireMagickMemory(size_t(4) << 20));
+}
+
+// An uncompressed TIFF of 6 MB grows its blob a step at a time through the
+// big blocks: the bytes decode to the pixels encoded.
+TEST(MagickTest, LargeBlobsRoundTrip)
+{
+  ASSERT_TRUE(twMagick::Start("/tmp"));
+  const size_t side = 1300;
+  std::vector<unsigned char> rgba(side * side * 4);
+  for (size_t i = 0; i < rgba.size(); ++i)
+    rgba[i] = i % 4 == 3 ? 255 : static_cast<unsigned char>((i * 2654435761u) >> 24);
+  ExceptionInfo* exception = AcquireExceptionInfo();
+  Image* picture = ConstituteImage(side, side, "RGBA", CharPixel, rgba.data(), exception);
+  ASSERT_NE(picture, nullptr);
+  picture->depth = 8;
+  ImageInfo* info = AcquireImageInfo();
+  CopyMagickString(info->magick, "TIFF", MaxTextExtent);
+  CopyMagickString(picture->magick, "TIFF", MaxTextExtent);
+  size_t length = 0;
+  void* blob = ImageToBlob(info, picture, &length, exception);
+  ASSERT_NE(blob, nullptr);
+  EXPECT_GT(length, side * side * 4);
+  DestroyImage(picture);
+  info->affirm = MagickTrue;
+  Image* read = BlobToImage(info, blob, length, exception);
+  RelinquishMagickMemory(blob);
+  ASSERT_NE(read, nullptr);
+  std::vector<unsigned char> back(rgba.size());
+  ASSERT_NE(ExportImagePixels(read, 0, 0, side, side, "RGBA", CharPixel, back.data(), exception), MagickFalse);
+  EXPECT_TRUE(back == rgba);
+  DestroyImage(read);
+  DestroyImageInfo(info);
+  DestroyExceptionInfo(exception);
 }
 
 }  // namespace
