@@ -33,6 +33,7 @@
 #include "twToolFaceBrushReadOnly.h"
 #include "twToolFaceBrushUpdateColor.h"
 #include "twToolFaceBrushUpdateTexture.h"
+#include "twToolFaceWeightedBrush.h"
 #include "twToolGridPointEditorPointDraggerNew.h"
 #include "twToolMeshFace2DBoxReadOnly.h"
 #include "twToolMeshFace2DBoxSelection.h"
@@ -217,6 +218,7 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x3047] = new twToolFaceBrushReadOnly(kMeshes, 1);
   tools[0x3048] = new twToolFaceBrushUpdateColor(kMeshes, 1);
   tools[0x3049] = new twToolFaceBrushUpdateTexture(kMeshes, 1);
+  tools[0x3059] = new twToolFaceWeightedBrush(kMeshes, 0);
   // Interactive vertex brushes: brush kind (then paint mode or clone
   // option).
   tools[0x305E] = new twToolVertexSmoothBrush(kMeshes, 0);
@@ -296,6 +298,7 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0xC0005] = new twToolMeshPointAnchor(kConstrainedMeshes);
   tools[0xC0008] = new twToolMeshPointDragger(kConstrainedMeshes, true);
   tools[0xC0009] = new twToolFaceBrush(kConstrainedMeshes, 0);
+  tools[0xC000A] = new twToolFaceWeightedBrush(kConstrainedMeshes, 0);
   tools[0xC000B] = new twToolMeshFace2DBoxSelection(kConstrainedMeshes, true, false);
   tools[0xC000C] = new twToolMeshFace2DBoxSelection(kConstrainedMeshes, false, false);
   tools[0xC000D] = new twToolMeshFaceLassoSelection(kConstrainedMeshes, true, false, 4);

@@ -1,7 +1,7 @@
 #pragma once
 // The falloff curve of weighted brushes: keys joined by cubic Bezier
 // segments, edited in a screen-box widget.  Before a stroke a brush turns a
-// segment into a table of weights so that the per-vertex weight is a lookup.
+// curve into a table of weights so that the per-vertex weight is a lookup.
 
 #include "root_finder.h"
 #include "twVec2.h"
@@ -33,10 +33,11 @@ public:
   void AddKey(const twBezierKey& key) { keys_.push_back(key); }
   const std::vector<twBezierKey>& Keys() const { return keys_; }
 
-  // Fills values[0 .. n) from the segment between keys k-1 and k: 1 at key
-  // k-1, 0 at key k.  Entry i belongs to the squared relative distance
-  // i / (n - 1), so a brush indexes the table without a square root.
-  // False when the segment does not exist.
+  // Fills values[0 .. n) from the curve between key k-1 and the last key,
+  // over every segment in between: 1 at key k-1, 0 at the last key (k = 1:
+  // the whole curve).  Entry i belongs to the squared relative distance
+  // i / (n - 1) along the abscissae, so a brush indexes the table without
+  // a square root.  False when key k does not exist.
   bool Tabulate(int k, int n, float* values) const;
 
   // Appends the segment between keys i-1 and i as n points evenly spaced in

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -208,22 +209,88 @@ TEST(BezierProfile, SegmentsOfVariousShapesMatchTheirCurve)
   }
 }
 
-TEST(BezierProfile, LaterSegmentUsesItsOwnKeys)
+namespace {
+
+// The weight at squared relative distance i / (n - 1) of the whole curve
+// from key `from` to the last key: the segment over the abscissa, inverted
+// precisely, normalised by the heights of the curve's ends.
+double ReferenceCurveWeight(const std::vector<twBezierKey>& keys, size_t from, int i, int n)
+{
+  const twBezierKey& first = keys[from];
+  const twBezierKey& last = keys.back();
+  const double X = first.x + std::sqrt(static_cast<double>(i) / (n - 1)) * (last.x - first.x);
+  for (size_t s = from + 1; s < keys.size(); ++s) {
+    const twBezierKey& a = keys[s - 1];
+    const twBezierKey& b = keys[s];
+    if (X < std::min(a.x, b.x) || X > std::max(a.x, b.x))
+      continue;
+    const bool rising = b.x > a.x;
+    double lo = 0, hi = 1;
+    for (int k = 0; k < 60; ++k) {
+      const double mid = (lo + hi) / 2;
+      if ((Bernstein(a.x, a.out_x, b.in_x, b.x, mid) < X) == rising)
+        lo = mid;
+      else
+        hi = mid;
+    }
+    const double y = Bernstein(a.y, a.out_y, b.in_y, b.y, (lo + hi) / 2);
+    return (y - last.y) / (first.y - last.y);
+  }
+  return NAN;
+}
+
+}  // namespace
+
+// A brush profile with a key in the middle: the table runs over both
+// segments, 1 at the first key and 0 at the last, each entry from the
+// segment under its abscissa; starting at a later key tabulates the rest.
+TEST(BezierProfile, TableSpansEverySegmentOfTheCurve)
 {
   twBezier2D curve;
-  const twBezierKey k0 = Key(0, 1, 0, 1, 0.2f, 1);
-  const twBezierKey k1 = Key(0.5f, 0.6f, 0.4f, 0.7f, 0.6f, 0.5f);
-  const twBezierKey k2 = Key(1, 0.2f, 0.8f, 0.2f, 1, 0.2f);
-  curve.AddKey(k0);
-  curve.AddKey(k1);
-  curve.AddKey(k2);
-  const int n = 50;
-  const std::vector<float> first = Table(curve, 1, n);
-  const std::vector<float> second = Table(curve, 2, n);
+  curve.AddKey(Key(0, 1, 0, 1, 0.2f, 1));
+  curve.AddKey(Key(0.5f, 0.6f, 0.4f, 0.7f, 0.6f, 0.5f));
+  curve.AddKey(Key(1, 0.2f, 0.8f, 0.2f, 1, 0.2f));
+  const std::vector<twBezierKey>& keys = curve.Keys();
+  const int n = 1024;
+  const std::vector<float> whole = Table(curve, 1, n);
+  const std::vector<float> rest = Table(curve, 2, n);
+  EXPECT_EQ(whole.front(), 1.0f);
+  EXPECT_EQ(whole.back(), 0.0f);
+  // Entry 256 sits just past half the width, at the middle key, whose
+  // height is half way between the ends: (0.6 - 0.2) / (1 - 0.2).
+  EXPECT_NEAR(whole[256], 0.5, 2e-3);
+  double worstWhole = 0, worstRest = 0;
   for (int i = 1; i < n - 1; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_NEAR(first[i], ReferenceWeight(k0, k1, i, n), 5e-4);
-    EXPECT_NEAR(second[i], ReferenceWeight(k1, k2, i, n), 5e-4);
+    const double e1 = std::fabs(whole[i] - ReferenceCurveWeight(keys, 0, i, n));
+    const double e2 = std::fabs(rest[i] - ReferenceCurveWeight(keys, 1, i, n));
+    if (!(e1 <= worstWhole))
+      worstWhole = e1;
+    if (!(e2 <= worstRest))
+      worstRest = e2;
+  }
+  EXPECT_LT(worstWhole, 5e-4);
+  EXPECT_LT(worstRest, 5e-4);
+  // The rest of the curve from key 1 is exactly that one segment.
+  for (int i = 1; i < n - 1; i += 97)
+    EXPECT_NEAR(rest[i], ReferenceWeight(keys[1], keys[2], i, n), 5e-4) << "entry " << i;
+}
+
+// A lead-in: a flat first segment at full height, then the fall.  Every
+// entry over the flat part is 1 and the table never rises.
+TEST(BezierProfile, FlatLeadInGivesFullWeightUpToTheFall)
+{
+  twBezier2D curve;
+  curve.AddKey(Key(0, 1, 0, 1, 0.25f, 1));
+  curve.AddKey(Key(0.5f, 1, 0.25f, 1, 0.5f, 1));
+  curve.AddKey(Key(1, 0, 0.75f, 0, 1, 0));
+  const int n = 1024;
+  const std::vector<float> values = Table(curve, 1, n);
+  for (int i = 0; i < n; ++i) {
+    const double distance = std::sqrt(static_cast<double>(i) / (n - 1));
+    if (distance < 0.499)
+      ASSERT_NEAR(values[i], 1.0, 1e-5) << "entry " << i;
+    if (i > 0)
+      ASSERT_LE(values[i], values[i - 1] + 1e-5) << "entry " << i;
   }
 }
 
@@ -253,6 +320,8 @@ TEST(BezierProfile, MissingSegmentsAreRefused)
   twBezier2D two_keys;
   two_keys.AddKey(Key(0, 1, 0, 1, 0.5f, 1));
   two_keys.AddKey(Key(1, 0, 0.5f, 0, 1, 0));
+  twBezier2D one_key;
+  one_key.AddKey(Key(0, 1, 0, 1, 0.5f, 1));
   const twBezier2D empty;
   struct Row {
     const char* name;
@@ -263,6 +332,7 @@ TEST(BezierProfile, MissingSegmentsAreRefused)
       {"past the last key", two_keys, 2},
       {"negative index", two_keys, -1},
       {"curve without keys", empty, 1},
+      {"a single key", one_key, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
