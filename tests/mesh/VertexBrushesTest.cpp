@@ -93,7 +93,9 @@ class VertexBrushes : public ::testing::Test {
 protected:
   void Start(bool bump = true)
   {
-    host = std::make_unique<MeshToolHost>();
+    // Without the test module: its spies would stand in for the smoothing
+    // and sculpting tasks.
+    host = std::make_unique<MeshToolHost>(false);
     ASSERT_TRUE(host->Ready());
     grid = host->Import("grid", BumpedGrid(bump));
     ASSERT_GE(grid, 0);
@@ -125,6 +127,9 @@ protected:
       out.push_back(*v->GetPoint(i));
     return out;
   }
+
+  // Whether two position lists are equal, without printing them.
+  static bool Same(const std::vector<twVec3f>& a, const std::vector<twVec3f>& b) { return a == b; }
 
   // The vertex nearest to (x, y) in the plane.
   int VertexAt(double x, double y, int mesh = -1) const
@@ -210,6 +215,12 @@ TEST_F(VertexBrushes, SmoothStrokeLowersTheBumpAndLeavesNoSelectionNorWeights)
 // the release goes to the selection tool and is not sent.
 enum class StrokeEnd { Release, ExitTool, AltSuspends };
 
+std::string StrokeEndName(const ::testing::TestParamInfo<StrokeEnd>& info)
+{
+  static const char* const names[] = {"Release", "ExitTool", "AltSuspends"};
+  return names[static_cast<int>(info.param)];
+}
+
 class RelaxingStroke : public VertexBrushes, public ::testing::WithParamInterface<StrokeEnd> {};
 
 TEST_P(RelaxingStroke, MovesPositionsAtStrokeEndOnly)
@@ -225,7 +236,7 @@ TEST_P(RelaxingStroke, MovesPositionsAtStrokeEndOnly)
   host->Press(MeshToolHost::kLeft, c.x, c.y);
   host->Drag(c.x + 3, c.y);
   host->Drag(c.x + 6, c.y);
-  EXPECT_EQ(Positions(), before) << "positions stay while the stroke runs";
+  EXPECT_TRUE(Same(Positions(), before)) << "positions stay while the stroke runs";
   EXPECT_TRUE(Vertices()->HasAttribute(kWorking));
   EXPECT_TRUE(Vertices()->HasAttribute(kSurfacePoints));
 
@@ -242,7 +253,7 @@ TEST_P(RelaxingStroke, MovesPositionsAtStrokeEndOnly)
       host->Key(kAltKey, false);
       break;
   }
-  EXPECT_NE(Positions(), before);
+  EXPECT_FALSE(Same(Positions(), before));
   EXPECT_FALSE(Vertices()->HasAttribute(kWorking));
   EXPECT_FALSE(Vertices()->HasAttribute(kSurfacePoints));
   EXPECT_EQ(Meshes()->CountSelectedFaces(), 0);
@@ -253,7 +264,8 @@ TEST_P(RelaxingStroke, MovesPositionsAtStrokeEndOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, RelaxingStroke,
-                         ::testing::Values(StrokeEnd::Release, StrokeEnd::ExitTool, StrokeEnd::AltSuspends));
+                         ::testing::Values(StrokeEnd::Release, StrokeEnd::ExitTool, StrokeEnd::AltSuspends),
+                         StrokeEndName);
 
 // A mesh hidden at stroke begin gets no working copy and must keep its
 // positions; one hidden during the stroke still gives its copy back.
@@ -280,8 +292,8 @@ TEST_F(VertexBrushes, RelaxingStrokeEndTouchesOnlyMeshesWithAWorkingCopy)
   Meshes()->GetMesh(grid)->SetVisible(false, true);
   host->Release(MeshToolHost::kLeft, c.x + 3, c.y);
 
-  EXPECT_EQ(Positions(other), otherBefore);
-  EXPECT_NE(Positions(), before) << "the hidden mesh's copy was written back";
+  EXPECT_TRUE(Same(Positions(other), otherBefore));
+  EXPECT_FALSE(Same(Positions(), before)) << "the hidden mesh's copy was written back";
   EXPECT_FALSE(Vertices()->HasAttribute(kWorking));
   EXPECT_FALSE(Vertices()->HasAttribute(kSurfacePoints));
 }
@@ -330,9 +342,9 @@ TEST_P(SculptModifiers, PlainMovesCtrlKeepsShiftSmooths)
   Stroke(0.2, 0.0, c.modifiers);
   const std::vector<twVec3f> after = Positions();
   if (c.moves)
-    EXPECT_NE(after, before);
+    EXPECT_FALSE(Same(after, before));
   else
-    EXPECT_EQ(after, before);
+    EXPECT_TRUE(Same(after, before));
   if (c.lowersBump)
     EXPECT_LT(after[top].z, before[top].z);
   else if (c.moves)
@@ -350,26 +362,34 @@ INSTANTIATE_TEST_SUITE_P(Table, SculptModifiers,
                                            SculptCase{"shift", MeshToolHost::kShift, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Direction 1: along the normal of the face under the cursor (here +z),
-// so the flat grid's vertices move straight up, none sideways.
+// Direction 1: along the normal of the face under the cursor.  A click on
+// the slope of the bump moves every vertex of the footprint along that one
+// tilted normal (along their own normals they would spread apart).
 TEST_F(SculptBrush, DirectionOneFollowsTheFaceUnderTheCursor)
 {
-  Start(false);
+  Start();
   twTaskDataSculptMesh* d = Defaults();
   ASSERT_NE(d, nullptr);
   d->direction = 1;
   Enter(kSculptCircle);
   const std::vector<twVec3f> before = Positions();
-  Stroke(0.0, 0.0);
+  const twVec2f c = At(0.05, 0.03);
+  host->Click(MeshToolHost::kLeft, c.x, c.y);
   const std::vector<twVec3f> after = Positions();
-  int moved = 0;
+  std::vector<twVec3f> moves;
   for (size_t i = 0; i < before.size(); ++i) {
-    EXPECT_FLOAT_EQ(after[i].x, before[i].x);
-    EXPECT_FLOAT_EQ(after[i].y, before[i].y);
-    if (after[i].z > before[i].z)
-      ++moved;
+    const twVec3f m = after[i] - before[i];
+    const float length = std::sqrt(m.x * m.x + m.y * m.y + m.z * m.z);
+    if (length > 1e-4f)
+      moves.push_back(m * (1.0f / length));
   }
-  EXPECT_GT(moved, 0);
+  ASSERT_GE(moves.size(), 3u);
+  EXPECT_LT(moves[0].z, 0.99f) << "the slope's normal is tilted";
+  for (const twVec3f& m : moves) {
+    EXPECT_NEAR(m.x, moves[0].x, 1e-3f);
+    EXPECT_NEAR(m.y, moves[0].y, 1e-3f);
+    EXPECT_NEAR(m.z, moves[0].z, 1e-3f);
+  }
 }
 
 // --- Painting -------------------------------------------------------------------------------
@@ -578,7 +598,7 @@ TEST_F(VertexBrushes, SmoothColourBlendsAColourEdge)
   const std::vector<twVec3f> positions = Positions();
   Stroke(edgeX - kCell, 0);
   EXPECT_GT(Colour(black).rgba.r, 0) << "white spread into the black side";
-  EXPECT_EQ(Positions(), positions) << "colours only";
+  EXPECT_TRUE(Same(Positions(), positions)) << "colours only";
   EXPECT_EQ(Meshes()->CountSelectedFaces(), 0);
 }
 

@@ -2,10 +2,12 @@
 
 #include "theBackupPointAttributeFunc.h"
 #include "theCreatePointAttributeFunc.h"
+#include "theFastClearFaceSelectionFunc.h"
 #include "theRemovePointAttributeFunc.h"
 #include "theResetPointAttributeFunc.h"
 #include "twApp.h"
 #include "twDisplayMgr.h"
+#include "twSurfaceMgr.h"
 #include "twTaskDataPaintMeshAttribute.h"
 #include "twTaskMgr.h"
 #include "twViewFlags.h"
@@ -31,6 +33,11 @@ twToolVertexCloneColorBrush::twToolVertexCloneColorBrush(int objectKind, int bru
     : twToolFaceInteractiveBrushBase(objectKind, brushKind), cloneOption_(cloneOption)
 {
   backup_mode_ = 10;
+  // The release of a stroke must not clear the selection through the
+  // selection task: its clearing also zeroes the weights, and the clone
+  // keeps the last footprint's weights.  Its stroke end clears the
+  // selection itself.
+  keepWeights = true;
 }
 
 bool twToolVertexCloneColorBrush::Enter(bool sameGroup)
@@ -97,11 +104,16 @@ void twToolVertexCloneColorBrush::OnDragStrokeApplied(float x, float y)
 
 void twToolVertexCloneColorBrush::OnStrokeFinished(float x, float y)
 {
-  if (!cloning_)
-    return;
+  if (twSurfaceMgr* surfaces = SurfaceMgr()) {
+    theFastClearFaceSelectionFunc clear;
+    surfaces->ApplyMeshFunc(&clear, 0, object_kind_, nullptr, 1);
+  }
   twDisplayMgr* display = app_->GetDisplayMgr();
   display->Redraw(display->GetActiveView());
-  PickSource(SourceFor(x, y).x, SourceFor(x, y).y);
+  if (!cloning_)
+    return;
+  const twVec2f next = SourceFor(x, y);
+  PickSource(next.x, next.y);
   cloning_ = false;
 }
 

@@ -22,8 +22,9 @@ public:
   bool Enter(bool sameGroup) override;
   void Exit(bool sameGroup) override;
 
-  // Stroke begin, continue and end.  The end keeps the last footprint's
-  // weights: it does not run the base's stroke end.
+  // Stroke begin, continue and end.  The end clears the selection but
+  // keeps the last footprint's weights: it does not run the base's stroke
+  // end.
   void OnStrokeApplied(float x, float y) override;
   void OnDragStrokeApplied(float x, float y) override;
   void OnStrokeFinished(float x, float y) override;
