@@ -541,8 +541,25 @@ Figures Scene::Run(const Brush& brush, int footprint)
   out.brush = brush.name;
   out.faces = Faces();
   out.footprint = footprint;
-  const float radius = RadiusFor(footprint);
+  float radius = RadiusFor(footprint);
   Restore();
+  // The estimate from the mean density, corrected twice by the footprint
+  // the peer finds at the middle of the stroke.
+  const std::vector<twVec2f> path = Path();
+  {
+    StepRecords probe(tasks, brush, profile_);
+    host_.TimeRedraw(host_.display().GetRedrawMode());
+    if (!probe.Pick(tasks, path[kSteps / 2]))
+      Fail(std::string(brush.name) + ": the stroke's middle misses the sphere");
+    Refresh();
+    Footprint fp;
+    fp.weights.assign(flat_.positions.size(), 0.0f);
+    for (int round = 0; round < 2; ++round) {
+      Gather(flat_, probe.pick.face, twVec3f(probe.pick.point), radius, profile_, true, mark_, fp);
+      if (!fp.vertices.empty())
+        radius *= float(std::sqrt(double(footprint) / double(fp.vertices.size())));
+    }
+  }
   app.SetFloatFlag(kFlagSphereRadius, radius, true);
   app.SetFloatFlag(kFlagWeightScale, 1.0f, true);
   app.SetFloatFlag(kFlagStrength, kStrength, true);
@@ -560,7 +577,6 @@ Figures Scene::Run(const Brush& brush, int footprint)
   // step starts from none.
   if (twPointSet* v = mesh_->GetPointSetSlot(0); v->HasAttribute(kStrokeMaxima))
     v->FillAttribute(kStrokeMaxima, 0);
-  const std::vector<twVec2f> path = Path();
   Quality(brush, radius, path[kSteps / 2]);
   if (twPointSet* v = mesh_->GetPointSetSlot(0); v->HasAttribute(kStrokeMaxima))
     v->FillAttribute(kStrokeMaxima, 0);
@@ -599,9 +615,14 @@ Figures Scene::Run(const Brush& brush, int footprint)
     out.split.edit.push_back(MillisecondsSince(at));
   }
   {
-    records.select->opCode = 22;
+    // Each time after a brush step, so that there is a footprint to clear.
+    const int brushOp = records.select->opCode;
     std::vector<double> clear;
     for (int i = 0; i < 20; ++i) {
+      records.select->opCode = brushOp;
+      if (records.Pick(tasks, path[kSteps / 2]))
+        records.Select(tasks);
+      records.select->opCode = 22;
       const Clock::time_point at = Clock::now();
       tasks.RunTask(0x2002, records.select);
       clear.push_back(MillisecondsSince(at));
@@ -658,14 +679,19 @@ void Print(const std::vector<Figures>& all)
     std::printf("  %-15s %8zu faces, footprint %5d: clearing %7.3f ms = %5.1f%% of the selection step\n",
                 f.brush.c_str(), f.faces, f.footprint, f.clearing,
                 100.0 * f.clearing / std::max(1e-9, Median(f.split.select)));
-  std::printf("\n  Same footprint, 50k against 500k faces (goal within %.1fx of the 500k step):\n", kGrowthGoal);
+  std::printf("\n  Same footprint, the small sphere against the large (goal: large within %.1fx of small):\n",
+              kGrowthGoal);
+  size_t most = 0;
+  for (const Figures& f : all)
+    most = std::max(most, f.faces);
   for (const Figures& small : all) {
-    if (small.faces > 100000)
+    if (small.faces == most)
       continue;
     for (const Figures& large : all)
-      if (large.faces > 100000 && large.brush == small.brush && large.footprint == small.footprint)
-        std::printf("  %-15s footprint %5d: 500k %7.3f ms, 50k %7.3f ms, 500k / 50k %.2fx\n", small.brush.c_str(),
-                    small.footprint, Median(large.step), Median(small.step), Median(large.step) / Median(small.step));
+      if (large.faces == most && large.brush == small.brush && large.footprint == small.footprint)
+        std::printf("  %-15s footprint %5d: %zu faces %7.3f ms, %zu faces %7.3f ms, large / small %.2fx\n",
+                    small.brush.c_str(), small.footprint, large.faces, Median(large.step), small.faces,
+                    Median(small.step), Median(large.step) / Median(small.step));
   }
 }
 
