@@ -543,6 +543,19 @@ Figures Scene::Run(const Brush& brush, int footprint)
   out.footprint = footprint;
   float radius = RadiusFor(footprint);
   Restore();
+  app.SetFloatFlag(kFlagSphereRadius, radius, true);
+  app.SetFloatFlag(kFlagWeightScale, 1.0f, true);
+  app.SetFloatFlag(kFlagStrength, kStrength, true);
+  app.SetFloatFlag(kFlagOffset, kOffset, true);
+  app.SetLongFlag(kFlagPaintMethod, 1, true);
+  app.SetVec4fFlag(kFlagPaintColour, paint_, true);
+  // Set again for the second footprint: the set answers 0 then.
+  {
+    const RenderBenchHost::Silence quiet;
+    twApi_SetTool(brush.tool);
+  }
+  if (app.GetToolMgr()->GetCurrentToolID() != brush.tool)
+    Fail(std::string("no ") + brush.name);
   // The estimate from the mean density, corrected twice by the footprint
   // the peer finds at the middle of the stroke.
   const std::vector<twVec2f> path = Path();
@@ -561,18 +574,6 @@ Figures Scene::Run(const Brush& brush, int footprint)
     }
   }
   app.SetFloatFlag(kFlagSphereRadius, radius, true);
-  app.SetFloatFlag(kFlagWeightScale, 1.0f, true);
-  app.SetFloatFlag(kFlagStrength, kStrength, true);
-  app.SetFloatFlag(kFlagOffset, kOffset, true);
-  app.SetLongFlag(kFlagPaintMethod, 1, true);
-  app.SetVec4fFlag(kFlagPaintColour, paint_, true);
-  // Set again for the second footprint: the set answers 0 then.
-  {
-    const RenderBenchHost::Silence quiet;
-    twApi_SetTool(brush.tool);
-  }
-  if (app.GetToolMgr()->GetCurrentToolID() != brush.tool)
-    Fail(std::string("no ") + brush.name);
   // The paint brush keeps its stroke maxima in attribute 17; the quality
   // step starts from none.
   if (twPointSet* v = mesh_->GetPointSetSlot(0); v->HasAttribute(kStrokeMaxima))
