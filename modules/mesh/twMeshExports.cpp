@@ -109,6 +109,11 @@
 #include "twToolPatchFaceSelection.h"
 #include "twToolPatchFaceStitcher.h"
 #include "twToolPatchGridSelection.h"
+#include "twToolMeshPaintColorBrush.h"
+#include "twToolVertexCloneColorBrush.h"
+#include "twToolVertexSculptBrush.h"
+#include "twToolVertexSmoothBrush.h"
+#include "twToolVertexSmoothColorBrush.h"
 #include "twVersion.h"
 
 namespace {
@@ -214,6 +219,20 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0x3048] = new twToolFaceBrushUpdateColor(kMeshes, 1);
   tools[0x3049] = new twToolFaceBrushUpdateTexture(kMeshes, 1);
   tools[0x3059] = new twToolFaceWeightedBrush(kMeshes, 0);
+  // Interactive vertex brushes: brush kind (then paint mode or clone
+  // option).
+  tools[0x305E] = new twToolVertexSmoothBrush(kMeshes, 0);
+  tools[0x305F] = new twToolVertexSmoothBrush(kMeshes, 1);
+  tools[0x306C] = new twToolVertexSculptBrush(kMeshes, 0);
+  tools[0x306D] = new twToolVertexSculptBrush(kMeshes, 1);
+  tools[0x3073] = new twToolMeshPaintColorBrush(kMeshes, 0, 0);
+  tools[0x3074] = new twToolMeshPaintColorBrush(kMeshes, 1, 0);
+  tools[0x3075] = new twToolVertexCloneColorBrush(kMeshes, 1, 0);
+  tools[0x3079] = new twToolMeshPaintColorBrush(kMeshes, 0, 1);
+  tools[0x307A] = new twToolMeshPaintColorBrush(kMeshes, 1, 1);
+  tools[0x307B] = new twToolMeshPaintColorBrush(kMeshes, 0, 2);
+  tools[0x307C] = new twToolMeshPaintColorBrush(kMeshes, 1, 2);
+  tools[0x307D] = new twToolVertexSmoothColorBrush(kMeshes, 0);
   tools[0x3072] = new twToolMeshNonLinearXform(kMeshes);
   tools[0x3088] = new twToolMeshUVDomainTranslate(kMeshes, 5);
   tools[0x3089] = new twToolMeshUVDomainRotate(kMeshes, 5);
@@ -299,6 +318,7 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[0xC0025] = new twToolMeshEdgeEditor(kConstrainedMeshes);
   tools[0xC0026] = new twToolMeshEdgeBreaker(kConstrainedMeshes);
   tools[0xC0027] = new twToolMeshEdgeCombiner(kConstrainedMeshes);
+  tools[0xC0028] = new twToolVertexSmoothBrush(kConstrainedMeshes, 0);
   tools[0xC002C] = new twToolMeshUVDomainTranslate(kConstrainedMeshes, 6);
   tools[0xC002D] = new twToolMeshUVDomainRotate(kConstrainedMeshes, 6);
   tools[0xC002E] = new twToolMeshUVDomainScale(kConstrainedMeshes, 6);

@@ -96,9 +96,24 @@ void theConstrainedLaplacianSmoothPositionFunc::End()
 {
   if (!createdHere_ || !working_ || !positions_ || !vertexSet)
     return;
+  WriteBack(app, vertexSet);
+  positions_ = nullptr;
+  working_ = nullptr;
+  surfacePoints_ = nullptr;
+}
+
+bool theConstrainedLaplacianSmoothPositionFunc::WriteBack(twApp* app, twPointSet* vertices)
+{
+  if (!vertices)
+    return false;
+  const auto* positions = static_cast<const twVec3f*>(vertices->GetAttributeData(kPositions));
+  const auto* working = static_cast<const twVec3f*>(vertices->GetAttributeData(kWorking));
+  const auto* surfacePoints = static_cast<const ConstrainedPoint*>(vertices->GetAttributeData(kSurfacePoints));
+  if (!positions || !working || !surfacePoints)
+    return false;
   twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
-  const bool texCoords = vertexSet->HasAttribute(kTexCoords);
-  const bool colours = vertexSet->HasAttribute(kColours);
+  const bool texCoords = vertices->HasAttribute(kTexCoords);
+  const bool colours = vertices->HasAttribute(kColours);
   if (database && (texCoords || colours)) {
     // Every value is read at the surface as it was, before any is written:
     // a vertex resampled earlier must not lend its new value to the
@@ -110,11 +125,11 @@ void theConstrainedLaplacianSmoothPositionFunc::End()
       TData32 colour;
     };
     std::vector<Sample> samples;
-    const int n = vertexSet->GetNumElements();
+    const int n = vertices->GetNumElements();
     for (int i = 0; i < n; ++i) {
-      if (!vertexSet->IsElementUsed(i) || working_[i] == positions_[i])
+      if (!vertices->IsElementUsed(i) || working[i] == positions[i])
         continue;
-      const ConstrainedPoint at = surfacePoints_[i];
+      const ConstrainedPoint at = surfacePoints[i];
       Sample s{i, false, false, twVec2f(0.0f, 0.0f), TData32{}};
       float uv[2];
       if (texCoords && database->GetSurfacePointUV(&at, uv, true, true, 0)) {
@@ -131,15 +146,13 @@ void theConstrainedLaplacianSmoothPositionFunc::End()
     }
     for (const Sample& s : samples) {
       if (s.hasUV)
-        vertexSet->SetAttributeElement(kTexCoords, s.vertex, &s.uv);
+        vertices->SetAttributeElement(kTexCoords, s.vertex, &s.uv);
       if (s.hasColour)
-        vertexSet->SetColour(s.vertex, &s.colour);
+        vertices->SetColour(s.vertex, &s.colour);
     }
   }
-  vertexSet->CopyAttribute(kWorking, kPositions);
-  vertexSet->DeleteAttribute(kWorking);
-  vertexSet->DeleteAttribute(kSurfacePoints);
-  positions_ = nullptr;
-  working_ = nullptr;
-  surfacePoints_ = nullptr;
+  vertices->CopyAttribute(kWorking, kPositions);
+  vertices->DeleteAttribute(kWorking);
+  vertices->DeleteAttribute(kSurfacePoints);
+  return true;
 }

@@ -13,6 +13,9 @@
 #include "twVec3.h"
 #include "twVertexRings.h"
 
+class twApp;
+class twPointSet;
+
 #include <vector>
 
 class theConstrainedLaplacianSmoothPositionFunc : public theSmoother {
@@ -29,6 +32,12 @@ public:
   bool ProcessAll(int) override { return positions_ == nullptr || working_ == nullptr; }
   bool Apply(int v) override;
   void End() override;
+
+  // What End does for a pass that made the copy, for whoever set up
+  // attributes 30 and 49 on the vertex set: resample the moved vertices,
+  // copy the working positions over the positions, drop both attributes.
+  // False, changing nothing, while either attribute is missing.
+  static bool WriteBack(twApp* app, twPointSet* vertices);
 
   float step() const { return step_; }
 

@@ -1,0 +1,718 @@
+// A brush stroke over a scanned sphere of 500,000 faces (and of 50,000,
+// for what grows with the mesh), through the kernel's C interface as the
+// desktop program drives it: the face, weighted, smooth, sculpt and paint
+// brushes of twMesh (sphere brushes 0x3023, 0x3059, 0x305E, 0x306C,
+// 0x3073), footprints of about 500 and 5,000 vertices, a press and a
+// 200-step stroke of twApi_OnMouseDrag one pixel at a time across the front
+// of the sphere.  Each step is timed whole (the pick, the selection task's
+// brush, the editing task and the redraw the tool asks for).
+//
+// The step split: the same 200 positions run again through the three tasks
+// a step requests, each timed by itself with records filled as the brushes
+// fill theirs: the pick (0x2000), the selection task (0x2002, operation 5
+// with the clearing step it starts with, or 6 for the face brush) and the
+// editing task (0x200C, 0x200D, 0x2011; none for the face and weighted
+// brushes).  What is left of the step is the redraw.  What grows with the
+// mesh and not with the footprint, the clearing step (operation 22 zeroes
+// attribute 31 on every vertex and clears the face selection), is timed
+// alone and printed with its share of the selection task.
+//
+// The peer, in the same run: a plain loop over flat arrays (positions,
+// normals, colours, the vertex rings and vertex fans, copied from the
+// kernel's mesh untimed) that gathers the same footprint from the hit face
+// (the picked face's vertices inside the sphere, then outward over ring
+// neighbours), weighs it with the same 1024-entry profile, makes the same
+// weighted update (Laplacian step, offset along the normals, colour blend)
+// and refreshes the normals of the faces and vertices it moved.
+//
+// Quality first, which ends the run with a failure: at one stroke position
+// of every brush and footprint the kernel's footprint (the faces around the
+// vertices found), its weights (within 1e-6) and the positions after one
+// step (within 1e-5; colours within one unit) equal the peer's.  Nothing
+// here asserts anything about time; the goal printed beside the figures is
+// the step within 3 times the peer's, and the same footprint on the
+// 50,000-face sphere within 1.2 times of the 500,000-face step.
+// TW_BENCH_FACES=N runs spheres of N and N / 10 faces instead.
+
+#include "BenchRun.h"
+#include "KernelMesh.h"
+#include "NoisySphere.h"
+#include "RenderBenchHost.h"
+#include "twApi.h"
+#include "twApp.h"
+#include "twAttributeIds.h"
+#include "twAttributeTypes.h"
+#include "twCamera.h"
+#include "twDataBaseMgr.h"
+#include "twDisplayMgr.h"
+#include "twMat4.h"
+#include "twPointSet.h"
+#include "twSurfaceMgr.h"
+#include "twTaskDataCameraOp.h"
+#include "twTaskDataMeshSelection.h"
+#include "twTaskDataPaintMeshAttribute.h"
+#include "twTaskDataSculptMesh.h"
+#include "twTaskDataSmoothMesh.h"
+#include "twTaskDataTriangleInfo.h"
+#include "twTaskMgr.h"
+#include "twToolMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+#include "twVec3.h"
+#include "twVec4.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <vector>
+
+// Named: the sources of the program share unity batches.
+namespace brush_step_bench {
+
+constexpr int kHeight = RenderBenchHost::kHeight;
+constexpr uint32_t kSeed = 20240;
+constexpr int kSteps = 200;
+constexpr int kFrontView = 4;
+constexpr int kPositions = 27;
+constexpr int kWeights = 31;
+constexpr int kColours = 33;
+constexpr int kStrokeMaxima = 17;
+constexpr int kFlagWeightScale = 0x41000;
+constexpr int kFlagStrength = 0x44000;
+constexpr int kFlagOffset = 0x44001;
+constexpr int kFlagSphereRadius = 0x44002;
+constexpr int kFlagPaintMethod = 0x24000;
+constexpr int kFlagPaintColour = 0x72000;
+constexpr float kStrength = 0.5f;
+constexpr float kOffset = 0.01f;
+constexpr double kStepGoal = 3.0, kGrowthGoal = 1.2;
+
+enum class Edit { None, Smooth, Sculpt, Paint };
+
+struct Brush {
+  const char* name;
+  int tool;
+  bool weighted;
+  Edit edit;
+};
+
+const Brush kBrushes[] = {
+    {"face brush", 0x3023, false, Edit::None},     {"weighted brush", 0x3059, true, Edit::None},
+    {"smooth brush", 0x305E, true, Edit::Smooth},  {"sculpt brush", 0x306C, true, Edit::Sculpt},
+    {"paint brush", 0x3073, true, Edit::Paint},
+};
+
+double Percentile(std::vector<double> v, double p)
+{
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(std::ceil(p * double(v.size())) - 1));
+  return v[i];
+}
+
+// A linear profile, 1 at the centre to 0 at the rim.
+std::vector<float> LinearProfile()
+{
+  std::vector<float> p(twTaskDataMeshSelection::kProfileSize);
+  for (size_t i = 0; i < p.size(); ++i)
+    p[i] = 1.0f - float(i) / float(p.size() - 1);
+  return p;
+}
+
+// The flat arrays of the peer.
+struct Flat {
+  std::vector<twVec3f> positions, normals;
+  // The colours a paint step blends from: those of the stroke's start (the
+  // kernel's backup of attribute 33).
+  std::vector<TData32> colours, startColours;
+  std::vector<std::array<int, 3>> faces;
+  std::vector<twVec3f> faceNormals;
+  // Ascending one-rings and the faces around each vertex, compressed.
+  std::vector<int> ringStart, ring, fanStart, fan;
+};
+
+Flat FlatOf(twTriMesh& mesh)
+{
+  Flat f;
+  twPointSet& vertices = *mesh.GetPointSetSlot(0);
+  twTriSet& faceSet = *mesh.GetTriSet();
+  const int n = vertices.GetNumElements();
+  const twVec3f* p = vertices.GetAttributeArrayVec3f(kPositions);
+  f.positions.assign(p, p + n);
+  for (int v = 0; v < n; ++v)
+    f.normals.push_back(vertices.GetNormal(v, 0));
+  f.colours.resize(n);
+  f.startColours.resize(n);
+  for (int i = 0; i < faceSet.GetNumElements(); ++i) {
+    const int* c = faceSet.GetFaceVertices(i);
+    f.faces.push_back({c[0], c[1], c[2]});
+  }
+  f.faceNormals.resize(f.faces.size());
+  f.ringStart.push_back(0);
+  f.fanStart.push_back(0);
+  for (int v = 0; v < n; ++v) {
+    for (const int q : mesh.GetVertexNeighbours2(v))
+      f.ring.push_back(q);
+    f.ringStart.push_back(int(f.ring.size()));
+    for (const int face : mesh.GetVertexFaces(v))
+      if (face >= 0)
+        f.fan.push_back(face);
+    f.fanStart.push_back(int(f.fan.size()));
+  }
+  return f;
+}
+
+// The peer's footprint: the hit face's vertices inside the sphere, then
+// outward over the rings; ascending, with the weights.  `mark` is a
+// scratch byte per vertex, left zeroed.
+struct Footprint {
+  std::vector<int> vertices;
+  std::vector<float> weights;  // per vertex of the mesh, 0 outside
+};
+
+void Gather(const Flat& f, int face, const twVec3f& centre, float radius, const std::vector<float>& profile,
+            bool weighted, std::vector<uint8_t>& mark, Footprint& out)
+{
+  const float r2 = radius * radius;
+  auto inside = [&](int v, float& d2) {
+    const twVec3f& p = f.positions[v];
+    const float dx = p.x - centre.x, dy = p.y - centre.y, dz = p.z - centre.z;
+    d2 = dx * dx + dy * dy + dz * dz;
+    return weighted ? d2 < r2 : d2 <= r2;
+  };
+  auto weigh = [&](int v, float d2) {
+    if (!weighted)
+      return;
+    const float scaled = d2 / r2 * float(profile.size() - 1);
+    int index = 0;
+    if (scaled >= 0.0f)
+      index = scaled < float(profile.size() - 1) ? static_cast<int>(scaled) : int(profile.size()) - 1;
+    out.weights[v] = std::max(out.weights[v], profile[index]);
+  };
+  for (const int v : out.vertices)
+    out.weights[v] = 0.0f;
+  out.vertices.clear();
+  for (const int v : f.faces[face]) {
+    float d2 = 0;
+    if (!mark[v] && inside(v, d2)) {
+      mark[v] = 1;
+      out.vertices.push_back(v);
+      weigh(v, d2);
+    }
+  }
+  for (size_t next = 0; next < out.vertices.size(); ++next) {
+    const int v = out.vertices[next];
+    for (int k = f.ringStart[v]; k < f.ringStart[v + 1]; ++k) {
+      const int q = f.ring[k];
+      float d2 = 0;
+      if (!mark[q] && inside(q, d2)) {
+        mark[q] = 1;
+        out.vertices.push_back(q);
+        weigh(q, d2);
+      }
+    }
+  }
+  for (const int v : out.vertices)
+    mark[v] = 0;
+  std::sort(out.vertices.begin(), out.vertices.end());
+}
+
+// The faces around the footprint, ascending.
+std::vector<int> FacesAround(const Flat& f, const std::vector<int>& vertices)
+{
+  std::vector<int> faces;
+  for (const int v : vertices)
+    for (int k = f.fanStart[v]; k < f.fanStart[v + 1]; ++k)
+      faces.push_back(f.fan[k]);
+  std::sort(faces.begin(), faces.end());
+  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+  return faces;
+}
+
+// The normals of the faces around the moved vertices, then of the vertices
+// of those faces (area-weighted sums, normalised).
+void RefreshNormals(Flat& f, const std::vector<int>& moved)
+{
+  const std::vector<int> faces = FacesAround(f, moved);
+  for (const int face : faces) {
+    const auto& c = f.faces[face];
+    f.faceNormals[face] = (f.positions[c[1]] - f.positions[c[0]]).Cross(f.positions[c[2]] - f.positions[c[0]]);
+  }
+  for (const int v : moved) {
+    twVec3f sum(0, 0, 0);
+    for (int k = f.fanStart[v]; k < f.fanStart[v + 1]; ++k)
+      sum += f.faceNormals[f.fan[k]];
+    const float length = sum.Length();
+    if (length > 0.0f)
+      f.normals[v] = sum * (1.0f / length);
+  }
+}
+
+// The weighted update of one step on the footprint, as the brush's task
+// makes it.
+void PeerEdit(Flat& f, Edit edit, const Footprint& fp, const twVec4f& paint)
+{
+  switch (edit) {
+    case Edit::None:
+      return;
+    case Edit::Smooth:
+      // In place, ascending: each vertex sees the ones moved before it.
+      for (const int v : fp.vertices) {
+        const int from = f.ringStart[v], to = f.ringStart[v + 1];
+        if (from == to)
+          continue;
+        twVec3f sum(0, 0, 0);
+        for (int k = from; k < to; ++k)
+          sum += f.positions[f.ring[k]];
+        const twVec3f mean = sum / float(to - from);
+        twVec3f& x = f.positions[v];
+        x += (mean - x) * (kStrength * fp.weights[v]);
+      }
+      break;
+    case Edit::Sculpt:
+      for (const int v : fp.vertices)
+        if (fp.weights[v] != 0.0f)
+          f.positions[v] += f.normals[v] * (fp.weights[v] * kOffset);
+      break;
+    case Edit::Paint: {
+      const uint8_t target[3] = {uint8_t(paint.x * 255.0f), uint8_t(paint.y * 255.0f), uint8_t(paint.z * 255.0f)};
+      for (const int v : fp.vertices) {
+        const float k = std::clamp(fp.weights[v] * kStrength, 0.0f, 1.0f);
+        TData32& c = f.colours[v];
+        const TData32& start = f.startColours[v];
+        const uint8_t from[3] = {start.rgba.r, start.rgba.g, start.rgba.b};
+        uint8_t* to[3] = {&c.rgba.r, &c.rgba.g, &c.rgba.b};
+        for (int i = 0; i < 3; ++i)
+          *to[i] = static_cast<uint8_t>(std::clamp((1.0f - k) * from[i] + k * target[i], 0.0f, 255.0f));
+      }
+      return;
+    }
+  }
+  RefreshNormals(f, fp.vertices);
+}
+
+struct Split {
+  std::vector<double> pick, select, edit;
+};
+
+struct Figures {
+  std::string brush;
+  size_t faces = 0;
+  int footprint = 0;
+  size_t found = 0;
+  std::vector<double> step, peer;
+  Split split;
+  double clearing = 0;
+  int misses = 0;
+};
+
+// One sphere: the kernel mesh, the peer's arrays, the host.
+class Scene {
+public:
+  Scene(RenderBenchHost& host, int faces) : host_(host)
+  {
+    soup_ = NoisySphere::OfFaces(faces, kSeed, false);
+    twSurfaceMgr* meshes = host.app().GetDataBaseMgr()->GetSurfaceMgr();
+    if (!meshes)
+      Fail("the kernel has no mesh manager");
+    // One mesh in the scene at a time: the earlier sphere goes.
+    for (int i = 0; i < 16; ++i)
+      if (meshes->GetMesh(i))
+        meshes->DeleteObject(i, false);
+    mesh_ = &MakeKernelMesh(*meshes, soup_);
+    flat_ = FlatOf(*mesh_);
+    mark_.assign(flat_.positions.size(), 0);
+    auto* view = dynamic_cast<twTaskDataCameraOp*>(twApi_GetDefaultTaskData(0));
+    if (!view)
+      Fail("the camera task has no record");
+    view->opCode = twCameraOp::kSetViewType;
+    view->viewType = kFrontView;
+    if (twApi_OnTaskRequest(0, view, 1) != 1)
+      Fail("the camera task did not set the front view");
+    host.FitCamera(host.display().GetRedrawMode());
+  }
+
+  size_t Faces() const { return soup_.faces.size(); }
+  twTriMesh& Mesh() { return *mesh_; }
+
+  // The radius of a footprint of about `count` vertices.
+  float RadiusFor(int count) const
+  {
+    const double density = double(flat_.positions.size()) / soup_.area;
+    return float(std::sqrt(double(count) / (density * std::numbers::pi)));
+  }
+
+  // The stroke's window pixels: across the front of the sphere.
+  std::vector<twVec2f> Path()
+  {
+    twDisplayMgr& display = host_.display();
+    const twVec2d up = ProjectToScreen(display.GetActiveCamera()->GetWindowTransform(), twVec3d(0, 0, 100));
+    std::vector<twVec2f> path;
+    for (int i = 0; i <= kSteps; ++i)
+      path.push_back({float(up.x - kSteps / 2 + i), float(kHeight - up.y)});
+    return path;
+  }
+
+  Figures Run(const Brush& brush, int footprint);
+
+private:
+  // Every brush starts from the scan as it was made: its positions and
+  // normals, no colours.
+  void Restore()
+  {
+    twPointSet& v = *mesh_->GetPointSetSlot(0);
+    std::copy(soup_.points.begin(), soup_.points.end(), v.GetAttributeArrayVec3f(kPositions));
+    v.DeleteAttributeBackup(kColours);
+    v.DeleteAttribute(kColours);
+    mesh_->MarkChanged();
+    mesh_->UpdateNormals(false, false, false);
+  }
+  void Refresh()
+  {
+    twPointSet& v = *mesh_->GetPointSetSlot(0);
+    const twVec3f* p = v.GetAttributeArrayVec3f(kPositions);
+    flat_.positions.assign(p, p + v.GetNumElements());
+    const auto* start = static_cast<const TData32*>(v.GetAttributeBackupData(kColours));
+    for (size_t i = 0; i < flat_.positions.size(); ++i) {
+      flat_.normals[i] = v.GetNormal(int(i), 0);
+      const TData32* c = v.HasAttribute(kColours) ? v.GetValueTData32(kColours, int(i)) : nullptr;
+      flat_.colours[i] = c ? *c : TData32{};
+      flat_.startColours[i] = start ? start[i] : flat_.colours[i];
+    }
+  }
+  void Quality(const Brush& brush, float radius, const twVec2f& at);
+
+  RenderBenchHost& host_;
+  NoisySphere soup_;
+  twTriMesh* mesh_ = nullptr;
+  Flat flat_;
+  std::vector<uint8_t> mark_;
+  std::vector<float> profile_ = LinearProfile();
+  twVec4f paint_{1.0f, 0.2f, 0.1f, 1.0f};
+};
+
+// The records a step requests, filled as the brushes fill theirs.
+struct StepRecords {
+  twTaskDataTriangleInfo pick;
+  twTaskDataMeshSelection* select = nullptr;
+  twTaskDataSmoothMesh* smooth = nullptr;
+  twTaskDataSculptMesh* sculpt = nullptr;
+  twTaskDataPaintMeshAttribute* paint = nullptr;
+  std::vector<twTaskData*> held;
+
+  StepRecords(twTaskMgr& tasks, const Brush& brush, const std::vector<float>& profile)
+  {
+    auto make = [&](int id) {
+      twTaskData* d = tasks.CreateTaskData(id);
+      if (!d)
+        Fail("no record of task " + std::to_string(id));
+      d->AddRef();
+      held.push_back(d);
+      return d;
+    };
+    select = dynamic_cast<twTaskDataMeshSelection*>(make(0x2002));
+    select->opCode = brush.weighted ? 5 : 6;
+    select->brushMode = brush.weighted ? 2 : 0;
+    select->shape = 3;
+    select->weightProfile = profile;
+    smooth = dynamic_cast<twTaskDataSmoothMesh*>(make(0x200C));
+    smooth->opCode = 3;
+    smooth->smoothedQuantity = 0;
+    smooth->positionMethod = 0;
+    smooth->weighted = true;
+    smooth->useBackup = false;
+    smooth->iterationCount = 1;
+    sculpt = dynamic_cast<twTaskDataSculptMesh*>(make(0x200D));
+    sculpt->scope = 2;
+    sculpt->weightAttribute = kWeights;
+    sculpt->direction = 0;
+    sculpt->relative = 0;
+    sculpt->source = 2;
+    sculpt->indent = false;
+    sculpt->weighted = true;
+    paint = dynamic_cast<twTaskDataPaintMeshAttribute*>(make(0x2011));
+    paint->opCode = 3;
+    paint->paintTarget = twTaskDataPaintMeshAttribute::kVertexColours;
+    paint->unusedByte = 1;
+    paint->leaveHolesUnlocked = true;
+    paint->weighted = true;
+    paint->passes = 1;
+  }
+  ~StepRecords()
+  {
+    for (twTaskData* d : held)
+      d->Release();
+  }
+  StepRecords(const StepRecords&) = delete;
+  StepRecords& operator=(const StepRecords&) = delete;
+
+  // Window pixel (y down) into the kernel's (y up).
+  bool Pick(twTaskMgr& tasks, const twVec2f& at)
+  {
+    pick.x = at.x;
+    pick.y = float(kHeight) - at.y;
+    pick.targetKind = 0x12000000;
+    return tasks.RunTask(0x2000, &pick) && pick.hit;
+  }
+  void Select(twTaskMgr& tasks)
+  {
+    select->x0 = pick.x;
+    select->y0 = pick.y;
+    select->centre = twVec3f(pick.point);
+    tasks.RunTask(0x2002, select);
+  }
+  void RunEdit(twTaskMgr& tasks, Edit edit)
+  {
+    switch (edit) {
+      case Edit::None: break;
+      case Edit::Smooth: tasks.RunTask(0x200C, smooth); break;
+      case Edit::Sculpt: tasks.RunTask(0x200D, sculpt); break;
+      case Edit::Paint: tasks.RunTask(0x2011, paint); break;
+    }
+  }
+};
+
+void Scene::Quality(const Brush& brush, float radius, const twVec2f& at)
+{
+  twApp& app = host_.app();
+  twTaskMgr& tasks = *app.GetTaskMgr();
+  twPointSet& vertices = *mesh_->GetPointSetSlot(0);
+  twTriSet& faces = *mesh_->GetTriSet();
+  StepRecords records(tasks, brush, profile_);
+  host_.TimeRedraw(host_.display().GetRedrawMode());
+  if (!records.Pick(tasks, at))
+    Fail(std::string(brush.name) + ": the quality pick missed the sphere");
+  Refresh();
+  records.Select(tasks);
+  Footprint fp;
+  fp.weights.assign(flat_.positions.size(), 0.0f);
+  Gather(flat_, records.pick.face, twVec3f(records.pick.point), radius, profile_, brush.weighted, mark_, fp);
+
+  const std::vector<int> peerFaces = FacesAround(flat_, fp.vertices);
+  std::vector<int> kernelFaces;
+  for (int i = 0; i < faces.GetNumElements(); ++i)
+    if (faces.IsElementSelected(i))
+      kernelFaces.push_back(i);
+  if (kernelFaces != peerFaces)
+    Fail(std::string(brush.name) + ": the footprint differs: " + std::to_string(kernelFaces.size()) +
+         " faces selected, the peer's " + std::to_string(peerFaces.size()));
+  if (brush.weighted) {
+    const float* w = vertices.GetAttributeArrayFloat(kWeights);
+    if (!w)
+      Fail(std::string(brush.name) + ": no weights");
+    for (size_t v = 0; v < flat_.positions.size(); ++v)
+      if (std::fabs(w[v] - fp.weights[v]) > 1e-6f)
+        Fail(std::string(brush.name) + ": weight of vertex " + std::to_string(v) + " is " + std::to_string(w[v]) +
+             ", the peer's " + std::to_string(fp.weights[v]));
+  }
+  records.RunEdit(tasks, brush.edit);
+  PeerEdit(flat_, brush.edit, fp, paint_);
+  const twVec3f* p = vertices.GetAttributeArrayVec3f(kPositions);
+  for (size_t v = 0; v < flat_.positions.size(); ++v)
+    if ((p[v] - flat_.positions[v]).Length() > 1e-5f)
+      Fail(std::string(brush.name) + ": vertex " + std::to_string(v) + " lies " +
+           std::to_string((p[v] - flat_.positions[v]).Length()) + " from the peer's");
+  if (brush.edit == Edit::Paint)
+    for (const int v : fp.vertices) {
+      const TData32* c = vertices.GetValueTData32(kColours, v);
+      const TData32& q = flat_.colours[v];
+      if (!c || std::abs(c->rgba.r - q.rgba.r) > 1 || std::abs(c->rgba.g - q.rgba.g) > 1 ||
+          std::abs(c->rgba.b - q.rgba.b) > 1)
+        Fail(std::string(brush.name) + ": colour of vertex " + std::to_string(v) + " differs from the peer's: " +
+             (c ? std::to_string(c->rgba.r) + " " + std::to_string(c->rgba.g) + " " + std::to_string(c->rgba.b)
+                : std::string("none")) +
+             " against " + std::to_string(q.rgba.r) + " " + std::to_string(q.rgba.g) + " " + std::to_string(q.rgba.b) +
+             " (weight " + std::to_string(fp.weights[v]) + ")");
+    }
+  // The next step starts from an empty selection and no weights.
+  records.select->opCode = 22;
+  tasks.RunTask(0x2002, records.select);
+}
+
+Figures Scene::Run(const Brush& brush, int footprint)
+{
+  twApp& app = host_.app();
+  twTaskMgr& tasks = *app.GetTaskMgr();
+  Figures out;
+  out.brush = brush.name;
+  out.faces = Faces();
+  out.footprint = footprint;
+  float radius = RadiusFor(footprint);
+  Restore();
+  app.SetFloatFlag(kFlagSphereRadius, radius, true);
+  app.SetFloatFlag(kFlagWeightScale, 1.0f, true);
+  app.SetFloatFlag(kFlagStrength, kStrength, true);
+  app.SetFloatFlag(kFlagOffset, kOffset, true);
+  app.SetLongFlag(kFlagPaintMethod, 1, true);
+  app.SetVec4fFlag(kFlagPaintColour, paint_, true);
+  // Set again for the second footprint: the set answers 0 then.
+  {
+    const RenderBenchHost::Silence quiet;
+    twApi_SetTool(brush.tool);
+  }
+  if (app.GetToolMgr()->GetCurrentToolID() != brush.tool)
+    Fail(std::string("no ") + brush.name);
+  // The estimate from the mean density, corrected twice by the footprint
+  // the peer finds at the middle of the stroke.
+  const std::vector<twVec2f> path = Path();
+  {
+    StepRecords probe(tasks, brush, profile_);
+    host_.TimeRedraw(host_.display().GetRedrawMode());
+    if (!probe.Pick(tasks, path[kSteps / 2]))
+      Fail(std::string(brush.name) + ": the stroke's middle misses the sphere");
+    Refresh();
+    Footprint fp;
+    fp.weights.assign(flat_.positions.size(), 0.0f);
+    for (int round = 0; round < 2; ++round) {
+      Gather(flat_, probe.pick.face, twVec3f(probe.pick.point), radius, profile_, true, mark_, fp);
+      if (!fp.vertices.empty())
+        radius *= float(std::sqrt(double(footprint) / double(fp.vertices.size())));
+    }
+  }
+  app.SetFloatFlag(kFlagSphereRadius, radius, true);
+  // The paint brush keeps its stroke maxima in attribute 17; the quality
+  // step starts from none.
+  if (twPointSet* v = mesh_->GetPointSetSlot(0); v->HasAttribute(kStrokeMaxima))
+    v->FillAttribute(kStrokeMaxima, 0);
+  Quality(brush, radius, path[kSteps / 2]);
+  if (twPointSet* v = mesh_->GetPointSetSlot(0); v->HasAttribute(kStrokeMaxima))
+    v->FillAttribute(kStrokeMaxima, 0);
+
+  // The stroke through the tool.
+  twApi_ActivateContext(RenderBenchHost::kView, nullptr);
+  twApi_OnMouseButton(0, 0, path[0].x, path[0].y);
+  for (int i = 1; i <= kSteps; ++i) {
+    glFinish();
+    const Clock::time_point at = Clock::now();
+    twApi_OnMouseDrag(path[i].x, path[i].y);
+    glFinish();
+    out.step.push_back(MillisecondsSince(at));
+  }
+  twApi_OnMouseButton(0, 1, path[kSteps].x, path[kSteps].y);
+
+  // The split: the same positions through the three tasks.
+  StepRecords records(tasks, brush, profile_);
+  const int pass = host_.display().GetRedrawMode();
+  for (int i = 1; i <= kSteps; ++i) {
+    // Untimed: the pick reads the picture of the mesh as the last step left
+    // it, as the tool's own redraw of the selection layer provides.
+    host_.TimeRedraw(pass);
+    Clock::time_point at = Clock::now();
+    const bool hit = records.Pick(tasks, path[i]);
+    out.split.pick.push_back(MillisecondsSince(at));
+    if (!hit) {
+      ++out.misses;
+      continue;
+    }
+    at = Clock::now();
+    records.Select(tasks);
+    out.split.select.push_back(MillisecondsSince(at));
+    at = Clock::now();
+    records.RunEdit(tasks, brush.edit);
+    out.split.edit.push_back(MillisecondsSince(at));
+  }
+  {
+    // Each time after a brush step, so that there is a footprint to clear.
+    const int brushOp = records.select->opCode;
+    std::vector<double> clear;
+    for (int i = 0; i < 20; ++i) {
+      records.select->opCode = brushOp;
+      if (records.Pick(tasks, path[kSteps / 2]))
+        records.Select(tasks);
+      records.select->opCode = 22;
+      const Clock::time_point at = Clock::now();
+      tasks.RunTask(0x2002, records.select);
+      clear.push_back(MillisecondsSince(at));
+    }
+    out.clearing = Median(clear);
+  }
+  // A stroke that mostly missed the sphere would time steps that do
+  // nothing.
+  if (out.misses > kSteps / 10)
+    Fail(std::string(brush.name) + ": " + std::to_string(out.misses) + " of the stroke's picks miss the sphere");
+
+  // The peer over the same positions, from the faces the kernel picks.
+  Refresh();
+  Footprint fp;
+  fp.weights.assign(flat_.positions.size(), 0.0f);
+  for (int i = 1; i <= kSteps; ++i) {
+    if (brush.edit != Edit::None)
+      host_.TimeRedraw(pass);
+    if (!records.Pick(tasks, path[i]))
+      continue;
+    const int face = records.pick.face;
+    const twVec3f centre(records.pick.point);
+    const Clock::time_point at = Clock::now();
+    Gather(flat_, face, centre, radius, profile_, brush.weighted, mark_, fp);
+    PeerEdit(flat_, brush.edit, fp, paint_);
+    out.peer.push_back(MillisecondsSince(at));
+    out.found = fp.vertices.size();
+  }
+  return out;
+}
+
+void Print(const std::vector<Figures>& all)
+{
+  std::printf("\nBrush steps on a noisy sphere, sphere brushes, %d-step strokes (ms; median / 95th percentile)\n",
+              kSteps);
+  std::printf("  %-15s %8s %6s %6s | %15s | %7s %7s %7s %7s | %15s | %6s\n", "brush", "faces", "foot", "found",
+              "step med/p95", "pick", "select", "edit", "redraw", "peer med/p95", "ratio");
+  for (const Figures& f : all) {
+    const double step = Median(f.step), pick = Median(f.split.pick), select = Median(f.split.select);
+    const double edit = f.split.edit.empty() ? 0.0 : Median(f.split.edit);
+    const double peer = Median(f.peer);
+    std::printf("  %-15s %8zu %6d %6zu | %7.3f %7.3f | %7.3f %7.3f %7.3f %7.3f | %7.3f %7.3f | %5.1fx\n",
+                f.brush.c_str(), f.faces, f.footprint, f.found, step, Percentile(f.step, 0.95), pick, select, edit,
+                std::max(0.0, step - pick - select - edit), peer, Percentile(f.peer, 0.95), step / peer);
+  }
+  std::printf("  goal: step within %.1fx of the peer\n", kStepGoal);
+  for (const Figures& f : all)
+    if (f.misses > 0)
+      std::printf("  %s, %zu faces, footprint %d: %d of the split's picks missed (left out)\n", f.brush.c_str(),
+                  f.faces, f.footprint, f.misses);
+  std::printf("\n  What grows with the mesh: the clearing step (operation 22 zeroes attribute 31 on every vertex\n"
+              "  and clears the face selection), and its share of the selection task's step:\n");
+  for (const Figures& f : all)
+    std::printf("  %-15s %8zu faces, footprint %5d: clearing %7.3f ms = %5.1f%% of the selection step\n",
+                f.brush.c_str(), f.faces, f.footprint, f.clearing,
+                100.0 * f.clearing / std::max(1e-9, Median(f.split.select)));
+  std::printf("\n  Same footprint, the small sphere against the large (goal: large within %.1fx of small):\n",
+              kGrowthGoal);
+  size_t most = 0;
+  for (const Figures& f : all)
+    most = std::max(most, f.faces);
+  for (const Figures& small : all) {
+    if (small.faces == most)
+      continue;
+    for (const Figures& large : all)
+      if (large.faces == most && large.brush == small.brush && large.footprint == small.footprint)
+        std::printf("  %-15s footprint %5d: %zu faces %7.3f ms, %zu faces %7.3f ms, large / small %.2fx\n",
+                    small.brush.c_str(), small.footprint, large.faces, Median(large.step), small.faces,
+                    Median(small.step), Median(large.step) / Median(small.step));
+  }
+}
+
+}  // namespace brush_step_bench
+
+int main(int argc, char** argv)
+{
+  using namespace brush_step_bench;
+  if (!Selected(argc, argv, "BrushStep"))
+    return 0;
+  // TW_BENCH_FACES=N: about N faces in place of 500,000, for a quick run.
+  const int large = bench_run::EnvInt("TW_BENCH_FACES", 500000);
+  RenderBenchHost host;
+  std::vector<Figures> all;
+  for (const int faces : {large, large / 10}) {
+    Scene scene(host, faces);
+    for (const Brush& brush : kBrushes)
+      for (const int footprint : {500, 5000})
+        all.push_back(scene.Run(brush, footprint));
+  }
+  Print(all);
+  return 0;
+}
