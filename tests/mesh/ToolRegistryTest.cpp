@@ -18,7 +18,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstring>
 #include <map>
 #include <set>
@@ -33,8 +32,6 @@ constexpr int kM = 0x12000000;  // triangle meshes
 constexpr int kP = 0x18000000;  // composite-surface patch faces
 constexpr int kG = 0x19000000;  // composite-surface grids
 constexpr int kC = 0x1A000000;  // constrained meshes
-// A backup mode the row's own work fixes when it builds the class.
-constexpr int kLater = INT_MIN;
 
 struct Row {
   int id;
@@ -45,10 +42,8 @@ struct Row {
   const char* waitsFor;  // null: registered now
 };
 
-// What the rows not built yet wait for.
-const char* const kEdges = "the edge, marker-selection, patch and Halvik tools";
-const char* const kFaces = "the face selection base and the brushes";
-
+// Every row is registered now; a row whose class cannot be built here
+// would name what it waits for in its last field.
 const Row kRows[] = {
     // Selection and scanner tools.
     {0x3000, "twToolMeshSelection", kM, "", 1, nullptr},
@@ -244,6 +239,10 @@ TEST(ToolRegistry, TheTableHasItsRowsOnce)
   for (const Row& row : kRows)
     EXPECT_TRUE(ids.insert(row.id).second) << std::hex << row.id;
   EXPECT_EQ(ids.size(), 153u);
+  std::set<std::string> classes;
+  for (const Row& row : kRows)
+    classes.insert(row.cls);
+  EXPECT_EQ(classes.size(), 85u);
 }
 
 // The module's own map, read without a kernel: ascending ids, the rows
