@@ -182,7 +182,18 @@ const wchar_t* twDataBaseMgrImpl::GetObjectMgrName(int typeCode)
 
 twObjectMgr* twDataBaseMgrImpl::GetObjectMgr(int typeCode)
 {
-  const auto it = object_mgrs_.find(typeCode);
+  auto it = object_mgrs_.find(typeCode);
+  if (it == object_mgrs_.end()) {
+    // Constrained meshes live in the mesh manager, patch faces and grids in
+    // the composite-surface manager: their kinds answer with that manager.
+    // The aliases stay out of the registry itself, whose walks (clearing,
+    // saving, boxes) must meet each manager once.
+    const int owner = typeCode == 0x1a000000                           ? 0x12000000
+                      : typeCode == 0x18000000 || typeCode == 0x19000000 ? 0x14000000
+                                                                         : 0;
+    if (owner)
+      it = object_mgrs_.find(owner);
+  }
   return it == object_mgrs_.end() ? nullptr : it->second;
 }
 

@@ -75,7 +75,9 @@ TEST_F(DataBaseMgrMeshTest, TheKernelModuleOffersTheMeshManager)
 {
   EXPECT_EQ(meshes_, dynamic_cast<twSurfaceMgr*>(db_->GetObjectMgr(kMeshes)));
   EXPECT_STREQ(db_->GetObjectMgrName(kMeshes), L"Mesh");
-  EXPECT_EQ(db_->GetObjectMgr(kConstrainedMeshes), nullptr) << "registered once, under the plain code";
+  // Constrained meshes live in the same manager: their kind finds it too,
+  // while the registry's walks still meet it once.
+  EXPECT_EQ(meshes_, dynamic_cast<twSurfaceMgr*>(db_->GetObjectMgr(kConstrainedMeshes)));
 }
 
 TEST_F(DataBaseMgrMeshTest, WorldBoxOfMeshesTakesTheVisibleOnesWhereTheyAreShown)

@@ -344,3 +344,24 @@ TEST(SmoothMeshTask, UnknownCodesFailAndChangeNothing)
 }
 
 }  // namespace
+
+// Constrained meshes live in the mesh manager: a request for their kind
+// finds it and smooths them, and leaves the plain meshes beside them alone.
+TEST(SmoothMeshTask, ConstrainedMeshesAreSmoothedThroughTheMeshManager)
+{
+  MeshTaskHost host;
+  ASSERT_TRUE(host.Started());
+  const MeshShape sphere = MeshTaskShapes::Sphere(1.0f, 8, 12);
+  twTriMesh* plain = host.AddMesh(1, sphere, true);
+  twTriMesh* constrained = host.AddMesh(2, sphere, true, 0x1A000000);
+  const std::vector<twVec3f> plainBefore = MeshTaskHost::Positions(plain);
+  const std::vector<twVec3f> constrainedBefore = MeshTaskHost::Positions(constrained);
+
+  SmoothRecord record = NewTaskRecord<twTaskDataSmoothMesh>(host, 0);
+  ASSERT_NE(record, nullptr);
+  record->targetKind = 0x1A000000;
+  record->iterationCount = 2;
+  EXPECT_TRUE(host.Run(twTaskDataSmoothMesh::kTaskId, record.get()));
+  EXPECT_FALSE(MeshTaskHost::Moved(constrainedBefore, MeshTaskHost::Positions(constrained)).empty());
+  EXPECT_TRUE(MeshTaskHost::Moved(plainBefore, MeshTaskHost::Positions(plain)).empty());
+}
