@@ -44,6 +44,9 @@ std::vector<std::array<int, 4>> theSetIndexedGridFunc::QuadsAround(twTriMesh& me
   std::vector<int> around;
   mesh.GetVertexQuads(around, v);
   for (int face : around) {
+    // A vertex on the border has its holes in the fan.
+    if (face < 0)
+      continue;
     int q[4] = {-1, -1, -1, -1};
     faces->GetQuadVertices(q, face);
     const int* at = std::find(q, q + 4, v);
