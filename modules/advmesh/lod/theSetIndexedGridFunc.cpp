@@ -87,9 +87,10 @@ void theSetIndexedGridFunc::Apply(int objectIndex)
     TraceLevel(*finer, level, keys);
     reached = level;
   }
-  // Only this chain's own finest level makes surfaces, never a level an
-  // earlier, longer chain of the run left in the mesh table.
-  if (reached == grid_.GetNumLevels() - 1)
+  // Surfaces come from level numLevels - 1 of this chain, never from a
+  // level an earlier, longer chain of the run left in the mesh table; a
+  // chain longer than that still has it.
+  if (reached >= grid_.GetNumLevels() - 1)
     MakeSurfaces(keys);
 }
 

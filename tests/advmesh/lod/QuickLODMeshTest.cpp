@@ -354,6 +354,21 @@ TEST_F(QuickLODMesh, PatchSurfacesTakeOneFinestLatticePerBaseQuad)
     EXPECT_EQ(corner(0, width - 1), positions[size_t(q[3])]);
   }
 
+  // Asked for fewer levels than the chain has, the patches take the
+  // lattices of the level asked for.
+  ASSERT_TRUE(Quick(host, 4, &printed, 2));
+  EXPECT_EQ(surfaces->clears, 2);
+  ASSERT_EQ(surfaces->surfaces.size(), keys.size());
+  const auto middle = MeshTaskHost::Positions(host.Meshes()->GetMesh(chain[1]));
+  for (const auto& [index, surface] : surfaces->surfaces) {
+    SCOPED_TRACE(index);
+    ASSERT_EQ(surface.rows, twIndexedGridImpl::Width(1));
+    ASSERT_EQ(surface.columns, twIndexedGridImpl::Width(1));
+    for (size_t c = 0; c < surface.points.size(); ++c) {
+      ASSERT_TRUE(surface.written[c]) << "cell " << c;
+      EXPECT_NE(std::find(middle.begin(), middle.end(), surface.points[c]), middle.end());
+    }
+  }
 }
 
 }  // namespace QuickLOD
