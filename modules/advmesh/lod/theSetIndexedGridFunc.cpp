@@ -105,6 +105,20 @@ void theSetIndexedGridFunc::SeedBase(twTriMesh& base, int /*baseIndex*/, std::ve
       keys.push_back(f);
   }
   grid_.SetNumPatches(int(keys.size()));
+  // A face index an earlier chain of the run used as its key still holds
+  // that chain's vertices, and the trace writes only empty cells.
+  auto empty = [&](int key) {
+    for (int level = 0; level < twIndexedGrid::kMaxLevels; ++level) {
+      const int width = twIndexedGridImpl::Width(level);
+      for (int i = 0; i < width; ++i)
+        for (int k = 0; k < width; ++k)
+          if (!grid_.SetCell(level, key, i, k, -1))
+            return;
+    }
+  };
+  for (int f : keys)
+    if (grid_.GetKeys().count(f))
+      empty(f);
   for (int f : keys) {
     int q[4] = {-1, -1, -1, -1};
     faces->GetQuadVertices(q, f);

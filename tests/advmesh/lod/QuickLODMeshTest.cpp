@@ -446,7 +446,7 @@ TEST_F(QuickLODMesh, PatchLatticesOfOpenChainsFollowTheirOwnGrid)
     std::vector<std::array<int, 2>> chains;  // quads across and down
     size_t patches;
   };
-  for (const Row& row : {Row{"one open chain", {{1, 1}}, 1}}) {
+  for (const Row& row : {Row{"one open chain", {{1, 1}}, 1}, Row{"two chains, same face keys", {{1, 1}, {2, 1}}, 3}}) {
     SCOPED_TRACE(row.name);
     LODHost host(LODHost::Peers{true, false});
     ASSERT_TRUE(host.Started());
