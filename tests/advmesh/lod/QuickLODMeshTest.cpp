@@ -186,6 +186,9 @@ TEST_F(QuickLODMesh, LevelsAndPatchesNeedALevelAndPatchesAManager)
   EXPECT_FALSE(Quick(host, 4, &printed)) << "no composite-surface manager";
   EXPECT_FALSE(Quick(host, 9, &printed)) << "no such operation";
   EXPECT_EQ(printed, "");
+  // The chain is built all the same; only its patches have nowhere to go.
+  EXPECT_FALSE(Quick(host, 0, &printed, 2)) << "no composite-surface manager";
+  EXPECT_TRUE(printed.ends_with("Done!\n")) << printed;
 
   LODHost withSurfaces(LODHost::Peers{true, false});
   ASSERT_TRUE(withSurfaces.Started());
