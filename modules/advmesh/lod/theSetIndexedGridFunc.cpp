@@ -44,6 +44,9 @@ std::vector<std::array<int, 4>> theSetIndexedGridFunc::QuadsAround(twTriMesh& me
   std::vector<int> around;
   mesh.GetVertexQuads(around, v);
   for (int face : around) {
+    // A vertex on the border has its holes in the fan.
+    if (face < 0)
+      continue;
     int q[4] = {-1, -1, -1, -1};
     faces->GetQuadVertices(q, face);
     const int* at = std::find(q, q + 4, v);
@@ -84,9 +87,10 @@ void theSetIndexedGridFunc::Apply(int objectIndex)
     TraceLevel(*finer, level, keys);
     reached = level;
   }
-  // Only this chain's own finest level makes surfaces, never a level an
-  // earlier, longer chain of the run left in the mesh table.
-  if (reached == grid_.GetNumLevels() - 1)
+  // Surfaces come from level numLevels - 1 of this chain, never from a
+  // level an earlier, longer chain of the run left in the mesh table; a
+  // chain longer than that still has it.
+  if (reached >= grid_.GetNumLevels() - 1)
     MakeSurfaces(keys);
 }
 
@@ -101,6 +105,20 @@ void theSetIndexedGridFunc::SeedBase(twTriMesh& base, int /*baseIndex*/, std::ve
       keys.push_back(f);
   }
   grid_.SetNumPatches(int(keys.size()));
+  // A face index an earlier chain of the run used as its key still holds
+  // that chain's vertices, and the trace writes only empty cells.
+  auto empty = [&](int key) {
+    for (int level = 0; level < twIndexedGrid::kMaxLevels; ++level) {
+      const int width = twIndexedGridImpl::Width(level);
+      for (int i = 0; i < width; ++i)
+        for (int k = 0; k < width; ++k)
+          if (!grid_.SetCell(level, key, i, k, -1))
+            return;
+    }
+  };
+  for (int f : keys)
+    if (grid_.GetKeys().count(f))
+      empty(f);
   for (int f : keys) {
     int q[4] = {-1, -1, -1, -1};
     faces->GetQuadVertices(q, f);

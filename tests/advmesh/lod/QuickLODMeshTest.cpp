@@ -186,6 +186,9 @@ TEST_F(QuickLODMesh, LevelsAndPatchesNeedALevelAndPatchesAManager)
   EXPECT_FALSE(Quick(host, 4, &printed)) << "no composite-surface manager";
   EXPECT_FALSE(Quick(host, 9, &printed)) << "no such operation";
   EXPECT_EQ(printed, "");
+  // The chain is built all the same; only its patches have nowhere to go.
+  EXPECT_FALSE(Quick(host, 0, &printed, 2)) << "no composite-surface manager";
+  EXPECT_TRUE(printed.ends_with("Done!\n")) << printed;
 
   LODHost withSurfaces(LODHost::Peers{true, false});
   ASSERT_TRUE(withSurfaces.Started());
@@ -352,6 +355,128 @@ TEST_F(QuickLODMesh, PatchSurfacesTakeOneFinestLatticePerBaseQuad)
     EXPECT_EQ(corner(width - 1, 0), positions[size_t(q[1])]);
     EXPECT_EQ(corner(width - 1, width - 1), positions[size_t(q[2])]);
     EXPECT_EQ(corner(0, width - 1), positions[size_t(q[3])]);
+  }
+
+  // Asked for fewer levels than the chain has, the patches take the
+  // lattices of the level asked for.
+  ASSERT_TRUE(Quick(host, 4, &printed, 2));
+  EXPECT_EQ(surfaces->clears, 2);
+  ASSERT_EQ(surfaces->surfaces.size(), keys.size());
+  const auto middle = MeshTaskHost::Positions(host.Meshes()->GetMesh(chain[1]));
+  for (const auto& [index, surface] : surfaces->surfaces) {
+    SCOPED_TRACE(index);
+    ASSERT_EQ(surface.rows, twIndexedGridImpl::Width(1));
+    ASSERT_EQ(surface.columns, twIndexedGridImpl::Width(1));
+    for (size_t c = 0; c < surface.points.size(); ++c) {
+      ASSERT_TRUE(surface.written[c]) << "cell " << c;
+      EXPECT_NE(std::find(middle.begin(), middle.end(), surface.points[c]), middle.end());
+    }
+  }
+}
+
+}  // namespace QuickLOD
+
+namespace QuickLOD {
+
+// A flat grid of nx x ny quads at `origin` and its split-only level above
+// it, numbered as subdivision numbers them: the old vertices keep their
+// indices, the new ones follow.  Every quad is the pair (a, b, c) second,
+// (c, d, a) first.
+struct FlatQuadLevels {
+  MeshShape coarse, fine;
+};
+
+FlatQuadLevels FlatQuadChain(int nx, int ny, twVec3f origin)
+{
+  FlatQuadLevels levels;
+  auto quads = [](MeshShape& shape, int columns, int rows, const std::vector<int>& index) {
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < columns; ++x) {
+        const int a = index[size_t(y * (columns + 1) + x)], b = index[size_t(y * (columns + 1) + x + 1)];
+        const int d = index[size_t((y + 1) * (columns + 1) + x)], c = index[size_t((y + 1) * (columns + 1) + x + 1)];
+        shape.faces.push_back({a, b, c});
+        shape.faces.push_back({c, d, a});
+      }
+  };
+  std::vector<int> coarseIndex;
+  for (int y = 0; y <= ny; ++y)
+    for (int x = 0; x <= nx; ++x) {
+      coarseIndex.push_back(int(levels.coarse.points.size()));
+      levels.coarse.points.push_back(origin + twVec3f(float(x), float(y), 0.0f));
+    }
+  quads(levels.coarse, nx, ny, coarseIndex);
+
+  levels.fine.points = levels.coarse.points;
+  std::vector<int> fineIndex;
+  for (int y = 0; y <= 2 * ny; ++y)
+    for (int x = 0; x <= 2 * nx; ++x) {
+      if (x % 2 == 0 && y % 2 == 0) {
+        fineIndex.push_back((y / 2) * (nx + 1) + x / 2);
+        continue;
+      }
+      fineIndex.push_back(int(levels.fine.points.size()));
+      levels.fine.points.push_back(origin + twVec3f(0.5f * float(x), 0.5f * float(y), 0.0f));
+    }
+  quads(levels.fine, 2 * nx, 2 * ny, fineIndex);
+  return levels;
+}
+
+// Adds both levels as control meshes under `lower` and `lower` + 1, paired
+// into quads and linked; the finer one selected.
+void AddFlatQuadChain(LODHost& host, int lower, const FlatQuadLevels& levels)
+{
+  twTriMesh* meshes[2] = {host.AddMesh(lower, levels.coarse, false, 0x1A000000),
+                          host.AddMesh(lower + 1, levels.fine, true, 0x1A000000)};
+  for (twTriMesh* mesh : meshes) {
+    ASSERT_NE(mesh, nullptr);
+    twTriSet* faces = mesh->GetTriSet();
+    faces->CreateAttribute(36);
+    faces->FillAttribute(36, 0xFF);
+    for (int f = 0; f + 1 < faces->GetNumElements(); f += 2)
+      faces->SetQuadPartners(f + 1, f);
+  }
+  meshes[0]->SetIntB(lower + 1);
+  meshes[1]->SetIntA(lower);
+}
+
+// Open chains, whose border vertices have holes in their fans, and two
+// chains of one run whose bases have quads under the same face index: each
+// lattice is traced on its own chain, none keeps another chain's cells.
+TEST_F(QuickLODMesh, PatchLatticesOfOpenChainsFollowTheirOwnGrid)
+{
+  struct Row {
+    const char* name;
+    std::vector<std::array<int, 2>> chains;  // quads across and down
+    size_t patches;
+  };
+  for (const Row& row : {Row{"one open chain", {{1, 1}}, 1}, Row{"two chains, same face keys", {{1, 1}, {2, 1}}, 3}}) {
+    SCOPED_TRACE(row.name);
+    LODHost host(LODHost::Peers{true, false});
+    ASSERT_TRUE(host.Started());
+    for (size_t c = 0; c < row.chains.size(); ++c)
+      AddFlatQuadChain(host, int(2 * c + 1),
+                       FlatQuadChain(row.chains[c][0], row.chains[c][1], twVec3f(0.0f, 0.0f, 5.0f * float(c))));
+    std::string printed;
+    ASSERT_TRUE(Quick(host, 4, &printed, 2));
+
+    LatticeSurfaceMgr* surfaces = host.Surfaces();
+    ASSERT_NE(surfaces, nullptr);
+    ASSERT_EQ(surfaces->surfaces.size(), row.patches) << "one patch per base quad";
+    const int width = twIndexedGridImpl::Width(1);
+    for (const auto& [index, surface] : surfaces->surfaces) {
+      SCOPED_TRACE(index);
+      ASSERT_EQ(surface.rows, width);
+      const auto at = [&](int i, int m) { return surface.points[size_t(i * width + m)]; };
+      // A flat unit square split once: every cell where the bilinear map
+      // of its corners puts it.
+      const twVec3f origin = at(0, 0), u = at(width - 1, 0) - origin, v = at(0, width - 1) - origin;
+      EXPECT_FLOAT_EQ(std::abs(u.x) + std::abs(u.y) + std::abs(v.x) + std::abs(v.y), 2.0f);
+      for (int i = 0; i < width; ++i)
+        for (int m = 0; m < width; ++m) {
+          ASSERT_TRUE(surface.written[size_t(i * width + m)]) << i << ", " << m;
+          EXPECT_EQ(at(i, m), origin + u * (0.5f * float(i)) + v * (0.5f * float(m))) << i << ", " << m;
+        }
+    }
   }
 }
 
