@@ -12,6 +12,7 @@
 #include "MeshToolProbe.h"
 #include "MeshTopologyChecker.h"
 #include "ScopedEnv.h"
+#include "WeightedBrushTestTool.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twPointSet.h"
@@ -464,6 +465,41 @@ TEST_F(FaceSelectionBase, AStrokeOpenWhenTheToolIsSuspendedOrLeftIsEndedFirst)
   EXPECT_EQ(probe->CallsOf(id, "OnStrokeFinished").size(), 1u) << "left mid-stroke";
   EXPECT_FALSE(HasWeights(sphere));
   EXPECT_EQ(SelectedCount(), 0);
+}
+
+// A weighted brush that keeps no weights lets go of the brushed faces at
+// the release.  Suspended or left for another face tool (which keeps the
+// selection it finds) before the release, it lets go of them just the
+// same, and its weights are back to 0.
+TEST_F(FaceSelectionBase, AWeightedStrokeEndedEarlyLeavesNoFaceSelected)
+{
+  Enter(WeightedBrushTestTool::kToolId);
+  const twVec2d c = oracle->Window({-1.2, 0, 0});
+  const float x = static_cast<float>(c.x), y = static_cast<float>(c.y);
+  const auto strokeStart = [&] {
+    host.Press(MeshToolHost::kLeft, x, y);
+    host.Drag(x + 4, y);
+    ASSERT_GT(SelectedCount(), 0) << "the stroke brushed faces";
+    ASSERT_GT(MaxWeight(sphere), 0.0f) << "and weighted their vertices";
+  };
+
+  strokeStart();
+  host.Release(MeshToolHost::kLeft, x + 4, y);
+  EXPECT_EQ(SelectedCount(), 0);
+  EXPECT_EQ(MaxWeight(sphere), 0.0f);
+
+  strokeStart();
+  host.Key(kAltKey, true);
+  EXPECT_EQ(SelectedCount(), 0) << "suspended mid-stroke";
+  EXPECT_EQ(MaxWeight(sphere), 0.0f);
+  host.Key(kAltKey, false);
+  ASSERT_EQ(host.App()->GetToolMgr()->GetCurrentToolID(), WeightedBrushTestTool::kToolId);
+  host.Release(MeshToolHost::kLeft, x + 4, y);
+
+  strokeStart();
+  ASSERT_TRUE(host.SetTool(kFacePicker));
+  EXPECT_EQ(SelectedCount(), 0) << "left mid-stroke for another face tool";
+  EXPECT_FALSE(HasWeights(sphere));
 }
 
 }  // namespace face_selection_base_test

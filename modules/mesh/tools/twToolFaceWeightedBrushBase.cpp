@@ -133,15 +133,28 @@ void twToolFaceWeightedBrushBase::EndOpenProfileEdit()
   UpdateFalloffProfile();
 }
 
+// A stroke still open when the tool is suspended or left ends as its
+// release would end it: a brush that keeps no weights lets go of the
+// faces it brushed before the stroke's own end, so they do not stay
+// selected (a face tool entered next keeps the selection).
+void twToolFaceWeightedBrushBase::EndOpenBrushStroke()
+{
+  if (IsStrokeOpen() && !keepWeights)
+    RunSelection(clearOp);
+  EndOpenStroke();
+}
+
 void twToolFaceWeightedBrushBase::Suspend()
 {
   EndOpenProfileEdit();
+  EndOpenBrushStroke();
   twToolFaceBrush::Suspend();
 }
 
 void twToolFaceWeightedBrushBase::Exit(bool sameGroup)
 {
   EndOpenProfileEdit();
+  EndOpenBrushStroke();
   if (twDataBaseMgr* database = app_->GetDataBaseMgr())
     if (twSurfaceMgr* surfaces = database->GetSurfaceMgr())
       surfaces->SetTraversalFilter(true, true, false);

@@ -91,6 +91,9 @@ private:
   void BuildProfileList();
   void BeginProfileEdit();
   void EndOpenProfileEdit();
+  // Ends a brush stroke still open, the face selection cleared first when
+  // weights are not kept, as at the release.
+  void EndOpenBrushStroke();
   void RedrawActiveView();
   void StepProfileEdit(float x, float y);
   void EndProfileEdit();

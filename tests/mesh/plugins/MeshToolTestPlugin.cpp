@@ -24,6 +24,7 @@
 #include "PointPickerTestTool.h"
 #include "SnapCurveMgr.h"
 #include "SpyTask.h"
+#include "WeightedBrushTestTool.h"
 #include "twMiniToolMgrAdaptor.h"
 #include "twPluginMaps.h"
 #include "twRecordingMarkerMgr.h"
@@ -125,6 +126,7 @@ TW_EXPORT twToolMap* GetToolMap()
   tools[DraggerTestTool::kToolId] = g_dragger = new DraggerTestTool;
   tools[FaceBrushTestTool::kToolId] = g_faceBrush = new FaceBrushTestTool(kMeshes, 0, &Probe());
   tools[FaceBrushTestTool::kWeightPickerId] = new twToolMeshFacePicker(kMeshes, true, true);
+  tools[WeightedBrushTestTool::kToolId] = new WeightedBrushTestTool(kMeshes, 0);
   // The manager is made after its sub-tools and shares them with the map.
   std::vector<twTool*> subTools;
   for (int k = 0; k < JournalTestTool::kSubTools; ++k) {
