@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace tw_detail {
 
@@ -135,15 +136,20 @@ double MinAngle(const V& p0, const V& p1, const V& p2, int* corner)
 }
 
 // Largest interior angle (radians) and its corner; ties go to the lower
-// corner; a triangle with an edge shorter than 1e-16 answers 0 at corner 0.
+// corner.  A triangle with one edge shorter than 1e-16 answers a right
+// angle at corner 0, one shrunk to a point (two or three such edges) a
+// straight angle there.
 template <class V>
 double MaxAngle(const V& p0, const V& p1, const V& p2, int* corner)
 {
   if (corner)
     *corner = 0;
-  if (Distance(p0, p1) < twTolLength || Distance(p1, p2) < twTolLength ||
-      Distance(p0, p2) < twTolLength)
-    return 0;
+  const int shortEdges = int(Distance(p1, p2) < twTolLength) + int(Distance(p0, p2) < twTolLength) +
+                         int(Distance(p0, p1) < twTolLength);
+  if (shortEdges == 1)
+    return std::numbers::pi / 2;
+  if (shortEdges > 1)
+    return std::numbers::pi;
   const double angles[3] = {AngleBetween(p1 - p0, p2 - p0), AngleBetween(p0 - p1, p2 - p1),
                             AngleBetween(p0 - p2, p1 - p2)};
   int best = 0;

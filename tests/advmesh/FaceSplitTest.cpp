@@ -172,6 +172,75 @@ TEST(FaceSplit, TriangleRows)
   }
 }
 
+// Each face written takes the UV corners of its own side: on fixtures
+// whose UV set maps every vertex to its place (shifted by 10 on the far
+// side of a texture seam), every corner's UV is its vertex's place plus one
+// offset per face, for every choice of split edges.  The quad's edge e0 is
+// a seam (the triangle below it maps elsewhere); the lone triangle with
+// quad links covers the centre point.
+TEST(FaceSplit, CornerUVsFollowEverySplit)
+{
+  struct Fixture {
+    const char* name;
+    MeshShape shape;
+    std::vector<twVec2f> uvs;
+    std::vector<twLong3> corners;
+    bool pairQuad, quadLinks;
+    std::vector<Edge> edges;  // each subset of these is split
+  };
+  const Fixture fixtures[] = {
+      {"quad with a seam on e0",
+       Shape({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5f, -1, 0}}, {{0, 1, 2}, {2, 3, 0}, {1, 0, 4}}),
+       {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {11, 10}, {10, 10}, {10.5f, 9}},
+       {twLong3{{0, 1, 2}}, twLong3{{2, 3, 0}}, twLong3{{4, 5, 6}}},
+       true,
+       true,
+       {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {2, 0}}},
+      {"triangle without links", Shape({{0, 0, 0}, {4, 0, 0}, {1, 3, 0}}, {{0, 1, 2}}), {{0, 0}, {4, 0}, {1, 3}},
+       {twLong3{{0, 1, 2}}}, false, false, {{0, 1}, {1, 2}, {2, 0}}},
+      {"triangle with links", Shape({{0, 0, 0}, {4, 0, 0}, {1, 3, 0}}, {{0, 1, 2}}), {{0, 0}, {4, 0}, {1, 3}},
+       {twLong3{{0, 1, 2}}}, false, true, {{0, 1}, {1, 2}, {2, 0}}},
+  };
+  for (const Fixture& fixture : fixtures) {
+    for (unsigned mask = 0; mask < (1u << fixture.edges.size()); ++mask) {
+      SCOPED_TRACE(std::string(fixture.name) + ", edges " + std::to_string(mask));
+      Host host;
+      twTriMesh* mesh = host.AddMesh(1, fixture.shape);
+      if (fixture.pairQuad)
+        PairFaces(mesh, 1, 0);
+      else if (fixture.quadLinks) {
+        mesh->GetTriSet()->CreateAttribute(36);
+        mesh->GetTriSet()->FillAttribute(36, 0xFF);
+      }
+      twPointSet* uvs = host.AddUVSet(mesh, 0, fixture.uvs, fixture.corners);
+      ASSERT_NE(uvs, nullptr);
+      std::vector<Edge> edges;
+      for (size_t k = 0; k < fixture.edges.size(); ++k)
+        if (mask & (1u << k))
+          edges.push_back(fixture.edges[k]);
+      SplitAt(mesh, edges);
+      EXPECT_TRUE(CheckTopology(*mesh));
+      EXPECT_TRUE(AllFaceUp(mesh));
+      EXPECT_TRUE(PairsShareDiagonal(mesh));
+      for (const int f : LiveFaceList(mesh)) {
+        const twLong3 c = *mesh->GetTriSet()->GetValueLong3(40, f);
+        const int* v = mesh->GetTriSet()->GetFaceVertices(f);
+        twVec2f offset[3];
+        for (int k = 0; k < 3; ++k) {
+          ASSERT_TRUE(c[k] >= 0 && c[k] < uvs->GetNumElements()) << "face " << f << " corner " << k;
+          const twVec3f p = PositionOf(mesh, v[k]);
+          offset[k] = *uvs->GetValueVec2f(352, int(c[k])) - twVec2f(p.x, p.y);
+        }
+        const float side = offset[0].x > 5.0f ? 10.0f : 0.0f;
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_NEAR(offset[k].x, side, 1e-5f) << "face " << f << " corner " << k;
+          EXPECT_NEAR(offset[k].y, side, 1e-5f) << "face " << f << " corner " << k;
+        }
+      }
+    }
+  }
+}
+
 // A face visited after its partner changes nothing more: the quad splits
 // once, whichever of its faces the walk meets first.
 TEST(FaceSplit, QuadSplitsOnceWhicheverFaceComesFirst)
