@@ -135,15 +135,20 @@ double MinAngle(const V& p0, const V& p1, const V& p2, int* corner)
 }
 
 // Largest interior angle (radians) and its corner; ties go to the lower
-// corner; a triangle with an edge shorter than 1e-16 answers 0 at corner 0.
+// corner.  A triangle collapsed along one edge (shorter than 1e-16) answers
+// a right angle, one collapsed to a point a straight angle, both at corner
+// 0: a face split keeps off such a triangle's widest corner either way.
 template <class V>
 double MaxAngle(const V& p0, const V& p1, const V& p2, int* corner)
 {
   if (corner)
     *corner = 0;
-  if (Distance(p0, p1) < twTolLength || Distance(p1, p2) < twTolLength ||
-      Distance(p0, p2) < twTolLength)
-    return 0;
+  const int collapsed = (Distance(p1, p2) < twTolLength) + (Distance(p0, p2) < twTolLength) +
+                        (Distance(p0, p1) < twTolLength);
+  if (collapsed == 1)
+    return 1.5707963267948966;
+  if (collapsed > 1)
+    return 3.141592653589793;
   const double angles[3] = {AngleBetween(p1 - p0, p2 - p0), AngleBetween(p0 - p1, p2 - p1),
                             AngleBetween(p0 - p2, p1 - p2)};
   int best = 0;

@@ -147,7 +147,9 @@ TEST(Triangle, MaxAngleAndItsCorner)
       {"obtuse at p2", {0, 0, 0}, {4, 0, 0}, {2, 0.5, 0}, kPi - 2 * std::atan(0.25), 2},
       {"isosceles with equal wide corners: the lower one", {0, 0, 0}, {1, 0, 0}, {0.5, 5, 0},
        std::atan2(5.0, 0.5), 0},
-      {"two equal corners", {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, 0, 0},
+      {"two equal corners: a right angle", {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, kPi / 2, 0},
+      {"equal corners 1 and 2: still corner 0", {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, kPi / 2, 0},
+      {"all corners equal: a straight angle", {2, 1, 0}, {2, 1, 0}, {2, 1, 0}, kPi, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
