@@ -19,14 +19,18 @@
 #include "theUpdatePerFacePointUVByProjectFromPlaneFunc.h"
 #include "theUpdatePerFacePointUVByProjectFromSphereFunc.h"
 #include "twApp.h"
+#include "twCylinder3d.h"
 #include "twDataBaseMgr.h"
 #include "twHeldTaskData.h"
 #include "twPerFaceUVAssembly.h"
+#include "twPlane3d.h"
+#include "twSphere3d.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataCopy.h"
 #include "twTaskDataMeshTextureCoordinateEditor.h"
 #include "twTaskDataTagEditor.h"
 #include "twTaskMgr.h"
+#include "twTexCoordPrimitive.h"
 
 #include <list>
 #include <memory>
@@ -46,6 +50,24 @@ constexpr int kPlaneFlag = 0x27000;
 constexpr int kCylinderFlag = 0x27004;
 constexpr int kSphereFlag = 0x27006;
 constexpr double kDegrees = 0.017453292519943295;
+
+// Whether the id of the per-face projection's flag names a primitive of the
+// projection's kind (plane, cylinder, sphere by `which`).  Without one the
+// corner and clone steps would overwrite the faces' corners with nothing
+// projected behind them.
+bool CanProject(twApp* app, int which)
+{
+  if (which == 0) {
+    twPlane3d plane;
+    return twTexCoordPrimitive::ReadPlane(app, app->GetLongFlag(kPlaneFlag), plane);
+  }
+  if (which == 1) {
+    twCylinder3d cylinder;
+    return twTexCoordPrimitive::ReadCylinder(app, app->GetLongFlag(kCylinderFlag), cylinder);
+  }
+  twSphere3d sphere;
+  return twTexCoordPrimitive::ReadSphere(app, app->GetLongFlag(kSphereFlag), sphere);
+}
 
 }  // namespace twTaskCreateMeshTextureCoordinateDetail
 
@@ -203,16 +225,18 @@ bool twTaskCreateMeshTextureCoordinate::RunMode(twTaskDataMeshTextureCoordinateE
   case 16: {
     theSimpleInitPerFaceOutputTextureFunc init(kind);
     each(init, 1);
-    std::unique_ptr<twPointFunc> project;
-    if (r.opCode == 14)
-      project = std::make_unique<theSetPerFacePointUVByProjectFromPlaneFunc>(app_->GetLongFlag(kPlaneFlag));
-    else if (r.opCode == 15)
-      project = std::make_unique<theSetPerFacePointUVByProjectFromCylinderFunc>(app_->GetLongFlag(kCylinderFlag));
-    else
-      project = std::make_unique<theSetPerFacePointUVByProjectFromSphereFunc>(app_->GetLongFlag(kSphereFlag));
-    points(*project, 9);
-    theSetPerFaceUVIndexFunc corners(41, kLayer);
-    faces(corners, 15);
+    if (CanProject(app_, r.opCode - 14)) {
+      std::unique_ptr<twPointFunc> project;
+      if (r.opCode == 14)
+        project = std::make_unique<theSetPerFacePointUVByProjectFromPlaneFunc>(app_->GetLongFlag(kPlaneFlag));
+      else if (r.opCode == 15)
+        project = std::make_unique<theSetPerFacePointUVByProjectFromCylinderFunc>(app_->GetLongFlag(kCylinderFlag));
+      else
+        project = std::make_unique<theSetPerFacePointUVByProjectFromSphereFunc>(app_->GetLongFlag(kSphereFlag));
+      points(*project, 9);
+      theSetPerFaceUVIndexFunc corners(41, kLayer);
+      faces(corners, 15);
+    }
     theFinishPerFaceOutputTextureFunc finish;
     each(finish, 1);
     SetDisplayFlags(true, 2, 0);
@@ -223,18 +247,20 @@ bool twTaskCreateMeshTextureCoordinate::RunMode(twTaskDataMeshTextureCoordinateE
   case 19: {
     theSimpleInitPerFaceOutputTextureFunc init(kind);
     each(init, 1);
-    if (r.opCode == 17) {
-      theUpdatePerFacePointUVByProjectFromPlaneFunc f(app_->GetLongFlag(kPlaneFlag));
-      points(f, 13);
-    } else if (r.opCode == 18) {
-      theUpdatePerFacePointUVByProjectFromCylinderFunc f(app_->GetLongFlag(kCylinderFlag));
-      points(f, 9);
-    } else {
-      theUpdatePerFacePointUVByProjectFromSphereFunc f(app_->GetLongFlag(kSphereFlag));
-      points(f, 9);
+    if (CanProject(app_, r.opCode - 17)) {
+      if (r.opCode == 17) {
+        theUpdatePerFacePointUVByProjectFromPlaneFunc f(app_->GetLongFlag(kPlaneFlag));
+        points(f, 13);
+      } else if (r.opCode == 18) {
+        theUpdatePerFacePointUVByProjectFromCylinderFunc f(app_->GetLongFlag(kCylinderFlag));
+        points(f, 9);
+      } else {
+        theUpdatePerFacePointUVByProjectFromSphereFunc f(app_->GetLongFlag(kSphereFlag));
+        points(f, 9);
+      }
+      theClonePerFaceOutputTextureIdxFunc clone;
+      each(clone, 1);
     }
-    theClonePerFaceOutputTextureIdxFunc clone;
-    each(clone, 1);
     theFinishPerFaceOutputTextureFunc finish;
     each(finish, 1);
     SetDisplayFlags(true, 2, 0);

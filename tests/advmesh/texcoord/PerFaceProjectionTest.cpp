@@ -166,3 +166,48 @@ TEST_F(PerFaceProjectionTest, PlaneSetAndUpdateVariants)
       EXPECT_EQ((*faces->GetValueLong3(41, f))[k], faces->GetFaceVertices(f)[k]);
   EXPECT_TRUE(CheckTopology(*band_));
 }
+
+// An id that holds another kind of primitive projects nothing, and the
+// corners the faces have stay with the points they name.
+TEST_F(PerFaceProjectionTest, AnIdHoldingAnotherKindLeavesTheCornersAsTheyWere)
+{
+  ASSERT_TRUE(Run(15));
+  twTriSet* faces = band_->GetTriSet();
+  std::vector<std::array<twVec2f, 3>> before;
+  for (int f = 0; f < faces->GetNumElements(); ++f)
+    before.push_back(CornersB(band_, f));
+  const int points = band_->GetExtraPointSetB()->GetNumElements();
+
+  // The cylinder's id under every flag: neither a plane nor a sphere; and a
+  // sphere under the cylinder's flag.
+  const int sphereId = 0x4000002;
+  ASSERT_NE(Primitives()->GetSphere(sphereId), nullptr);
+  struct Row {
+    const char* name;
+    int mode;
+    int flag;
+    int id;
+  };
+  const Row rows[] = {{"set, plane", 14, 0x27000, kCylinderId},   {"set, cylinder", 15, 0x27004, sphereId},
+                      {"set, sphere", 16, 0x27006, kCylinderId},  {"update, plane", 17, 0x27000, kCylinderId},
+                      {"update, cylinder", 18, 0x27004, sphereId}, {"update, sphere", 19, 0x27006, kCylinderId}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int kept = static_cast<int>(App().GetLongFlag(row.flag));
+    App().SetLongFlag(row.flag, row.id, false);
+    Run(row.mode);
+    App().SetLongFlag(row.flag, kept, false);
+    EXPECT_TRUE(Primitives()->IsCylinder(kCylinderId));
+    EXPECT_TRUE(Primitives()->IsSphere(sphereId));
+    EXPECT_EQ(band_->GetExtraPointSetB()->GetNumElements(), points);
+    for (int f = 0; f < faces->GetNumElements(); ++f) {
+      const auto st = CornersB(band_, f);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(st[k].x, before[static_cast<size_t>(f)][k].x) << f;
+        EXPECT_EQ(st[k].y, before[static_cast<size_t>(f)][k].y) << f;
+      }
+    }
+  }
+  EXPECT_FALSE(band_->GetPointSetSlot(0)->HasAttribute(12)) << "the scratch goes all the same";
+  EXPECT_TRUE(CheckTopology(*band_));
+}

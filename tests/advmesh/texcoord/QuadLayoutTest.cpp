@@ -169,3 +169,38 @@ TEST_F(TexCoordTest, OneSelectedFaceSeedsTheWholeGrid)
     for (const twVec2f& st : CornersB(mesh, f))
       EXPECT_TRUE(Finite(st)) << f;
 }
+
+// A grid one quad wide either way: one of the two is laid out as a single
+// row, whose second chain takes the bottom row.
+class OneQuadWideGridTest : public TexCoordTest {
+protected:
+  void Check(int w, int h)
+  {
+    twTriMesh* mesh = host_.AddMesh(1, QuadGrid(w, h));
+    ASSERT_NE(mesh, nullptr);
+    PairQuads(mesh, 3);
+    SelectAll(mesh);
+    ASSERT_TRUE(Run(13));
+
+    std::set<float> us, vs;
+    std::set<std::pair<float, float>> lattice;
+    const auto points = PointsPerVertex(mesh);
+    for (int v = 0; v < 8; ++v) {
+      ASSERT_EQ(points.count(v), 1u) << v;
+      ASSERT_EQ(points.at(v).size(), 1u) << v;
+      const auto st = *points.at(v).begin();
+      us.insert(st.first);
+      vs.insert(st.second);
+      lattice.insert(st);
+    }
+    EXPECT_EQ(lattice.size(), 8u);
+    EXPECT_EQ(*us.begin(), 0.0f);
+    EXPECT_EQ(*us.rbegin(), 1.0f);
+    EXPECT_EQ(*vs.begin(), 0.0f);
+    EXPECT_EQ(*vs.rbegin(), 1.0f);
+    EXPECT_TRUE(CheckTopology(*mesh));
+  }
+};
+
+TEST_F(OneQuadWideGridTest, ThreeByOne) { Check(3, 1); }
+TEST_F(OneQuadWideGridTest, OneByThree) { Check(1, 3); }
