@@ -29,6 +29,14 @@ void FillLong3(twTriSet* faces, int id, int value)
 
 }  // namespace theInitPerFaceOutputTextureDetail
 
+void theInitPerFaceOutputTextureFunc::SizeForVertices(twPointSet* setB, twPointSet* vertices)
+{
+  setB->CreateAttribute(474);
+  const int count = vertices->GetNumElements();
+  if (setB->GetNumLiveElements() < count)
+    setB->SetNumElements(static_cast<uint32_t>(count + 1000));
+}
+
 twPointSet* theInitPerFaceOutputTextureFunc::EnsureSetB(twApp* app, twTriMesh* mesh, int kind, float capacity)
 {
   if (twPointSet* existing = mesh->GetExtraPointSetB())

@@ -19,6 +19,11 @@ public:
   // index when absent; null without a point manager.
   static twPointSet* EnsureSetB(twApp* app, twTriMesh* mesh, int kind, float capacity);
 
+  // Gives set B its UV attribute and, when it has fewer live points than
+  // the mesh has vertices, one slot per vertex (and some room), so that a
+  // vertex's UV point can sit under the vertex's own index.
+  static void SizeForVertices(twPointSet* setB, twPointSet* vertices);
+
 private:
   int kind_;
 };

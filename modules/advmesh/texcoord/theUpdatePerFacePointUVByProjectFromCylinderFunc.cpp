@@ -1,5 +1,6 @@
 #include "theUpdatePerFacePointUVByProjectFromCylinderFunc.h"
 
+#include "theInitPerFaceOutputTextureFunc.h"
 #include "twPlane3d.h"
 #include "twPointSet.h"
 #include "twTexCoordPrimitive.h"
@@ -14,10 +15,7 @@ void theUpdatePerFacePointUVByProjectFromCylinderFunc::Begin()
   found_ = twTexCoordPrimitive::ReadCylinder(app, id, geometry);
   if (!found_)
     return;
-  setB->CreateAttribute(474);
-  const int vertices = vertexSet->GetNumElements();
-  if (setB->GetNumLiveElements() < vertices)
-    setB->SetNumElements(static_cast<uint32_t>(vertices + 1000));
+  theInitPerFaceOutputTextureFunc::SizeForVertices(setB, vertexSet);
 }
 
 bool theUpdatePerFacePointUVByProjectFromCylinderFunc::ProcessAll(int /*value*/) { return !found_; }

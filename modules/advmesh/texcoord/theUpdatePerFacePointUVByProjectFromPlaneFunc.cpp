@@ -1,5 +1,6 @@
 #include "theUpdatePerFacePointUVByProjectFromPlaneFunc.h"
 
+#include "theInitPerFaceOutputTextureFunc.h"
 #include "twPlane3d.h"
 #include "twPointSet.h"
 #include "twTexCoordPrimitive.h"
@@ -11,13 +12,12 @@ void theUpdatePerFacePointUVByProjectFromPlaneFunc::Begin()
   setB = mesh ? mesh->GetExtraPointSetB() : nullptr;
   if (!setB || !vertexSet)
     return;
-  twPlane3d g; found_ = twTexCoordPrimitive::ReadPlane(app, id, g); geometry = g.ToPlane3f();
+  twPlane3d read;
+  found_ = twTexCoordPrimitive::ReadPlane(app, id, read);
+  geometry = read.ToPlane3f();
   if (!found_)
     return;
-  setB->CreateAttribute(474);
-  const int vertices = vertexSet->GetNumElements();
-  if (setB->GetNumLiveElements() < vertices)
-    setB->SetNumElements(static_cast<uint32_t>(vertices + 1000));
+  theInitPerFaceOutputTextureFunc::SizeForVertices(setB, vertexSet);
 }
 
 bool theUpdatePerFacePointUVByProjectFromPlaneFunc::ProcessAll(int /*value*/) { return !found_; }
