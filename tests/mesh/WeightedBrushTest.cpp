@@ -41,6 +41,8 @@
 namespace weighted_brush {
 
 constexpr int kWeightedBrush = 0x3059;
+constexpr int kConstrainedWeightedBrush = 0xC000A;
+constexpr int kAKey = 'A';
 constexpr int kWeights = 31;
 constexpr int kPlaneCoordinates = 352;
 constexpr int kSphereRadiusFlag = 0x44002;  // float
@@ -516,6 +518,52 @@ TEST_F(WeightedBrushTest, WeightedVerticesFollowADraggedPlaneWidget)
     EXPECT_LT((after[v] - want).Length(), 1e-4) << "vertex " << v;
   }
   EXPECT_GT(followed, 10);
+}
+
+// The weighted brush on constrained meshes (0xC000A) weights and selects
+// the faces of constrained meshes: P pulls those vertices toward the base
+// plane by their weights, as the brush on plain meshes does with its own.
+TEST_F(WeightedBrushTest, PMovesTheConstrainedMeshesOfTheConstrainedBrush)
+{
+  const int grid = host.Import("grid", MeshFixtures::Grid({-1.0f, -1.0f, 0.0f}, 0.25f, 8, 8));
+  const int reference = host.Import("reference", MeshFixtures::Grid({-1.2f, -1.2f, -0.1f}, 0.25f, 10, 10));
+  ASSERT_GE(grid, 0);
+  ASSERT_GE(reference, 0);
+  const int constrained = host.BuildConstrainedMesh(grid, reference);
+  ASSERT_GE(constrained, 0);
+  ASSERT_TRUE(host.SetTool(kConstrainedWeightedBrush));
+  twPlane3d base(twVec3d(0, 0, 0.3), twVec3d(1, 0, 0.3), twVec3d(0, 1, 0.3));
+  Analytics()->GetPlane(kBasePlane)->SetPlane3d(base);
+  base = Plane(kBasePlane);
+
+  // Every constrained face selected (A), weights 0, 0.5 and 1 by turns.
+  host.KeyStroke(kAKey);
+  twPointSet* vertices = app->GetDataBaseMgr()->GetSurfaceMgr()->GetMesh(constrained)->GetPointSetSlot(0);
+  ASSERT_TRUE(vertices->HasAttribute(kWeights));
+  std::vector<float> weights;
+  std::vector<twVec3d> before;
+  for (int v = 0; v < vertices->GetNumElements(); ++v) {
+    const float w = 0.5f * float(v % 3);
+    weights.push_back(w);
+    vertices->SetValueFloat(kWeights, v, w);
+    before.push_back(twVec3d(*vertices->GetPoint(v)));
+  }
+  const std::vector<twVec3d> sphereBefore = Positions();
+
+  host.KeyStroke(kPKey);
+  int moved = 0;
+  for (int v = 0; v < vertices->GetNumElements(); ++v) {
+    if (!vertices->IsElementUsed(v))
+      continue;
+    const twVec3d p = before[v];
+    const twVec3d after(*vertices->GetPoint(v));
+    const twVec3d onPlane = p - base.normal * (p - base.origin).Dot(base.normal);
+    const twVec3d want = p + (onPlane - p) * double(weights[v]);
+    EXPECT_LT((after - want).Length(), 1e-5) << "vertex " << v;
+    moved += weights[v] > 0.0f;
+  }
+  EXPECT_GT(moved, 10);
+  EXPECT_EQ(Positions(), sphereBefore) << "the plain sphere is no mesh of the brush";
 }
 
 }  // namespace weighted_brush

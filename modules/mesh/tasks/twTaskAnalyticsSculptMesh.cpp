@@ -24,6 +24,7 @@ namespace {
 // later request starts from its values.
 twTaskDataAnalyticsSculptMesh g_analyticsSculptMeshDefaults;
 
+using twTypeCode::kConstrainedMeshes;
 using twTypeCode::kMeshes;
 // The vertices of the selected faces.
 using twElementWalk::kVerticesOfSelectedFaces;
@@ -32,13 +33,21 @@ using twMeshWalk::kMeshesWithSelectedFaces;
 using twMeshTask::kTextureLayer;
 constexpr int kLastCode = 10;
 
+// The face tools on constrained meshes select, and weight, the faces of
+// constrained meshes: their requests name that kind.  Every other request
+// (the default record names none) works on plain meshes.
+int WalkedKind(const twTaskDataAnalyticsSculptMesh& record)
+{
+  return record.targetKind == kConstrainedMeshes ? kConstrainedMeshes : kMeshes;
+}
+
 // One pass of the functor over the vertices of the selected faces.
-void Walk(twSurfaceMgr& meshes, thePlaneFitFuncBase& fit, const twPlane3f* plane, bool refreshNormals)
+void Walk(twSurfaceMgr& meshes, int kind, thePlaneFitFuncBase& fit, const twPlane3f* plane, bool refreshNormals)
 {
   if (plane)
     fit.plane = *plane;
   fit.refreshNormals = refreshNormals;
-  meshes.ApplyPointFunc(&fit, kVerticesOfSelectedFaces, 0, kMeshes, nullptr, 1);
+  meshes.ApplyPointFunc(&fit, kVerticesOfSelectedFaces, 0, kind, nullptr, 1);
 }
 
 }  // namespace
@@ -76,47 +85,48 @@ bool twTaskAnalyticsSculptMesh::Execute(twTaskData* data)
   meshes->SetTraversalFilter(true, false, false);
 
   const twPlane3f& plane = record->plane;
+  const int kind = WalkedKind(*record);
   switch (op) {
     case 0: {
       thePointFitToBasePlaneFunc fit;
-      Walk(*meshes, fit, nullptr, false);
+      Walk(*meshes, kind, fit, nullptr, false);
       break;
     }
     case 1: {
       theWeightedPointFitToBasePlaneFunc fit;
-      Walk(*meshes, fit, nullptr, false);
+      Walk(*meshes, kind, fit, nullptr, false);
       break;
     }
     case 2: {
       thePointFitToPlaneFunc fit;
-      Walk(*meshes, fit, &plane, true);
+      Walk(*meshes, kind, fit, &plane, true);
       break;
     }
     case 3: {
       theWeightedPointFitToPlaneFunc fit;
-      Walk(*meshes, fit, &plane, true);
+      Walk(*meshes, kind, fit, &plane, true);
       break;
     }
     case 4: {
       theWeightedPointFitToPlaneSaveUVFunc fit;
-      Walk(*meshes, fit, &plane, true);
+      Walk(*meshes, kind, fit, &plane, true);
       break;
     }
     case 5: {
       thePointUpdateByPlaneUVFunc fit;
-      Walk(*meshes, fit, &plane, true);
+      Walk(*meshes, kind, fit, &plane, true);
       break;
     }
     case 6: {
       theWeightedPointUpdateByPlaneUVFunc fit;
-      Walk(*meshes, fit, &plane, true);
+      Walk(*meshes, kind, fit, &plane, true);
       break;
     }
     default: break;
   }
   if (op == 0 || op == 1) {
     theComputeMeshNormalFunc normals;
-    meshes->ApplyMeshFunc(&normals, kMeshesWithSelectedFaces, kMeshes, nullptr, 1);
+    meshes->ApplyMeshFunc(&normals, kMeshesWithSelectedFaces, kind, nullptr, 1);
   }
 
   if (tw2DImageMgr* images = database->Get2DImageMgr())
