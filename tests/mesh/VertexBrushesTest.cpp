@@ -570,6 +570,24 @@ TEST_F(CloneBrush, CopiesFromTheSourceAndTheSecondStrokeContinuesTheCopy)
   EXPECT_LT(second.rgba.r, 50);
 }
 
+// Suspended mid-stroke (Alt), the clone ends its stroke as the release
+// would: nothing stays selected, the last footprint keeps its weights.
+TEST_F(CloneBrush, AStrokeSuspendedMidwayKeepsItsLastWeightsToo)
+{
+  Prepare();
+  Tap(-1, 1, MeshToolHost::kShift);
+  const twVec2f from = At(-1, -1);
+  host->Press(MeshToolHost::kLeft, from.x, from.y);
+  host->Drag(from.x + 6, from.y);
+  ASSERT_GT(Meshes()->CountSelectedFaces(), 0);
+  host->Key(kAltKey, true);
+  EXPECT_EQ(Meshes()->CountSelectedFaces(), 0);
+  EXPECT_GT(MaxWeight(), 0.0f);
+  host->Key(kAltKey, false);
+  host->Release(MeshToolHost::kLeft, from.x + 6, from.y);
+  EXPECT_GT(MaxWeight(), 0.0f);
+}
+
 TEST_F(CloneBrush, ZeroRadiusBecomesTwenty)
 {
   Prepare();

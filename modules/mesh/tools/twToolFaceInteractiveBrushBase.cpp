@@ -81,8 +81,11 @@ void twToolFaceInteractiveBrushBase::EndStrokeNow()
   if (!IsStrokeOpen())
     return;
   // What the release would have done before the stroke end: the footprint
-  // of the last step is no selection of the user's.
-  RunSelection(twMeshToolCode::kClearFaceSelection);
+  // of the last step is no selection of the user's.  A brush that keeps
+  // its last weights (the clone) lets go of the faces in its own stroke
+  // end: the selection task's clearing would zero the weights too.
+  if (!keepWeights)
+    RunSelection(twMeshToolCode::kClearFaceSelection);
   EndOpenStroke();
 }
 
