@@ -5,14 +5,16 @@
 //
 // Smoothing lowers the bump and nothing stays selected or weighted after
 // the stroke; the relaxing smoother (method 22) moves positions only when
-// the stroke ends, also when the tool is left or suspended (Alt) mid-stroke,
-// and leaves a mesh alone that has no working copy.  Sculpting moves along
+// the stroke ends, also when the tool is left or suspended (Alt) or F5
+// switches the plane widget on mid-stroke, and leaves a mesh alone that
+// has no working copy.  Sculpting moves along
 // the normal, not with Ctrl, smooths with Shift and follows the face under
 // the cursor for direction 1.  Painting: vertex colours, the Shift pick,
 // layer values with Ctrl, the stroke maxima after Commit and Undo, and the
 // display flags each brush restores.  Cloning copies from the picked
 // source, nothing before a source, continues the copy in a second stroke
-// and keeps the last weights; the smooth-colour brush blends a colour edge.
+// and keeps the last weights, also when Alt ends the stroke; the
+// smooth-colour brush blends a colour edge.
 
 #include "MeshToolHost.h"
 #include "twApp.h"
@@ -69,6 +71,7 @@ constexpr int kFlagOffset = 0x44001;
 constexpr int kFlagSphereRadius = 0x44002;
 constexpr int kFlagPaintColour = 0x72000;
 constexpr int kAltKey = 0x12;
+constexpr int kF5Key = 0x74;
 
 constexpr float kCell = 0.1f;
 constexpr int kCells = 40;
@@ -212,12 +215,15 @@ TEST_F(VertexBrushes, SmoothStrokeLowersTheBumpAndLeavesNoSelectionNorWeights)
 
 // Method 22 works on one working copy for the whole stroke: the positions
 // change once, when the stroke ends, however it ends.  Left mid-stroke,
-// the release goes to the selection tool and is not sent.
-enum class StrokeEnd { Release, ExitTool, AltSuspends };
+// the release goes to the selection tool and is not sent.  F5 with the
+// button held ends the stroke as the release would, then switches the
+// plane widget on, which takes the rest of the gesture: the release that
+// follows changes nothing more.
+enum class StrokeEnd { Release, ExitTool, AltSuspends, F5 };
 
 std::string StrokeEndName(const ::testing::TestParamInfo<StrokeEnd>& info)
 {
-  static const char* const names[] = {"Release", "ExitTool", "AltSuspends"};
+  static const char* const names[] = {"Release", "ExitTool", "AltSuspends", "F5"};
   return names[static_cast<int>(info.param)];
 }
 
@@ -252,6 +258,17 @@ TEST_P(RelaxingStroke, MovesPositionsAtStrokeEndOnly)
       host->Release(MeshToolHost::kLeft, c.x + 6, c.y);
       host->Key(kAltKey, false);
       break;
+    case StrokeEnd::F5: {
+      host->KeyStroke(kF5Key);
+      const std::vector<twVec3f> ended = Positions();
+      EXPECT_FALSE(Same(ended, before)) << "written back at F5";
+      EXPECT_EQ(Meshes()->CountSelectedFaces(), 0);
+      EXPECT_EQ(MaxWeight(), 0.0f);
+      host->Drag(c.x + 9, c.y);
+      host->Release(MeshToolHost::kLeft, c.x + 9, c.y);
+      EXPECT_TRUE(Same(Positions(), ended)) << "the widget took the rest of the gesture";
+      break;
+    }
   }
   EXPECT_FALSE(Same(Positions(), before));
   EXPECT_FALSE(Vertices()->HasAttribute(kWorking));
@@ -264,7 +281,8 @@ TEST_P(RelaxingStroke, MovesPositionsAtStrokeEndOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, RelaxingStroke,
-                         ::testing::Values(StrokeEnd::Release, StrokeEnd::ExitTool, StrokeEnd::AltSuspends),
+                         ::testing::Values(StrokeEnd::Release, StrokeEnd::ExitTool, StrokeEnd::AltSuspends,
+                                           StrokeEnd::F5),
                          StrokeEndName);
 
 // A mesh hidden at stroke begin gets no working copy and must keep its

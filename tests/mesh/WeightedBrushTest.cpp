@@ -7,7 +7,9 @@
 // edits the profile and selects nothing; while it drags, the view shows
 // the picture taken at the press, not a fresh render.  P fits the weighted
 // vertices onto the analytic base plane by their weights; with the plane
-// widget on they keep their plane coordinates and follow a widget drag.
+// widget on they keep their plane coordinates and follow a widget drag,
+// also one ended by F5, Alt or leaving the tool before its release.  On
+// constrained meshes (0xC000A) P moves the constrained vertices.
 
 #include "MeshToolHost.h"
 #include "twAnalyticPlane.h"
@@ -36,13 +38,15 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace weighted_brush {
 
 constexpr int kWeightedBrush = 0x3059;
 constexpr int kConstrainedWeightedBrush = 0xC000A;
-constexpr int kAKey = 'A';
+constexpr int kSelectionTool = 0x3000;
+constexpr int kAltKey = 0x12, kAKey = 'A';
 constexpr int kWeights = 31;
 constexpr int kPlaneCoordinates = 352;
 constexpr int kSphereRadiusFlag = 0x44002;  // float
@@ -519,6 +523,81 @@ TEST_F(WeightedBrushTest, WeightedVerticesFollowADraggedPlaneWidget)
   }
   EXPECT_GT(followed, 10);
 }
+
+// A widget drag the tool does not see the release of ends as the release
+// would: the weighted vertices follow the plane as it stands, and the
+// shared plane widget is not left dragging.  F5 pressed during the drag
+// ends it and then switches the widget off; a release that follows does
+// nothing more.  Suspended (Alt) or left for another tool, the brush ends
+// it first too.
+enum class DragEnd { F5, AltSuspends, LeaveTool };
+
+class WidgetDragEndedEarly : public WeightedBrushTest, public ::testing::WithParamInterface<DragEnd> {};
+
+TEST_P(WidgetDragEndedEarly, AppliesThePlaneAsTheReleaseWould)
+{
+  twPlane3d plane(twVec3d(0, 0, 0.5), twVec3d(1, 0, 0.5), twVec3d(0, 1, 0.5));
+  plane.SetHandleValue(twPlane3d::kHandleUMin, -1.5f);
+  plane.SetHandleValue(twPlane3d::kHandleUMax, 1.5f);
+  plane.SetHandleValue(twPlane3d::kHandleVMin, -1.5f);
+  plane.SetHandleValue(twPlane3d::kHandleVMax, 1.5f);
+  Analytics()->GetPlane(kWidgetPlane)->SetPlane3d(plane);
+  const twVec2f at = Pixel({0.1, 0.1, 1.0});
+  host.Click(MeshToolHost::kLeft, at.x, at.y);
+  const std::vector<float> weights = Weights();
+  host.KeyStroke(kF5);
+  ASSERT_TRUE(PlaneWidgetData()->shown);
+  host.KeyStroke(kPKey);
+  const std::vector<twVec3d> fitted = Positions();
+  const twPlane3d start = Plane(kWidgetPlane);
+
+  const twVec2f grab = Pixel(start.Evaluate(0.5, -0.5));
+  host.Press(MeshToolHost::kLeft, grab.x, grab.y, MeshToolHost::kShift);
+  host.Drag(grab.x + 15, grab.y, MeshToolHost::kShift);
+  host.Drag(grab.x + 30, grab.y + 10, MeshToolHost::kShift);
+  ASSERT_TRUE(PlaneWidgetData()->dragging);
+  const std::vector<twVec2f> uv(Vertices()->GetAttributeArrayVec2f(kPlaneCoordinates),
+                                Vertices()->GetAttributeArrayVec2f(kPlaneCoordinates) + fitted.size());
+  ASSERT_EQ(Positions(), fitted) << "the vertices wait for the drag's end";
+
+  switch (GetParam()) {
+    case DragEnd::F5:
+      host.KeyStroke(kF5);
+      EXPECT_FALSE(PlaneWidgetData()->shown) << "F5 still switches the widget";
+      break;
+    case DragEnd::AltSuspends: host.Key(kAltKey, true); break;
+    case DragEnd::LeaveTool: ASSERT_TRUE(host.SetTool(kSelectionTool)); break;
+  }
+  EXPECT_FALSE(PlaneWidgetData()->dragging) << "the drag ended";
+  const twPlane3d moved = Plane(kWidgetPlane);
+  ASSERT_GT((moved.origin - start.origin).Length(), 1e-3) << "the drag moved the plane";
+  const std::vector<twVec3d> after = Positions();
+  int followed = 0;
+  for (size_t v = 0; v < fitted.size(); ++v) {
+    if (!Vertices()->IsElementUsed(int(v)) || weights[v] == 0.0f)
+      continue;
+    ++followed;
+    const twVec3d want = fitted[v] + (moved.Evaluate(uv[v].x, uv[v].y) - fitted[v]) * double(weights[v]);
+    EXPECT_LT((after[v] - want).Length(), 1e-4) << "vertex " << v;
+  }
+  EXPECT_GT(followed, 10);
+
+  if (GetParam() == DragEnd::AltSuspends)
+    host.Key(kAltKey, false);
+  host.Drag(grab.x + 60, grab.y + 20, MeshToolHost::kShift);
+  host.Release(MeshToolHost::kLeft, grab.x + 60, grab.y + 20, MeshToolHost::kShift);
+  EXPECT_EQ(Positions(), after) << "the release that follows does nothing more";
+  EXPECT_LT((Plane(kWidgetPlane).origin - moved.origin).Length(), 1e-9) << "nor does the drag";
+}
+
+std::string DragEndName(const ::testing::TestParamInfo<DragEnd>& info)
+{
+  static const char* const names[] = {"F5", "AltSuspends", "LeaveTool"};
+  return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, WidgetDragEndedEarly,
+                         ::testing::Values(DragEnd::F5, DragEnd::AltSuspends, DragEnd::LeaveTool), DragEndName);
 
 // The weighted brush on constrained meshes (0xC000A) weights and selects
 // the faces of constrained meshes: P pulls those vertices toward the base

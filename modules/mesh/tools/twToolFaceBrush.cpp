@@ -66,15 +66,17 @@ bool twToolFaceBrush::Enter(bool sameGroup)
 }
 
 // The widget is left as it is: switched on, it is still on when the brush
-// comes back.
+// comes back.  Only a drag of it still under way ends, as at its release.
 void twToolFaceBrush::Exit(bool sameGroup)
 {
+  EndOpenWidgetDrag();
   EraseOverlay();
   twToolMeshFaceSelectionBase::Exit(sameGroup);
 }
 
 void twToolFaceBrush::Suspend()
 {
+  EndOpenWidgetDrag();
   EndOpenStroke();
   EraseOverlay();
   twToolFaceManipulator::Suspend();

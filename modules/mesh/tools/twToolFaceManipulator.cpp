@@ -35,6 +35,10 @@ constexpr int kClearColourAndDepth = 3;
 // F1 to F12 are commands 0 to 11.
 constexpr int kCommandF5 = 4;
 
+// twTool::OnMouseButton's left button and its release.
+constexpr int kLeftButton = 0;
+constexpr int kButtonUp = 1;
+
 }  // namespace face_manipulator
 
 twToolFaceManipulator::twToolFaceManipulator(int objectKind, bool weightField)
@@ -48,6 +52,7 @@ bool twToolFaceManipulator::Enter(bool sameGroup) { return twToolMeshFaceSelecti
 
 void twToolFaceManipulator::Exit(bool sameGroup)
 {
+  EndOpenWidgetDrag();
   ReleaseWidget();
   twToolMeshFaceSelectionBase::Exit(sameGroup);
 }
@@ -60,6 +65,7 @@ bool twToolFaceManipulator::WidgetOn()
 
 void twToolFaceManipulator::ReleaseWidget()
 {
+  widgetHeld_ = false;
   twWidgetData* data = GetWidgetData();
   if (!data)
     return;
@@ -67,6 +73,14 @@ void twToolFaceManipulator::ReleaseWidget()
   data->shown = false;
   if (twWidget* widget = GetWidget())
     widget->EndDrag();
+}
+
+void twToolFaceManipulator::EndOpenWidgetDrag()
+{
+  const twWidgetData* data = GetWidgetData();
+  if (widgetHeld_ && data && data->dragging && GetWidget())
+    FinishWidgetDrag(widgetLast_);
+  widgetHeld_ = false;
 }
 
 // --- Left button --------------------------------------------------------------------------------
@@ -81,6 +95,8 @@ int twToolFaceManipulator::ButtonDownLeft(twVec2f pos)
   twWidget* widget = GetWidget();
   if (!widget->BeginDrag(pos.x, pos.y))
     return 0;
+  widgetHeld_ = true;
+  widgetLast_ = pos;
   OnWidgetGrabbed();
   if (IsModifierHeld(twModifierKey::Shift))
     widget->SetMode(kDragShift);
@@ -95,7 +111,10 @@ int twToolFaceManipulator::DragLeft(twVec2f pos)
 {
   if (!WidgetOn())
     return twToolMeshFaceSelectionBase::DragLeft(pos);
-  if (GetWidgetData()->dragging && GetWidget()->Drag(pos.x, pos.y))
+  if (!GetWidgetData()->dragging)
+    return 0;
+  widgetLast_ = pos;
+  if (GetWidget()->Drag(pos.x, pos.y))
     RedrawAfterDrag(false);
   return 0;
 }
@@ -106,6 +125,13 @@ int twToolFaceManipulator::ButtonUpLeft(twVec2f pos)
     return twToolMeshFaceSelectionBase::ButtonUpLeft(pos);
   if (!GetWidgetData()->dragging)
     return 0;
+  FinishWidgetDrag(pos);
+  return 0;
+}
+
+void twToolFaceManipulator::FinishWidgetDrag(twVec2f pos)
+{
+  widgetHeld_ = false;
   if (ApplyOnRelease(pos.x, pos.y)) {
     update_on_exit_ = true;
     InvalidateMeshTextures(kAllTextureLayers);
@@ -113,7 +139,6 @@ int twToolFaceManipulator::ButtonUpLeft(twVec2f pos)
   OnWidgetReleased();
   GetWidget()->EndDrag();
   Redraw(twRedrawView::kAllNow);
-  return 0;
 }
 
 // --- Middle button: the fast clear --------------------------------------------------------------
@@ -148,7 +173,16 @@ int twToolFaceManipulator::OnCommand(int command, int action)
   twWidget* widget = GetWidget();
   if (!data || !widget)
     return 1;
-  if (command == face_manipulator::kCommandF5) {
+  using namespace face_manipulator;
+  if (command == kCommandF5) {
+    // The left button may still be held.  What it does ends here as at
+    // its release: a brush stroke would otherwise stay open under a
+    // widget that now takes the button (its working copies and weights
+    // kept, its faces selected), and a widget drag would go on unseen.
+    if (IsStrokeOpen())
+      OnMouseButton(kLeftButton, kButtonUp, StrokeLast());
+    else
+      EndOpenWidgetDrag();
     data->shown = !data->shown;
     if (planeWidgetRecord)
       planeWidgetRecord->enabled = data->shown;

@@ -27,7 +27,9 @@ public:
   bool Enter(bool sameGroup) override;
   // A widget still held is let go and switched off first.
   void Exit(bool sameGroup) override;
-  // F5, Left and Right (key-down); the rest as the face base.
+  // F5, Left and Right (key-down); the rest as the face base.  F5 with the
+  // left button held first ends what the button is doing (a brush stroke
+  // or a widget drag) as its release would.
   int OnCommand(int command, int action) override;
 
   // The widget while it is on, the selection base's gestures while not.
@@ -58,7 +60,19 @@ protected:
   // OnWidgetReleased, the widget off, its drag ended; nothing without a
   // widget.
   void ReleaseWidget();
+  // A widget drag this tool began and that is still under way ends as its
+  // release would (the subclass applies the plane), so that a drag the
+  // tool will not see the release of is neither lost nor left running on
+  // the shared widget.
+  void EndOpenWidgetDrag();
 
   // The plane widget's render record; made with the lists.
   std::unique_ptr<twShaderDataPlaneWidget> planeWidgetRecord;
+
+private:
+  // The release of a widget drag at `pos`.
+  void FinishWidgetDrag(twVec2f pos);
+  // A drag of the widget grabbed by this tool, and where it was last.
+  bool widgetHeld_ = false;
+  twVec2f widgetLast_{0.0f, 0.0f};
 };

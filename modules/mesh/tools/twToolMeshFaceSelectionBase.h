@@ -64,6 +64,8 @@ public:
   // Ends a stroke still open (the release the tool will not see).
   void EndOpenStroke();
   bool IsStrokeOpen() const { return strokeOpen_; }
+  // Where the open stroke was last.
+  twVec2f StrokeLast() const { return strokeLast_; }
   bool WeightFieldOn() const { return weightFieldOn; }
   bool KeepWeights() const { return keepWeights; }
 
