@@ -57,6 +57,7 @@ constexpr int kWeights = 31;
 constexpr int kStrokeMaxima = 17;
 constexpr int kColours = 33;
 constexpr int kFaceLayer = 4;
+constexpr int kFaceColours = 32;
 
 constexpr int kFlagKeptOff = 0x10002;
 constexpr int kFlagHeadLight = 0x10200;
@@ -441,6 +442,40 @@ TEST_F(VertexBrushes, PaintVertexColoursAndPickTheColourBack)
     EXPECT_EQ(static_cast<int>(found[0].words[0]), value);
   }
   EXPECT_EQ(Colour(VertexAt(0, 0)).rgba.b, 0) << "a pick paints nothing";
+}
+
+// Face colours (mode 1): the Shift pick reads the picked face's colour
+// (face attribute 32) and gives it back divided by 255, with the messages.
+TEST_F(VertexBrushes, PaintFaceColoursAndPickTheColourBack)
+{
+  Start(false);
+  Enter(kPaintFaceColourCircle);
+  PaintBlob(0, 0, twVec4f(0.2f, 0.6f, 1.0f, 1.0f));
+  int mesh = -1, face = -1;
+  const twVec2f c = At(0.02, 0.02);
+  oracle->Hit(twVec2d(c.x, c.y), &mesh, &face);
+  ASSERT_GE(face, 0);
+  const TData32* painted = Faces()->GetValueTData32(kFaceColours, face);
+  ASSERT_NE(painted, nullptr);
+  ASSERT_EQ(painted->rgba.r, 51);
+  ASSERT_EQ(painted->rgba.g, 153);
+  ASSERT_EQ(painted->rgba.b, 255);
+
+  host->App()->SetVec4fFlag(kFlagPaintColour, twVec4f(0.0f, 0.0f, 0.0f, 0.5f), true);
+  host->Drain();
+  host->Click(MeshToolHost::kLeft, c.x, c.y, MeshToolHost::kShift);
+  const twVec4f picked = host->App()->GetVec4fFlag(kFlagPaintColour);
+  EXPECT_FLOAT_EQ(picked.x, 51 / 255.0f);
+  EXPECT_FLOAT_EQ(picked.y, 153 / 255.0f);
+  EXPECT_FLOAT_EQ(picked.z, 1.0f);
+  EXPECT_FLOAT_EQ(picked.w, 1.0f);
+  const std::vector<twMsg> msgs = host->Drain();
+  const int expected[3][2] = {{68, 51}, {69, 153}, {70, 255}};
+  for (const auto& [code, value] : expected) {
+    const std::vector<twMsg> found = MeshToolHost::Of(msgs, twMsg::kNotice, code);
+    ASSERT_EQ(found.size(), 1u) << code;
+    EXPECT_EQ(static_cast<int>(found[0].words[0]), value);
+  }
 }
 
 // Commit and Undo end the stroke maxima, so the next stroke paints again.
