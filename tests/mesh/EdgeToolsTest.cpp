@@ -22,6 +22,7 @@
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twViewFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,44 @@ TEST_F(EdgeTools, EdgeSelectionAddsAndRemovesTheClickedEdge)
   EXPECT_EQ(Selected(), Edges({second}));
   ASSERT_TRUE(host->SetTool(MeshToolHost::kSelectionTool));
   EXPECT_TRUE(Selected().empty());
+}
+
+// What the user sees of an edge selection: with the wire-frame on, the
+// selected edges are drawn in the selection colour over the wire, the
+// others in the wire colour; without it the shaded grid shows no edge.
+TEST_F(EdgeTools, SelectedEdgesShowInTheWireFrame)
+{
+  Start();
+  Enter(kEdgeSelection);
+  twApp* app = host->App();
+  app->SetVec4fFlag(twViewFlag::kMeshSelectionColour, twVec4f(1.0f, 0.0f, 1.0f, 1.0f), false);
+  app->SetVec4fFlag(twViewFlag::kMeshWireColour, twVec4f(0.0f, 1.0f, 0.0f, 1.0f), false);
+  const twVec2f bottom = At(2.5, 3.05);
+  host->Click(MeshToolHost::kLeft, bottom.x, bottom.y);
+  ASSERT_EQ(Selected(), Edges({twEdgeKey(Vertex(2, 3), Vertex(3, 3))}));
+
+  // Magenta pixels within two pixels of a window point.
+  const auto magentaNear = [&](const std::vector<unsigned char>& rgb, twVec2f at) {
+    int found = 0;
+    const int cx = static_cast<int>(std::lround(at.x)), cy = 479 - static_cast<int>(std::lround(at.y));
+    for (int y = cy - 2; y <= cy + 2; ++y)
+      for (int x = cx - 2; x <= cx + 2; ++x) {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * 640 + x) * 3];
+        found += p[0] > 200 && p[1] < 60 && p[2] > 200;
+      }
+    return found;
+  };
+  const twVec2f selectedMiddle = At(2.5, 3.0), otherMiddle = At(4.5, 3.0);
+
+  app->SetBooleanFlag(twViewFlag::kMeshWire, true, false);
+  ASSERT_TRUE(host->Redraw());
+  const std::vector<unsigned char> wired = host->Pixels();
+  EXPECT_GT(magentaNear(wired, selectedMiddle), 0);
+  EXPECT_EQ(magentaNear(wired, otherMiddle), 0);
+
+  app->SetBooleanFlag(twViewFlag::kMeshWire, false, false);
+  ASSERT_TRUE(host->Redraw());
+  EXPECT_EQ(magentaNear(host->Pixels(), selectedMiddle), 0);
 }
 
 // 0x3093 adds the straight run of quad edges through the clicked edge (the
