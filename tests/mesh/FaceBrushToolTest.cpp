@@ -17,6 +17,7 @@
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
+#include "twPlane3d.h"
 #include "twShaderDataCurveDefault.h"
 #include "twShaderDataScreenBoxWidget.h"
 #include "twSurfaceMgr.h"
