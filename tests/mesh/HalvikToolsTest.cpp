@@ -596,6 +596,20 @@ TEST_F(TurnTableCalibration, AMoveRecomputesAndSetAxisAndExitClear)
   EXPECT_EQ(app->GetDataBaseMgr()->GetSurfaceMgr()->GetMesh(second), nullptr);
 }
 
+// The user deletes the scan while calibrating and another mesh takes its
+// index: leaving the tool deletes the markers, not that mesh.
+TEST_F(TurnTableCalibration, LeavingSparesAMeshThatTookTheDeletedScansIndex)
+{
+  ScanPlacesBothMarkers(*this, false);
+  twSurfaceMgr* meshes = app->GetDataBaseMgr()->GetSurfaceMgr();
+  const int scan = Calibration()->GetCalibrationMesh();
+  ASSERT_TRUE(meshes->DeleteObject(scan, false));
+  ASSERT_NE(meshes->CreateMesh(scan, 0x12000000, nullptr, nullptr), nullptr);
+  ASSERT_TRUE(host->SetTool(0x3000));
+  EXPECT_EQ(markers->GetNumMarkers(), 0);
+  EXPECT_NE(meshes->GetMesh(scan), nullptr) << "the mesh now under the scan's index stays";
+}
+
 TEST_F(TurnTableCalibration, MissingDeletedOrParallelMarkersGiveNoAxis)
 {
   ScanPlacesBothMarkers(*this, false);

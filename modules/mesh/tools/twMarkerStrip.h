@@ -62,9 +62,11 @@ public:
 
   // The mesh's index in the mesh manager, -1 before the first build.
   int MeshIndex() const { return meshIndex_; }
+  // The kept mesh while it is still the one built or adopted here: null
+  // once it was deleted, even when another mesh took its index since.
+  twTriMesh* KeptMesh(twApp* app);
 
 private:
-  twTriMesh* KeptMesh(twApp* app);
   twTriMesh* NewMesh(twApp* app);
   // The corner of every marker with a position, in the markers' order.
   std::vector<int> Corners(twTriMesh& mesh, const std::vector<int>& markers, const Options& options, float halfSize,

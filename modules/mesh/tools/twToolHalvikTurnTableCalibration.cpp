@@ -165,7 +165,7 @@ void twToolHalvikTurnTableCalibration::DeleteCalibration()
       if (marker != -1 && markers->HasObject(marker))
         markers->DeleteObject(marker, false);
   twSurfaceMgr* meshes = DataBaseMgr()->GetSurfaceMgr();
-  if (meshes && calibrationMesh != -1 && meshes->GetMesh(calibrationMesh))
+  if (meshes && calibrationMesh != -1 && scanMark_.MeshIndex() == calibrationMesh && scanMark_.KeptMesh(app_))
     meshes->DeleteObject(calibrationMesh, false);
 }
 
@@ -322,6 +322,7 @@ bool twToolHalvikTurnTableCalibration::OnTaskDone(int taskId, twTaskData* data, 
   // A failed scan may have left a partial mesh: it is not calibrated on.
   if (record && record->opCode == twHalvikOp::kCalibrateTurnTable && state == turntable_calibration::kTaskSucceeded) {
     calibrationMesh = record->scanMesh;
+    scanMark_.Adopt(app_, calibrationMesh);
     PlaceMarkers();
   }
   data->Release();

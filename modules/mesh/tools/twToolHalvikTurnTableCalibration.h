@@ -18,6 +18,7 @@
 // flags keep the last axis.  No module of this system registers a Halvik
 // task or a marker manager: then nothing is scanned and nothing placed.
 
+#include "twMarkerStrip.h"
 #include "twToolMeshMarkerEditor.h"
 
 class twToolHalvikTurnTableCalibration : public twToolMeshMarkerEditor {
@@ -66,4 +67,8 @@ protected:
   int axisMarker1 = -1;
   int axisMarker2 = -1;
   int calibrationMesh = -1;
+  // Marks the scan mesh as the calibration's own, so that leaving deletes
+  // it only while it is that mesh: the user may delete it meanwhile and an
+  // import take its index.
+  twMarkerStrip scanMark_;
 };
