@@ -20,6 +20,9 @@
 #include <mutex>
 #include <set>
 
+class twRasterContext;
+struct twRasterVertex;
+
 class twImageImpl : public twBasicObjectAdaptor, public virtual twImage {
 public:
   static constexpr uint32_t kTypeCode = 0x1C000000;
@@ -133,6 +136,10 @@ public:
   void TakePixels(twImageImpl& other);
   // The gamma table of a gamma (floor(255 (i/255)^(1/gamma) + 0.5)).
   static void BuildGammaTable(float gamma, unsigned char table[256]);
+
+  // Map baking (temporary declaration until the rasterizer lands).
+  void RasterizeTriangle(twRasterContext& context, int mode, const twRasterVertex& a, const twRasterVertex& b,
+                         const twRasterVertex& c);
 
 private:
   struct Texture {
