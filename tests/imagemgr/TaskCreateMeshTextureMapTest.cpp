@@ -346,3 +346,30 @@ TEST_F(TaskCreateMeshTextureMapTest, PlainMeshesWithoutAMakeableMapGetNoFile)
   }));
   EXPECT_TRUE(Files().empty());
 }
+
+// A second bake of the same mesh replaces its colour map; a map that a
+// mesh outside the bake still shows stays under its name.
+TEST_F(TaskCreateMeshTextureMapTest, ASecondBakeReplacesTheColourMapUnlessAnotherMeshShowsIt)
+{
+  BaseMesh();
+  twTriMesh* first = Control(2, 4, 0.02f);
+  const auto colourOnly = [](Record& r) {
+    r.autoSyncLOD = false;
+    r.uvLayoutMap = false;
+  };
+  ASSERT_TRUE(Bake(colourOnly));
+  const int old = Images()->FindImageByPath(L"x_color_map");
+  ASSERT_NE(old, -1);
+  ASSERT_TRUE(Bake(colourOnly));
+  EXPECT_FALSE(Images()->HasImage(old)) << "the mesh shows the new map only";
+  const int current = first->GetAppearance()->GetTextureId(0);
+  EXPECT_EQ(Images()->FindImageByPath(L"x_color_map"), current);
+
+  host.Meshes()->ClearSelection();
+  twTriMesh* second = Control(3, 4, 0.03f);
+  ASSERT_TRUE(Bake(colourOnly));
+  EXPECT_TRUE(Images()->HasImage(current)) << "the first mesh still shows it";
+  EXPECT_EQ(first->GetAppearance()->GetTextureId(0), current);
+  EXPECT_NE(second->GetAppearance()->GetTextureId(0), current);
+  EXPECT_NE(second->GetAppearance()->GetTextureId(0), -1);
+}

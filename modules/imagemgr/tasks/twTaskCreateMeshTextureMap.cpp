@@ -110,8 +110,9 @@ private:
   // A working image of the map size, cleared; -1 when none can be made.
   int NewImage(bool keep);
   void Forget(int id);
-  // Deletes an image already named so, unless it is one this run still
-  // needs.
+  // Deletes an image already named so, unless this run still needs it or
+  // an appearance still shows it (a mesh the bake was not asked for keeps
+  // its texture).
   void DropNamed(const std::string& mapName, int keep);
   void Export(int id, int fileType, const std::string& file);
   // Rasterizes a mesh's own surface points (a level) into the level file.
@@ -165,7 +166,7 @@ void ControlBake::DropNamed(const std::string& mapName, int keep)
 {
   const std::wstring name = twUtf8ToWide(mapName);
   const int old = images_->FindImageByPath(name.c_str());
-  if (old != -1 && old != keep && old != baseImage_ && !working_.count(old))
+  if (old != -1 && old != keep && old != baseImage_ && !working_.count(old) && images_->GetNumImageUsers(old) == 0)
     images_->DeleteObject(old, false);
 }
 
