@@ -6,6 +6,7 @@
 #include "twDisplayMgr.h"
 #include "twFileUtil.h"
 #include "twImageMagick.h"
+#include "twMeshMapMaker.h"
 #include "twMsg.h"
 #include "twShaderDataContext.h"
 #include "twTaskDataEditMonoImage.h"
@@ -924,4 +925,10 @@ int tw2DImageMgrImpl::PasteImage(bool dryRun, int sourceId, int targetId, int x,
   if (!dryRun)
     target->ReleaseTextures(-1);
   return -1;
+}
+
+int tw2DImageMgrImpl::CreateMeshMap(int mesh, int mode, int width, int height, const std::string& folder,
+                                    const std::string& prefix, bool save, bool wrap, float maxUVLength)
+{
+  return twMeshMapMaker(GetApp()).CreateMeshMap(mesh, mode, width, height, folder, prefix, save, wrap, maxUVLength);
 }

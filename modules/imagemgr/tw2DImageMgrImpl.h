@@ -24,6 +24,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <string>
 
 class FB_Buffer;
 
@@ -127,6 +128,11 @@ public:
   // the file, annotated with the path, not yet in the object map; null
   // when it cannot be read.
   std::unique_ptr<twImageImpl> LoadImageFile(const wchar_t* path);
+
+  // One map of a plain mesh drawn in its UV layout (twMeshMapMaker); the
+  // new image's id, -1 when no map is made.
+  int CreateMeshMap(int mesh, int mode, int width, int height, const std::string& folder, const std::string& prefix,
+                    bool save, bool wrap, float maxUVLength);
 
 private:
   // What a picture was made under: the camera's viewing parameters, the
