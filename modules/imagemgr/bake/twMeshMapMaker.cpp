@@ -147,14 +147,13 @@ bool ReadUV(twPointSet& points, int attribute, int index, float* u, float* v)
 
 }  // namespace twMeshMapMakerDetail
 
-using namespace twMeshMapMakerDetail;
-
 twMeshMapMaker::twMeshMapMaker(twApp* app) : app_(app) {}
 
 // --- Kinds and the resolution table -------------------------------------------------------------
 
 int twMeshMapMaker::GetUVKind(int meshIndex)
 {
+  using namespace twMeshMapMakerDetail;
   twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
   twTriMesh* mesh = meshes ? meshes->GetMesh(meshIndex) : nullptr;
   if (!mesh)
@@ -178,6 +177,7 @@ int twMeshMapMaker::GetUVKind(int meshIndex)
 
 int twMeshMapMaker::GetColorKind(int meshIndex, int uvKind)
 {
+  using namespace twMeshMapMakerDetail;
   layers_.clear();
   twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
   twTriMesh* mesh = meshes ? meshes->GetMesh(meshIndex) : nullptr;
@@ -205,6 +205,7 @@ int twMeshMapMaker::GetColorKind(int meshIndex, int uvKind)
 
 int twMeshMapMaker::ResolveMode(int requested, int uvKind, int colorKind)
 {
+  using namespace twMeshMapMakerDetail;
   if (uvKind < 1 || uvKind > 4)
     return -1;
   const bool vertexUVs = uvKind == 1 || uvKind == 2;
@@ -242,6 +243,7 @@ int twMeshMapMaker::ResolveMode(int requested, int uvKind, int colorKind)
 int twMeshMapMaker::CreateMeshMap(int meshIndex, int mode, int width, int height, const std::string& folder,
                                   const std::string& prefix, bool save, bool wrap, float maxUVLength)
 {
+  using namespace twMeshMapMakerDetail;
   saveFailed_ = false;
   sources_.clear();
   twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
@@ -288,6 +290,7 @@ int twMeshMapMaker::CreateMeshMap(int meshIndex, int mode, int width, int height
 
 int twMeshMapMaker::RunGenerator(Call& call, int mode)
 {
+  using namespace twMeshMapMakerDetail;
   switch (mode) {
   case 2:
   case 3:
@@ -325,6 +328,7 @@ int twMeshMapMaker::RunGenerator(Call& call, int mode)
 
 int twMeshMapMaker::NewMap(int width, int height)
 {
+  using namespace twMeshMapMakerDetail;
   tw2DImageMgr* images = app_->GetDataBaseMgr()->Get2DImageMgr();
   const int id = images->CreateImage(4, width, height);
   if (twImage* image = id == -1 ? nullptr : images->GetImage(id))
@@ -334,12 +338,14 @@ int twMeshMapMaker::NewMap(int width, int height)
 
 twImageImpl* twMeshMapMaker::ImageOf(int imageId)
 {
+  using namespace twMeshMapMakerDetail;
   tw2DImageMgr* images = app_->GetDataBaseMgr()->Get2DImageMgr();
   return imageId < 0 || !images->HasImage(imageId) ? nullptr : dynamic_cast<twImageImpl*>(images->GetImage(imageId));
 }
 
 void twMeshMapMaker::FillHoles(int imageId)
 {
+  using namespace twMeshMapMakerDetail;
   twTaskMgr* tasks = app_->GetTaskMgr();
   twHeldTaskData held(tasks, kEditRGBTask);
   auto* record = held.As<twTaskDataEditRGBImage>();
@@ -353,6 +359,7 @@ void twMeshMapMaker::FillHoles(int imageId)
 
 void twMeshMapMaker::TagSeamFaces(int uvAttribute)
 {
+  using namespace twMeshMapMakerDetail;
   twTaskMgr* tasks = app_->GetTaskMgr();
   twHeldTaskData held(tasks, kTagEditorTask);
   auto* record = held.As<twTaskDataTagEditor>();
@@ -369,6 +376,7 @@ void twMeshMapMaker::TagSeamFaces(int uvAttribute)
 
 bool twMeshMapMaker::IsImageHeld(int imageId)
 {
+  using namespace twMeshMapMakerDetail;
   if (sources_.count(imageId))
     return true;
   twDataBaseMgr* database = app_->GetDataBaseMgr();
@@ -415,6 +423,7 @@ bool twMeshMapMaker::IsImageHeld(int imageId)
 
 bool twMeshMapMaker::ReleaseImageIfUnused(int imageId)
 {
+  using namespace twMeshMapMakerDetail;
   tw2DImageMgr* images = app_->GetDataBaseMgr()->Get2DImageMgr();
   if (imageId < 0 || !images->HasImage(imageId) || IsImageHeld(imageId))
     return false;
@@ -423,6 +432,7 @@ bool twMeshMapMaker::ReleaseImageIfUnused(int imageId)
 
 void twMeshMapMaker::Bind(int map, const std::vector<Binding>& targets, bool releaseFormer)
 {
+  using namespace twMeshMapMakerDetail;
   if (!bindMaps_)
     return;
   std::set<int> former;
@@ -444,6 +454,7 @@ void twMeshMapMaker::Bind(int map, const std::vector<Binding>& targets, bool rel
 void twMeshMapMaker::DrawAt(Call& call, twImageImpl& image, int pixelMode, const float u[3], const float v[3],
                             twRasterVertex corners[3])
 {
+  using namespace twMeshMapMakerDetail;
   const float w = static_cast<float>(image.GetWidth());
   const float h = static_cast<float>(image.GetHeight());
   for (int k = 0; k < 3; ++k) {
@@ -458,6 +469,7 @@ void twMeshMapMaker::DrawVertexUVFace(Call& call, twImageImpl& image, int mode, 
                                       bool seamFace, const float u[3], const float v[3],
                                       twRasterVertex corners[3], float lengthLimit)
 {
+  using namespace twMeshMapMakerDetail;
   const Domain d = DomainOf(*call.vertices, uvAttribute);
   const bool wrapCopies = call.wrap && mode != 6 && mode != 50 && !(d.sizeU == 1.0f && d.sizeV == 1.0f);
   auto drawWithCopies = [&](const float* fu, const float* fv) {
@@ -515,6 +527,7 @@ void twMeshMapMaker::DrawVertexUVFace(Call& call, twImageImpl& image, int mode, 
 void twMeshMapMaker::DrawFaces(Call& call, twImageImpl& image, int mode, int pixelMode, const UVSource& uv,
                                const FaceValues& values, float lengthLimit)
 {
+  using namespace twMeshMapMakerDetail;
   twTriSet& faces = *call.faces;
   twPointSet& vertices = *call.vertices;
   const int vertexCount = vertices.GetNumElements();
@@ -568,6 +581,7 @@ void twMeshMapMaker::DrawFaces(Call& call, twImageImpl& image, int mode, int pix
 
 int twMeshMapMaker::VertexColours(Call& call, int mode)
 {
+  using namespace twMeshMapMakerDetail;
   if (!call.vertices->HasAttribute(colorAttribute_))
     return -1;
   const int map = NewMap(call.width, call.height);
@@ -589,6 +603,7 @@ int twMeshMapMaker::VertexColours(Call& call, int mode)
 
 int twMeshMapMaker::CornerColours(Call& call, int mode)
 {
+  using namespace twMeshMapMakerDetail;
   twPointSet* set = mode == 4 ? call.setA : call.setB;
   const int uvAttribute = mode == 4 ? kSetAUVs : kSetBUVs;
   const int corners = mode == 4 ? kSetACorners : kSetBCorners;
@@ -618,6 +633,7 @@ int twMeshMapMaker::CornerColours(Call& call, int mode)
 
 int twMeshMapMaker::CarriedTexture(Call& call, int mode)
 {
+  using namespace twMeshMapMakerDetail;
   tw2DImageMgr* images = app_->GetDataBaseMgr()->Get2DImageMgr();
   twPointSet* setA = call.setA;
   if (!setA || !setA->HasAttribute(kSetAUVs) || !call.faces->HasAttribute(kSetACorners))
@@ -675,6 +691,7 @@ int twMeshMapMaker::CarriedTexture(Call& call, int mode)
 
 int twMeshMapMaker::LayerBlend(Call& call, int mode)
 {
+  using namespace twMeshMapMakerDetail;
   std::vector<int> layers;
   if (mode == 12 || mode == 13 || mode == 14) {
     const int layer = app_->GetLongFlag(kCurrentLayerFlag);
@@ -749,6 +766,7 @@ int twMeshMapMaker::LayerBlend(Call& call, int mode)
 
 int twMeshMapMaker::Normals(Call& call, int mode)
 {
+  using namespace twMeshMapMakerDetail;
   if (!call.vertices->HasNormals(0))
     return -1;
   if (mode == 16) {
@@ -789,6 +807,7 @@ int twMeshMapMaker::Normals(Call& call, int mode)
 
 int twMeshMapMaker::Displacement(Call& call, int mode)
 {
+  using namespace twMeshMapMakerDetail;
   if (!call.vertices->HasAttribute(kDisplacement))
     return -1;
   const bool setA = mode == 25 || call.uvKind == 3;
@@ -816,6 +835,7 @@ int twMeshMapMaker::Displacement(Call& call, int mode)
 
 int twMeshMapMaker::Outline(Call& call, int mode)
 {
+  using namespace twMeshMapMakerDetail;
   UVSource uv;
   if (mode == 50) {
     if (!call.vertices->HasAttribute(kFirstUVLayer))
@@ -842,6 +862,7 @@ int twMeshMapMaker::Outline(Call& call, int mode)
 
 bool twMeshMapMaker::DrawLayerTile(Call& call, twImageImpl& tile, int mode, int uvAttribute, int maskBit)
 {
+  using namespace twMeshMapMakerDetail;
   twPointSet& vertices = *call.vertices;
   const UVSource uv{call.vertices, uvAttribute, -1, maskBit};
   if (mode == 2 || mode == 3) {
@@ -910,6 +931,7 @@ bool twMeshMapMaker::DrawLayerTile(Call& call, twImageImpl& tile, int mode, int 
 
 bool twMeshMapMaker::DrawAtlas(Call& call, int map, int mode)
 {
+  using namespace twMeshMapMakerDetail;
   tw2DImageMgr* images = app_->GetDataBaseMgr()->Get2DImageMgr();
   twPointSet& vertices = *call.vertices;
   std::vector<Binding> layerTargets;
