@@ -7,6 +7,7 @@
 #include "twFileUtil.h"
 #include "twImageMagick.h"
 #include "twMapBakePasses.h"
+#include "twMeshMapMaker.h"
 #include "twMsg.h"
 #include "twShaderDataContext.h"
 #include "twTaskDataEditMonoImage.h"
@@ -969,4 +970,10 @@ bool tw2DImageMgrImpl::FillDisplacementFromPoints(twConstrainedPointFile& base, 
                                                   int imageId, float* minimum, float* maximum)
 {
   return twMapBakePasses(GetApp()).FillDisplacementFromPoints(base, level, imageId, minimum, maximum);
+}
+
+int tw2DImageMgrImpl::CreateMeshMap(int mesh, int mode, int width, int height, const std::string& folder,
+                                    const std::string& prefix, bool save, bool wrap, float maxUVLength)
+{
+  return twMeshMapMaker(GetApp()).CreateMeshMap(mesh, mode, width, height, folder, prefix, save, wrap, maxUVLength);
 }

@@ -24,6 +24,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <string>
 
 class FB_Buffer;
 class twConstrainedPointFile;
@@ -142,6 +143,11 @@ public:
   bool FillLayerMapFromPoints(twConstrainedPointFile& file, int imageId, int layer);
   bool FillDisplacementFromPoints(twConstrainedPointFile& base, twConstrainedPointFile& level, int imageId,
                                   float* minimum, float* maximum);
+
+  // One map of a plain mesh drawn in its UV layout (twMeshMapMaker); the
+  // new image's id, -1 when no map is made.
+  int CreateMeshMap(int mesh, int mode, int width, int height, const std::string& folder, const std::string& prefix,
+                    bool save, bool wrap, float maxUVLength);
 
 private:
   // What a picture was made under: the camera's viewing parameters, the
