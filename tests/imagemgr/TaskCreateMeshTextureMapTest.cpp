@@ -61,6 +61,7 @@ TEST_F(TaskCreateMeshTextureMapTest, DefaultsBakeTheColourMapAndLevelZero)
   twTriMesh* control = Control(2, 4, 0.02f);
   const int before = ImageCount();
   App().SetBooleanFlag(kShownFlag, true, false);
+  App().SetFloatFlag(kUserClampFlag, 0.0f, false);
   std::string printed;
   ASSERT_TRUE(Bake({}, &printed));
   EXPECT_EQ(printed, "");
@@ -235,13 +236,11 @@ TEST_F(TaskCreateMeshTextureMapTest, UserClampAndEncodings)
   EXPECT_NE(Info(0).find("Displacement clamping max "), std::string::npos);
 }
 
-// A control mesh whose level lies on its base everywhere: no value, no
-// statistics file and no encoded map.
+// A control mesh tied to no base mesh: no pixel has a base point, so its
+// level has no value, no statistics file and no encoded map.
 TEST_F(TaskCreateMeshTextureMapTest, ALevelWithoutValuesWritesNoStatisticsNorMaps)
 {
-  ASSERT_NE(Grid(kBase, 4, 1.0f, Flat, kMeshes, false), nullptr);
   twTriMesh* control = Grid(2, 4, 1.0f, Flat, kControlMeshes, true);
-  Constrain(control, kBase);
   VertexUVs(control, 1.0f);
   ASSERT_TRUE(Bake([](Record& r) {
     r.compositeColorMap = false;
@@ -289,11 +288,14 @@ TEST_F(TaskCreateMeshTextureMapTest, AutoSyncBringsLowerLevelsInLineWithAMovedTo
     VertexUVs(lower, 1.0f);
     VertexUVs(top, 1.0f);
     Link(lower, 2, top, 3);
+    // The error-map switch runs the level pass without a map of its own.
     ASSERT_TRUE(Bake([&](Record& r) {
       r.autoSyncLOD = sync;
       r.compositeColorMap = false;
       r.uvLayoutMap = false;
+      r.unsignedErrorMap = true;
     }));
+    EXPECT_EQ(Files(), (std::set<std::string>{"x_0.info", "x_1.info"}));
     EXPECT_NE(Info(0).find("Displacement mean value 0.200000\n"), std::string::npos) << Info(0);
     const std::string lowerMean = sync ? "0.200000" : "0.500000";
     EXPECT_NE(Info(1).find("Displacement mean value " + lowerMean + "\n"), std::string::npos) << Info(1);
