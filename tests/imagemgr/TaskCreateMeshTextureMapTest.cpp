@@ -59,6 +59,8 @@ TEST_F(TaskCreateMeshTextureMapTest, DefaultsBakeTheColourMapAndLevelZero)
 {
   BaseMesh();
   twTriMesh* control = Control(2, 4, 0.02f);
+  // A selected plain mesh is no part of a control-mesh bake.
+  host.Meshes()->SelectObject(kBase, false);
   const int before = ImageCount();
   App().SetBooleanFlag(kShownFlag, true, false);
   App().SetFloatFlag(kUserClampFlag, 0.0f, false);

@@ -46,14 +46,23 @@ tw2DImageMgrImpl* Images(twApp* app)
   return database ? dynamic_cast<tw2DImageMgrImpl*>(database->Get2DImageMgr()) : nullptr;
 }
 
-// The control meshes the bake was asked for, in selection order.
-std::list<int> SelectedControlMeshes(twApp* app)
+}  // namespace twMapBakePassesDetail
+
+std::list<int> twMapBakePasses::SelectedControlMeshes(twApp* app)
 {
-  twDataBaseMgr* database = Database(app);
-  twObjectMgr* meshes = database ? database->GetObjectMgr(kControlMeshes) : nullptr;
+  // Control meshes share their manager with plain meshes, and so its
+  // selection: a selected plain mesh is no part of the bake.
+  twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
+  twObjectMgr* meshes = database ? database->GetObjectMgr(twMapBakePassesDetail::kControlMeshes) : nullptr;
   std::list<int>* selection = meshes ? meshes->GetSelectionList() : nullptr;
-  return selection ? *selection : std::list<int>{};
+  std::list<int> controls;
+  for (int mesh : selection ? *selection : std::list<int>{})
+    if (meshes->GetObjectKind(mesh) == twMapBakePassesDetail::kControlMeshes)
+      controls.push_back(mesh);
+  return controls;
 }
+
+namespace twMapBakePassesDetail {
 
 bool Covered(const twVec2f& uv) { return uv.x != -1.0f && uv.y != -1.0f; }
 

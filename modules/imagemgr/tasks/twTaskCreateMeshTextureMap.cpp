@@ -320,9 +320,7 @@ bool ControlBake::LevelPass()
   if (!record_.displacementMap8Bit && !record_.displacementMap16Bit && !record_.displacementMapFloat &&
       !record_.unsignedErrorMap && !record_.signedErrorMap && !record_.uvLayoutMap)
     return true;
-  std::list<int>* selection = meshes_->GetSelectionList();
-  const std::list<int> selected = selection ? *selection : std::list<int>{};
-  for (int mesh : selected) {
+  for (int mesh : twMapBakePasses::SelectedControlMeshes(app_)) {
     if (baked_.count(mesh) || !meshes_->GetMesh(mesh))
       continue;
     std::vector<int> chain = twLODChain::TopDown(*meshes_, mesh);
