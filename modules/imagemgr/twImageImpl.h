@@ -111,6 +111,16 @@ public:
   // written, 0 read.
   void SetLayerValue(int layer, int x, int y, float value);
   float GetLayerValue(int layer, int x, int y);
+  // Map baking: draws one triangle given in pixel units into this image
+  // by scan lines in one of the pixel modes 0-10 (other modes draw
+  // nothing): 0 records the current mesh's point, 1 its projection onto the
+  // constraint mesh, into the context's point files (pixels white at span
+  // ends, else black); 2 blends and 3 copies the context's source image at
+  // (s, t), 2 weighted by w against the weight kept in float layer 0; 4 the
+  // colour; 5 the outline; 6 the float w; 7-10 the constraint mesh's
+  // colour, normal (8, 9) or signed distance (10) at the projection.
+  void RasterizeTriangle(twRasterContext& context, int mode, const twRasterVertex& v0, const twRasterVertex& v1,
+                         const twRasterVertex& v2);
   // Draws the image over the whole view (its context current): a textured
   // quad with bool flag 0x10004, else as pixels.
   void DrawToView(int view);
@@ -136,10 +146,6 @@ public:
   void TakePixels(twImageImpl& other);
   // The gamma table of a gamma (floor(255 (i/255)^(1/gamma) + 0.5)).
   static void BuildGammaTable(float gamma, unsigned char table[256]);
-
-  // Map baking (temporary declaration until the rasterizer lands).
-  void RasterizeTriangle(twRasterContext& context, int mode, const twRasterVertex& a, const twRasterVertex& b,
-                         const twRasterVertex& c);
 
 private:
   struct Texture {
