@@ -59,8 +59,8 @@ TEST(MapBakePassesFuzzTest, CorpusAndRegressionsHold)
   EXPECT_GT(replayed, 0);
 }
 
-// Each filler answers true only for a header of the image's size over all
-// its records; otherwise false with the image cleared (CpFuzzCheck states
+// Each filler answers true only for a header of the image's size over
+// exactly its records; otherwise false with the image cleared (CpFuzzCheck states
 // both).
 TEST(MapBakePassesFuzzTest, HeaderMismatchesAreRefused)
 {

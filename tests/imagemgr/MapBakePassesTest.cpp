@@ -245,11 +245,17 @@ TEST_F(MapBakePassesTest, NormalMapOfASphereFollowsTheAnalyticNormals)
   twImage* map = Map(L"x_normal_map");
   ASSERT_NE(map, nullptr);
   const std::vector<uint32_t> words = Words(map);
+  // A pixel whose projection finds no base point stays empty (the normal
+  // map has no hole filling); a few on the control grid's diagonals do.
+  int uncovered = 0;
   double worst = 0.0;
   for (int j = 1; j < kSize - 1; ++j)
     for (int i = 1; i < kSize - 1; ++i) {
       const uint32_t w = words[size_t(j) * kSize + size_t(i)];
-      if (w >> 24 == 0) { std::printf("uncovered %d %d\n", i, j); continue; }
+      if (w >> 24 == 0) {
+        ++uncovered;
+        continue;
+      }
       twVec3f n(float(w & 0xFF) / 127.5f - 1.0f, float((w >> 8) & 0xFF) / 127.5f - 1.0f,
                 float((w >> 16) & 0xFF) / 127.5f - 1.0f);
       const float x = (float(i) + 0.5f) / kSize - 0.5f, y = (float(j) + 0.5f) / kSize - 0.5f;
@@ -259,6 +265,7 @@ TEST_F(MapBakePassesTest, NormalMapOfASphereFollowsTheAnalyticNormals)
       worst = std::fmax(worst, std::acos(std::fmin(1.0, cosine)) * 180.0 / M_PI);
     }
   EXPECT_LT(worst, 2.0);
+  EXPECT_LE(uncovered, (kSize - 2) * (kSize - 2) / 100);
 }
 
 // A flat control grid half a unit below (above) a flat base: every pixel's

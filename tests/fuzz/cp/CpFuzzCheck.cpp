@@ -127,7 +127,9 @@ std::string CpFuzzCheck::Run(const std::string& bytes)
       return "the input could not be written";
   }
   const size_t records = size_t(kWidth) * size_t(kHeight);
-  const bool whole = bytes.size() >= twConstrainedPointFile::kHeaderBytes + twConstrainedPointFile::kRecordBytes * records &&
+  // A bake's file is exactly its header and records: anything longer or
+  // shorter was not written for this map.
+  const bool whole = bytes.size() == twConstrainedPointFile::kHeaderBytes + twConstrainedPointFile::kRecordBytes * records &&
                      Int32At(bytes, 0) == kWidth && Int32At(bytes, 4) == kHeight;
 
   twConstrainedPointFile file;
