@@ -377,3 +377,39 @@ TEST_F(TaskCreateMeshTextureMapTest, ASecondBakeReplacesTheColourMapUnlessAnothe
   EXPECT_NE(second->GetAppearance()->GetTextureId(0), current);
   EXPECT_NE(second->GetAppearance()->GetTextureId(0), -1);
 }
+
+// A map that cannot be written (a folder stands under its file name) makes
+// the bake answer false; the maps after it are still written and no
+// working file is left.
+TEST_F(TaskCreateMeshTextureMapTest, AFailedExportFailsTheBakeButTheOtherMapsAreWritten)
+{
+  BaseMesh();
+  Control(2, 4, 0.02f);
+  std::filesystem::create_directory(folder + "/x_normal_map.tif");
+  EXPECT_FALSE(Bake([](Record& r) { r.globalNormalMap = true; }));
+  EXPECT_EQ(Files(), (std::set<std::string>{"x_normal_map.tif", "x_color_map.tif", "x_0.info", "x_lod_0_uv_map.tif"}));
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/x_normal_map.tif"));
+  EXPECT_NE(Images()->FindImageByPath(L"x_normal_map"), -1) << "the published map stays";
+}
+
+// With images carrying tag numbers, each tagged image gets a layer map
+// (TGA), and the layer images do not stay.
+TEST_F(TaskCreateMeshTextureMapTest, TaggedImagesGetLayerMaps)
+{
+  constexpr int kSelectedTagFlag = 0x10D0A;
+  BaseMesh();
+  Control(2, 4, 0.02f);
+  App().SetBooleanFlag(kSelectedTagFlag, true, false);
+  const int layer = Images()->CreateImage(4, 4, 4);
+  Images()->SelectObject(layer, false);
+  const int tag = Images()->GetImage(layer)->GetTagNumber();
+  ASSERT_GE(tag, 1);
+  const int before = ImageCount();
+  ASSERT_TRUE(Bake([](Record& r) {
+    r.compositeColorMap = false;
+    r.uvLayoutMap = false;
+    r.individualColorMaps = true;
+  }));
+  EXPECT_EQ(Files(), std::set<std::string>{"x_layer_" + std::to_string(tag) + "_map.tga"});
+  EXPECT_EQ(ImageCount(), before);
+}
