@@ -413,3 +413,28 @@ TEST_F(TaskCreateMeshTextureMapTest, TaggedImagesGetLayerMaps)
   EXPECT_EQ(Files(), std::set<std::string>{"x_layer_" + std::to_string(tag) + "_map.tga"});
   EXPECT_EQ(ImageCount(), before);
 }
+
+// The plain driver through the generators: each map of a mesh with a
+// vertex UV layer and colours is written under the mesh's index; only the
+// colour map stays, as the mesh's texture.
+TEST_F(TaskCreateMeshTextureMapTest, PlainMeshesGetTheirMapsFromTheGenerators)
+{
+  BaseMesh();  // no UV layer: no map
+  twTriMesh* mesh = Grid(2, 4, 1.0f, Bumps, kMeshes, true);
+  ASSERT_NE(mesh, nullptr);
+  VertexUVs(mesh, 1.0f);
+  Colours(mesh, [](const twVec3f& p) { return 0xFF000000u | uint32_t(200 * p.x); });
+  App().SetBooleanFlag(kShownFlag, true, false);
+  const int before = ImageCount();
+  ASSERT_TRUE(Bake([](Record& r) {
+    r.targetKind = kMeshes;
+    r.globalNormalMap = true;
+  }));
+  EXPECT_EQ(Files(), (std::set<std::string>{"x_color_2.tif", "x_edge_2.tif", "x_normal_2.tif"}));
+  EXPECT_EQ(ImageCount(), before + 1);
+  const int id = Images()->FindImageByPath(L"x_color_2");
+  ASSERT_NE(id, -1);
+  EXPECT_EQ(mesh->GetAppearance()->GetTextureId(0), id);
+  EXPECT_FALSE(App().GetBooleanFlag(kShownFlag));
+  EXPECT_EQ(App().GetLongFlag(kDisplayFlag), 2);
+}
