@@ -41,6 +41,8 @@ namespace mapBakeBench {
 constexpr const char* kBench = "MapBakeBench";
 constexpr int kTile = 8;
 constexpr int kRepeats = 5;
+// A writer slower than this runs once.
+constexpr double kRepeatBelowMs = 2000.0;
 
 // The record of pixel i as the level pass writes it.
 ConstrainedPoint RecordOf(size_t i, int width)
@@ -125,7 +127,7 @@ int main()
   // (the first store into each page of the map included), closing.
   double bestCreate = 0.0, bestRecords = 0.0, bestClose = 0.0, bestTotal = HUGE_VAL;
   const bench_run::Timing ours = bench_run::Repeat(
-      kRepeats, 1e9,
+      kRepeats, kRepeatBelowMs,
       [&]() {
         const auto start = bench_run::Clock::now();
         twConstrainedPointFile file;
@@ -148,7 +150,7 @@ int main()
       check, drop);
 
   const bench_run::Timing sequential = bench_run::Repeat(
-      kRepeats, 1e9,
+      kRepeats, kRepeatBelowMs,
       [&]() {
         const auto start = bench_run::Clock::now();
         FILE* file = std::fopen(path.c_str(), "wb");
@@ -160,7 +162,7 @@ int main()
       check, drop);
 
   const bench_run::Timing perPixel = bench_run::Repeat(
-      kRepeats, 1e9,
+      kRepeats, kRepeatBelowMs,
       [&]() {
         const auto start = bench_run::Clock::now();
         FILE* file = std::fopen(path.c_str(), "wb+");
