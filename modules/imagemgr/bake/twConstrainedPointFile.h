@@ -14,6 +14,7 @@
 // file too short for its records fails the read.
 
 #include "ConstrainedPoint.h"
+#include "twMappedFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,11 +58,16 @@ public:
   bool Read(size_t index, ConstrainedPoint* out) const;
 
 private:
+  void Forget();
+  // Records that both the header and the file's length admit.
+  size_t RecordCount() const { return records_; }
+
   std::string path_;
   bool created_ = false;
-  // mapping state: see the source
-  void* data_ = nullptr;
-  size_t size_ = 0;
-  bool writable_ = false;
-  int fd_ = -1;
+  // The file Create made, held open until Remove or destruction: while it
+  // is held its identity cannot pass to another file, so Remove never
+  // deletes a file that has since taken its name.
+  int createdFd_ = -1;
+  twMappedFile map_;
+  size_t records_ = 0;
 };

@@ -38,7 +38,9 @@ public:
   void SetCurrentMesh(int meshIndex);
   // Sets the face and empties the candidate list.
   void SetCurrentFace(int faceIndex);
-  // Appends each corner's constrained point and position.
+  // Appends each corner's constrained point and position; a corner that
+  // names no vertex of the mesh, or a mesh without constrained points,
+  // adds nothing.
   void AddFaceCandidates(int v0, int v1, int v2);
 
   // For the rasterizer.
@@ -65,5 +67,8 @@ private:
   int constraintIndex_ = -1;
   twTriMesh* constraint_ = nullptr;
   int face_ = -1;
+  // Found points at the front of the list, newest first; the corners
+  // follow them.
   std::vector<ConstrainedPointEx> candidates_;
+  size_t found_ = 0;
 };
