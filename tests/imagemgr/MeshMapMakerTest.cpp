@@ -390,6 +390,50 @@ TEST_F(MeshMapMakerFixture, ACheckerboardCarriedToVertexUVsReappearsAtTheMappedP
   EXPECT_GE(double(equal), 0.99 * double(compared)) << equal << " of " << compared;
 }
 
+TEST_F(MeshMapMakerFixture, SourceCoordinatesBelowZeroAreSampledAtTheirDistanceFromIt)
+{
+  // Set A at (-a, -b) samples where (a, b) does: the same map (a and b
+  // below 1, which would wrap to 0).
+  std::vector<uint32_t> maps[2];
+  for (int negated = 0; negated < 2; ++negated) {
+    twTriMesh* mesh = Grid(1 + negated, 16);
+    AddCornerUVs(mesh, SetA);
+    AddVertexUVs(mesh, 474);
+    twPointSet* setA = mesh->GetExtraPointSetA();
+    const float scale = negated ? -0.9f : 0.9f;
+    for (int k = 0; k < setA->GetNumElements(); ++k) {
+      const twVec2f uv = *setA->GetValueVec2f(352, k);
+      setA->SetValueVec2f(352, k, twVec2f(scale * uv.x, scale * uv.y));
+    }
+    setA->SetLayerTextureId(352, Checkerboard(64, 8));
+    twMeshMapMaker maker(App());
+    const int map = maker.CreateMeshMap(1 + negated, 6, 64, 64, Folder(), "w", false, true, 0.0f);
+    ASSERT_NE(map, -1);
+    maps[negated] = Words(map);
+  }
+  size_t equal = 0;
+  for (size_t i = 0; i < maps[0].size(); ++i)
+    equal += maps[0][i] == maps[1][i] ? 1 : 0;
+  EXPECT_GE(double(equal), 0.99 * double(maps[0].size()));
+}
+
+TEST_F(MeshMapMakerFixture, SetBTakesTheSelectedImageWhenTheMeshHasNoTexture)
+{
+  twTriMesh* mesh = Grid(1, 8);
+  AddCornerUVs(mesh, SetA);
+  AddCornerUVs(mesh, SetB);
+  const int red = Solid(4, 4, 0xFF0000FFu);
+  Images()->SelectObject(red, false);
+  twMeshMapMaker maker(App());
+  // UV kind 4 with set A corners: colour kind 1, generator 8.
+  const int map = maker.CreateMeshMap(1, 0, 16, 16, Folder(), "b", false, true, 0.1f);
+  ASSERT_NE(map, -1);
+  EXPECT_EQ(mesh->GetExtraPointSetA()->GetLayerTextureId(352), red) << "the source found is kept on set A";
+  EXPECT_EQ(mesh->GetExtraPointSetB()->GetLayerTextureId(474), map);
+  for (uint32_t word : Words(map))
+    ASSERT_EQ(word, 0xFF0000FFu) << "no length test for this generator";
+}
+
 TEST_F(MeshMapMakerFixture, ASecondBakeReplacesTheFirstMapAndKeepsTheSource)
 {
   // Faces small enough for the functor's UV length limit of 0.1.
