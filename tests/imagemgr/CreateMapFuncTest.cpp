@@ -73,7 +73,7 @@ using namespace CreateMapFuncTestDetail;
 
 TEST_F(MeshMapMakerFixture, MapsOtherThanColourAreWrittenAndDeleted)
 {
-  twTriMesh* mesh = Grid(3, 4);
+  twTriMesh* mesh = Grid(3, 16);
   AddVertexUVs(mesh, 474);
   mesh->GetPointSetSlot(0)->CreateAttribute(58);
   const twVec3f up(0.0f, 0.0f, 1.0f);
@@ -98,7 +98,7 @@ TEST_F(MeshMapMakerFixture, MapsOtherThanColourAreWrittenAndDeleted)
 
 TEST_F(MeshMapMakerFixture, TheColourMapStaysAsTheMeshTexture)
 {
-  twTriMesh* mesh = Grid(2, 4);
+  twTriMesh* mesh = Grid(2, 16);
   AddVertexUVs(mesh, 474);
   Paint(mesh, 33, 0xFF204060u);
   App()->SetBooleanFlag(0x10149, true, false);
@@ -120,7 +120,8 @@ TEST_F(MeshMapMakerFixture, TheColourMapStaysAsTheMeshTexture)
 
 TEST_F(MeshMapMakerFixture, DisplacementMapsAndTheirStatistics)
 {
-  twTriMesh* mesh = Grid(4, 4);
+  // Fine enough for the functor's UV length limit of 0.1.
+  twTriMesh* mesh = Grid(4, 16);
   AddCornerUVs(mesh, SetB);
   twPointSet* vertices = mesh->GetPointSetSlot(0);
   vertices->CreateAttribute(50);

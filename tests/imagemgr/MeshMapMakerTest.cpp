@@ -226,33 +226,121 @@ TEST_F(MeshMapMakerFixture, AFaceWithALongUVEdgeIsLeftOutOnlyUnderALimit)
   }
 }
 
-TEST_F(MeshMapMakerFixture, ASeamFaceIsDrawnOnBothSidesOfItsRectangleAndItsWrapCopyAcrossTheMap)
+TEST(MeshMapMakerCopies, SeamFacesAndWrapCopies)
 {
-  twTriMesh* mesh = Triangle(1, {{0.05f, 0.2f}, {0.45f, 0.5f}, {0.05f, 0.8f}});
+  using Tri = twMeshMapMaker::UVTriangle;
+  auto tri = [](std::array<float, 3> u, std::array<float, 3> v) {
+    Tri t;
+    for (int k = 0; k < 3; ++k) {
+      t.u[k] = u[k];
+      t.v[k] = v[k];
+    }
+    return t;
+  };
+  const float half[4] = {0.0f, 0.0f, 0.5f, 1.0f};
+  const float quarter[4] = {0.0f, 0.0f, 0.5f, 0.5f};
+  // u spreads over 0.4, more than half the rectangle's width; v over 0.4,
+  // less than half its height.
+  const Tri seam = tri({0.05f, 0.45f, 0.05f}, {0.3f, 0.5f, 0.7f});
+  const Tri first = tri({0.55f, 0.45f, 0.55f}, {0.3f, 0.5f, 0.7f});
+  const Tri second = tri({0.05f, -0.05f, 0.05f}, {0.3f, 0.5f, 0.7f});
+  const Tri firstRight = tri({1.05f, 0.95f, 1.05f}, {0.3f, 0.5f, 0.7f});
+  // Long in u (0.4) but short once moved across the seam.
+  const Tri flat = tri({0.05f, 0.45f, 0.05f}, {0.5f, 0.5f, 0.55f});
+  const Tri flatFirst = tri({0.55f, 0.45f, 0.55f}, {0.5f, 0.5f, 0.55f});
+  const Tri corner = tri({0.52f, 0.6f, 0.52f}, {0.52f, 0.56f, 0.6f});
+  auto moved = [](const Tri& t, float du, float dv) {
+    Tri m = t;
+    for (int k = 0; k < 3; ++k) {
+      m.u[k] += du;
+      m.v[k] += dv;
+    }
+    return m;
+  };
+  struct Case {
+    const char* what;
+    int mode;
+    bool seamFace;
+    bool wrap;
+    const float* rectangle;
+    float limit;
+    Tri face;
+    std::vector<Tri> expected;
+  };
+  const Case cases[] = {
+      {"seam face: both sides, the first repeated across the map", 2, true, true, half, 0.0f, seam,
+       {first, second, firstRight, second}},
+      {"mode 6 draws the first copy only", 6, true, true, half, 0.0f, seam, {first}},
+      {"an outline ignores seams and wrapping", 50, true, true, half, 0.0f, seam, {seam}},
+      {"no wrapping: a seam face is left out", 2, true, false, half, 0.0f, seam, {}},
+      {"no wrapping: blends draw it where it lies", 9, true, false, half, 0.0f, seam, {seam}},
+      {"the unit square wraps nothing", 2, false, true, nullptr, 0.0f, corner, {corner}},
+      {"a quarter: copies that touch the map", 3, false, true, quarter, 0.0f, corner,
+       {corner, moved(corner, -0.5f, -0.5f), moved(corner, -0.5f, 0.0f), moved(corner, 0.0f, -0.5f)}},
+      {"vertex colours test the length before moving", 2, true, true, half, 0.15f, flat, {}},
+      {"mode 6 tests it after moving", 6, true, true, half, 0.15f, flat, {flatFirst}},
+      {"blends test before and after", 12, true, true, half, 0.15f, flat, {}},
+      {"a long face is left out", 16, false, true, nullptr, 0.1f, tri({0.3f, 0.5f, 0.4f}, {0.3f, 0.3f, 0.35f}), {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Tri> got = twMeshMapMaker::FaceCopies(c.mode, c.seamFace, c.wrap, c.rectangle, c.limit, c.face);
+    ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+    // Order aside: each expected copy drawn once.
+    std::vector<bool> used(got.size(), false);
+    for (const Tri& e : c.expected) {
+      bool found = false;
+      for (size_t i = 0; i < got.size() && !found; ++i) {
+        bool same = !used[i];
+        for (int k = 0; k < 3 && same; ++k)
+          same = std::fabs(got[i].u[k] - e.u[k]) < 1e-6f && std::fabs(got[i].v[k] - e.v[k]) < 1e-6f;
+        if (same)
+          used[i] = found = true;
+      }
+      EXPECT_TRUE(found) << c.what << ": copy at u " << e.u[0] << ", " << e.u[1] << ", " << e.u[2];
+    }
+  }
+}
+
+TEST_F(MeshMapMakerFixture, ASeamFaceWithoutWrappingLeavesTheMapEmpty)
+{
+  twTriMesh* mesh = Triangle(1, {{0.05f, 0.4f}, {0.45f, 0.15f}, {0.05f, 0.6f}});
   twPointSet* vertices = mesh->GetPointSetSlot(0);
   const float rectangle[4] = {0.0f, 0.0f, 0.5f, 1.0f};
   vertices->SetLayerValue(474, 1);
   vertices->SetLayerRange(474, rectangle);
   mesh->GetTriSet()->SetElementFlagBit(0, 5);
   Paint(mesh, 33, 0xFF808080u);
+  for (const bool wrap : {false, true}) {
+    twMeshMapMaker maker(App());
+    const int map = maker.CreateMeshMap(1, 2, 64, 64, Folder(), "s", false, wrap, 0.0f);
+    ASSERT_NE(map, -1);
+    size_t drawn = 0;
+    for (uint32_t word : Words(map))
+      drawn += word != 0 ? 1 : 0;
+    EXPECT_EQ(drawn > 0, wrap) << "wrap " << wrap;
+  }
+}
 
-  auto at = [](const std::vector<uint32_t>& words, float u, float v) {
-    return words[size_t(v * 100.0f) * 100 + size_t(u * 100.0f)];
-  };
-  twMeshMapMaker maker(App());
-  const int map = maker.CreateMeshMap(1, 2, 100, 100, Folder(), "s", false, true, 0.0f);
-  ASSERT_NE(map, -1);
-  const std::vector<uint32_t> words = Words(map);
-  EXPECT_EQ(at(words, 0.25f, 0.5f), 0u) << "the face itself spans the seam";
-  EXPECT_EQ(at(words, 0.52f, 0.5f), 0xFF808080u) << "first copy, u below the centre moved up";
-  EXPECT_EQ(at(words, 0.01f, 0.5f), 0xFF808080u) << "second copy, u above the centre moved down";
-  EXPECT_EQ(at(words, 0.97f, 0.5f), 0xFF808080u) << "the first copy moved by the rectangle's width";
-
-  twMeshMapMaker unwrapped(App());
-  const int plain = unwrapped.CreateMeshMap(1, 2, 100, 100, Folder(), "s", false, false, 0.0f);
-  ASSERT_NE(plain, -1);
-  for (uint32_t word : Words(plain))
-    ASSERT_EQ(word, 0u) << "without wrapping a seam face is left out";
+// The hole filling that follows these generators spreads drawn pixels up
+// and to the right without bound, but only ten pixels down and to the
+// left: the pixel checked lies where only the copy named can put colour.
+TEST_F(MeshMapMakerFixture, AFaceOfASmallRectangleIsRepeatedAcrossTheMap)
+{
+  constexpr int kMap = 400;
+  // In the rectangle's upper right; the diagonal copy lands lower left.
+  twTriMesh* mesh = Triangle(1, {{0.52f, 0.52f}, {0.6f, 0.56f}, {0.52f, 0.6f}});
+  twPointSet* vertices = mesh->GetPointSetSlot(0);
+  const float rectangle[4] = {0.0f, 0.0f, 0.5f, 0.5f};
+  vertices->SetLayerValue(474, 1);
+  vertices->SetLayerRange(474, rectangle);
+  Paint(mesh, 33, 0xFF406080u);
+  const size_t lowerLeft = size_t(0.06f * kMap) * kMap + size_t(0.045f * kMap);
+  for (const bool wrap : {true, false}) {
+    twMeshMapMaker maker(App());
+    const int map = maker.CreateMeshMap(1, 2, kMap, kMap, Folder(), "w", false, wrap, 0.0f);
+    ASSERT_NE(map, -1);
+    EXPECT_EQ(Words(map)[lowerLeft], wrap ? 0xFF406080u : 0u) << "wrap " << wrap;
+  }
 }
 
 // --- Textures carried over ------------------------------------------------------------------------
@@ -302,9 +390,54 @@ TEST_F(MeshMapMakerFixture, ACheckerboardCarriedToVertexUVsReappearsAtTheMappedP
   EXPECT_GE(double(equal), 0.99 * double(compared)) << equal << " of " << compared;
 }
 
-TEST_F(MeshMapMakerFixture, ASecondBakeReplacesTheFirstMapAndKeepsTheSource)
+TEST_F(MeshMapMakerFixture, SourceCoordinatesBelowZeroAreSampledAtTheirDistanceFromIt)
+{
+  // Set A at (-a, -b) samples where (a, b) does: the same map (a and b
+  // below 1, which would wrap to 0).
+  std::vector<uint32_t> maps[2];
+  for (int negated = 0; negated < 2; ++negated) {
+    twTriMesh* mesh = Grid(1 + negated, 16);
+    AddCornerUVs(mesh, SetA);
+    AddVertexUVs(mesh, 474);
+    twPointSet* setA = mesh->GetExtraPointSetA();
+    const float scale = negated ? -0.9f : 0.9f;
+    for (int k = 0; k < setA->GetNumElements(); ++k) {
+      const twVec2f uv = *setA->GetValueVec2f(352, k);
+      setA->SetValueVec2f(352, k, twVec2f(scale * uv.x, scale * uv.y));
+    }
+    setA->SetLayerTextureId(352, Checkerboard(64, 8));
+    twMeshMapMaker maker(App());
+    const int map = maker.CreateMeshMap(1 + negated, 6, 64, 64, Folder(), "w", false, true, 0.0f);
+    ASSERT_NE(map, -1);
+    maps[negated] = Words(map);
+  }
+  size_t equal = 0;
+  for (size_t i = 0; i < maps[0].size(); ++i)
+    equal += maps[0][i] == maps[1][i] ? 1 : 0;
+  EXPECT_GE(double(equal), 0.99 * double(maps[0].size()));
+}
+
+TEST_F(MeshMapMakerFixture, SetBTakesTheSelectedImageWhenTheMeshHasNoTexture)
 {
   twTriMesh* mesh = Grid(1, 8);
+  AddCornerUVs(mesh, SetA);
+  AddCornerUVs(mesh, SetB);
+  const int red = Solid(4, 4, 0xFF0000FFu);
+  Images()->SelectObject(red, false);
+  twMeshMapMaker maker(App());
+  // UV kind 4 with set A corners: colour kind 1, generator 8.
+  const int map = maker.CreateMeshMap(1, 0, 16, 16, Folder(), "b", false, true, 0.1f);
+  ASSERT_NE(map, -1);
+  EXPECT_EQ(mesh->GetExtraPointSetA()->GetLayerTextureId(352), red) << "the source found is kept on set A";
+  EXPECT_EQ(mesh->GetExtraPointSetB()->GetLayerTextureId(474), map);
+  for (uint32_t word : Words(map))
+    ASSERT_EQ(word, 0xFF0000FFu) << "no length test for this generator";
+}
+
+TEST_F(MeshMapMakerFixture, ASecondBakeReplacesTheFirstMapAndKeepsTheSource)
+{
+  // Faces small enough for the functor's UV length limit of 0.1.
+  twTriMesh* mesh = Grid(1, 16);
   AddCornerUVs(mesh, SetA);
   AddVertexUVs(mesh, 474, 0.1f, 0.8f);
   const int checker = Checkerboard(32, 4);
@@ -337,7 +470,7 @@ TEST_F(MeshMapMakerFixture, AMapDrawnFromTheMeshTextureKeepsItsSource)
 {
   // No image on set A: the source is texture 0 of the mesh, which the
   // colour map then takes over.
-  twTriMesh* mesh = Grid(1, 8);
+  twTriMesh* mesh = Grid(1, 16);
   AddCornerUVs(mesh, SetA);
   AddVertexUVs(mesh, 474, 0.1f, 0.8f);
   const int checker = Checkerboard(32, 4);

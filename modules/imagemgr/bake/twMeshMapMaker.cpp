@@ -79,20 +79,6 @@ struct Domain {
   bool inRectangle = false;
 };
 
-Domain DomainOf(twPointSet& points, int attribute)
-{
-  Domain d;
-  if (points.GetLayerValue(attribute) != 1)
-    return d;
-  const std::array<float, 4> r = points.GetLayerRange(attribute);
-  d.centreU = (r[0] + r[2]) * 0.5f;
-  d.centreV = (r[1] + r[3]) * 0.5f;
-  d.sizeU = r[2] - r[0];
-  d.sizeV = r[3] - r[1];
-  d.inRectangle = true;
-  return d;
-}
-
 bool TooLong(const float u[3], const float v[3], float limit)
 {
   if (!(limit > 0.0f))
@@ -465,15 +451,23 @@ void twMeshMapMaker::DrawAt(Call& call, twImageImpl& image, int pixelMode, const
   image.RasterizeTriangle(*call.context, pixelMode, corners[0], corners[1], corners[2]);
 }
 
-void twMeshMapMaker::DrawVertexUVFace(Call& call, twImageImpl& image, int mode, int pixelMode, int uvAttribute,
-                                      bool seamFace, const float u[3], const float v[3],
-                                      twRasterVertex corners[3], float lengthLimit)
+std::vector<twMeshMapMaker::UVTriangle> twMeshMapMaker::FaceCopies(int mode, bool seamFace, bool wrap,
+                                                                    const float* rectangle, float lengthLimit,
+                                                                    const UVTriangle& face)
 {
   using namespace twMeshMapMakerDetail;
-  const Domain d = DomainOf(*call.vertices, uvAttribute);
-  const bool wrapCopies = call.wrap && mode != 6 && mode != 50 && !(d.sizeU == 1.0f && d.sizeV == 1.0f);
-  auto drawWithCopies = [&](const float* fu, const float* fv) {
-    DrawAt(call, image, pixelMode, fu, fv, corners);
+  Domain d;
+  if (rectangle) {
+    d.centreU = (rectangle[0] + rectangle[2]) * 0.5f;
+    d.centreV = (rectangle[1] + rectangle[3]) * 0.5f;
+    d.sizeU = rectangle[2] - rectangle[0];
+    d.sizeV = rectangle[3] - rectangle[1];
+    d.inRectangle = true;
+  }
+  std::vector<UVTriangle> copies;
+  const bool wrapCopies = wrap && mode != 6 && mode != 50 && !(d.sizeU == 1.0f && d.sizeV == 1.0f);
+  auto withWrapCopies = [&](const UVTriangle& first) {
+    copies.push_back(first);
     if (!wrapCopies)
       return;
     const bool alongU = d.sizeU < 1.0f;
@@ -482,46 +476,67 @@ void twMeshMapMaker::DrawVertexUVFace(Call& call, twImageImpl& image, int mode, 
       for (int dv = -1; dv <= 1; ++dv) {
         if ((du == 0 && dv == 0) || (du != 0 && !alongU) || (dv != 0 && !alongV))
           continue;
-        float mu[3], mv[3];
+        UVTriangle moved;
         for (int k = 0; k < 3; ++k) {
-          mu[k] = fu[k] + float(du) * d.sizeU;
-          mv[k] = fv[k] + float(dv) * d.sizeV;
+          moved.u[k] = first.u[k] + float(du) * d.sizeU;
+          moved.v[k] = first.v[k] + float(dv) * d.sizeV;
         }
-        if (TouchesUnitSquare(mu, mv))
-          DrawAt(call, image, pixelMode, mu, mv, corners);
+        // A copy with no corner in the map cannot touch it.
+        if (TouchesUnitSquare(moved.u, moved.v))
+          copies.push_back(moved);
       }
   };
 
   const bool blend = mode == 9 || mode == 12;
-  if (!seamFace || !IsSeamMode(mode)) {
-    if (!TooLong(u, v, lengthLimit))
-      drawWithCopies(u, v);
-    return;
+  if (!seamFace || !IsSeamMode(mode) || !d.inRectangle) {
+    if (!TooLong(face.u, face.v, lengthLimit))
+      withWrapCopies(face);
+    return copies;
   }
-  if (!call.wrap) {
+  if (!wrap) {
     // Blends keep a seam face where it lies rather than leave a gap.
-    if (blend && !TooLong(u, v, lengthLimit))
-      DrawAt(call, image, pixelMode, u, v, corners);
-    return;
+    if (blend && !TooLong(face.u, face.v, lengthLimit))
+      copies.push_back(face);
+    return copies;
   }
-  if (mode != 6 && TooLong(u, v, lengthLimit))
-    return;
+  if (mode != 6 && TooLong(face.u, face.v, lengthLimit))
+    return copies;
+  const float* u = face.u;
+  const float* v = face.v;
   const bool shiftU = std::max({u[0], u[1], u[2]}) - std::min({u[0], u[1], u[2]}) > d.sizeU * 0.5f;
   const bool shiftV = std::max({v[0], v[1], v[2]}) - std::min({v[0], v[1], v[2]}) > d.sizeV * 0.5f;
-  float firstU[3], firstV[3], secondU[3], secondV[3];
+  UVTriangle first, second;
   for (int k = 0; k < 3; ++k) {
-    firstU[k] = shiftU && u[k] < d.centreU ? u[k] + d.sizeU : u[k];
-    firstV[k] = shiftV && v[k] < d.centreV ? v[k] + d.sizeV : v[k];
-    secondU[k] = shiftU && u[k] > d.centreU ? u[k] - d.sizeU : u[k];
-    secondV[k] = shiftV && v[k] > d.centreV ? v[k] - d.sizeV : v[k];
+    first.u[k] = shiftU && u[k] < d.centreU ? u[k] + d.sizeU : u[k];
+    first.v[k] = shiftV && v[k] < d.centreV ? v[k] + d.sizeV : v[k];
+    second.u[k] = shiftU && u[k] > d.centreU ? u[k] - d.sizeU : u[k];
+    second.v[k] = shiftV && v[k] > d.centreV ? v[k] - d.sizeV : v[k];
   }
   const bool testAfter = mode == 6 || blend;
-  if (!(testAfter && TooLong(firstU, firstV, lengthLimit)))
-    drawWithCopies(firstU, firstV);
-  if (mode == 6)
-    return;
-  if (!(blend && TooLong(secondU, secondV, lengthLimit)))
-    DrawAt(call, image, pixelMode, secondU, secondV, corners);
+  if (!(testAfter && TooLong(first.u, first.v, lengthLimit)))
+    withWrapCopies(first);
+  if (mode != 6 && !(blend && TooLong(second.u, second.v, lengthLimit)))
+    copies.push_back(second);
+  return copies;
+}
+
+void twMeshMapMaker::DrawVertexUVFace(Call& call, twImageImpl& image, int mode, int pixelMode, int uvAttribute,
+                                      bool seamFace, const float u[3], const float v[3],
+                                      twRasterVertex corners[3], float lengthLimit)
+{
+  UVTriangle face;
+  for (int k = 0; k < 3; ++k) {
+    face.u[k] = u[k];
+    face.v[k] = v[k];
+  }
+  twPointSet& vertices = *call.vertices;
+  std::array<float, 4> range{};
+  const bool inRectangle = vertices.GetLayerValue(uvAttribute) == 1;
+  if (inRectangle)
+    range = vertices.GetLayerRange(uvAttribute);
+  for (const UVTriangle& copy :
+       FaceCopies(mode, seamFace, call.wrap, inRectangle ? range.data() : nullptr, lengthLimit, face))
+    DrawAt(call, image, pixelMode, copy.u, copy.v, corners);
 }
 
 void twMeshMapMaker::DrawFaces(Call& call, twImageImpl& image, int mode, int pixelMode, const UVSource& uv,

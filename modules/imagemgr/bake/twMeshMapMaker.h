@@ -57,6 +57,19 @@ public:
   // kinds; -1 for none.
   static int ResolveMode(int requested, int uvKind, int colorKind);
 
+  // One face of a vertex-UV generator in UV space, and the copies of it
+  // that the generator draws: for a face that crosses the seam of its
+  // layer's rectangle (null: the unit square) the copies on both sides
+  // instead of the face, and, when wrapping, the copies a rectangle's width
+  // or height away that touch the unit square; faces whose UV edges pass
+  // lengthLimit (0 none) are left out.
+  struct UVTriangle {
+    float u[3] = {0.0f, 0.0f, 0.0f};
+    float v[3] = {0.0f, 0.0f, 0.0f};
+  };
+  static std::vector<UVTriangle> FaceCopies(int mode, bool seamFace, bool wrap, const float* rectangle,
+                                            float lengthLimit, const UVTriangle& face);
+
   // Deletes the image unless something still holds it (see above); true
   // when it was deleted.
   bool ReleaseImageIfUnused(int imageId);
