@@ -35,6 +35,26 @@ bool twMappedFile::Open(const std::string& path)
   return true;
 }
 
+bool twMappedFile::MapWritable(int fd)
+{
+  Close();
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    return false;
+  size_ = static_cast<size_t>(info.st_size);
+  if (size_ > 0) {
+    void* mapped = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
+      size_ = 0;
+      return false;
+    }
+    data_ = mapped;
+  }
+  open_ = true;
+  writable_ = true;
+  return true;
+}
+
 void twMappedFile::Close()
 {
   if (data_)
@@ -42,4 +62,5 @@ void twMappedFile::Close()
   data_ = nullptr;
   size_ = 0;
   open_ = false;
+  writable_ = false;
 }

@@ -9,6 +9,11 @@
 #include "twImagePickSource.h"
 #include "twImageSurface.h"
 #include "twShaderDataContext.h"
+#include "twConstrainedPointFile.h"
+#include "twRasterContext.h"
+#include "twRasterVertex.h"
+#include "twTriangleSetup.h"
+#include "twTriMesh.h"
 
 #include <GL/gl.h>
 #include <sys/mman.h>
@@ -861,4 +866,199 @@ void twImageImpl::DrawToView(int view)
   }
   PopPixelSpace();
   glPopAttrib();
+}
+
+// --- Map baking -------------------------------------------------------------------------------
+
+namespace twImageRasterDetail {
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+uint32_t SpanEnd(bool edge) { return edge ? kWhite : kBlack; }
+
+int Channel(double value) { return static_cast<int>(std::clamp(value, 0.0, 255.0)); }
+
+uint32_t Rgba(int r, int g, int b, int a)
+{
+  return uint32_t(r & 0xFF) | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF) << 16 | uint32_t(a & 0xFF) << 24;
+}
+
+uint32_t EncodedNormal(const twVec3f& n)
+{
+  return Rgba(Channel((n.x + 1.0) * 127.5), Channel((n.y + 1.0) * 127.5), Channel((n.z + 1.0) * 127.5), 255);
+}
+
+uint32_t FloatWord(float value)
+{
+  uint32_t word;
+  std::memcpy(&word, &value, sizeof word);
+  return word;
+}
+
+bool InUnitRange(double s, double t) { return s >= 0.0 && s <= 1.0 && t >= 0.0 && t <= 1.0; }
+
+// The current face's point at barycentric (s, t) with the current mesh's
+// position and normal there.
+bool FacePoint(twRasterContext& context, double s, double t, ConstrainedPoint& point, twVec3f& p, twVec3f& n)
+{
+  twTriMesh* mesh = context.Mesh();
+  if (!mesh || !InUnitRange(s, t))
+    return false;
+  point.kind = ConstrainedPoint::kFace;
+  point.meshId = context.MeshIndex();
+  point.element = context.FaceIndex();
+  point.face = {static_cast<float>(s), static_cast<float>(t)};
+  return mesh->GetSurfacePointPosition(point, p, 0) && mesh->GetSurfacePointNormal(point, n);
+}
+
+// The current mesh's point at (s, t) carried along its normal onto the
+// constraint mesh, starting from the context's candidates; the point found
+// and its position on the constraint mesh join the candidates.  `p` and `n`
+// are the current mesh's point and normal.
+bool Project(twRasterContext& context, double s, double t, ConstrainedPoint& found, twVec3f& q, twVec3f& p,
+             twVec3f& n)
+{
+  twTriMesh* constraint = context.ConstraintMesh();
+  ConstrainedPoint point;
+  if (!constraint || !FacePoint(context, s, t, point, p, n))
+    return false;
+  if (!constraint->FindSurfacePointOnLine(context.Candidates(), &found, &p, &n, true, false))
+    return false;
+  if (!constraint->GetSurfacePointPosition(found, q, 0))
+    return false;
+  ConstrainedPointEx candidate;
+  candidate.point = found;
+  candidate.position[0] = q.x;
+  candidate.position[1] = q.y;
+  candidate.position[2] = q.z;
+  context.PushCandidate(candidate);
+  return true;
+}
+
+}  // namespace twImageRasterDetail
+
+void twImageImpl::RasterizeTriangle(twRasterContext& context, int mode, const twRasterVertex& v0,
+                                    const twRasterVertex& v1, const twRasterVertex& v2)
+{
+  namespace detail = twImageRasterDetail;
+  using V = twTriangleSetup;
+  if (mode < 0 || mode > 10 || !pixels_)
+    return;
+  const twTriangleSetup setup(v0, v1, v2);
+  if (!setup.Drawable())
+    return;
+  const size_t width = size_t(width_);
+  const auto index = [width](int x, int y) { return size_t(y) * width + size_t(x); };
+  twImage* source = context.SourceImage();
+  twDataBaseMgr* database = context.App() ? context.App()->GetDataBaseMgr() : nullptr;
+  switch (mode) {
+  case 0: {
+    twConstrainedPointFile* file = context.LevelPointFile();
+    setup.Draw(width_, height_, [&](int x, int y, bool edge, const double* v) {
+      const size_t i = index(x, y);
+      if (file && detail::InUnitRange(v[V::kS], v[V::kT])) {
+        ConstrainedPoint point;
+        point.kind = ConstrainedPoint::kFace;
+        point.meshId = context.MeshIndex();
+        point.element = context.FaceIndex();
+        point.face = {static_cast<float>(v[V::kS]), static_cast<float>(v[V::kT])};
+        file->Write(i, point);
+      }
+      SetWord(i, detail::SpanEnd(edge));
+    });
+    break;
+  }
+  case 1: {
+    twConstrainedPointFile* file = context.BasePointFile();
+    setup.Draw(width_, height_, [&](int x, int y, bool edge, const double* v) {
+      const size_t i = index(x, y);
+      ConstrainedPoint found;
+      twVec3f q, p, n;
+      if (detail::Project(context, v[V::kS], v[V::kT], found, q, p, n) && file)
+        file->Write(i, found);
+      SetWord(i, detail::SpanEnd(edge));
+    });
+    break;
+  }
+  case 2:
+    if (!source)
+      return;
+    setup.Draw(width_, height_, [&](int x, int y, bool, const double* v) {
+      const double w = v[V::kW];
+      if (!(w > 0.0))
+        return;
+      const size_t i = index(x, y);
+      uint32_t sample = 0;
+      source->SampleRGBAUV(&sample, static_cast<float>(v[V::kS]), static_cast<float>(v[V::kT]), 1, false);
+      float* weights = layers_[0].get();
+      const double held = weights ? weights[i] : 0.0;
+      const uint32_t old = Word(i);
+      int rgb[3];
+      for (int c = 0; c < 3; ++c) {
+        const double before = (old >> (8 * c)) & 0xFF;
+        const double add = (sample >> (8 * c)) & 0xFF;
+        rgb[c] = detail::Channel((held * before + w * add) / (held + w));
+      }
+      SetWord(i, detail::Rgba(rgb[0], rgb[1], rgb[2], 255));
+      if (weights)
+        weights[i] = static_cast<float>(held + w);
+    });
+    break;
+  case 3:
+    if (!source)
+      return;
+    setup.Draw(width_, height_, [&](int x, int y, bool, const double* v) {
+      uint32_t sample = 0;
+      source->SampleRGBAUV(&sample, static_cast<float>(v[V::kS]), static_cast<float>(v[V::kT]), 1, false);
+      SetWord(index(x, y), (sample & 0x00FFFFFFu) | 0xFF000000u);
+    });
+    break;
+  case 4:
+    setup.Draw(width_, height_, [&](int x, int y, bool, const double* v) {
+      SetWord(index(x, y), detail::Rgba(detail::Channel(v[V::kRed]), detail::Channel(v[V::kGreen]),
+                                        detail::Channel(v[V::kBlue]), 255));
+    });
+    break;
+  case 5:
+    setup.Draw(width_, height_,
+               [&](int x, int y, bool edge, const double*) { SetWord(index(x, y), detail::SpanEnd(edge)); });
+    break;
+  case 6:
+    setup.Draw(width_, height_, [&](int x, int y, bool, const double* v) {
+      SetWord(index(x, y), detail::FloatWord(static_cast<float>(v[V::kW])));
+    });
+    break;
+  default: {
+    // 7-10: what the constraint mesh shows where the current mesh's point
+    // projects onto it; pixels that do not project stay as they are.
+    twTriMesh* constraint = context.ConstraintMesh();
+    if (!constraint)
+      return;
+    setup.Draw(width_, height_, [&](int x, int y, bool, const double* v) {
+      ConstrainedPoint found;
+      twVec3f q, p, n;
+      if (!detail::Project(context, v[V::kS], v[V::kT], found, q, p, n))
+        return;
+      const size_t i = index(x, y);
+      if (mode == 7) {
+        unsigned char rgba[4] = {0, 0, 0, 0};
+        if (database)
+          database->GetSurfacePointColor(&found, rgba, 0, 0);
+        SetWord(i, detail::Rgba(rgba[0], rgba[1], rgba[2], rgba[3]));
+      } else if (mode == 10) {
+        const twVec3f d = q - p;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        const bool below = d.x * n.x + d.y * n.y + d.z * n.z < 0.0f;
+        SetWord(i, detail::FloatWord(below ? -length : length));
+      } else {
+        twVec3f normal{0.0f, 0.0f, 0.0f};
+        constraint->GetSurfacePointNormal(found, normal);
+        SetWord(i, detail::EncodedNormal(normal));
+      }
+    });
+    break;
+  }
+  }
+  ReleaseTextures(-1);
 }

@@ -20,6 +20,9 @@
 #include <mutex>
 #include <set>
 
+class twRasterContext;
+struct twRasterVertex;
+
 class twImageImpl : public twBasicObjectAdaptor, public virtual twImage {
 public:
   static constexpr uint32_t kTypeCode = 0x1C000000;
@@ -108,6 +111,16 @@ public:
   // written, 0 read.
   void SetLayerValue(int layer, int x, int y, float value);
   float GetLayerValue(int layer, int x, int y);
+  // Map baking: draws one triangle given in pixel units into this image
+  // by scan lines in one of the pixel modes 0-10 (other modes draw
+  // nothing): 0 records the current mesh's point, 1 its projection onto the
+  // constraint mesh, into the context's point files (pixels white at span
+  // ends, else black); 2 blends and 3 copies the context's source image at
+  // (s, t), 2 weighted by w against the weight kept in float layer 0; 4 the
+  // colour; 5 the outline; 6 the float w; 7-10 the constraint mesh's
+  // colour, normal (8, 9) or signed distance (10) at the projection.
+  void RasterizeTriangle(twRasterContext& context, int mode, const twRasterVertex& v0, const twRasterVertex& v1,
+                         const twRasterVertex& v2);
   // Draws the image over the whole view (its context current): a textured
   // quad with bool flag 0x10004, else as pixels.
   void DrawToView(int view);

@@ -1,0 +1,981 @@
+#include "twMeshMapMaker.h"
+
+#include "tw2DImageMgr.h"
+#include "twApp.h"
+#include "twAppearance.h"
+#include "twAttributeTypes.h"
+#include "twDataBaseMgr.h"
+#include "twHeldTaskData.h"
+#include "twImageImpl.h"
+#include "twMapOutput.h"
+#include "twPointSet.h"
+#include "twRasterContext.h"
+#include "twRasterVertex.h"
+#include "twSurfaceMgr.h"
+#include "twTaskDataEditRGBImage.h"
+#include "twTaskDataTagEditor.h"
+#include "twTaskMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <list>
+
+namespace twMeshMapMakerDetail {
+
+constexpr int kMeshKind = 0x12000000;
+constexpr int kConstrainedMeshKind = 0x1A000000;
+
+// Vertex attributes.
+constexpr int kFirstUVLayer = 474;  // vertex UV layers 474 + k
+constexpr int kLastUVLayer = 534;
+constexpr int kFirstColourLayer = 353;  // colour layers: UVs j, byte weights j + 61
+constexpr int kLastColourLayer = 412;
+constexpr int kLayerWeightOffset = 61;
+constexpr int kLayerBase = 352;  // layer number l is attribute l + 352
+constexpr int kColours = 33;
+constexpr int kSecondColours = 34;
+constexpr int kDisplacement = 50;
+// UV point sets A and B and the face attributes that index them.
+constexpr int kSetAUVs = 352;
+constexpr int kSetBUVs = 474;
+constexpr int kSetACorners = 40;
+constexpr int kSetBCorners = 41;
+constexpr int kFaceMasks = 8;
+constexpr int kSeamFaceBit = 5;
+constexpr int kSeamVertexFaceBit = 6;
+constexpr int kHighestMaskBit = 30;
+
+constexpr int kTagEditorTask = 0xC;
+constexpr int kTagWalkSelectedMeshes = 8;
+constexpr int kEditRGBTask = 0x9004;
+constexpr int kFillHolesOperation = 11;
+constexpr int kFillHolePasses = 10;
+
+constexpr int kCurrentLayerFlag = 0x27002;
+constexpr int kSkipSeamVertexFacesFlag = 0x10212;
+constexpr float kShortUVLimit = 0.02f;
+constexpr int kAppearanceSlots = 8;
+
+// Pixel modes of the rasterizer.
+constexpr int kPixelBlend = 2;
+constexpr int kPixelCopy = 3;
+constexpr int kPixelColour = 4;
+constexpr int kPixelOutline = 5;
+constexpr int kPixelValue = 6;
+
+// Corner weights that make s and t the barycentric weights of the face's
+// first and second corner are not used here: every generator interpolates
+// real values.
+
+struct Domain {
+  float centreU = 0.5f;
+  float centreV = 0.5f;
+  float sizeU = 1.0f;
+  float sizeV = 1.0f;
+  bool inRectangle = false;
+};
+
+bool TooLong(const float u[3], const float v[3], float limit)
+{
+  if (!(limit > 0.0f))
+    return false;
+  const float limit2 = limit * limit;
+  for (int a = 0; a < 3; ++a) {
+    const int b = (a + 1) % 3;
+    const float du = u[a] - u[b];
+    const float dv = v[a] - v[b];
+    if (du * du + dv * dv > limit2)
+      return true;
+  }
+  return false;
+}
+
+bool TouchesUnitSquare(const float u[3], const float v[3])
+{
+  for (int k = 0; k < 3; ++k)
+    if (u[k] >= 0.0f && u[k] <= 1.0f && v[k] >= 0.0f && v[k] <= 1.0f)
+      return true;
+  return false;
+}
+
+// Texture coordinates carried from another UV set repeat outside 0..1.
+float WrapUnit(float x)
+{
+  if (x < 0.0f)
+    return std::fabs(x - std::ceil(x));
+  if (x > 1.0f)
+    return x - std::floor(x);
+  return x;
+}
+
+float NormalByte(float n) { return std::clamp(std::trunc((n + 1.0f) * 127.5f), 0.0f, 255.0f); }
+
+bool IsSeamMode(int mode) { return mode == 2 || mode == 3 || mode == 6 || mode == 9 || mode == 12 || mode == 16; }
+bool IsBlendMode(int mode) { return mode >= 9 && mode <= 14; }
+
+// A UV pair that is (-1, -1) in either coordinate marks a point without
+// coordinates.
+bool ReadUV(twPointSet& points, int attribute, int index, float* u, float* v)
+{
+  if (index < 0 || index >= points.GetNumElements())
+    return false;
+  const twVec2f* uv = points.GetValueVec2f(attribute, index);
+  if (!uv || uv->x == -1.0f || uv->y == -1.0f)
+    return false;
+  *u = uv->x;
+  *v = uv->y;
+  return true;
+}
+
+}  // namespace twMeshMapMakerDetail
+
+twMeshMapMaker::twMeshMapMaker(twApp* app) : app_(app) {}
+
+// --- Kinds and the resolution table -------------------------------------------------------------
+
+int twMeshMapMaker::GetUVKind(int meshIndex)
+{
+  using namespace twMeshMapMakerDetail;
+  twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
+  twTriMesh* mesh = meshes ? meshes->GetMesh(meshIndex) : nullptr;
+  if (!mesh)
+    return 0;
+  twPointSet* vertices = mesh->GetPointSetSlot(0);
+  twTriSet* faces = mesh->GetTriSet();
+  int layers = 0;
+  if (vertices)
+    for (int id = kFirstUVLayer; id <= kLastUVLayer; ++id)
+      layers += vertices->HasAttribute(id) ? 1 : 0;
+  if (layers == 1)
+    return 1;
+  if (layers > 1)
+    return 2;
+  if (faces && faces->HasAttribute(kSetBCorners))
+    return 4;
+  if (faces && faces->HasAttribute(kSetACorners))
+    return 3;
+  return 0;
+}
+
+int twMeshMapMaker::GetColorKind(int meshIndex, int uvKind)
+{
+  using namespace twMeshMapMakerDetail;
+  layers_.clear();
+  twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
+  twTriMesh* mesh = meshes ? meshes->GetMesh(meshIndex) : nullptr;
+  twPointSet* vertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
+  if (!vertices)
+    return 0;
+  for (int id = kFirstColourLayer; id <= kLastColourLayer; ++id)
+    if (vertices->HasAttribute(id))
+      layers_.push_back(id);
+  if (!layers_.empty())
+    return 2;
+  twTriSet* faces = mesh->GetTriSet();
+  if (uvKind != 3 && faces && faces->HasAttribute(kSetACorners))
+    return 1;
+  if (vertices->HasAttribute(kSecondColours)) {
+    colorAttribute_ = kSecondColours;
+    return 3;
+  }
+  if (vertices->HasAttribute(kColours)) {
+    colorAttribute_ = kColours;
+    return 4;
+  }
+  return 0;
+}
+
+int twMeshMapMaker::ResolveMode(int requested, int uvKind, int colorKind)
+{
+  using namespace twMeshMapMakerDetail;
+  if (uvKind < 1 || uvKind > 4)
+    return -1;
+  const bool vertexUVs = uvKind == 1 || uvKind == 2;
+  const bool vertexColours = colorKind == 3 || colorKind == 4;
+  switch (requested) {
+  case kColourMap:
+    if (vertexUVs)
+      return colorKind == 1 ? 6 : colorKind == 2 ? 9 : vertexColours ? 3 : -1;
+    if (uvKind == 3)
+      return colorKind == 2 ? 10 : vertexColours ? 4 : -1;
+    return colorKind == 1 ? 8 : colorKind == 2 ? 11 : vertexColours ? 5 : -1;
+  case kLayerMap:
+    if (vertexUVs)
+      return colorKind == 1 ? 6 : colorKind == 2 ? 12 : vertexColours ? 3 : -1;
+    if (uvKind == 3)
+      return colorKind == 2 ? 13 : vertexColours ? 4 : -1;
+    return colorKind == 1 ? 8 : vertexColours ? 5 : -1;
+  case kNormalMap:
+    return vertexUVs ? 16 : uvKind == 3 ? 17 : 18;
+  case kDisplacementMap:
+    return vertexUVs ? -1 : kDisplacementMap;
+  case kOutlineMap:
+    return vertexUVs ? 50 : uvKind == 3 ? 51 : 52;
+  default:
+    break;
+  }
+  const bool direct = (requested >= 2 && requested <= 6) || (requested >= 8 && requested <= 14) ||
+                      (requested >= 16 && requested <= 18) || requested == 25 ||
+                      (requested >= 50 && requested <= 52);
+  return direct ? requested : -1;
+}
+
+// --- CreateMeshMap ------------------------------------------------------------------------------
+
+int twMeshMapMaker::CreateMeshMap(int meshIndex, int mode, int width, int height, const std::string& folder,
+                                  const std::string& prefix, bool save, bool wrap, float maxUVLength)
+{
+  using namespace twMeshMapMakerDetail;
+  saveFailed_ = false;
+  sources_.clear();
+  twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
+  tw2DImageMgr* images = app_->GetDataBaseMgr()->Get2DImageMgr();
+  twTriMesh* mesh = meshes ? meshes->GetMesh(meshIndex) : nullptr;
+  if (!mesh || !images || !twMapOutput::CheckSize(width, height))
+    return -1;
+  Call call;
+  call.meshIndex = meshIndex;
+  call.mesh = mesh;
+  call.vertices = mesh->GetPointSetSlot(0);
+  call.faces = mesh->GetTriSet();
+  call.setA = mesh->GetExtraPointSetA();
+  call.setB = mesh->GetExtraPointSetB();
+  if (!call.vertices || !call.faces)
+    return -1;
+  call.uvKind = GetUVKind(meshIndex);
+  const int generator = ResolveMode(mode, call.uvKind, GetColorKind(meshIndex, call.uvKind));
+  if (generator == -1)
+    return -1;
+  call.width = width;
+  call.height = height;
+  call.wrap = wrap;
+  call.maxUVLength = maxUVLength;
+  twRasterContext context(app_);
+  context.SetCurrentMesh(meshIndex);
+  call.context = &context;
+
+  const int map = RunGenerator(call, generator);
+  if (map == -1)
+    return -1;
+
+  if (generator >= 12 && generator <= 14) {
+    if (save)
+      saveFailed_ = !twMapOutput::Save(app_, map, twMapOutput::Join(folder, prefix + ".tif"));
+    return map;
+  }
+  const std::string mapName = prefix + std::to_string(meshIndex);
+  twMapOutput::Publish(app_, map, mapName, true);
+  if (save)
+    saveFailed_ = !twMapOutput::Save(app_, map, twMapOutput::Join(folder, mapName + ".tif"));
+  return map;
+}
+
+int twMeshMapMaker::RunGenerator(Call& call, int mode)
+{
+  using namespace twMeshMapMakerDetail;
+  switch (mode) {
+  case 2:
+  case 3:
+    return VertexColours(call, mode);
+  case 4:
+  case 5:
+    return CornerColours(call, mode);
+  case 6:
+  case 8:
+    return CarriedTexture(call, mode);
+  case 9:
+  case 10:
+  case 11:
+  case 12:
+  case 13:
+  case 14:
+    return LayerBlend(call, mode);
+  case 16:
+  case 17:
+  case 18:
+    return Normals(call, mode);
+  case 23:
+  case 25:
+    return Displacement(call, mode);
+  case 50:
+  case 51:
+  case 52:
+    return Outline(call, mode);
+  default:
+    return -1;
+  }
+}
+
+// --- Helpers ------------------------------------------------------------------------------------
+
+int twMeshMapMaker::NewMap(int width, int height)
+{
+  using namespace twMeshMapMakerDetail;
+  tw2DImageMgr* images = app_->GetDataBaseMgr()->Get2DImageMgr();
+  const int id = images->CreateImage(4, width, height);
+  if (twImage* image = id == -1 ? nullptr : images->GetImage(id))
+    image->Fill(0);
+  return id;
+}
+
+twImageImpl* twMeshMapMaker::ImageOf(int imageId)
+{
+  using namespace twMeshMapMakerDetail;
+  tw2DImageMgr* images = app_->GetDataBaseMgr()->Get2DImageMgr();
+  return imageId < 0 || !images->HasImage(imageId) ? nullptr : dynamic_cast<twImageImpl*>(images->GetImage(imageId));
+}
+
+void twMeshMapMaker::FillHoles(int imageId)
+{
+  using namespace twMeshMapMakerDetail;
+  twTaskMgr* tasks = app_->GetTaskMgr();
+  twHeldTaskData held(tasks, kEditRGBTask);
+  auto* record = held.As<twTaskDataEditRGBImage>();
+  if (!record)
+    return;
+  record->opCode = kFillHolesOperation;
+  record->imageId = imageId;
+  record->passes = kFillHolePasses;
+  tasks->RunTaskDirect(kEditRGBTask, record);
+}
+
+void twMeshMapMaker::TagSeamFaces(int uvAttribute)
+{
+  using namespace twMeshMapMakerDetail;
+  twTaskMgr* tasks = app_->GetTaskMgr();
+  twHeldTaskData held(tasks, kTagEditorTask);
+  auto* record = held.As<twTaskDataTagEditor>();
+  if (!record)
+    return;
+  record->targetKind = kMeshKind;
+  record->opCode = kTagWalkSelectedMeshes;
+  record->parameter = uvAttribute;
+  record->tagKind = twTaskDataTagEditor::kClearSeamFaceTags;
+  tasks->RunTaskDirect(kTagEditorTask, record);
+  record->tagKind = twTaskDataTagEditor::kTagSeamFaces;
+  tasks->RunTaskDirect(kTagEditorTask, record);
+}
+
+bool twMeshMapMaker::IsImageHeld(int imageId)
+{
+  using namespace twMeshMapMakerDetail;
+  if (sources_.count(imageId))
+    return true;
+  twDataBaseMgr* database = app_->GetDataBaseMgr();
+  if (database->Get2DImageMgr()->GetNumImageUsers(imageId) > 0)
+    return true;
+  auto pointSetHolds = [imageId](twPointSet* points) {
+    if (!points)
+      return false;
+    for (int id = kLayerBase; id <= kLastColourLayer; ++id)
+      if (points->GetLayerTextureId(id) == imageId)
+        return true;
+    for (int id = kFirstUVLayer; id <= kLastUVLayer; ++id)
+      if (points->GetLayerTextureId(id) == imageId)
+        return true;
+    return false;
+  };
+  auto appearanceHolds = [imageId](twAppearance* appearance) {
+    if (!appearance)
+      return false;
+    for (int slot = 0; slot < kAppearanceSlots; ++slot)
+      if (appearance->GetTextureId(slot) == imageId)
+        return true;
+    return false;
+  };
+  twSurfaceMgr* managers[2] = {database->GetSurfaceMgr(),
+                               dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kConstrainedMeshKind))};
+  for (int m = 0; m < 2; ++m) {
+    twSurfaceMgr* meshes = managers[m];
+    if (!meshes || (m == 1 && meshes == managers[0]))
+      continue;
+    int index = -1;
+    for (bool more = meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index)) {
+      twTriMesh* mesh = meshes->GetMesh(index);
+      if (!mesh)
+        continue;
+      if (appearanceHolds(mesh->GetAppearance()) || appearanceHolds(mesh->GetAppearance2()) ||
+          pointSetHolds(mesh->GetPointSetSlot(0)) || pointSetHolds(mesh->GetExtraPointSetA()) ||
+          pointSetHolds(mesh->GetExtraPointSetB()))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool twMeshMapMaker::ReleaseImageIfUnused(int imageId)
+{
+  using namespace twMeshMapMakerDetail;
+  tw2DImageMgr* images = app_->GetDataBaseMgr()->Get2DImageMgr();
+  if (imageId < 0 || !images->HasImage(imageId) || IsImageHeld(imageId))
+    return false;
+  return images->DeleteObject(imageId, false);
+}
+
+void twMeshMapMaker::Bind(int map, const std::vector<Binding>& targets, bool releaseFormer)
+{
+  using namespace twMeshMapMakerDetail;
+  if (!bindMaps_)
+    return;
+  std::set<int> former;
+  for (const Binding& target : targets) {
+    if (!target.points)
+      continue;
+    const int old = target.points->GetLayerTextureId(target.attribute);
+    if (old != -1 && old != map)
+      former.insert(old);
+    target.points->SetLayerTextureId(target.attribute, map);
+  }
+  if (releaseFormer)
+    for (int old : former)
+      ReleaseImageIfUnused(old);
+}
+
+// --- Drawing ------------------------------------------------------------------------------------
+
+void twMeshMapMaker::DrawAt(Call& call, twImageImpl& image, int pixelMode, const float u[3], const float v[3],
+                            twRasterVertex corners[3])
+{
+  using namespace twMeshMapMakerDetail;
+  const float w = static_cast<float>(image.GetWidth());
+  const float h = static_cast<float>(image.GetHeight());
+  for (int k = 0; k < 3; ++k) {
+    corners[k].x = w * u[k] - 0.5f;
+    corners[k].y = h * v[k] - 0.5f;
+    corners[k].z = 0.0f;
+  }
+  image.RasterizeTriangle(*call.context, pixelMode, corners[0], corners[1], corners[2]);
+}
+
+std::vector<twMeshMapMaker::UVTriangle> twMeshMapMaker::FaceCopies(int mode, bool seamFace, bool wrap,
+                                                                    const float* rectangle, float lengthLimit,
+                                                                    const UVTriangle& face)
+{
+  using namespace twMeshMapMakerDetail;
+  Domain d;
+  if (rectangle) {
+    d.centreU = (rectangle[0] + rectangle[2]) * 0.5f;
+    d.centreV = (rectangle[1] + rectangle[3]) * 0.5f;
+    d.sizeU = rectangle[2] - rectangle[0];
+    d.sizeV = rectangle[3] - rectangle[1];
+    d.inRectangle = true;
+  }
+  std::vector<UVTriangle> copies;
+  const bool wrapCopies = wrap && mode != 6 && mode != 50 && !(d.sizeU == 1.0f && d.sizeV == 1.0f);
+  auto withWrapCopies = [&](const UVTriangle& first) {
+    copies.push_back(first);
+    if (!wrapCopies)
+      return;
+    const bool alongU = d.sizeU < 1.0f;
+    const bool alongV = d.sizeV < 1.0f;
+    for (int du = -1; du <= 1; ++du)
+      for (int dv = -1; dv <= 1; ++dv) {
+        if ((du == 0 && dv == 0) || (du != 0 && !alongU) || (dv != 0 && !alongV))
+          continue;
+        UVTriangle moved;
+        for (int k = 0; k < 3; ++k) {
+          moved.u[k] = first.u[k] + float(du) * d.sizeU;
+          moved.v[k] = first.v[k] + float(dv) * d.sizeV;
+        }
+        // A copy with no corner in the map cannot touch it.
+        if (TouchesUnitSquare(moved.u, moved.v))
+          copies.push_back(moved);
+      }
+  };
+
+  const bool blend = mode == 9 || mode == 12;
+  if (!seamFace || !IsSeamMode(mode) || !d.inRectangle) {
+    if (!TooLong(face.u, face.v, lengthLimit))
+      withWrapCopies(face);
+    return copies;
+  }
+  if (!wrap) {
+    // Blends keep a seam face where it lies rather than leave a gap.
+    if (blend && !TooLong(face.u, face.v, lengthLimit))
+      copies.push_back(face);
+    return copies;
+  }
+  if (mode != 6 && TooLong(face.u, face.v, lengthLimit))
+    return copies;
+  const float* u = face.u;
+  const float* v = face.v;
+  const bool shiftU = std::max({u[0], u[1], u[2]}) - std::min({u[0], u[1], u[2]}) > d.sizeU * 0.5f;
+  const bool shiftV = std::max({v[0], v[1], v[2]}) - std::min({v[0], v[1], v[2]}) > d.sizeV * 0.5f;
+  UVTriangle first, second;
+  for (int k = 0; k < 3; ++k) {
+    first.u[k] = shiftU && u[k] < d.centreU ? u[k] + d.sizeU : u[k];
+    first.v[k] = shiftV && v[k] < d.centreV ? v[k] + d.sizeV : v[k];
+    second.u[k] = shiftU && u[k] > d.centreU ? u[k] - d.sizeU : u[k];
+    second.v[k] = shiftV && v[k] > d.centreV ? v[k] - d.sizeV : v[k];
+  }
+  const bool testAfter = mode == 6 || blend;
+  if (!(testAfter && TooLong(first.u, first.v, lengthLimit)))
+    withWrapCopies(first);
+  if (mode != 6 && !(blend && TooLong(second.u, second.v, lengthLimit)))
+    copies.push_back(second);
+  return copies;
+}
+
+void twMeshMapMaker::DrawVertexUVFace(Call& call, twImageImpl& image, int mode, int pixelMode, int uvAttribute,
+                                      bool seamFace, const float u[3], const float v[3],
+                                      twRasterVertex corners[3], float lengthLimit)
+{
+  UVTriangle face;
+  for (int k = 0; k < 3; ++k) {
+    face.u[k] = u[k];
+    face.v[k] = v[k];
+  }
+  twPointSet& vertices = *call.vertices;
+  std::array<float, 4> range{};
+  const bool inRectangle = vertices.GetLayerValue(uvAttribute) == 1;
+  if (inRectangle)
+    range = vertices.GetLayerRange(uvAttribute);
+  for (const UVTriangle& copy :
+       FaceCopies(mode, seamFace, call.wrap, inRectangle ? range.data() : nullptr, lengthLimit, face))
+    DrawAt(call, image, pixelMode, copy.u, copy.v, corners);
+}
+
+void twMeshMapMaker::DrawFaces(Call& call, twImageImpl& image, int mode, int pixelMode, const UVSource& uv,
+                               const FaceValues& values, float lengthLimit)
+{
+  using namespace twMeshMapMakerDetail;
+  twTriSet& faces = *call.faces;
+  twPointSet& vertices = *call.vertices;
+  const int vertexCount = vertices.GetNumElements();
+  const bool masked = uv.maskBit >= 0 && uv.maskBit <= kHighestMaskBit && faces.HasAttribute(kFaceMasks);
+  const bool seamLayer = uv.cornerAttribute == -1 && vertices.GetLayerValue(uv.uvAttribute) == 1;
+  const bool skipSeamVertexFaces = mode == 8 && app_->GetBooleanFlag(kSkipSeamVertexFacesFlag);
+  const int faceCount = faces.GetNumElements();
+  for (int f = 0; f < faceCount; ++f) {
+    if (!faces.IsElementUsed(f) || faces.IsElementHidden(f))
+      continue;
+    if (masked && ((static_cast<uint64_t>(faces.GetValueInt64(kFaceMasks, f)) >> uv.maskBit) & 1u) == 0)
+      continue;
+    if (skipSeamVertexFaces && faces.TestElementFlagBit(f, kSeamVertexFaceBit))
+      continue;
+    const int* corner = faces.GetFaceVertices(f);
+    if (!corner)
+      continue;
+    const int vertex[3] = {corner[0], corner[1], corner[2]};
+    bool valid = true;
+    for (int k = 0; k < 3; ++k)
+      valid = valid && vertex[k] >= 0 && vertex[k] < vertexCount;
+    if (!valid)
+      continue;
+    float u[3], v[3];
+    if (uv.cornerAttribute == -1) {
+      for (int k = 0; k < 3 && valid; ++k)
+        valid = ReadUV(vertices, uv.uvAttribute, vertex[k], &u[k], &v[k]);
+    } else {
+      // Corner indices come from whatever made them (a -1 is left by the
+      // texture-coordinate task): every one is checked against the set.
+      const twLong3* indices = faces.GetValueLong3(uv.cornerAttribute, f);
+      valid = indices != nullptr;
+      for (int k = 0; k < 3 && valid; ++k)
+        valid = ReadUV(*uv.points, uv.uvAttribute, (*indices)[k], &u[k], &v[k]);
+    }
+    if (!valid)
+      continue;
+    twRasterVertex corners[3];
+    if (!values(f, vertex, corners))
+      continue;
+    if (uv.cornerAttribute == -1) {
+      const bool seamFace = seamLayer && faces.TestElementFlagBit(f, kSeamFaceBit);
+      DrawVertexUVFace(call, image, mode, pixelMode, uv.uvAttribute, seamFace, u, v, corners, lengthLimit);
+    } else if (!TooLong(u, v, lengthLimit)) {
+      DrawAt(call, image, pixelMode, u, v, corners);
+    }
+  }
+}
+
+// --- Generators ---------------------------------------------------------------------------------
+
+int twMeshMapMaker::VertexColours(Call& call, int mode)
+{
+  using namespace twMeshMapMakerDetail;
+  if (!call.vertices->HasAttribute(colorAttribute_))
+    return -1;
+  const int map = NewMap(call.width, call.height);
+  twImageImpl* image = ImageOf(map);
+  if (!image)
+    return -1;
+  if (mode == 2) {
+    if (!call.vertices->HasAttribute(kFirstUVLayer) || !DrawLayerTile(call, *image, 2, kFirstUVLayer, 0)) {
+      app_->GetDataBaseMgr()->Get2DImageMgr()->DeleteObject(map, false);
+      return -1;
+    }
+  } else if (!DrawAtlas(call, map, mode)) {
+    app_->GetDataBaseMgr()->Get2DImageMgr()->DeleteObject(map, false);
+    return -1;
+  }
+  Bind(map, {{call.vertices, kFirstUVLayer}}, true);
+  return map;
+}
+
+int twMeshMapMaker::CornerColours(Call& call, int mode)
+{
+  using namespace twMeshMapMakerDetail;
+  twPointSet* set = mode == 4 ? call.setA : call.setB;
+  const int uvAttribute = mode == 4 ? kSetAUVs : kSetBUVs;
+  const int corners = mode == 4 ? kSetACorners : kSetBCorners;
+  if (!set || !set->HasAttribute(uvAttribute) || !call.faces->HasAttribute(corners) ||
+      !call.vertices->HasAttribute(colorAttribute_))
+    return -1;
+  const int map = NewMap(call.width, call.height);
+  twImageImpl* image = ImageOf(map);
+  if (!image)
+    return -1;
+  twPointSet& vertices = *call.vertices;
+  const int colours = colorAttribute_;
+  DrawFaces(call, *image, mode, kPixelColour, {set, uvAttribute, corners, -1},
+            [&vertices, colours](int, const int* vertex, twRasterVertex* out) {
+              for (int k = 0; k < 3; ++k) {
+                const TData32* c = vertices.GetValueTData32(colours, vertex[k]);
+                out[k].red = c ? c->rgba.r : 0.0f;
+                out[k].green = c ? c->rgba.g : 0.0f;
+                out[k].blue = c ? c->rgba.b : 0.0f;
+              }
+              return true;
+            },
+            call.maxUVLength);
+  Bind(map, {{set, uvAttribute}}, true);
+  return map;
+}
+
+int twMeshMapMaker::CarriedTexture(Call& call, int mode)
+{
+  using namespace twMeshMapMakerDetail;
+  tw2DImageMgr* images = app_->GetDataBaseMgr()->Get2DImageMgr();
+  twPointSet* setA = call.setA;
+  if (!setA || !setA->HasAttribute(kSetAUVs) || !call.faces->HasAttribute(kSetACorners))
+    return -1;
+  if (mode == 6 && !call.vertices->HasAttribute(kFirstUVLayer))
+    return -1;
+  if (mode == 8 && (!call.setB || !call.setB->HasAttribute(kSetBUVs) || !call.faces->HasAttribute(kSetBCorners)))
+    return -1;
+  int source = setA->GetLayerTextureId(kSetAUVs);
+  if (source == -1 || !images->HasImage(source)) {
+    twAppearance* appearance = call.mesh->GetAppearance();
+    source = appearance ? appearance->GetTextureId(0) : -1;
+  }
+  if ((source == -1 || !images->HasImage(source)) && mode == 8) {
+    const std::list<int>* selection = images->GetSelectionList();
+    source = selection && !selection->empty() ? selection->front() : -1;
+    if (source != -1 && images->HasImage(source))
+      setA->SetLayerTextureId(kSetAUVs, source);
+  }
+  if (source == -1 || !images->HasImage(source))
+    return -1;
+  const int map = NewMap(call.width, call.height);
+  twImageImpl* image = ImageOf(map);
+  if (!image)
+    return -1;
+  sources_.insert(source);
+  call.context->SetSourceImage(source);
+  twTriSet& faces = *call.faces;
+  DrawFaces(call, *image, mode, kPixelCopy,
+            mode == 6 ? UVSource{call.vertices, kFirstUVLayer, -1, -1}
+                      : UVSource{call.setB, kSetBUVs, kSetBCorners, -1},
+            [&faces, setA](int face, const int*, twRasterVertex* out) {
+              const twLong3* indices = faces.GetValueLong3(kSetACorners, face);
+              if (!indices)
+                return false;
+              for (int k = 0; k < 3; ++k) {
+                float s = 0.0f, t = 0.0f;
+                if (!ReadUV(*setA, kSetAUVs, (*indices)[k], &s, &t))
+                  return false;
+                out[k].s = WrapUnit(s);
+                out[k].t = WrapUnit(t);
+              }
+              return true;
+            },
+            mode == 8 ? 0.0f : call.maxUVLength);
+  call.context->SetSourceImage(-1);
+  if (mode == 6) {
+    FillHoles(map);
+    Bind(map, {{call.vertices, kFirstUVLayer}}, true);
+  } else {
+    Bind(map, {{call.setB, kSetBUVs}}, false);
+  }
+  return map;
+}
+
+int twMeshMapMaker::LayerBlend(Call& call, int mode)
+{
+  using namespace twMeshMapMakerDetail;
+  std::vector<int> layers;
+  if (mode == 12 || mode == 13 || mode == 14) {
+    const int layer = app_->GetLongFlag(kCurrentLayerFlag);
+    if (layer < 0)
+      return -1;
+    const int id = layer + kLayerBase;
+    if (id >= kFirstColourLayer && id <= kLastColourLayer && call.vertices->HasAttribute(id))
+      layers.push_back(id);
+  } else {
+    layers = layers_;
+  }
+  // Only layers whose image exists and has pixels are drawn.
+  std::vector<int> drawn;
+  for (int id : layers) {
+    twImageImpl* source = ImageOf(call.vertices->GetLayerTextureId(id));
+    if (source && !source->IsEmpty() && source->GetWidth() > 0)
+      drawn.push_back(id);
+  }
+  if (drawn.empty())
+    return -1;
+  layers_ = drawn;
+
+  if (mode == 9 || mode == 12) {
+    const int map = NewMap(call.width, call.height);
+    if (!ImageOf(map))
+      return -1;
+    if (!DrawAtlas(call, map, mode)) {
+      app_->GetDataBaseMgr()->Get2DImageMgr()->DeleteObject(map, false);
+      return -1;
+    }
+    FillHoles(map);
+    return map;
+  }
+
+  const bool setA = mode == 10 || mode == 13;
+  twPointSet* set = setA ? call.setA : call.setB;
+  const int uvAttribute = setA ? kSetAUVs : kSetBUVs;
+  const int corners = setA ? kSetACorners : kSetBCorners;
+  if (!set || !set->HasAttribute(uvAttribute) || !call.faces->HasAttribute(corners))
+    return -1;
+  const int map = NewMap(call.width, call.height);
+  twImageImpl* image = ImageOf(map);
+  if (!image)
+    return -1;
+  image->AllocFloatLayer(0);
+  twPointSet& vertices = *call.vertices;
+  for (int id : layers_) {
+    const int source = vertices.GetLayerTextureId(id);
+    sources_.insert(source);
+    call.context->SetSourceImage(source);
+    const bool weighted = vertices.HasAttribute(id + kLayerWeightOffset);
+    DrawFaces(call, *image, mode, kPixelBlend, {set, uvAttribute, corners, -1},
+              [&vertices, id, weighted](int, const int* vertex, twRasterVertex* out) {
+                bool any = false;
+                for (int k = 0; k < 3; ++k) {
+                  const twVec2f* st = vertices.GetValueVec2f(id, vertex[k]);
+                  out[k].s = st ? st->x : 0.0f;
+                  out[k].t = st ? st->y : 0.0f;
+                  out[k].w = weighted ? vertices.GetValueUChar(id + kLayerWeightOffset, vertex[k]) / 255.0f : 1.0f;
+                  any = any || out[k].w != 0.0f;
+                }
+                return any;
+              },
+              call.maxUVLength);
+  }
+  call.context->SetSourceImage(-1);
+  image->FreeFloatLayer(0);
+  if (mode == 10 || mode == 11)
+    Bind(map, {{set, uvAttribute}}, true);
+  return map;
+}
+
+int twMeshMapMaker::Normals(Call& call, int mode)
+{
+  using namespace twMeshMapMakerDetail;
+  if (!call.vertices->HasNormals(0))
+    return -1;
+  if (mode == 16) {
+    const int map = NewMap(call.width, call.height);
+    if (!ImageOf(map))
+      return -1;
+    if (!DrawAtlas(call, map, mode)) {
+      app_->GetDataBaseMgr()->Get2DImageMgr()->DeleteObject(map, false);
+      return -1;
+    }
+    FillHoles(map);
+    return map;
+  }
+  twPointSet* set = mode == 17 ? call.setA : call.setB;
+  const int uvAttribute = mode == 17 ? kSetAUVs : kSetBUVs;
+  const int corners = mode == 17 ? kSetACorners : kSetBCorners;
+  if (!set || !set->HasAttribute(uvAttribute) || !call.faces->HasAttribute(corners))
+    return -1;
+  const int map = NewMap(call.width, call.height);
+  twImageImpl* image = ImageOf(map);
+  if (!image)
+    return -1;
+  twPointSet& vertices = *call.vertices;
+  DrawFaces(call, *image, mode, kPixelColour, {set, uvAttribute, corners, -1},
+            [&vertices](int, const int* vertex, twRasterVertex* out) {
+              for (int k = 0; k < 3; ++k) {
+                const twVec3f n = vertices.GetNormal(vertex[k], 0);
+                out[k].red = NormalByte(n.x);
+                out[k].green = NormalByte(n.y);
+                out[k].blue = NormalByte(n.z);
+              }
+              return true;
+            },
+            call.maxUVLength);
+  FillHoles(map);
+  return map;
+}
+
+int twMeshMapMaker::Displacement(Call& call, int mode)
+{
+  using namespace twMeshMapMakerDetail;
+  if (!call.vertices->HasAttribute(kDisplacement))
+    return -1;
+  const bool setA = mode == 25 || call.uvKind == 3;
+  twPointSet* set = setA ? call.setA : call.setB;
+  const int uvAttribute = setA ? kSetAUVs : kSetBUVs;
+  const int corners = setA ? kSetACorners : kSetBCorners;
+  if (!set || !set->HasAttribute(uvAttribute) || !call.faces->HasAttribute(corners))
+    return -1;
+  const int map = NewMap(call.width, call.height);
+  twImageImpl* image = ImageOf(map);
+  if (!image)
+    return -1;
+  image->SetFloatMode(true);
+  image->FillFloat(0.0f);
+  twPointSet& vertices = *call.vertices;
+  DrawFaces(call, *image, mode, kPixelValue, {set, uvAttribute, corners, -1},
+            [&vertices](int, const int* vertex, twRasterVertex* out) {
+              for (int k = 0; k < 3; ++k)
+                out[k].w = vertices.GetValueFloat(kDisplacement, vertex[k]);
+              return true;
+            },
+            mode == 25 ? kShortUVLimit : call.maxUVLength);
+  return map;
+}
+
+int twMeshMapMaker::Outline(Call& call, int mode)
+{
+  using namespace twMeshMapMakerDetail;
+  UVSource uv;
+  if (mode == 50) {
+    if (!call.vertices->HasAttribute(kFirstUVLayer))
+      return -1;
+    uv = {call.vertices, kFirstUVLayer, -1, 0};
+  } else {
+    twPointSet* set = mode == 51 ? call.setA : call.setB;
+    const int uvAttribute = mode == 51 ? kSetAUVs : kSetBUVs;
+    const int corners = mode == 51 ? kSetACorners : kSetBCorners;
+    if (!set || !set->HasAttribute(uvAttribute) || !call.faces->HasAttribute(corners))
+      return -1;
+    uv = {set, uvAttribute, corners, -1};
+  }
+  const int map = NewMap(call.width, call.height);
+  twImageImpl* image = ImageOf(map);
+  if (!image)
+    return -1;
+  DrawFaces(call, *image, mode, kPixelOutline, uv, [](int, const int*, twRasterVertex*) { return true; },
+            mode == 50 ? call.maxUVLength : 0.0f);
+  return map;
+}
+
+// --- Atlas --------------------------------------------------------------------------------------
+
+bool twMeshMapMaker::DrawLayerTile(Call& call, twImageImpl& tile, int mode, int uvAttribute, int maskBit)
+{
+  using namespace twMeshMapMakerDetail;
+  twPointSet& vertices = *call.vertices;
+  const UVSource uv{call.vertices, uvAttribute, -1, maskBit};
+  if (mode == 2 || mode == 3) {
+    const int colours = colorAttribute_;
+    DrawFaces(call, tile, 2, kPixelColour, uv,
+              [&vertices, colours](int, const int* vertex, twRasterVertex* out) {
+                for (int k = 0; k < 3; ++k) {
+                  const TData32* c = vertices.GetValueTData32(colours, vertex[k]);
+                  out[k].red = c ? c->rgba.r : 0.0f;
+                  out[k].green = c ? c->rgba.g : 0.0f;
+                  out[k].blue = c ? c->rgba.b : 0.0f;
+                }
+                return true;
+              },
+              call.maxUVLength);
+    FillHoles(tile.GetIndex());
+    return true;
+  }
+  if (mode == 16) {
+    DrawFaces(call, tile, 16, kPixelColour, uv,
+              [&vertices](int, const int* vertex, twRasterVertex* out) {
+                for (int k = 0; k < 3; ++k) {
+                  const twVec3f n = vertices.GetNormal(vertex[k], 0);
+                  out[k].red = NormalByte(n.x);
+                  out[k].green = NormalByte(n.y);
+                  out[k].blue = NormalByte(n.z);
+                }
+                return true;
+              },
+              call.maxUVLength);
+    return true;
+  }
+  // Blend tiles: every drawn colour layer through its own coordinates,
+  // weighted per vertex, accumulated in float layer 0.
+  tile.AllocFloatLayer(0);
+  for (int id : layers_) {
+    const int source = vertices.GetLayerTextureId(id);
+    sources_.insert(source);
+    call.context->SetSourceImage(source);
+    const bool weighted = vertices.HasAttribute(id + kLayerWeightOffset);
+    DrawFaces(call, tile, mode, kPixelBlend, uv,
+              [&vertices, id, weighted](int, const int* vertex, twRasterVertex* out) {
+                bool any = false;
+                for (int k = 0; k < 3; ++k) {
+                  const twVec2f* st = vertices.GetValueVec2f(id, vertex[k]);
+                  out[k].s = st ? st->x : 0.0f;
+                  out[k].t = st ? st->y : 0.0f;
+                  out[k].w = weighted ? vertices.GetValueUChar(id + kLayerWeightOffset, vertex[k]) / 255.0f : 1.0f;
+                  any = any || out[k].w != 0.0f;
+                }
+                return any;
+              },
+              call.maxUVLength);
+  }
+  call.context->SetSourceImage(-1);
+  if (mode == 12)
+    for (int y = 0; y < tile.GetHeight(); ++y)
+      for (int x = 0; x < tile.GetWidth(); ++x) {
+        uint32_t word = 0;
+        tile.GetPixelRGBA(&word, x, y, false);
+        const float alpha = std::clamp(std::trunc(255.0f * tile.GetLayerValue(0, x, y)), 0.0f, 255.0f);
+        tile.SetPixel32(x, y, (word & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24));
+      }
+  return true;
+}
+
+bool twMeshMapMaker::DrawAtlas(Call& call, int map, int mode)
+{
+  using namespace twMeshMapMakerDetail;
+  tw2DImageMgr* images = app_->GetDataBaseMgr()->Get2DImageMgr();
+  twPointSet& vertices = *call.vertices;
+  std::vector<Binding> layerTargets;
+  bool any = false;
+  for (int id = kFirstUVLayer; id <= kLastUVLayer; ++id) {
+    if (!vertices.HasAttribute(id))
+      continue;
+    any = true;
+    const int k = id - kFirstUVLayer;
+    TagSeamFaces(id);
+    const float* scale = vertices.GetLayerScale(id);
+    const float* offset = vertices.GetLayerOffset(id);
+    const int tileWidth = static_cast<int>(std::trunc(float(call.width) * scale[0]));
+    const int tileHeight = static_cast<int>(std::trunc(float(call.height) * scale[1]));
+    const int originX = static_cast<int>(std::trunc(float(call.width) * offset[0]));
+    const int originY = static_cast<int>(std::trunc(float(call.height) * offset[1]));
+    const int tileId = NewMap(tileWidth, tileHeight);
+    twImageImpl* tile = ImageOf(tileId);
+    if (!tile)
+      continue;
+    DrawLayerTile(call, *tile, mode, id, k);
+    images->PasteImage(false, tileId, map, originX, originY);
+    images->DeleteObject(tileId, false);
+    if (mode == 9 || mode == 12)
+      layerTargets.push_back({call.vertices, id});
+  }
+  if (!any)
+    return false;
+  if (!layerTargets.empty())
+    Bind(map, layerTargets, mode == 9);
+  return true;
+}
