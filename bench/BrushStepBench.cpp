@@ -3,16 +3,20 @@
 // desktop program drives it: the face, weighted, smooth, sculpt and paint
 // brushes of twMesh (sphere brushes 0x3023, 0x3059, 0x305E, 0x306C,
 // 0x3073), footprints of about 500 and 5,000 vertices, a press and a
-// 200-step stroke of twApi_OnMouseDrag one pixel at a time across the front
-// of the sphere.  Each step is timed whole (the pick, the selection task's
-// brush, the editing task and the redraw the tool asks for).
+// 200-step stroke of twApi_OnMouseDrag about one pixel at a time along the
+// equator where it faces the eye (the UV sphere's vertices are evenly spaced
+// there; across a pole one radius would hold footprints of very different
+// sizes).  Each step is timed whole (the pick, the selection task's brush,
+// the editing task and the redraw the tool asks for).
 //
 // The step split: the same 200 positions run again through the three tasks
 // a step requests, each timed by itself with records filled as the brushes
 // fill theirs: the pick (0x2000), the selection task (0x2002, operation 5
 // with the clearing step it starts with, or 6 for the face brush) and the
 // editing task (0x200C, 0x200D, 0x2011; none for the face and weighted
-// brushes).  What is left of the step is the redraw.  What grows with the
+// brushes).  Their sum per step is the kernel's work, which is what the
+// peer is compared with; what is left of the step is the redraw, printed
+// apart with each phase's share.  What grows with the
 // mesh and not with the footprint, the clearing step (operation 22 zeroes
 // attribute 31 on every vertex and clears the face selection), is timed
 // alone and printed with its share of the selection task.
@@ -29,10 +33,11 @@
 // of every brush and footprint the kernel's footprint (the faces around the
 // vertices found), its weights (within 1e-6) and the positions after one
 // step (within 1e-5; colours within one unit) equal the peer's.  Nothing
-// here asserts anything about time; the goal printed beside the figures is
-// the step within 3 times the peer's, and the same footprint on the
-// 50,000-face sphere within 1.2 times of the 500,000-face step.
-// TW_BENCH_FACES=N runs spheres of N and N / 10 faces instead.
+// here asserts anything about time; the goals printed beside the figures
+// are the kernel's work within 3 times the peer's, and the same footprint
+// on the 500,000-face sphere within 1.2 times of the 50,000-face one.
+// TW_BENCH_FACES=N runs spheres of N and N / 10 faces instead;
+// TW_BENCH_BRUSH=word runs only the brushes whose name holds the word.
 
 #include "BenchRun.h"
 #include "KernelMesh.h"
@@ -67,6 +72,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -77,7 +84,9 @@ namespace brush_step_bench {
 constexpr int kHeight = RenderBenchHost::kHeight;
 constexpr uint32_t kSeed = 20240;
 constexpr int kSteps = 200;
-constexpr int kFrontView = 4;
+// A side view: it looks across the sphere's axis (z), at its equator.
+constexpr int kSideView = 7;
+constexpr int kMeshSelectionTool = 0x3000;
 constexpr int kPositions = 27;
 constexpr int kWeights = 31;
 constexpr int kColours = 33;
@@ -295,15 +304,16 @@ void PeerEdit(Flat& f, Edit edit, const Footprint& fp, const twVec4f& paint)
   RefreshNormals(f, fp.vertices);
 }
 
+// The step without its redraw, phase by phase, and their sum per step.
 struct Split {
-  std::vector<double> pick, select, edit;
+  std::vector<double> pick, select, edit, sum;
 };
 
 struct Figures {
   std::string brush;
   size_t faces = 0;
   int footprint = 0;
-  size_t found = 0;
+  size_t found = 0;  // median footprint of the peer's steps, vertices
   std::vector<double> step, peer;
   Split split;
   double clearing = 0;
@@ -319,7 +329,13 @@ public:
     twSurfaceMgr* meshes = host.app().GetDataBaseMgr()->GetSurfaceMgr();
     if (!meshes)
       Fail("the kernel has no mesh manager");
-    // One mesh in the scene at a time: the earlier sphere goes.
+    // One mesh in the scene at a time: the earlier sphere goes.  The brush
+    // of the earlier sphere is left for the mesh selection tool first, so
+    // that each sphere's first brush is entered anew, as on the first.
+    {
+      const RenderBenchHost::Silence quiet;
+      twApi_SetTool(kMeshSelectionTool);
+    }
     for (int i = 0; i < 16; ++i)
       if (meshes->GetMesh(i))
         meshes->DeleteObject(i, false);
@@ -330,9 +346,9 @@ public:
     if (!view)
       Fail("the camera task has no record");
     view->opCode = twCameraOp::kSetViewType;
-    view->viewType = kFrontView;
+    view->viewType = kSideView;
     if (twApi_OnTaskRequest(0, view, 1) != 1)
-      Fail("the camera task did not set the front view");
+      Fail("the camera task did not set the side view");
     host.FitCamera(host.display().GetRedrawMode());
   }
 
@@ -346,14 +362,34 @@ public:
     return float(std::sqrt(double(count) / (density * std::numbers::pi)));
   }
 
-  // The stroke's window pixels: across the front of the sphere.
+  // The stroke's window pixels: along the equator where it faces the eye,
+  // about one pixel a step.  The sphere is a UV sphere: near a pole its
+  // vertices crowd along the rings, so a stroke across a pole would meet
+  // footprints of very different sizes at one radius; around the equator
+  // the spacing is even in both directions.
   std::vector<twVec2f> Path()
   {
-    twDisplayMgr& display = host_.display();
-    const twVec2d up = ProjectToScreen(display.GetActiveCamera()->GetWindowTransform(), twVec3d(0, 0, 100));
+    const twMat4d m = host_.display().GetActiveCamera()->GetWindowTransform();
+    // Window depth grows away from the eye: the front of the equator lies
+    // against the depth row, across the axis.
+    const twVec3d axis(0.0, 0.0, 1.0);
+    const twVec3d depth(m(2, 0), m(2, 1), m(2, 2));
+    twVec3d front = axis * depth.Dot(axis) - depth;
+    if (front.Length() < 1e-3 * depth.Length())
+      Fail("the view looks along the sphere's axis: no equator faces the eye");
+    front = front * (1.0 / front.Length());
+    const twVec3d east = axis.Cross(front);
+    auto at = [&](double angle) {
+      return ProjectToScreen(m, (front * std::cos(angle) + east * std::sin(angle)) * 100.0);
+    };
+    const double pixelsPerRadian = (at(1e-3) - at(0.0)).Length() / 1e-3;
+    if (!(pixelsPerRadian > 1.0))
+      Fail("the sphere's front is not in the view");
     std::vector<twVec2f> path;
-    for (int i = 0; i <= kSteps; ++i)
-      path.push_back({float(up.x - kSteps / 2 + i), float(kHeight - up.y)});
+    for (int i = 0; i <= kSteps; ++i) {
+      const twVec2d p = at(double(i - kSteps / 2) / pixelsPerRadian);
+      path.push_back({float(p.x), float(kHeight - p.y)});
+    }
     return path;
   }
 
@@ -614,6 +650,7 @@ Figures Scene::Run(const Brush& brush, int footprint)
     at = Clock::now();
     records.RunEdit(tasks, brush.edit);
     out.split.edit.push_back(MillisecondsSince(at));
+    out.split.sum.push_back(out.split.pick.back() + out.split.select.back() + out.split.edit.back());
   }
   {
     // Each time after a brush step, so that there is a footprint to clear.
@@ -639,6 +676,7 @@ Figures Scene::Run(const Brush& brush, int footprint)
   Refresh();
   Footprint fp;
   fp.weights.assign(flat_.positions.size(), 0.0f);
+  std::vector<double> sizes;
   for (int i = 1; i <= kSteps; ++i) {
     if (brush.edit != Edit::None)
       host_.TimeRedraw(pass);
@@ -650,49 +688,75 @@ Figures Scene::Run(const Brush& brush, int footprint)
     Gather(flat_, face, centre, radius, profile_, brush.weighted, mark_, fp);
     PeerEdit(flat_, brush.edit, fp, paint_);
     out.peer.push_back(MillisecondsSince(at));
-    out.found = fp.vertices.size();
+    sizes.push_back(double(fp.vertices.size()));
   }
+  out.found = sizes.empty() ? 0 : size_t(Median(sizes));
   return out;
 }
 
 void Print(const std::vector<Figures>& all)
 {
-  std::printf("\nBrush steps on a noisy sphere, sphere brushes, %d-step strokes (ms; median / 95th percentile)\n",
+  std::printf("\nBrush steps on a noisy sphere, sphere brushes, %d-step strokes along the equator (ms; median / "
+              "95th percentile)\n",
               kSteps);
-  std::printf("  %-15s %8s %6s %6s | %15s | %7s %7s %7s %7s | %15s | %6s\n", "brush", "faces", "foot", "found",
-              "step med/p95", "pick", "select", "edit", "redraw", "peer med/p95", "ratio");
+  std::printf("  kernel = pick + selection task + editing task of a step (medians of the phases beside it);\n"
+              "  step = the whole twApi_OnMouseDrag, redraw = step - kernel; ratio = kernel / peer\n");
+  std::printf("  %-15s %7s %5s %5s | %15s | %15s | %6s %6s %6s | %6s | %15s | %6s %6s\n", "brush", "faces", "foot",
+              "found", "kernel med/p95", "step med/p95", "pick", "select", "edit", "redraw", "peer med/p95",
+              "ratio", "p95");
   for (const Figures& f : all) {
-    const double step = Median(f.step), pick = Median(f.split.pick), select = Median(f.split.select);
+    const double step = Median(f.step), kernel = Median(f.split.sum), peer = Median(f.peer);
     const double edit = f.split.edit.empty() ? 0.0 : Median(f.split.edit);
-    const double peer = Median(f.peer);
-    std::printf("  %-15s %8zu %6d %6zu | %7.3f %7.3f | %7.3f %7.3f %7.3f %7.3f | %7.3f %7.3f | %5.1fx\n",
-                f.brush.c_str(), f.faces, f.footprint, f.found, step, Percentile(f.step, 0.95), pick, select, edit,
-                std::max(0.0, step - pick - select - edit), peer, Percentile(f.peer, 0.95), step / peer);
+    std::printf("  %-15s %7zu %5d %5zu | %7.3f %7.3f | %7.3f %7.3f | %6.3f %6.3f %6.3f | %6.3f | %7.3f %7.3f | %5.1fx "
+                "%5.1fx\n",
+                f.brush.c_str(), f.faces, f.footprint, f.found, kernel, Percentile(f.split.sum, 0.95), step,
+                Percentile(f.step, 0.95), Median(f.split.pick), Median(f.split.select), edit,
+                std::max(0.0, step - kernel), peer, Percentile(f.peer, 0.95), kernel / peer,
+                Percentile(f.split.sum, 0.95) / Percentile(f.peer, 0.95));
   }
-  std::printf("  goal: step within %.1fx of the peer\n", kStepGoal);
+  std::printf("  goal: kernel within %.1fx of the peer\n", kStepGoal);
   for (const Figures& f : all)
     if (f.misses > 0)
       std::printf("  %s, %zu faces, footprint %d: %d of the split's picks missed (left out)\n", f.brush.c_str(),
                   f.faces, f.footprint, f.misses);
-  std::printf("\n  What grows with the mesh: the clearing step (operation 22 zeroes attribute 31 on every vertex\n"
-              "  and clears the face selection), and its share of the selection task's step:\n");
+
+  std::printf("\n  Each phase's share of the whole step (redraw included):\n");
+  for (const Figures& f : all) {
+    const double step = std::max(1e-9, Median(f.step));
+    const double edit = f.split.edit.empty() ? 0.0 : Median(f.split.edit);
+    const double redraw = std::max(0.0, Median(f.step) - Median(f.split.sum));
+    std::printf("  %-15s %7zu faces, footprint %5d: pick %5.1f%%, select %5.1f%%, edit %5.1f%%, redraw %5.1f%%\n",
+                f.brush.c_str(), f.faces, f.footprint, 100.0 * Median(f.split.pick) / step,
+                100.0 * Median(f.split.select) / step, 100.0 * edit / step, 100.0 * redraw / step);
+  }
+
+  std::printf("\n  What walks the whole mesh per step: the clearing step that operation 5 starts with (as\n"
+              "  operation 22: attribute 31 zeroed, the face selection cleared), timed alone after a brush step,\n"
+              "  with its share of the selection task's step:\n");
   for (const Figures& f : all)
-    std::printf("  %-15s %8zu faces, footprint %5d: clearing %7.3f ms = %5.1f%% of the selection step\n",
+    std::printf("  %-15s %7zu faces, footprint %5d: clearing %7.3f ms = %5.1f%% of the selection step\n",
                 f.brush.c_str(), f.faces, f.footprint, f.clearing,
                 100.0 * f.clearing / std::max(1e-9, Median(f.split.select)));
-  std::printf("\n  Same footprint, the small sphere against the large (goal: large within %.1fx of small):\n",
+
+  std::printf("\n  Same footprint, the large sphere against the small, phase by phase (goal: kernel within %.1fx):\n",
               kGrowthGoal);
   size_t most = 0;
   for (const Figures& f : all)
     most = std::max(most, f.faces);
+  auto ratio = [](const std::vector<double>& large, const std::vector<double>& small) {
+    return large.empty() || small.empty() ? 0.0 : Median(large) / std::max(1e-9, Median(small));
+  };
   for (const Figures& small : all) {
     if (small.faces == most)
       continue;
     for (const Figures& large : all)
       if (large.faces == most && large.brush == small.brush && large.footprint == small.footprint)
-        std::printf("  %-15s footprint %5d: %zu faces %7.3f ms, %zu faces %7.3f ms, large / small %.2fx\n",
-                    small.brush.c_str(), small.footprint, large.faces, Median(large.step), small.faces,
-                    Median(small.step), Median(large.step) / Median(small.step));
+        std::printf("  %-15s footprint %5d (found %5zu / %5zu): kernel %7.3f / %7.3f ms = %.2fx; pick %.2fx, "
+                    "select %.2fx, edit %.2fx; step %.2fx\n",
+                    small.brush.c_str(), small.footprint, large.found, small.found, Median(large.split.sum),
+                    Median(small.split.sum), ratio(large.split.sum, small.split.sum),
+                    ratio(large.split.pick, small.split.pick), ratio(large.split.select, small.split.select),
+                    ratio(large.split.edit, small.split.edit), ratio(large.step, small.step));
   }
 }
 
@@ -705,12 +769,14 @@ int main(int argc, char** argv)
     return 0;
   // TW_BENCH_FACES=N: about N faces in place of 500,000, for a quick run.
   const int large = bench_run::EnvInt("TW_BENCH_FACES", 500000);
+  const char* only = std::getenv("TW_BENCH_BRUSH");
   RenderBenchHost host;
   std::vector<Figures> all;
   for (const int faces : {large, large / 10}) {
     Scene scene(host, faces);
     for (const Brush& brush : kBrushes)
       for (const int footprint : {500, 5000})
+        if (!only || std::strstr(brush.name, only))
         all.push_back(scene.Run(brush, footprint));
   }
   Print(all);

@@ -496,7 +496,9 @@ const std::set<int>& twMeshNeighbourhood::CollectFaceVertices(const std::set<int
 }
 
 // Marks in a byte per vertex rather than an ordered set: a selection of a
-// million faces has half a million corners.
+// million faces has half a million corners.  A few faces (a brush's
+// footprint on a large scan) sort their corners instead, so that the walk
+// costs what is selected, not an array the size of the mesh.
 std::vector<int> twMeshNeighbourhood::FaceVerticesOf(const twElementSet& faces)
 {
   std::vector<int> result;
@@ -505,6 +507,19 @@ std::vector<int> twMeshNeighbourhood::FaceVerticesOf(const twElementSet& faces)
   if (!arrays.HasVertices() || !vertices)
     return result;
   const int count = vertices->GetNumElements();
+  if (faces.size() * 3 * 16 < static_cast<size_t>(std::max(count, 0))) {
+    result.reserve(faces.size() * 3);
+    faces.ForEach([&](int f) {
+      if (!arrays.IsLiveFace(f))
+        return;
+      for (int k = 0; k < 3; ++k)
+        if (const int v = arrays.Vertices(f)[k]; v >= 0 && v < count)
+          result.push_back(v);
+    });
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
+  }
   std::vector<uint8_t> corner(std::max(count, 0), 0);
   faces.ForEach([&](int f) {
     if (!arrays.IsLiveFace(f))

@@ -213,7 +213,7 @@ void twMeshNormals::UpdateNormals(bool deleteIsolated, bool repairFaces, bool re
     mesh_.Compact(false);
 }
 
-void twMeshNormals::UpdateVertexNormals(const std::vector<int>& sortedVertices, const std::set<int>& around)
+void twMeshNormals::UpdateVertexNormals(const std::vector<int>& sortedVertices)
 {
   twPointSet* vertices = mesh_.VertexSet();
   twTriSetImpl* faces = mesh_.FaceSet();
@@ -222,18 +222,33 @@ void twMeshNormals::UpdateVertexNormals(const std::vector<int>& sortedVertices, 
     return;
   const int vertexCount = vertices->GetNumElements();
 
+  // Only the faces at V add to V's normal: each vertex sums over its own
+  // fan, in ascending face order, so that the sums are made exactly as a
+  // pass over the faces in order would make them, without gathering and
+  // sorting the faces of the whole region (a brush step refreshes
+  // thousands of vertices).
   std::vector<twVec3d> sums(sortedVertices.size());
-  for (int f : around) {
-    if (!faces->IsElementUsed(f))
-      continue;
-    const int* t = faces->GetFaceVertices(f);
-    if (!twTriSetImpl::IsValidTriple(t, vertexCount))
-      continue;
-    const twVec3d n = CrossProduct(positions[t[0]], positions[t[1]], positions[t[2]]);
-    for (int k = 0; k < 3; ++k) {
-      const auto it = std::lower_bound(sortedVertices.begin(), sortedVertices.end(), t[k]);
-      if (it != sortedVertices.end() && *it == t[k])
-        sums[static_cast<size_t>(it - sortedVertices.begin())] += n;
+  std::vector<int> fan;
+  for (size_t i = 0; i < sortedVertices.size(); ++i) {
+    const int v = sortedVertices[i];
+    fan.clear();
+    for (int g : mesh_.GetVertexFaces(v))
+      if (g >= 0)
+        fan.push_back(g);
+    std::sort(fan.begin(), fan.end());
+    fan.erase(std::unique(fan.begin(), fan.end()), fan.end());
+    for (int f : fan) {
+      if (!faces->IsElementUsed(f))
+        continue;
+      const int* t = faces->GetFaceVertices(f);
+      if (!twTriSetImpl::IsValidTriple(t, vertexCount))
+        continue;
+      if (t[0] != v && t[1] != v && t[2] != v)
+        continue;
+      const twVec3d n = CrossProduct(positions[t[0]], positions[t[1]], positions[t[2]]);
+      for (int k = 0; k < 3; ++k)
+        if (t[k] == v)
+          sums[i] += n;
     }
   }
 
@@ -257,25 +272,6 @@ void twMeshNormals::UpdateVertexNormals(const std::vector<int>& sortedVertices, 
   }
 }
 
-void twMeshNormals::AddFacesAroundVertex(int vertex, std::set<int>& out)
-{
-  twTriSetImpl* faces = mesh_.FaceSet();
-  const bool quads = faces->HasAttribute(twTriSetImpl::kQuadLinks);
-  for (int g : mesh_.GetVertexFaces(vertex)) {
-    if (g < 0)
-      continue;
-    out.insert(g);
-    if (!quads)
-      continue;
-    const int link = faces->GetQuadLink(g);
-    if (link == -1)
-      continue;
-    const auto partner = static_cast<int>(static_cast<uint32_t>(link) & twTriSetImpl::kQuadPartnerMask);
-    if (faces->IsElementUsed(partner))
-      out.insert(partner);
-  }
-}
-
 void twMeshNormals::UpdateAroundVertices(std::vector<int>& list)
 {
   twPointSet* vertices = mesh_.VertexSet();
@@ -288,12 +284,7 @@ void twMeshNormals::UpdateAroundVertices(std::vector<int>& list)
              list.end());
   if (list.empty())
     return;
-  // Only the faces at V add to V's normals, so the faces around V are all
-  // the sum needs.
-  std::set<int> around;
-  for (int v : list)
-    AddFacesAroundVertex(v, around);
-  UpdateVertexNormals(list, around);
+  UpdateVertexNormals(list);
 }
 
 void twMeshNormals::AddElementVertices(int element, std::vector<int>& out)

@@ -72,11 +72,10 @@ private:
   // The quad id of a face: its partner when it is the first of a pair.
   int QuadId(int face);
 
-  // The local update: V sorted and unique, F the faces to sum over.
-  void UpdateVertexNormals(const std::vector<int>& sortedVertices, const std::set<int>& faces);
+  // The local update: V sorted and unique, each summed over its fan.
+  void UpdateVertexNormals(const std::vector<int>& sortedVertices);
   // V (sorted, unique, used vertices only) and the faces around it.
   void UpdateAroundVertices(std::vector<int>& vertices);
-  void AddFacesAroundVertex(int vertex, std::set<int>& faces);
   void AddElementVertices(int element, std::vector<int>& vertices);
 
   twTriMeshImpl& mesh_;

@@ -9,8 +9,9 @@
 // found now, rejected) instead of probing ordered sets: each distinct vertex
 // is projected and tested at most once per call, and a weighted test paints
 // a vertex exactly once, when it is first found inside.  The byte array is
-// taken zeroed from calloc, so a brush on a large mesh only touches the
-// pages of the vertices it meets.
+// kept from call to call on the thread, zeroed again where a call marked
+// it: a brush step on a large mesh then costs what it meets, not a fresh
+// zeroed array the size of the mesh.
 //
 // The vertices found are merged into the caller's ascending vector: by a
 // scan of the marks when they are many, by sorting and merging when few.
@@ -38,25 +39,45 @@ constexpr int kWeightAttribute = 31;
 
 enum Mark : uint8_t { kUnseen = 0, kInSet = 1, kFound = 2, kRejected = 3 };
 
+// The marks of one call.  Every mark written goes through Set, which lists
+// the vertex the first time, so that the destructor can hand the array
+// back all zero by clearing what was listed (or all of it, when the call
+// met a large share of the mesh).
 class VertexMarks {
 public:
-  explicit VertexMarks(int count)
-      : count_(count > 0 ? count : 0), marks_(static_cast<uint8_t*>(std::calloc(count_ ? count_ : 1, 1)))
+  explicit VertexMarks(int count) : count_(count > 0 ? count : 0), array_(Take(count_)), marks_(array_.data())
   {
   }
+  ~VertexMarks()
+  {
+    if (touched_.size() * 8 >= static_cast<size_t>(count_))
+      std::fill(array_.begin(), array_.end(), uint8_t(kUnseen));
+    else
+      for (const int v : touched_)
+        marks_[v] = kUnseen;
+    Spare().push_back(std::move(array_));
+  }
+  VertexMarks(const VertexMarks&) = delete;
+  VertexMarks& operator=(const VertexMarks&) = delete;
+
   bool Ok() const { return marks_ != nullptr; }
   bool InRange(int v) const { return static_cast<uint32_t>(v) < static_cast<uint32_t>(count_); }
-  uint8_t& operator[](int v) { return marks_.get()[v]; }
+  uint8_t operator[](int v) const { return marks_[v]; }
+  void Set(int v, uint8_t mark)
+  {
+    if (marks_[v] == kUnseen)
+      touched_.push_back(v);
+    marks_[v] = mark;
+  }
 
   // Marks the caller's set as already collected; the live ones among them
   // into `live` when it is given (the starting frontier of a growth).
   void MarkSet(const std::vector<int>& vertices, twPointSet* points = nullptr, std::vector<int>* live = nullptr)
   {
-    uint8_t* m = marks_.get();
     for (const int v : vertices) {
       if (!InRange(v))
         continue;
-      m[v] = kInSet;
+      Set(v, kInSet);
       if (live && points->IsElementUsed(v))
         live->push_back(v);
     }
@@ -67,7 +88,7 @@ public:
   // mesh the list stops growing and the marks alone tell.
   void Found(int v)
   {
-    marks_.get()[v] = kFound;
+    Set(v, kFound);
     if (++foundCount_ <= FewLimit())
       few_.push_back(v);
   }
@@ -88,7 +109,7 @@ public:
       std::vector<int> merged;
       merged.reserve(vertices.size() + foundCount_);
       merged.insert(merged.end(), vertices.begin(), low);
-      const uint8_t* m = marks_.get();
+      const uint8_t* m = marks_;
       for (int v = 0; v < count_; ++v)
         if (m[v] == kInSet || m[v] == kFound)
           merged.push_back(v);
@@ -103,13 +124,33 @@ public:
   }
 
 private:
-  struct Free {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
+  using Array = std::vector<uint8_t>;
+  // Arrays handed back all zero, for the next calls on this thread (a
+  // Collect and a Grow may be alive one after the other, never nested
+  // more than a few deep).
+  static std::vector<Array>& Spare()
+  {
+    thread_local std::vector<Array> spare;
+    return spare;
+  }
+  static Array Take(int count)
+  {
+    std::vector<Array>& spare = Spare();
+    Array array;
+    if (!spare.empty()) {
+      array = std::move(spare.back());
+      spare.pop_back();
+    }
+    // Growing zero-fills the new tail; what is kept is zero already.
+    array.resize(static_cast<size_t>(count > 0 ? count : 1));
+    return array;
+  }
   size_t FewLimit() const { return static_cast<size_t>(count_) / 32; }
 
   int count_;
-  std::unique_ptr<uint8_t, Free> marks_;
+  Array array_;
+  uint8_t* marks_;
+  std::vector<int> touched_;
   size_t foundCount_ = 0;
   std::vector<int> few_;
 };
@@ -333,7 +374,7 @@ void Collect(twTriMesh* mesh, const std::vector<int>& seedFaces, std::vector<int
       if (inside(v))
         marks.Found(v);
       else
-        marks[v] = kRejected;
+        marks.Set(v, kRejected);
     }
   }
   marks.InsertFound(vertices);
@@ -378,7 +419,7 @@ void Grow(twTriMesh* mesh, std::vector<int>& vertices, const Test& inside)
           marks.Found(n);
           next.push_back(n);
         } else {
-          marks[n] = kRejected;
+          marks.Set(n, kRejected);
         }
       }
     }

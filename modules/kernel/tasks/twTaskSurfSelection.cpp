@@ -211,15 +211,42 @@ bool PickedFace(twSurfaceMgr* surfaces, const twPickReader::Pick& pick, twTriMes
 // first few taken are also listed, so that a brush on a large mesh need not
 // scan every mark; past a share of the mesh the marks alone tell.  A large
 // selection thus costs one flat array and hands the set its faces in
-// ascending order.
+// ascending order.  The byte array is kept from request to request on
+// the thread and handed back zeroed where this gather marked it, so that a
+// brush step costs what it meets rather than an array the size of the mesh.
 class FaceGather {
 public:
   explicit FaceGather(twTriSet& faces)
       : faces_(&faces),
         count_(std::max(faces.GetNumElements(), 0)),
         quads_(faces.HasAttribute(twFaceAttr::kQuadLinks)),
-        marks_(static_cast<size_t>(count_), kOut)
+        marks_(Take(count_))
   {
+  }
+  FaceGather(FaceGather&& o) noexcept
+      : faces_(o.faces_),
+        count_(o.count_),
+        quads_(o.quads_),
+        marks_(std::move(o.marks_)),
+        touched_(std::move(o.touched_)),
+        taken_(o.taken_),
+        few_(std::move(o.few_))
+  {
+    o.marks_.clear();
+  }
+  FaceGather(const FaceGather&) = delete;
+  FaceGather& operator=(const FaceGather&) = delete;
+  FaceGather& operator=(FaceGather&&) = delete;
+  ~FaceGather()
+  {
+    if (marks_.empty())
+      return;
+    if (touched_.size() * 8 >= static_cast<size_t>(count_))
+      std::fill(marks_.begin(), marks_.end(), uint8_t(kOut));
+    else
+      for (const int face : touched_)
+        marks_[face] = kOut;
+    Spare().push_back(std::move(marks_));
   }
 
   // Met before, taken or left out.
@@ -227,13 +254,17 @@ public:
   // Left out for now; a later Add still takes it.
   void Reject(int face)
   {
-    if (InRange(face) && marks_[face] == kOut)
+    if (InRange(face) && marks_[face] == kOut) {
+      touched_.push_back(face);
       marks_[face] = kRejected;
+    }
   }
   void Add(int face)
   {
     if (!InRange(face) || marks_[face] == kIn)
       return;
+    if (marks_[face] == kOut)
+      touched_.push_back(face);
     marks_[face] = kIn;
     if (++taken_ <= FewLimit())
       few_.push_back(face);
@@ -273,13 +304,34 @@ public:
 
 private:
   enum : uint8_t { kOut = 0, kIn = 1, kRejected = 2 };
+  using Array = std::vector<uint8_t>;
+  // Arrays handed back all kOut (zero), for the next gathers on this
+  // thread; a request has at most one gather per mesh alive at a time.
+  static std::vector<Array>& Spare()
+  {
+    thread_local std::vector<Array> spare;
+    return spare;
+  }
+  static Array Take(int count)
+  {
+    std::vector<Array>& spare = Spare();
+    Array array;
+    if (!spare.empty()) {
+      array = std::move(spare.back());
+      spare.pop_back();
+    }
+    // Growing zero-fills the new tail; what is kept is zero already.
+    array.resize(static_cast<size_t>(count > 0 ? count : 1), kOut);
+    return array;
+  }
   bool InRange(int face) const { return static_cast<uint32_t>(face) < static_cast<uint32_t>(count_); }
   size_t FewLimit() const { return static_cast<size_t>(count_) / 32; }
 
   twTriSet* faces_;
   int count_;
   bool quads_;
-  std::vector<uint8_t> marks_;
+  Array marks_;
+  std::vector<int> touched_;
   size_t taken_ = 0;
   std::vector<int> few_;
 };
