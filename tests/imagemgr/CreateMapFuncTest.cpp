@@ -118,6 +118,28 @@ TEST_F(MeshMapMakerFixture, TheColourMapStaysAsTheMeshTexture)
   EXPECT_TRUE(fs::exists(fs::path(Folder()) / "m_color_2.tif"));
 }
 
+TEST_F(MeshMapMakerFixture, ATextureTheColourMapDidNotReplaceStays)
+{
+  // The mesh shows an image of the user's as texture 0, bound to none of
+  // its UV sets; its colour map comes from the vertex colours.
+  twTriMesh* mesh = Grid(2, 16);
+  AddVertexUVs(mesh, 474);
+  Paint(mesh, 33, 0xFF204060u);
+  const int photo = Solid(8, 8, 0xFF112233u);
+  mesh->GetAppearance()->SetTextureId(0, photo);
+  theCreateMapFunc map;
+  map.app = App();
+  map.mode = 0;
+  map.width = map.height = 16;
+  map.folder = Folder();
+  map.prefix = "m_color_";
+  map.Apply(2);
+  const int baked = mesh->GetAppearance()->GetTextureId(0);
+  ASSERT_NE(baked, -1);
+  EXPECT_NE(baked, photo);
+  EXPECT_TRUE(Images()->HasImage(photo)) << "the user's image is no map of an earlier bake";
+}
+
 TEST_F(MeshMapMakerFixture, DisplacementMapsAndTheirStatistics)
 {
   // Fine enough for the functor's UV length limit of 0.1.

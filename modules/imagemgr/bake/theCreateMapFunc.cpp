@@ -43,8 +43,9 @@ void theCreateMapFunc::Apply(int objectIndex)
   const int former = appearance->GetTextureId(0);
   appearance->SetTextureId(0, id);
   // The colour map of an earlier bake goes with it, unless it is what this
-  // map was drawn from or something else still shows it.
-  if (former != -1 && former != id)
+  // map was drawn from or something else still shows it.  A texture the map
+  // did not replace (an image the user put on the mesh) stays.
+  if (former != -1 && former != id && maker.Replaced(former))
     maker.ReleaseImageIfUnused(former);
   app->SetBooleanFlag(kTextureDisplayFlag, false, true);
 }

@@ -232,6 +232,7 @@ int twMeshMapMaker::CreateMeshMap(int meshIndex, int mode, int width, int height
   using namespace twMeshMapMakerDetail;
   saveFailed_ = false;
   sources_.clear();
+  replaced_.clear();
   twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
   tw2DImageMgr* images = app_->GetDataBaseMgr()->Get2DImageMgr();
   twTriMesh* mesh = meshes ? meshes->GetMesh(meshIndex) : nullptr;
@@ -431,8 +432,10 @@ void twMeshMapMaker::Bind(int map, const std::vector<Binding>& targets, bool rel
     target.points->SetLayerTextureId(target.attribute, map);
   }
   if (releaseFormer)
-    for (int old : former)
+    for (int old : former) {
+      replaced_.insert(old);
       ReleaseImageIfUnused(old);
+    }
 }
 
 // --- Drawing ------------------------------------------------------------------------------------

@@ -73,6 +73,10 @@ public:
   // Deletes the image unless something still holds it (see above); true
   // when it was deleted.
   bool ReleaseImageIfUnused(int imageId);
+  // After CreateMeshMap: the image was bound to a target the new map took
+  // over, so the map replaces it.  Only such an image may go once the map
+  // is also the mesh's texture; any other former texture is the user's.
+  bool Replaced(int imageId) const { return replaced_.count(imageId) != 0; }
 
 private:
   // What one generator works on.
@@ -143,6 +147,7 @@ private:
   int colorAttribute_ = 33;
   std::vector<int> layers_;
   std::set<int> sources_;
+  std::set<int> replaced_;
   bool bindMaps_ = true;
   bool saveFailed_ = false;
 };
