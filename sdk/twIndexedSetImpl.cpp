@@ -113,6 +113,7 @@ void twIndexedSetImpl::Clear()
   count_ = 0;
   attributes_[0].reset(twCreateBaseAttribute(0, capacity_));
   presentStale_ = true;
+  ++slotStamp_;
 }
 
 // --- Element lock, hide and selection ----------------------------------------
@@ -380,6 +381,7 @@ bool twIndexedSetImpl::InstallAttribute(int id, twAttribute* made)
   owned->Fill(capacity_, 0);
   attributes_[id] = std::move(owned);
   presentStale_ = true;
+  ++slotStamp_;
   return true;
 }
 
@@ -400,6 +402,7 @@ bool twIndexedSetImpl::DeleteAttribute(int id)
     return false;
   attributes_[id].reset();
   presentStale_ = true;
+  ++slotStamp_;
   backups_[id] = Backup();
   return true;
 }
@@ -447,6 +450,7 @@ int twIndexedSetImpl::AppendAttribute(twAttribute* made)
   made->Fill(capacity_, 0);  // defined values for the elements that exist already
   attributes_.emplace_back(made);
   presentStale_ = true;
+  ++slotStamp_;
   backups_.emplace_back();
   if (state_words_.size() < attributes_.size())
     state_words_.resize(attributes_.size(), kNewStateWord);

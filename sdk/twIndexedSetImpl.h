@@ -280,6 +280,9 @@ protected:
     return static_cast<uint32_t>(id) < attributes_.size() ? attributes_[id].get() : nullptr;
   }
   uint32_t Capacity() const { return capacity_; }
+  // Changes whenever an attribute slot is filled or emptied, so that a
+  // derived set can keep plans over the slots that exist.
+  uint64_t SlotLayoutStamp() const { return slotStamp_; }
   // For factories of derived sets: stores a freshly made array (of capacity
   // elements) in the empty slot of id; false when `made` is null.
   bool InstallAttribute(int id, twAttribute* made);
@@ -365,6 +368,7 @@ private:
   // slots.
   std::vector<twAttribute*> present_;
   bool presentStale_ = true;
+  uint64_t slotStamp_ = 0;
   std::vector<Backup> backups_;
   // Counts the backups taken; a deleted index handed out again is stamped
   // with the count of the moment, so a backup taken at or before that

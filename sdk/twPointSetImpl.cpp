@@ -541,19 +541,25 @@ void twPointSetImpl::BlendAttributes(int i, int n, const int* sources, const flo
   twVec3f normal(0.0f, 0.0f, 0.0f);
   for (int k = 0; normals && k < n; ++k)
     normal += weights[k] * GetNormal(sources[k], 0);
-  for (const BlendRange& range : kBlendOrder) {
-    for (int id = range.first; id <= range.last; ++id) {
-      void* data = GetAttributeData(id);
-      if (!data)
-        continue;
-      switch (range.kind) {
-      case Blend::Float: BlendElement<float, 1>(data, i, n, sources, weights); break;
-      case Blend::Vec2: BlendElement<float, 2>(data, i, n, sources, weights); break;
-      case Blend::Vec3: BlendElement<float, 3>(data, i, n, sources, weights); break;
-      case Blend::Bytes4: BlendElement<uint8_t, 4>(data, i, n, sources, weights); break;
-      case Blend::Int16: BlendElement<int16_t, 1>(data, i, n, sources, weights); break;
-      case Blend::Int8: BlendElement<int8_t, 1>(data, i, n, sources, weights); break;
-      }
+  if (blendPlanStamp_ != SlotLayoutStamp()) {
+    blendPlan_.clear();
+    for (const BlendRange& range : kBlendOrder)
+      for (int id = range.first; id <= range.last; ++id)
+        if (Attribute(id))
+          blendPlan_.emplace_back(id, static_cast<uint8_t>(range.kind));
+    blendPlanStamp_ = SlotLayoutStamp();
+  }
+  for (const auto& [id, kind] : blendPlan_) {
+    void* data = GetAttributeData(id);
+    if (!data)
+      continue;
+    switch (static_cast<Blend>(kind)) {
+    case Blend::Float: BlendElement<float, 1>(data, i, n, sources, weights); break;
+    case Blend::Vec2: BlendElement<float, 2>(data, i, n, sources, weights); break;
+    case Blend::Vec3: BlendElement<float, 3>(data, i, n, sources, weights); break;
+    case Blend::Bytes4: BlendElement<uint8_t, 4>(data, i, n, sources, weights); break;
+    case Blend::Int16: BlendElement<int16_t, 1>(data, i, n, sources, weights); break;
+    case Blend::Int8: BlendElement<int8_t, 1>(data, i, n, sources, weights); break;
     }
   }
   // The blends wrote the arrays directly.

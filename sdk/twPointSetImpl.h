@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class twPointSetImpl : public twIndexedSetImpl, public twAlignmentFieldAdaptor, public virtual twPointSet {
@@ -279,6 +280,11 @@ private:
   bool PageIn();
   void RemoveSwapFile();
 
+  // The blendable attributes that exist, in blending order, as
+  // (id, kind); rebuilt when the slot layout has changed since.  A blend
+  // per new point must not look at the hundreds of empty slots.
+  std::vector<std::pair<int, uint8_t>> blendPlan_;
+  uint64_t blendPlanStamp_ = UINT64_MAX;
   bool auxFlag_ = false;
   twListStore lists_;
   int activeChannel_ = 0;

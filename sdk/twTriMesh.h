@@ -221,6 +221,13 @@ public:
   // Counter-clockwise; empty on a broken fan.
   virtual const std::vector<int>& GetVertexNeighbours(int vertex) = 0;
   virtual const std::set<int>& GetVertexNeighbours2(int vertex) = 0;
+  // GetVertexNeighbours2 into the caller's vector (ascending, no repeats),
+  // for walks over every vertex that must not build a set per vertex.
+  virtual void CollectVertexNeighbours2(int vertex, std::vector<int>& out)
+  {
+    const std::set<int>& ring = GetVertexNeighbours2(vertex);
+    out.assign(ring.begin(), ring.end());
+  }
   virtual const std::set<int>& CollectFacesOfVertices(const std::set<int>& vertices) = 0;
   // Clockwise from the first face, hole ids included; empty on a broken fan.
   virtual const std::vector<int>& GetVertexFaces(int vertex) = 0;

@@ -22,12 +22,14 @@ bool theCatMullClarkSmoothEdgePointFunc::ProcessAll(int)
 bool theCatMullClarkSmoothEdgePointFunc::Apply(int x)
 {
   using namespace theCatMullClarkEdgeDetail;
-  if (mesh->GetVertexFanState(x) != 0 || vertexSet->IsElementLocked(x) ||
-      !vertexSet->TestElementFlagBit(x, kEdgePointBit))
+  // The flags first: most vertices fail them, and they cost no fan walk.
+  if (!vertexSet->TestElementFlagBit(x, kEdgePointBit) || vertexSet->IsElementLocked(x) ||
+      mesh->GetVertexFanState(x) != 0)
     return true;
   int facePoints[2];
   int found = 0;
-  for (const int n : mesh->GetVertexNeighbours2(x))
+  mesh->CollectVertexNeighbours2(x, ring_);
+  for (const int n : ring_)
     if (vertexSet->TestElementFlagBit(n, kFacePointBit)) {
       if (found < 2)
         facePoints[found] = n;

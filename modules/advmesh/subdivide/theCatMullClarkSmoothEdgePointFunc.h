@@ -6,6 +6,8 @@
 
 #include "twPointFunc.h"
 
+#include <vector>
+
 class theCatMullClarkSmoothEdgePointFunc : public twPointFunc {
 public:
   explicit theCatMullClarkSmoothEdgePointFunc(bool option) : option_(option) {}
@@ -15,4 +17,6 @@ public:
 
 private:
   [[maybe_unused]] bool option_;
+  // The neighbours of the vertex at hand, reused from vertex to vertex.
+  std::vector<int> ring_;
 };

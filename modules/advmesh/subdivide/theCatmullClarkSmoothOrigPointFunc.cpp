@@ -22,12 +22,14 @@ bool theCatmullClarkSmoothOrigPointFunc::ProcessAll(int)
 bool theCatmullClarkSmoothOrigPointFunc::Apply(int x)
 {
   using namespace theCatmullClarkOrigDetail;
-  if (mesh->GetVertexFanState(x) != 0 || vertexSet->IsElementLocked(x) ||
-      vertexSet->TestElementFlagBit(x, kEdgePointBit) || vertexSet->TestElementFlagBit(x, kFacePointBit))
+  // The flags first: most vertices fail them, and they cost no fan walk.
+  if (vertexSet->TestElementFlagBit(x, kEdgePointBit) || vertexSet->TestElementFlagBit(x, kFacePointBit) ||
+      vertexSet->IsElementLocked(x) || mesh->GetVertexFanState(x) != 0)
     return true;
   twVec3f faceSum(0.0f, 0.0f, 0.0f), edgeSum(0.0f, 0.0f, 0.0f);
   int faces = 0, edges = 0;
-  for (const int n : mesh->GetVertexNeighbours2(x)) {
+  mesh->CollectVertexNeighbours2(x, ring_);
+  for (const int n : ring_) {
     if (vertexSet->TestElementFlagBit(n, kFacePointBit)) {
       faceSum = faceSum + *vertexSet->GetPoint(n);
       ++faces;

@@ -7,6 +7,8 @@
 
 #include "twPointFunc.h"
 
+#include <vector>
+
 class theCatmullClarkSmoothOrigPointFunc : public twPointFunc {
 public:
   explicit theCatmullClarkSmoothOrigPointFunc(bool option) : option_(option) {}
@@ -16,4 +18,6 @@ public:
 
 private:
   [[maybe_unused]] bool option_;
+  // The neighbours of the vertex at hand, reused from vertex to vertex.
+  std::vector<int> ring_;
 };

@@ -8,7 +8,7 @@
 
 #include "twEdgeFunc.h"
 #include "twEdgeKey.h"
-#include "twEdgePoint.h"
+#include "twEdgePointTable.h"
 #include "twSubdivideUVSets.h"
 
 #include <map>

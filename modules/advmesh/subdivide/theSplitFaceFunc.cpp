@@ -54,8 +54,8 @@ theSplitFaceFunc::Source theSplitFaceFunc::Snapshot(int face) const
 
 int theSplitFaceFunc::PointOn(int a, int b) const
 {
-  auto it = table_->find(twEdgeKey(a, b));
-  return it == table_->end() ? -1 : it->second.point;
+  const twEdgePoint* entry = table_->Find(twEdgeKey(a, b));
+  return entry ? entry->point : -1;
 }
 
 theSplitFaceFunc::Corner theSplitFaceFunc::V(int source, int vertex) const
@@ -106,10 +106,10 @@ int theSplitFaceFunc::UVOf(int set, const Corner& c) const
   case Corner::kEdge:
     break;
   }
-  auto it = table_->find(twEdgeKey(c.a, c.b));
-  if (it == table_->end())
+  const twEdgePoint* found = table_->Find(twEdgeKey(c.a, c.b));
+  if (!found)
     return -1;
-  const twEdgePoint& entry = it->second;
+  const twEdgePoint& entry = *found;
   if (entry.uv[set][1] < 0)
     return entry.uv[set][0];
   // Across a seam each face keeps the UV point that its own corners give,

@@ -6,7 +6,7 @@
 // corner 0) each have their own cases.  Diagonal points that no quad case
 // used are deleted when the walk ends.
 
-#include "twEdgePoint.h"
+#include "twEdgePointTable.h"
 #include "twFaceFunc.h"
 #include "twSubdivideUVSets.h"
 

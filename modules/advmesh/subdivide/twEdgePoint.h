@@ -1,15 +1,7 @@
 #pragma once
 // What one subdivision run inserted on an edge: the new vertex, the weight
 // its smaller end got, and per UV point set (A, B) the UV points made for
-// the faces on either side (two across a texture seam, else one).  Keyed by
-// the edge as (smaller vertex, larger vertex); hashed, since a run on a
-// scan looks up every face's three edges among millions.
-
-#include "twEdgeKey.h"
-
-#include <cstdint>
-#include <functional>
-#include <unordered_map>
+// the faces on either side (two across a texture seam, else one).
 
 struct twEdgePoint {
   int point = -1;
@@ -18,12 +10,3 @@ struct twEdgePoint {
   // it differs; -1 none.
   int uv[2][2] = {{-1, -1}, {-1, -1}};
 };
-
-struct twEdgeKeyHash {
-  size_t operator()(const twEdgeKey& key) const
-  {
-    return std::hash<uint64_t>()((uint64_t(uint32_t(key.hi)) << 32) | uint32_t(key.lo));
-  }
-};
-
-using twEdgePointTable = std::unordered_map<twEdgeKey, twEdgePoint, twEdgeKeyHash>;

@@ -10,7 +10,7 @@
 #include "theSplitFaceFunc.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
-#include "twEdgePoint.h"
+#include "twEdgePointTable.h"
 #include "twHeldTaskData.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
@@ -36,6 +36,7 @@ constexpr int kFaceSelectTask = 0x2003;
 constexpr int kConstrainedKind = 0x1A000000;
 constexpr int kEdgePointBit = 4;
 constexpr int kFacePointBit = 5;
+constexpr int kSeamBit = 6;
 
 // Edge walk modes.
 constexpr int kEveryEdge = 0;
@@ -55,6 +56,18 @@ std::map<twEdgeKey, int> TagsOf(twTriMesh* mesh)
   std::map<twEdgeKey, int> tags;
   mesh->GetEdgeTags(tags);
   return tags;
+}
+
+bool HasSeamVertices(twPointSet* vertices)
+{
+  const uint8_t* flags = vertices->GetAttributeArrayUChar(0);
+  const int count = vertices->GetNumElements();
+  if (!flags)
+    return true;
+  for (int i = 0; i < count; ++i)
+    if (flags[i] & (1u << kSeamBit))
+      return true;
+  return false;
 }
 
 std::vector<int> MeshIndicesOf(twSurfaceMgr* meshes)
@@ -177,8 +190,14 @@ bool twTaskSubdivideMesh::SubdivideMeshes(const twTaskDataSubdivideMesh& r)
     twTriSet* faces = mesh->GetTriSet();
     if (!vertices || !faces)
       continue;
+    // Every edge gets a point and every triangle becomes four: room for
+    // all of them at once, rather than growing every array step by step.
+    const size_t liveFaces = static_cast<size_t>(faces->GetNumLiveElements());
+    const size_t edges = liveFaces * 3 / 2 + liveFaces / 64 + 16;
     twEdgePointTable table;
-    table.reserve(static_cast<size_t>(faces->GetNumLiveElements()) * 3 / 2 + 16);
+    table.Reserve(edges, static_cast<size_t>(vertices->GetNumElements()));
+    vertices->Reserve(static_cast<uint32_t>(static_cast<size_t>(vertices->GetNumElements()) + edges));
+    faces->Reserve(static_cast<uint32_t>(static_cast<size_t>(faces->GetNumElements()) + 3 * liveFaces));
     mesh->SetFlag0(false, false);
     vertices->SetElementFlagBitAll(kEdgePointBit, false);
     vertices->SetElementFlagBitAll(kFacePointBit, false);
@@ -196,8 +215,14 @@ bool twTaskSubdivideMesh::SubdivideMeshes(const twTaskDataSubdivideMesh& r)
     mesh->Compact(true);
     mesh->SetFlag0(true, false);
 
-    theCollectTextureSeamEdgeFunc seams;
-    mesh->ForEachEdge(&seams, kEveryEdge, 0, r.targetKind, nullptr, 1);
+    // Only edges between two seam vertices become seam edges: without seam
+    // vertices the walk would find none.
+    if (HasSeamVertices(vertices)) {
+      theCollectTextureSeamEdgeFunc seams;
+      mesh->ForEachEdge(&seams, kEveryEdge, 0, r.targetKind, nullptr, 1);
+    } else {
+      mesh->SetTextureSeamEdges({});
+    }
 
     if (smooth) {
       mesh->SetTraversalProgress(true, 81, 85);

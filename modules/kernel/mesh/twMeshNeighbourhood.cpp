@@ -361,6 +361,39 @@ const std::set<int>& twMeshNeighbourhood::GetVertexNeighbours2(int vertex)
   return result;
 }
 
+void twMeshNeighbourhood::CollectVertexNeighbours2(int vertex, std::vector<int>& out)
+{
+  // The walk of GetVertexNeighbours2, gathered unordered and sorted once.
+  out.clear();
+  const Walker walker(mesh_);
+  twTriSetImpl* set = walker.Set();
+  const int32_t* links =
+      set && set->HasAttribute(twTriSetImpl::kQuadLinks) ? set->GetAttributeArrayLong(twTriSetImpl::kQuadLinks) : nullptr;
+  const FanWalk walk = WalkFanFrom(walker, vertex, false, [&](int element) {
+    int next = -1;
+    int prev = -1;
+    if (!walker.AdjacentVertices(element, vertex, next, prev))
+      return false;
+    out.push_back(next);
+    out.push_back(prev);
+    if (links && element >= 0 && links[element] != -1) {
+      const int partner = static_cast<int>(static_cast<uint32_t>(links[element]) & twTriSetImpl::kQuadPartnerMask);
+      if (walker.IsLiveFace(partner))
+        for (int k = 0; k < 3; ++k)
+          if (const int w = walker.Vertices(partner)[k]; w != vertex)
+            out.push_back(w);
+    }
+    return true;
+  });
+  if (walk == FanWalk::kBroken) {
+    out.clear();
+    mesh_.RequestRepair();
+    return;
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 std::vector<std::pair<int, int>> twMeshNeighbourhood::GetVertexEdges(int vertex)
 {
   const std::vector<int>& ring = GetVertexNeighbours(vertex);

@@ -41,6 +41,7 @@ public:
   std::vector<int> ChainEdges(const std::deque<std::pair<int, int>>& edges);
   const std::vector<int>& GetVertexNeighbours(int vertex);
   const std::set<int>& GetVertexNeighbours2(int vertex);
+  void CollectVertexNeighbours2(int vertex, std::vector<int>& out);
   const std::set<int>& CollectFacesOfVertices(const std::set<int>& vertices);
   const std::vector<int>& GetVertexFaces(int vertex);
   std::vector<std::pair<int, int>> GetVertexEdges(int vertex);

@@ -951,6 +951,12 @@ const std::set<int>& twTriMeshImpl::GetVertexNeighbours2(int vertex)
   return neighbourhood_->GetVertexNeighbours2(vertex);
 }
 
+void twTriMeshImpl::CollectVertexNeighbours2(int vertex, std::vector<int>& out)
+{
+  OperationScope scope(*this);
+  neighbourhood_->CollectVertexNeighbours2(vertex, out);
+}
+
 const std::set<int>& twTriMeshImpl::CollectFacesOfVertices(const std::set<int>& vertices)
 {
   OperationScope scope(*this);

@@ -150,6 +150,7 @@ public:
   std::vector<int> ChainEdges(const std::deque<std::pair<int, int>>& edges) override;
   const std::vector<int>& GetVertexNeighbours(int vertex) override;
   const std::set<int>& GetVertexNeighbours2(int vertex) override;
+  void CollectVertexNeighbours2(int vertex, std::vector<int>& out) override;
   const std::set<int>& CollectFacesOfVertices(const std::set<int>& vertices) override;
   const std::vector<int>& GetVertexFaces(int vertex) override;
   std::vector<std::pair<int, int>> GetVertexEdges(int vertex) override;

@@ -242,6 +242,14 @@ TEST_F(NeighbourhoodTest, SecondNeighboursAddTheFarCornerOfAQuad)
   mesh->FaceSet()->SetQuadPartners(6, 7);
   EXPECT_EQ(mesh->GetVertexNeighbours2(5), (std::set<int>{1, 2, 4, 7, 8}));
   EXPECT_EQ(mesh->GetVertexNeighbours2(8), (std::set<int>{4, 5, 7})) << "both faces of the quad hold 8";
+  // The vector form answers the same, boundary and outside vertices too.
+  std::vector<int> collected{42};
+  for (int v = -1; v <= 9; ++v) {
+    const std::set<int>& ring = mesh->GetVertexNeighbours2(v);
+    const std::vector<int> expected(ring.begin(), ring.end());
+    mesh->CollectVertexNeighbours2(v, collected);
+    EXPECT_EQ(collected, expected) << v;
+  }
 }
 
 TEST_F(NeighbourhoodTest, QueriesOfAVertexOutsideTheMeshAnswerEmpty)
