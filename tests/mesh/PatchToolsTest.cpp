@@ -379,6 +379,9 @@ TEST(PatchFaceSelectionTexture, TheColourUnderTheCursorComesFromInsideTheMap)
   }
 
   ASSERT_TRUE(scene.host.SetTool(kFaceSelection0));
+  // A run the change of tool started ends by invalidating the pick
+  // pictures: let it end before the picture the move reads is drawn.
+  ASSERT_TRUE(scene.host.Pump());
   ASSERT_TRUE(scene.host.Redraw());
   scene.host.Drain();
   const twVec2d at = oracle.Window({-1.3, 0.4, 0.0});
