@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Optional, never run by CI: builds the libFuzzer targets with clang into
 # build-fuzz/ (or $TW_FUZZ_BUILD) and fuzzes one reader.
-# Usage: scripts/fuzz.sh [model|stl|pointcloud|vrd|analytic|image (default model)] [seconds (default 600)]
+# Usage: scripts/fuzz.sh [model|stl|pointcloud|vrd|analytic|image|cp (default model)] [seconds (default 600)]
 #                        [extra libFuzzer options ...]
 # Crashing inputs land in build-fuzz/fuzz/artifacts-<reader>/; copy each one, once the
 # reader is fixed, into the reader's regressions folder (tests/fuzz/regressions
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 build="${TW_FUZZ_BUILD:-build-fuzz}"
 reader=model
 case "${1:-}" in
-  model|stl|pointcloud|vrd|analytic|image) reader="$1"; shift ;;
+  model|stl|pointcloud|vrd|analytic|image|cp) reader="$1"; shift ;;
 esac
 seconds="${1:-600}"
 shift || true
@@ -24,6 +24,7 @@ case "$reader" in
   vrd) target=twVrdFuzz; seeds=(tests/fuzz/vrd/corpus tests/fuzz/vrd/regressions) ;;
   analytic) target=twAnalyticFuzz; seeds=(tests/fuzz/analytic/corpus tests/fuzz/analytic/regressions) ;;
   image) target=twImageFuzz; seeds=(tests/fuzz/image/corpus tests/fuzz/image/regressions) ;;
+  cp) target=twCpFuzz; seeds=(tests/fuzz/cp/corpus tests/fuzz/cp/regressions) ;;
 esac
 
 # The seeds are part of the tree: a folder missing from a checkout is a

@@ -6,6 +6,7 @@
 #include "twDisplayMgr.h"
 #include "twFileUtil.h"
 #include "twImageMagick.h"
+#include "twMapBakePasses.h"
 #include "twMeshMapMaker.h"
 #include "twMsg.h"
 #include "twShaderDataContext.h"
@@ -925,6 +926,50 @@ int tw2DImageMgrImpl::PasteImage(bool dryRun, int sourceId, int targetId, int x,
   if (!dryRun)
     target->ReleaseTextures(-1);
   return -1;
+}
+
+// --- Map baking: the constrained-point passes and fillers ------------------------------------
+
+int tw2DImageMgrImpl::GetUVKind(int mesh) { return twMapBakePasses(GetApp()).GetUVKind(mesh); }
+
+bool tw2DImageMgrImpl::RasterizeVertexUVPoints(twRasterContext& context, int mesh, int imageId,
+                                               twConstrainedPointFile& file, int uvAttribute, bool project)
+{
+  return twMapBakePasses(GetApp()).RasterizeVertexUVPoints(context, mesh, imageId, file, uvAttribute, project);
+}
+
+bool tw2DImageMgrImpl::RasterizeCornerUVPoints(twRasterContext& context, int mesh, int imageId,
+                                               twConstrainedPointFile& file, int cornerAttribute, int uvAttribute,
+                                               bool project)
+{
+  return twMapBakePasses(GetApp()).RasterizeCornerUVPoints(context, mesh, imageId, file, cornerAttribute,
+                                                           uvAttribute, project);
+}
+
+bool tw2DImageMgrImpl::WriteBasePoints(twRasterContext& context, twConstrainedPointFile& base, int imageId)
+{
+  return twMapBakePasses(GetApp()).WriteBasePoints(context, base, imageId);
+}
+
+bool tw2DImageMgrImpl::FillNormalMapFromPoints(twConstrainedPointFile& file, int imageId)
+{
+  return twMapBakePasses(GetApp()).FillNormalMapFromPoints(file, imageId);
+}
+
+bool tw2DImageMgrImpl::FillColorMapFromPoints(twConstrainedPointFile& file, int imageId)
+{
+  return twMapBakePasses(GetApp()).FillColorMapFromPoints(file, imageId);
+}
+
+bool tw2DImageMgrImpl::FillLayerMapFromPoints(twConstrainedPointFile& file, int imageId, int layer)
+{
+  return twMapBakePasses(GetApp()).FillLayerMapFromPoints(file, imageId, layer);
+}
+
+bool tw2DImageMgrImpl::FillDisplacementFromPoints(twConstrainedPointFile& base, twConstrainedPointFile& level,
+                                                  int imageId, float* minimum, float* maximum)
+{
+  return twMapBakePasses(GetApp()).FillDisplacementFromPoints(base, level, imageId, minimum, maximum);
 }
 
 int tw2DImageMgrImpl::CreateMeshMap(int mesh, int mode, int width, int height, const std::string& folder,

@@ -27,6 +27,8 @@
 #include <string>
 
 class FB_Buffer;
+class twConstrainedPointFile;
+class twRasterContext;
 
 class tw2DImageMgrImpl : public twObjectMgrAdaptor, public virtual tw2DImageMgr {
 public:
@@ -128,6 +130,19 @@ public:
   // the file, annotated with the path, not yet in the object map; null
   // when it cannot be read.
   std::unique_ptr<twImageImpl> LoadImageFile(const wchar_t* path);
+
+  // Map baking's constrained-point passes and fillers (twMapBakePasses).
+  int GetUVKind(int mesh);
+  bool RasterizeVertexUVPoints(twRasterContext& context, int mesh, int imageId, twConstrainedPointFile& file,
+                               int uvAttribute, bool project);
+  bool RasterizeCornerUVPoints(twRasterContext& context, int mesh, int imageId, twConstrainedPointFile& file,
+                               int cornerAttribute, int uvAttribute, bool project);
+  bool WriteBasePoints(twRasterContext& context, twConstrainedPointFile& base, int imageId);
+  bool FillNormalMapFromPoints(twConstrainedPointFile& file, int imageId);
+  bool FillColorMapFromPoints(twConstrainedPointFile& file, int imageId);
+  bool FillLayerMapFromPoints(twConstrainedPointFile& file, int imageId, int layer);
+  bool FillDisplacementFromPoints(twConstrainedPointFile& base, twConstrainedPointFile& level, int imageId,
+                                  float* minimum, float* maximum);
 
   // One map of a plain mesh drawn in its UV layout (twMeshMapMaker); the
   // new image's id, -1 when no map is made.

@@ -1,8 +1,8 @@
-// The image tasks of the module.  Map baking (0x202A) is not among them
-// yet.
+// The tasks of the module: the image tasks and map baking (0x202A).
 
 #include "twImageMgrTaskMap.h"
 
+#include "twTaskCreateMeshTextureMap.h"
 #include "twTaskDitherImage.h"
 #include "twTaskEditMonoImage.h"
 #include "twTaskEditRGBImage.h"
@@ -18,6 +18,7 @@ void Fill(twTaskMap& tasks)
   tasks[twTaskEditMonoImage::kTaskId] = new twTaskEditMonoImage;
   tasks[twTaskTransformImage::kTaskId] = new twTaskTransformImage;
   tasks[twTaskSurfaceMap::kTaskId] = new twTaskSurfaceMap;
+  tasks[twTaskCreateMeshTextureMap::kTaskId] = new twTaskCreateMeshTextureMap;
 }
 
 }  // namespace twImageMgrTaskMap

@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ protected:
     std::vector<uint32_t> words(size_t(width) * height, word);
     std::memcpy(images_->GetImage(id)->GetPixels(), words.data(), words.size() * 4);
     return id;
+  }
+
+  static std::set<std::string> Files(const std::string& folder)
+  {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.insert(entry.path().filename().string());
+    return names;
   }
 
   tw2DImageMgr* images_ = nullptr;
@@ -106,6 +115,48 @@ TEST_F(ImageCommandsKernelTest, ScreenCaptureAnswersAnImageOfTheViewsSize)
   EXPECT_EQ(images_->GetImage(id)->GetWidth(), width_);
   EXPECT_EQ(images_->GetImage(id)->GetHeight(), height_);
   EXPECT_EQ(std::wstring(images_->GetImage(id)->GetName()), L"Screen_Capture");
+}
+
+// The two baking commands reach the real task with the default record the
+// setters filled.  The current tool hands the request on with its own
+// object kind as the target (no tool of this system draws control meshes),
+// so both bake with the plain driver here: its colour-map step sets the
+// display flags, and a stem the task refuses leaves them as they were.
+TEST_F(ImageCommandsKernelTest, BakingCommandsRunTheTaskOnTheDefaultRecord)
+{
+  constexpr int kShown = 0x10149, kDisplay = 0x20071, kKind = 0x20072;
+  char pattern[] = "/tmp/twBakeCmdXXXXXX";
+  const std::string folder = mkdtemp(pattern);
+  const std::wstring wide(folder.begin(), folder.end());
+  ASSERT_TRUE(setTextureMapImageBasePath(wide.c_str()));
+  ASSERT_TRUE(setTextureMapWidht(16));
+  ASSERT_TRUE(setTextureMapHeight(16));
+  const auto reset = [&] {
+    app_->SetBooleanFlag(kShown, true, false);
+    app_->SetLongFlag(kDisplay, 9, false);
+    app_->SetLongFlag(kKind, 9, false);
+  };
+  const auto shownAsNewMap = [&] {
+    return !app_->GetBooleanFlag(kShown) && app_->GetLongFlag(kDisplay) == 2 && app_->GetLongFlag(kKind) == 5;
+  };
+  struct Row {
+    const char* name;
+    bool (*command)();
+  };
+  for (const Row& row : {Row{"doCreateTextureMapOnMesh", doCreateTextureMapOnMesh},
+                         Row{"doCreateTextureMapOnCMesh", doCreateTextureMapOnCMesh}}) {
+    SCOPED_TRACE(row.name);
+    reset();
+    ASSERT_TRUE(setTextureMapImageBaseName(L"a/b"));
+    ASSERT_TRUE(row.command());
+    EXPECT_TRUE(app_->GetBooleanFlag(kShown)) << "a stem with a separator is refused";
+    EXPECT_EQ(app_->GetLongFlag(kDisplay), 9);
+    ASSERT_TRUE(setTextureMapImageBaseName(L"cmd"));
+    ASSERT_TRUE(row.command());
+    EXPECT_TRUE(shownAsNewMap());
+    EXPECT_TRUE(Files(folder).empty()) << "no mesh of the tool's kind, no file";
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // read the file front to back; a file whose header does not match the
 // image leaves the image cleared and answers false.
 
+#include <list>
+
 class twApp;
 class twConstrainedPointFile;
 class twRasterContext;
@@ -12,6 +14,9 @@ class twRasterContext;
 class twMapBakePasses {
 public:
   explicit twMapBakePasses(twApp* app);
+
+  // The selected control meshes (kind 0x1A000000) in selection order.
+  static std::list<int> SelectedControlMeshes(twApp* app);
 
   // 0 none, 1 one vertex UV layer, 2 several (both read 474), 3 corner UVs
   // of set A, 4 corner UVs of set B.
