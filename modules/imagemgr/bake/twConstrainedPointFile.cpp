@@ -3,19 +3,17 @@
 #include "twFileSystem.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace twConstrainedPointFileDetail {
 
 constexpr uint8_t kEmptyKind = 0xFF;
-// About a megabyte of empty records per write while a file is created.
-constexpr size_t kRecordsPerChunk = 52429;
 
 void PutWord(unsigned char* at, uint32_t word)
 {
@@ -30,30 +28,36 @@ uint32_t GetWord(const unsigned char* at)
   return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
-bool WriteAll(FILE* file, const void* bytes, size_t count)
+// Reserves the whole file on disk, so that a full disk fails here and not
+// in a store through the map (which would end the process), and maps it.
+bool ReserveAndMap(int fd, size_t bytes, twMappedFile& map)
 {
-  return std::fwrite(bytes, 1, count, file) == count;
+  if (::posix_fallocate(fd, 0, static_cast<off_t>(bytes)) != 0 || !map.MapWritable(fd) || map.Size() != bytes)
+    return false;
+  // Every page is written below: fault them in at once, writable (kernels
+  // without this advice just fault them one by one).
+#ifdef MADV_POPULATE_WRITE
+  ::madvise(map.MutableData(), bytes, MADV_POPULATE_WRITE);
+#endif
+  return true;
 }
 
-// Writes the header and every record empty, front to back.
-bool WriteEmptyFile(FILE* file, int width, int height)
+// The header and every record empty, front to back, through the map: the
+// pages a bake then stores into are already mapped and writable, where
+// records first written with write() would cost a write fault each on the
+// bake's scattered first stores.
+void WriteEmptyRecords(char* data, int width, int height)
 {
-  unsigned char header[twConstrainedPointFile::kHeaderBytes] = {};
-  PutWord(header, static_cast<uint32_t>(width));
-  PutWord(header + 4, static_cast<uint32_t>(height));
-  if (!WriteAll(file, header, sizeof header))
-    return false;
+  auto* bytes = reinterpret_cast<unsigned char*>(data);
+  std::memset(bytes, 0, twConstrainedPointFile::kHeaderBytes);
+  PutWord(bytes, static_cast<uint32_t>(width));
+  PutWord(bytes + 4, static_cast<uint32_t>(height));
   const size_t records = size_t(width) * size_t(height);
-  std::vector<unsigned char> chunk(std::min(records, kRecordsPerChunk) * twConstrainedPointFile::kRecordBytes, 0);
-  for (size_t i = 0; i < chunk.size(); i += twConstrainedPointFile::kRecordBytes)
-    chunk[i] = kEmptyKind;
-  for (size_t done = 0; done < records;) {
-    const size_t n = std::min(records - done, kRecordsPerChunk);
-    if (!WriteAll(file, chunk.data(), n * twConstrainedPointFile::kRecordBytes))
-      return false;
-    done += n;
+  unsigned char* at = bytes + twConstrainedPointFile::kHeaderBytes;
+  for (size_t i = 0; i < records; ++i, at += twConstrainedPointFile::kRecordBytes) {
+    std::memset(at, 0, twConstrainedPointFile::kRecordBytes);
+    at[0] = kEmptyKind;
   }
-  return std::fflush(file) == 0 && !std::ferror(file);
 }
 
 bool SameFile(const std::string& path, int fd)
@@ -91,9 +95,6 @@ bool twConstrainedPointFile::Create(const std::string& path, int width, int heig
   FILE* file = twCreateFileExclusive(path);
   if (!file)
     return false;
-  // Large writes straight to the file: the buffer of the stream would only
-  // copy them.
-  std::setvbuf(file, nullptr, _IONBF, 0);
   createdFd_ = ::fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
   if (createdFd_ < 0) {
     // Made a moment ago and not yet known to anyone.
@@ -102,14 +103,14 @@ bool twConstrainedPointFile::Create(const std::string& path, int width, int heig
     return false;
   }
   created_ = true;
-  const bool ready = twConstrainedPointFileDetail::WriteEmptyFile(file, width, height) &&
-                     map_.MapWritable(fileno(file)) &&
-                     map_.Size() == kHeaderBytes + kRecordBytes * size_t(width) * size_t(height);
+  const bool ready = twConstrainedPointFileDetail::ReserveAndMap(
+      fileno(file), kHeaderBytes + kRecordBytes * size_t(width) * size_t(height), map_);
   std::fclose(file);
   if (!ready) {
     Remove();
     return false;
   }
+  twConstrainedPointFileDetail::WriteEmptyRecords(map_.MutableData(), width, height);
   records_ = size_t(width) * size_t(height);
   return true;
 }
