@@ -258,6 +258,12 @@ bool SaveImageFile(twApp* app, twImage& image, const wchar_t* path)
   picture.get()->matte = channels == 4 ? MagickTrue : MagickFalse;
   CopyMagickString(info.get()->magick, coder.c_str(), MaxTextExtent);
   CopyMagickString(picture.get()->magick, coder.c_str(), MaxTextExtent);
+  // Left to itself the TIFF coder writes a picture of only black and white
+  // as one bit per pixel, and fails writing that into memory ("IO error
+  // writing tag data"): UV outlines and masks are such pictures.  The
+  // image's own channels are what the file keeps.
+  if (coder == "TIFF")
+    info.get()->type = channels == 4 ? TrueColorMatteType : TrueColorType;
   size_t length = 0;
   void* blob = ImageToBlob(info.get(), picture.get(), &length, exception.get());
   if (!blob || length == 0 || exception.get()->severity >= ErrorException) {

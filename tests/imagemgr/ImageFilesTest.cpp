@@ -152,6 +152,28 @@ TEST_F(ImageFilesTest, RoundTripsKeepOrientationAndMakeEveryPixelOpaque)
   }
 }
 
+// Outline maps and masks hold only black and white; the TIFF coder would
+// write them one bit deep and failed doing so into memory.
+TEST_F(ImageFilesTest, BlackAndWhitePicturesSaveAsTheyStand)
+{
+  const auto pattern = [](int x, int y) {
+    return (x + y) % 3 == 0 ? Rgba(255, 255, 255, 255) : Rgba(0, 0, 0, 255);
+  };
+  const int id = Make(4, 256, 128, pattern);
+  ASSERT_NE(id, -1);
+  for (const std::string name : {"bw.tif", "bw.png"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Save(id, File(name)));
+    const int back = Load(File(name));
+    ASSERT_NE(back, -1) << printed_;
+    int differing = 0;
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 256; ++x)
+        differing += (Pixel(back, x, y) & 0xFFFFFFu) != (pattern(x, y) & 0xFFFFFFu);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST_F(ImageFilesTest, FilesOfOtherProgramsReadUpright)
 {
   // Qt writes the top row first: red on top, blue at the bottom, with a

@@ -7,7 +7,9 @@
 #include "twApi.h"
 #include "twDataBaseMgr.h"
 #include "twSurfaceMgr.h"
+#include "twPointSet.h"
 #include "twTaskApi.h"
+#include "twTriMesh.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -62,6 +64,10 @@ struct Rgba {
 Rgba ReadTiff(const std::string& path)
 {
   Rgba out;
+  // The image module's coder points libtiff's process-wide handlers at
+  // records of its own: this reader reports nothing through them.
+  TIFFSetErrorHandler(nullptr);
+  TIFFSetWarningHandler(nullptr);
   TIFF* tiff = TIFFOpen(path.c_str(), "r");
   if (!tiff)
     return out;
@@ -105,6 +111,9 @@ TEST_F(BakeCommandsKernelTest, ASphereGetsANormalMapAndItsUVLayout)
   meshes->SelectObject(index, false);
   ASSERT_TRUE(twApi_SetTool(kMeshSelectionTool) == 1 || twApi_GetCurrentToolID() == kMeshSelectionTool);
   ASSERT_TRUE(doCreateTextureUVOnSelectedMeshSphericalProjection());
+  twTriMesh* mesh = meshes->GetMesh(index);
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_TRUE(mesh->GetPointSetSlot(0)->HasAttribute(474)) << "the projection gives the vertices texture coordinates";
 
   char pattern[] = "/tmp/twBakeFlowXXXXXX";
   const std::string folder = mkdtemp(pattern);
@@ -121,6 +130,9 @@ TEST_F(BakeCommandsKernelTest, ASphereGetsANormalMapAndItsUVLayout)
   const std::string stem = folder + "/ball";
   const Rgba normals = ReadTiff(stem + "_normal_" + std::to_string(index) + ".tif");
   const Rgba layout = ReadTiff(stem + "_edge_" + std::to_string(index) + ".tif");
+  if (normals.width == 0 || layout.width == 0)
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      ADD_FAILURE() << "written: " << entry.path().filename();
   ASSERT_EQ(normals.width, 256);
   ASSERT_EQ(normals.height, 128);
   ASSERT_EQ(layout.width, 256);
@@ -157,6 +169,7 @@ TEST_F(BakeCommandsKernelTest, ASphereGetsANormalMapAndItsUVLayout)
     black += TIFFGetR(word) == 0 && TIFFGetG(word) == 0 && TIFFGetB(word) == 0;
   }
   EXPECT_GT(white, 0u);
-  EXPECT_GT(black, white);
+  EXPECT_GT(black, 0u);
+  EXPECT_GT(white + black, layout.words.size() * 9 / 10) << "every drawn pixel is a span end or inside";
   std::filesystem::remove_all(folder);
 }
