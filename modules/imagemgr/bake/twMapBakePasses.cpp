@@ -90,6 +90,41 @@ void DrawFace(twRasterContext& context, twImageImpl& image, twConstrainedPointFi
                           Corner(uv[2], 2, width, height));
 }
 
+// The image a rasterize pass draws into, made ready for the mesh; null
+// when there is no such image.
+twImageImpl* PassImage(twApp* app, twRasterContext& context, int mesh, int imageId)
+{
+  tw2DImageMgrImpl* images = Images(app);
+  twImageImpl* image = images ? images->Find(imageId) : nullptr;
+  if (!image)
+    return nullptr;
+  context.SetCurrentMesh(mesh);
+  image->SetFloatMode(false);
+  return image;
+}
+
+// Every used, shown face whose three corners `cornerUV` reads (false: the
+// face names no coordinates to draw) into the image and the file.
+template <class CornerUV>
+void DrawUVFaces(twRasterContext& context, twImageImpl& image, twConstrainedPointFile& file, bool project,
+                 twTriMesh& mesh, twTriSet& faces, CornerUV cornerUV)
+{
+  const int faceCount = faces.GetNumElements();
+  for (int f = 0; f < faceCount; ++f) {
+    if (!faces.IsElementUsed(f) || mesh.IsElementHidden(f))
+      continue;
+    const int* v = faces.GetFaceVertices(f);
+    if (!v)
+      continue;
+    twVec2f uv[3];
+    bool drawable = true;
+    for (int c = 0; c < 3 && drawable; ++c)
+      drawable = cornerUV(f, c, v, &uv[c]);
+    if (drawable)
+      DrawFace(context, image, file, project, f, v, uv);
+  }
+}
+
 uint32_t Word(const unsigned char rgba[4])
 {
   return uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
@@ -139,35 +174,21 @@ bool twMapBakePasses::RasterizeVertexUVPoints(twRasterContext& context, int mesh
   twTriMesh* m = MeshOf(app_, mesh);
   if (!m)
     return true;
-  tw2DImageMgrImpl* images = Images(app_);
-  twImageImpl* image = images ? images->Find(imageId) : nullptr;
+  twImageImpl* image = PassImage(app_, context, mesh, imageId);
   if (!image)
     return false;
   twPointSet* vertices = m->GetPointSetSlot(0);
   twTriSet* faces = m->GetTriSet();
-  context.SetCurrentMesh(mesh);
-  image->SetFloatMode(false);
   if (!vertices || !faces || !vertices->HasAttribute(uvAttribute))
     return true;
   const int vertexCount = vertices->GetNumElements();
-  const int faceCount = faces->GetNumElements();
-  for (int f = 0; f < faceCount; ++f) {
-    if (!faces->IsElementUsed(f) || m->IsElementHidden(f))
-      continue;
-    const int* v = faces->GetFaceVertices(f);
-    if (!v)
-      continue;
-    twVec2f uv[3];
-    bool drawable = true;
-    for (int c = 0; c < 3 && drawable; ++c) {
-      const twVec2f* read = v[c] >= 0 && v[c] < vertexCount ? vertices->GetValueVec2f(uvAttribute, v[c]) : nullptr;
-      drawable = read && Covered(*read);
-      if (drawable)
-        uv[c] = *read;
-    }
-    if (drawable)
-      DrawFace(context, *image, file, project, f, v, uv);
-  }
+  DrawUVFaces(context, *image, file, project, *m, *faces, [&](int, int c, const int* v, twVec2f* uv) {
+    const twVec2f* read = v[c] >= 0 && v[c] < vertexCount ? vertices->GetValueVec2f(uvAttribute, v[c]) : nullptr;
+    if (!read || !Covered(*read))
+      return false;
+    *uv = *read;
+    return true;
+  });
   return true;
 }
 
@@ -178,14 +199,11 @@ bool twMapBakePasses::RasterizeCornerUVPoints(twRasterContext& context, int mesh
   twTriMesh* m = MeshOf(app_, mesh);
   if (!m)
     return true;
-  tw2DImageMgrImpl* images = Images(app_);
-  twImageImpl* image = images ? images->Find(imageId) : nullptr;
+  twImageImpl* image = PassImage(app_, context, mesh, imageId);
   if (!image)
     return false;
   twTriSet* faces = m->GetTriSet();
   twPointSet* uvSet = m->GetExtraPointSetB();
-  context.SetCurrentMesh(mesh);
-  image->SetFloatMode(false);
   if (cornerAttribute != kCornerUVsB || !faces || !faces->HasAttribute(cornerAttribute) || !uvSet ||
       !uvSet->HasAttribute(uvAttribute))
     return true;
@@ -194,26 +212,15 @@ bool twMapBakePasses::RasterizeCornerUVPoints(twRasterContext& context, int mesh
   if (!corners || !coordinates)
     return true;
   const int uvCount = uvSet->GetNumElements();
-  const int faceCount = faces->GetNumElements();
-  for (int f = 0; f < faceCount; ++f) {
-    if (!faces->IsElementUsed(f) || m->IsElementHidden(f))
-      continue;
-    const int* v = faces->GetFaceVertices(f);
-    if (!v)
-      continue;
+  DrawUVFaces(context, *image, file, project, *m, *faces, [&](int f, int c, const int*, twVec2f* uv) {
     // The texture-coordinate task leaves -1 in corners it could not
     // place: such a face names no coordinates to draw.
-    twVec2f uv[3];
-    bool drawable = true;
-    for (int c = 0; c < 3 && drawable; ++c) {
-      const int32_t k = corners[3 * size_t(f) + size_t(c)];
-      drawable = k >= 0 && k < uvCount && Covered(coordinates[k]);
-      if (drawable)
-        uv[c] = coordinates[k];
-    }
-    if (drawable)
-      DrawFace(context, *image, file, project, f, v, uv);
-  }
+    const int32_t k = corners[3 * size_t(f) + size_t(c)];
+    if (k < 0 || k >= uvCount || !Covered(coordinates[k]))
+      return false;
+    *uv = coordinates[k];
+    return true;
+  });
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "twDataBaseMgr.h"
 #include "twHeldTaskData.h"
 #include "twImageImpl.h"
+#include "twMapBakePasses.h"
 #include "twMapOutput.h"
 #include "twPointSet.h"
 #include "twRasterContext.h"
@@ -131,6 +132,51 @@ bool ReadUV(twPointSet& points, int attribute, int index, float* u, float* v)
   return true;
 }
 
+// Corner values shared by the generators that draw the same quantity
+// through different UVs (corner sets, vertex layers, atlas tiles).
+auto ColourValues(twPointSet& vertices, int colours)
+{
+  return [&vertices, colours](int, const int* vertex, twRasterVertex* out) {
+    for (int k = 0; k < 3; ++k) {
+      const TData32* c = vertices.GetValueTData32(colours, vertex[k]);
+      out[k].red = c ? c->rgba.r : 0.0f;
+      out[k].green = c ? c->rgba.g : 0.0f;
+      out[k].blue = c ? c->rgba.b : 0.0f;
+    }
+    return true;
+  };
+}
+
+auto NormalValues(twPointSet& vertices)
+{
+  return [&vertices](int, const int* vertex, twRasterVertex* out) {
+    for (int k = 0; k < 3; ++k) {
+      const twVec3f n = vertices.GetNormal(vertex[k], 0);
+      out[k].red = NormalByte(n.x);
+      out[k].green = NormalByte(n.y);
+      out[k].blue = NormalByte(n.z);
+    }
+    return true;
+  };
+}
+
+// A colour layer's own coordinates and its per-vertex weight; a face no
+// corner of which weighs anything is skipped.
+auto LayerValues(twPointSet& vertices, int id, bool weighted)
+{
+  return [&vertices, id, weighted](int, const int* vertex, twRasterVertex* out) {
+    bool any = false;
+    for (int k = 0; k < 3; ++k) {
+      const twVec2f* st = vertices.GetValueVec2f(id, vertex[k]);
+      out[k].s = st ? st->x : 0.0f;
+      out[k].t = st ? st->y : 0.0f;
+      out[k].w = weighted ? vertices.GetValueUChar(id + kLayerWeightOffset, vertex[k]) / 255.0f : 1.0f;
+      any = any || out[k].w != 0.0f;
+    }
+    return any;
+  };
+}
+
 }  // namespace twMeshMapMakerDetail
 
 twMeshMapMaker::twMeshMapMaker(twApp* app) : app_(app) {}
@@ -139,26 +185,8 @@ twMeshMapMaker::twMeshMapMaker(twApp* app) : app_(app) {}
 
 int twMeshMapMaker::GetUVKind(int meshIndex)
 {
-  using namespace twMeshMapMakerDetail;
-  twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
-  twTriMesh* mesh = meshes ? meshes->GetMesh(meshIndex) : nullptr;
-  if (!mesh)
-    return 0;
-  twPointSet* vertices = mesh->GetPointSetSlot(0);
-  twTriSet* faces = mesh->GetTriSet();
-  int layers = 0;
-  if (vertices)
-    for (int id = kFirstUVLayer; id <= kLastUVLayer; ++id)
-      layers += vertices->HasAttribute(id) ? 1 : 0;
-  if (layers == 1)
-    return 1;
-  if (layers > 1)
-    return 2;
-  if (faces && faces->HasAttribute(kSetBCorners))
-    return 4;
-  if (faces && faces->HasAttribute(kSetACorners))
-    return 3;
-  return 0;
+  // The control-mesh bake reads a mesh's UVs by the same rules.
+  return twMapBakePasses(app_).GetUVKind(meshIndex);
 }
 
 int twMeshMapMaker::GetColorKind(int meshIndex, int uvKind)
@@ -622,11 +650,8 @@ int twMeshMapMaker::VertexColours(Call& call, int mode)
 int twMeshMapMaker::CornerColours(Call& call, int mode)
 {
   using namespace twMeshMapMakerDetail;
-  twPointSet* set = mode == 4 ? call.setA : call.setB;
-  const int uvAttribute = mode == 4 ? kSetAUVs : kSetBUVs;
-  const int corners = mode == 4 ? kSetACorners : kSetBCorners;
-  if (!set || !set->HasAttribute(uvAttribute) || !call.faces->HasAttribute(corners) ||
-      !call.vertices->HasAttribute(colorAttribute_))
+  UVSource uv;
+  if (!CornerUVs(call, mode == 4, &uv) || !call.vertices->HasAttribute(colorAttribute_))
     return -1;
   const int map = NewMap(call.width, call.height);
   twImageImpl* image = ImageOf(map);
@@ -634,18 +659,8 @@ int twMeshMapMaker::CornerColours(Call& call, int mode)
     return -1;
   twPointSet& vertices = *call.vertices;
   const int colours = colorAttribute_;
-  DrawFaces(call, *image, mode, kPixelColour, {set, uvAttribute, corners, -1},
-            [&vertices, colours](int, const int* vertex, twRasterVertex* out) {
-              for (int k = 0; k < 3; ++k) {
-                const TData32* c = vertices.GetValueTData32(colours, vertex[k]);
-                out[k].red = c ? c->rgba.r : 0.0f;
-                out[k].green = c ? c->rgba.g : 0.0f;
-                out[k].blue = c ? c->rgba.b : 0.0f;
-              }
-              return true;
-            },
-            call.maxUVLength);
-  Bind(map, {{set, uvAttribute}}, true);
+  DrawFaces(call, *image, mode, kPixelColour, uv, ColourValues(vertices, colours), call.maxUVLength);
+  Bind(map, {{uv.points, uv.uvAttribute}}, true);
   return map;
 }
 
@@ -732,53 +747,20 @@ int twMeshMapMaker::LayerBlend(Call& call, int mode)
     return -1;
   layers_ = drawn;
 
-  if (mode == 9 || mode == 12) {
-    const int map = NewMap(call.width, call.height);
-    if (!ImageOf(map))
-      return -1;
-    if (!DrawAtlas(call, map, mode)) {
-      app_->GetDataBaseMgr()->Get2DImageMgr()->DeleteObject(map, false);
-      return -1;
-    }
-    FillHoles(map);
-    return map;
-  }
+  if (mode == 9 || mode == 12)
+    return AtlasMap(call, mode);
 
-  const bool setA = mode == 10 || mode == 13;
-  twPointSet* set = setA ? call.setA : call.setB;
-  const int uvAttribute = setA ? kSetAUVs : kSetBUVs;
-  const int corners = setA ? kSetACorners : kSetBCorners;
-  if (!set || !set->HasAttribute(uvAttribute) || !call.faces->HasAttribute(corners))
+  UVSource uv;
+  if (!CornerUVs(call, mode == 10 || mode == 13, &uv))
     return -1;
   const int map = NewMap(call.width, call.height);
   twImageImpl* image = ImageOf(map);
   if (!image)
     return -1;
-  image->AllocFloatLayer(0);
-  twPointSet& vertices = *call.vertices;
-  for (int id : layers_) {
-    const int source = vertices.GetLayerTextureId(id);
-    sources_.insert(source);
-    call.context->SetSourceImage(source);
-    const bool weighted = vertices.HasAttribute(id + kLayerWeightOffset);
-    DrawFaces(call, *image, mode, kPixelBlend, {set, uvAttribute, corners, -1},
-              [&vertices, id, weighted](int, const int* vertex, twRasterVertex* out) {
-                bool any = false;
-                for (int k = 0; k < 3; ++k) {
-                  const twVec2f* st = vertices.GetValueVec2f(id, vertex[k]);
-                  out[k].s = st ? st->x : 0.0f;
-                  out[k].t = st ? st->y : 0.0f;
-                  out[k].w = weighted ? vertices.GetValueUChar(id + kLayerWeightOffset, vertex[k]) / 255.0f : 1.0f;
-                  any = any || out[k].w != 0.0f;
-                }
-                return any;
-              },
-              call.maxUVLength);
-  }
-  call.context->SetSourceImage(-1);
+  DrawBlendLayers(call, *image, mode, uv);
   image->FreeFloatLayer(0);
   if (mode == 10 || mode == 11)
-    Bind(map, {{set, uvAttribute}}, true);
+    Bind(map, {{uv.points, uv.uvAttribute}}, true);
   return map;
 }
 
@@ -787,38 +769,16 @@ int twMeshMapMaker::Normals(Call& call, int mode)
   using namespace twMeshMapMakerDetail;
   if (!call.vertices->HasNormals(0))
     return -1;
-  if (mode == 16) {
-    const int map = NewMap(call.width, call.height);
-    if (!ImageOf(map))
-      return -1;
-    if (!DrawAtlas(call, map, mode)) {
-      app_->GetDataBaseMgr()->Get2DImageMgr()->DeleteObject(map, false);
-      return -1;
-    }
-    FillHoles(map);
-    return map;
-  }
-  twPointSet* set = mode == 17 ? call.setA : call.setB;
-  const int uvAttribute = mode == 17 ? kSetAUVs : kSetBUVs;
-  const int corners = mode == 17 ? kSetACorners : kSetBCorners;
-  if (!set || !set->HasAttribute(uvAttribute) || !call.faces->HasAttribute(corners))
+  if (mode == 16)
+    return AtlasMap(call, mode);
+  UVSource uv;
+  if (!CornerUVs(call, mode == 17, &uv))
     return -1;
   const int map = NewMap(call.width, call.height);
   twImageImpl* image = ImageOf(map);
   if (!image)
     return -1;
-  twPointSet& vertices = *call.vertices;
-  DrawFaces(call, *image, mode, kPixelColour, {set, uvAttribute, corners, -1},
-            [&vertices](int, const int* vertex, twRasterVertex* out) {
-              for (int k = 0; k < 3; ++k) {
-                const twVec3f n = vertices.GetNormal(vertex[k], 0);
-                out[k].red = NormalByte(n.x);
-                out[k].green = NormalByte(n.y);
-                out[k].blue = NormalByte(n.z);
-              }
-              return true;
-            },
-            call.maxUVLength);
+  DrawFaces(call, *image, mode, kPixelColour, uv, NormalValues(*call.vertices), call.maxUVLength);
   FillHoles(map);
   return map;
 }
@@ -828,11 +788,8 @@ int twMeshMapMaker::Displacement(Call& call, int mode)
   using namespace twMeshMapMakerDetail;
   if (!call.vertices->HasAttribute(kDisplacement))
     return -1;
-  const bool setA = mode == 25 || call.uvKind == 3;
-  twPointSet* set = setA ? call.setA : call.setB;
-  const int uvAttribute = setA ? kSetAUVs : kSetBUVs;
-  const int corners = setA ? kSetACorners : kSetBCorners;
-  if (!set || !set->HasAttribute(uvAttribute) || !call.faces->HasAttribute(corners))
+  UVSource uv;
+  if (!CornerUVs(call, mode == 25 || call.uvKind == 3, &uv))
     return -1;
   const int map = NewMap(call.width, call.height);
   twImageImpl* image = ImageOf(map);
@@ -841,7 +798,7 @@ int twMeshMapMaker::Displacement(Call& call, int mode)
   image->SetFloatMode(true);
   image->FillFloat(0.0f);
   twPointSet& vertices = *call.vertices;
-  DrawFaces(call, *image, mode, kPixelValue, {set, uvAttribute, corners, -1},
+  DrawFaces(call, *image, mode, kPixelValue, uv,
             [&vertices](int, const int* vertex, twRasterVertex* out) {
               for (int k = 0; k < 3; ++k)
                 out[k].w = vertices.GetValueFloat(kDisplacement, vertex[k]);
@@ -859,13 +816,8 @@ int twMeshMapMaker::Outline(Call& call, int mode)
     if (!call.vertices->HasAttribute(kFirstUVLayer))
       return -1;
     uv = {call.vertices, kFirstUVLayer, -1, 0};
-  } else {
-    twPointSet* set = mode == 51 ? call.setA : call.setB;
-    const int uvAttribute = mode == 51 ? kSetAUVs : kSetBUVs;
-    const int corners = mode == 51 ? kSetACorners : kSetBCorners;
-    if (!set || !set->HasAttribute(uvAttribute) || !call.faces->HasAttribute(corners))
-      return -1;
-    uv = {set, uvAttribute, corners, -1};
+  } else if (!CornerUVs(call, mode == 51, &uv)) {
+    return -1;
   }
   const int map = NewMap(call.width, call.height);
   twImageImpl* image = ImageOf(map);
@@ -878,6 +830,48 @@ int twMeshMapMaker::Outline(Call& call, int mode)
 
 // --- Atlas --------------------------------------------------------------------------------------
 
+void twMeshMapMaker::DrawBlendLayers(Call& call, twImageImpl& image, int mode, const UVSource& uv)
+{
+  using namespace twMeshMapMakerDetail;
+  // Every drawn colour layer through its own coordinates, weighted per
+  // vertex, accumulated in float layer 0.
+  image.AllocFloatLayer(0);
+  twPointSet& vertices = *call.vertices;
+  for (int id : layers_) {
+    const int source = vertices.GetLayerTextureId(id);
+    sources_.insert(source);
+    call.context->SetSourceImage(source);
+    const bool weighted = vertices.HasAttribute(id + kLayerWeightOffset);
+    DrawFaces(call, image, mode, kPixelBlend, uv, LayerValues(vertices, id, weighted), call.maxUVLength);
+  }
+  call.context->SetSourceImage(-1);
+}
+
+int twMeshMapMaker::AtlasMap(Call& call, int mode)
+{
+  const int map = NewMap(call.width, call.height);
+  if (!ImageOf(map))
+    return -1;
+  if (!DrawAtlas(call, map, mode)) {
+    app_->GetDataBaseMgr()->Get2DImageMgr()->DeleteObject(map, false);
+    return -1;
+  }
+  FillHoles(map);
+  return map;
+}
+
+bool twMeshMapMaker::CornerUVs(const Call& call, bool setA, UVSource* uv)
+{
+  using namespace twMeshMapMakerDetail;
+  twPointSet* set = setA ? call.setA : call.setB;
+  const int uvAttribute = setA ? kSetAUVs : kSetBUVs;
+  const int corners = setA ? kSetACorners : kSetBCorners;
+  if (!set || !set->HasAttribute(uvAttribute) || !call.faces->HasAttribute(corners))
+    return false;
+  *uv = {set, uvAttribute, corners, -1};
+  return true;
+}
+
 bool twMeshMapMaker::DrawLayerTile(Call& call, twImageImpl& tile, int mode, int uvAttribute, int maskBit)
 {
   using namespace twMeshMapMakerDetail;
@@ -886,56 +880,18 @@ bool twMeshMapMaker::DrawLayerTile(Call& call, twImageImpl& tile, int mode, int 
   if (mode == 2 || mode == 3) {
     const int colours = colorAttribute_;
     DrawFaces(call, tile, 2, kPixelColour, uv,
-              [&vertices, colours](int, const int* vertex, twRasterVertex* out) {
-                for (int k = 0; k < 3; ++k) {
-                  const TData32* c = vertices.GetValueTData32(colours, vertex[k]);
-                  out[k].red = c ? c->rgba.r : 0.0f;
-                  out[k].green = c ? c->rgba.g : 0.0f;
-                  out[k].blue = c ? c->rgba.b : 0.0f;
-                }
-                return true;
-              },
+              ColourValues(vertices, colours),
               call.maxUVLength);
     FillHoles(tile.GetIndex());
     return true;
   }
   if (mode == 16) {
     DrawFaces(call, tile, 16, kPixelColour, uv,
-              [&vertices](int, const int* vertex, twRasterVertex* out) {
-                for (int k = 0; k < 3; ++k) {
-                  const twVec3f n = vertices.GetNormal(vertex[k], 0);
-                  out[k].red = NormalByte(n.x);
-                  out[k].green = NormalByte(n.y);
-                  out[k].blue = NormalByte(n.z);
-                }
-                return true;
-              },
+              NormalValues(vertices),
               call.maxUVLength);
     return true;
   }
-  // Blend tiles: every drawn colour layer through its own coordinates,
-  // weighted per vertex, accumulated in float layer 0.
-  tile.AllocFloatLayer(0);
-  for (int id : layers_) {
-    const int source = vertices.GetLayerTextureId(id);
-    sources_.insert(source);
-    call.context->SetSourceImage(source);
-    const bool weighted = vertices.HasAttribute(id + kLayerWeightOffset);
-    DrawFaces(call, tile, mode, kPixelBlend, uv,
-              [&vertices, id, weighted](int, const int* vertex, twRasterVertex* out) {
-                bool any = false;
-                for (int k = 0; k < 3; ++k) {
-                  const twVec2f* st = vertices.GetValueVec2f(id, vertex[k]);
-                  out[k].s = st ? st->x : 0.0f;
-                  out[k].t = st ? st->y : 0.0f;
-                  out[k].w = weighted ? vertices.GetValueUChar(id + kLayerWeightOffset, vertex[k]) / 255.0f : 1.0f;
-                  any = any || out[k].w != 0.0f;
-                }
-                return any;
-              },
-              call.maxUVLength);
-  }
-  call.context->SetSourceImage(-1);
+  DrawBlendLayers(call, tile, mode, uv);
   if (mode == 12)
     for (int y = 0; y < tile.GetHeight(); ++y)
       for (int x = 0; x < tile.GetWidth(); ++x) {

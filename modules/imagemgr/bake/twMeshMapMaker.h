@@ -133,6 +133,14 @@ private:
                         const float u[3], const float v[3], twRasterVertex corners[3], float lengthLimit);
   void DrawAt(Call& call, twImageImpl& image, int pixelMode, const float u[3], const float v[3],
               twRasterVertex corners[3]);
+  // Every colour layer of the call blended into the image through the UVs.
+  void DrawBlendLayers(Call& call, twImageImpl& image, int mode, const UVSource& uv);
+  // A new map of the atlas of every vertex UV layer, holes filled; -1 and
+  // nothing left behind when none is drawn.
+  int AtlasMap(Call& call, int mode);
+  // The corner UVs of set A or B, false when the mesh has not both the set's
+  // coordinates and the faces' indices into it.
+  static bool CornerUVs(const Call& call, bool setA, UVSource* uv);
   // Tiles of every vertex UV layer, pasted into the map.
   bool DrawAtlas(Call& call, int map, int mode);
   bool DrawLayerTile(Call& call, twImageImpl& tile, int mode, int uvAttribute, int maskBit);

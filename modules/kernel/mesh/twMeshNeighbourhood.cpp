@@ -272,6 +272,37 @@ bool RingOf(const Walker& walker, int vertex, std::vector<int>& ring)
 
 }  // namespace
 
+namespace twMeshNeighbourhoodDetail {
+
+// The fan of a vertex with the far corners of its quads: every neighbour
+// is handed to `add` as the walk meets it (repeats included).
+template <class Walker, class Add>
+FanWalk WalkNeighbours2(const Walker& walker, int vertex, Add&& add)
+{
+  twTriSetImpl* set = walker.Set();
+  const int32_t* links =
+      set && set->HasAttribute(twTriSetImpl::kQuadLinks) ? set->GetAttributeArrayLong(twTriSetImpl::kQuadLinks) : nullptr;
+  return WalkFanFrom(walker, vertex, false, [&](int element) {
+    int next = -1;
+    int prev = -1;
+    if (!walker.AdjacentVertices(element, vertex, next, prev))
+      return false;
+    add(next);
+    add(prev);
+    if (links && element >= 0 && links[element] != -1) {
+      // The far corner of the quad is a neighbour across the diagonal.
+      const int partner = static_cast<int>(static_cast<uint32_t>(links[element]) & twTriSetImpl::kQuadPartnerMask);
+      if (walker.IsLiveFace(partner))
+        for (int k = 0; k < 3; ++k)
+          if (const int w = walker.Vertices(partner)[k]; w != vertex)
+            add(w);
+    }
+    return true;
+  });
+}
+
+}  // namespace twMeshNeighbourhoodDetail
+
 const std::vector<int>& twMeshNeighbourhood::FacesAround(const Walker& walker, int vertex)
 {
   std::vector<int>& result = mesh_.FaceBuffer();
@@ -333,27 +364,8 @@ const std::set<int>& twMeshNeighbourhood::GetVertexNeighbours2(int vertex)
 {
   std::set<int>& result = mesh_.VertexResultSet();
   result.clear();
-  const Walker walker(mesh_);
-  twTriSetImpl* set = walker.Set();
-  const int32_t* links =
-      set && set->HasAttribute(twTriSetImpl::kQuadLinks) ? set->GetAttributeArrayLong(twTriSetImpl::kQuadLinks) : nullptr;
-  const FanWalk walk = WalkFanFrom(walker, vertex, false, [&](int element) {
-    int next = -1;
-    int prev = -1;
-    if (!walker.AdjacentVertices(element, vertex, next, prev))
-      return false;
-    result.insert(next);
-    result.insert(prev);
-    if (links && element >= 0 && links[element] != -1) {
-      // The far corner of the quad is a neighbour across the diagonal.
-      const int partner = static_cast<int>(static_cast<uint32_t>(links[element]) & twTriSetImpl::kQuadPartnerMask);
-      if (walker.IsLiveFace(partner))
-        for (int k = 0; k < 3; ++k)
-          if (const int w = walker.Vertices(partner)[k]; w != vertex)
-            result.insert(w);
-    }
-    return true;
-  });
+  const FanWalk walk = twMeshNeighbourhoodDetail::WalkNeighbours2(Walker(mesh_), vertex,
+                                                                  [&](int w) { result.insert(w); });
   if (walk == FanWalk::kBroken) {
     result.clear();
     mesh_.RequestRepair();
@@ -365,26 +377,8 @@ void twMeshNeighbourhood::CollectVertexNeighbours2(int vertex, std::vector<int>&
 {
   // The walk of GetVertexNeighbours2, gathered unordered and sorted once.
   out.clear();
-  const Walker walker(mesh_);
-  twTriSetImpl* set = walker.Set();
-  const int32_t* links =
-      set && set->HasAttribute(twTriSetImpl::kQuadLinks) ? set->GetAttributeArrayLong(twTriSetImpl::kQuadLinks) : nullptr;
-  const FanWalk walk = WalkFanFrom(walker, vertex, false, [&](int element) {
-    int next = -1;
-    int prev = -1;
-    if (!walker.AdjacentVertices(element, vertex, next, prev))
-      return false;
-    out.push_back(next);
-    out.push_back(prev);
-    if (links && element >= 0 && links[element] != -1) {
-      const int partner = static_cast<int>(static_cast<uint32_t>(links[element]) & twTriSetImpl::kQuadPartnerMask);
-      if (walker.IsLiveFace(partner))
-        for (int k = 0; k < 3; ++k)
-          if (const int w = walker.Vertices(partner)[k]; w != vertex)
-            out.push_back(w);
-    }
-    return true;
-  });
+  const FanWalk walk = twMeshNeighbourhoodDetail::WalkNeighbours2(Walker(mesh_), vertex,
+                                                                  [&](int w) { out.push_back(w); });
   if (walk == FanWalk::kBroken) {
     out.clear();
     mesh_.RequestRepair();

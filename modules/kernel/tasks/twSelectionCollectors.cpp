@@ -19,6 +19,7 @@
 #include "twSelectionCollectors.h"
 
 #include "twPointSet.h"
+#include "twSpareMarks.h"
 #include "twFanReader.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -45,18 +46,11 @@ enum Mark : uint8_t { kUnseen = 0, kInSet = 1, kFound = 2, kRejected = 3 };
 // met a large share of the mesh).
 class VertexMarks {
 public:
-  explicit VertexMarks(int count) : count_(count > 0 ? count : 0), array_(Take(count_)), marks_(array_.data())
+  explicit VertexMarks(int count)
+      : count_(count > 0 ? count : 0), array_(twSpareMarks::Take(count_)), marks_(array_.data())
   {
   }
-  ~VertexMarks()
-  {
-    if (touched_.size() * 8 >= static_cast<size_t>(count_))
-      std::fill(array_.begin(), array_.end(), uint8_t(kUnseen));
-    else
-      for (const int v : touched_)
-        marks_[v] = kUnseen;
-    Spare().push_back(std::move(array_));
-  }
+  ~VertexMarks() { twSpareMarks::Give(std::move(array_), touched_, count_); }
   VertexMarks(const VertexMarks&) = delete;
   VertexMarks& operator=(const VertexMarks&) = delete;
 
@@ -124,27 +118,7 @@ public:
   }
 
 private:
-  using Array = std::vector<uint8_t>;
-  // Arrays handed back all zero, for the next calls on this thread (a
-  // Collect and a Grow may be alive one after the other, never nested
-  // more than a few deep).
-  static std::vector<Array>& Spare()
-  {
-    thread_local std::vector<Array> spare;
-    return spare;
-  }
-  static Array Take(int count)
-  {
-    std::vector<Array>& spare = Spare();
-    Array array;
-    if (!spare.empty()) {
-      array = std::move(spare.back());
-      spare.pop_back();
-    }
-    // Growing zero-fills the new tail; what is kept is zero already.
-    array.resize(static_cast<size_t>(count > 0 ? count : 1));
-    return array;
-  }
+  using Array = twSpareMarks::Array;
   size_t FewLimit() const { return static_cast<size_t>(count_) / 32; }
 
   int count_;

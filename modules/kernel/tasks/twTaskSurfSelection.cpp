@@ -31,6 +31,7 @@
 #include "twPointSet.h"
 #include "twFanReader.h"
 #include "twSelectionCollectors.h"
+#include "twSpareMarks.h"
 #include "twSphere3f.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataSurfSelectionImpl.h"
@@ -220,7 +221,7 @@ public:
       : faces_(&faces),
         count_(std::max(faces.GetNumElements(), 0)),
         quads_(faces.HasAttribute(twFaceAttr::kQuadLinks)),
-        marks_(Take(count_))
+        marks_(twSpareMarks::Take(count_))
   {
   }
   FaceGather(FaceGather&& o) noexcept
@@ -239,14 +240,8 @@ public:
   FaceGather& operator=(FaceGather&&) = delete;
   ~FaceGather()
   {
-    if (marks_.empty())
-      return;
-    if (touched_.size() * 8 >= static_cast<size_t>(count_))
-      std::fill(marks_.begin(), marks_.end(), uint8_t(kOut));
-    else
-      for (const int face : touched_)
-        marks_[face] = kOut;
-    Spare().push_back(std::move(marks_));
+    if (!marks_.empty())
+      twSpareMarks::Give(std::move(marks_), touched_, count_);
   }
 
   // Met before, taken or left out.
@@ -304,26 +299,8 @@ public:
 
 private:
   enum : uint8_t { kOut = 0, kIn = 1, kRejected = 2 };
-  using Array = std::vector<uint8_t>;
-  // Arrays handed back all kOut (zero), for the next gathers on this
-  // thread; a request has at most one gather per mesh alive at a time.
-  static std::vector<Array>& Spare()
-  {
-    thread_local std::vector<Array> spare;
-    return spare;
-  }
-  static Array Take(int count)
-  {
-    std::vector<Array>& spare = Spare();
-    Array array;
-    if (!spare.empty()) {
-      array = std::move(spare.back());
-      spare.pop_back();
-    }
-    // Growing zero-fills the new tail; what is kept is zero already.
-    array.resize(static_cast<size_t>(count > 0 ? count : 1), kOut);
-    return array;
-  }
+  // kOut is zero: the marks come from and go back to the spare arrays.
+  using Array = twSpareMarks::Array;
   bool InRange(int face) const { return static_cast<uint32_t>(face) < static_cast<uint32_t>(count_); }
   size_t FewLimit() const { return static_cast<size_t>(count_) / 32; }
 
