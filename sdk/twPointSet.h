@@ -154,6 +154,7 @@ public:
   virtual int AddClipPlane(int id, const twPlane3d* plane) = 0;
   // Replaces entry k; returns k.
   virtual int SetClipPlane(int k, int id, const twPlane3d* plane) = 0;
+  virtual void RemoveAllClipPlanes() = 0;
   virtual int GetClipPlaneId(int k) = 0;
   virtual twPlane3d GetClipPlane(int k) = 0;
 

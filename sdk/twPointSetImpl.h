@@ -169,6 +169,7 @@ public:
   int GetNumClipPlanes() override { return static_cast<int>(clipPlaneIds_.size()); }
   int AddClipPlane(int id, const twPlane3d* plane) override;
   int SetClipPlane(int k, int id, const twPlane3d* plane) override;
+  void RemoveAllClipPlanes() override;
   int GetClipPlaneId(int k) override { return clipPlaneIds_[k]; }
   twPlane3d GetClipPlane(int k) override { return clipPlanes_[k]; }
 

@@ -152,3 +152,12 @@ int twPointSetImpl::SetClipPlane(int k, int id, const twPlane3d* plane)
   clipPlanes_[k] = *plane;
   return k;
 }
+
+void twPointSetImpl::RemoveAllClipPlanes()
+{
+  if (clipPlaneIds_.empty())
+    return;
+  NoteChange();
+  clipPlaneIds_.clear();
+  clipPlanes_.clear();
+}

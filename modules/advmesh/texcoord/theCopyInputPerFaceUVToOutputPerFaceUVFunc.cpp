@@ -19,6 +19,8 @@ void twTaskCreateMeshTextureCoordinate::theCopyInputPerFaceUVToOutputPerFaceUVFu
   twPointSet* setB = theInitPerFaceOutputTextureFunc::EnsureSetB(app, mesh, 0x12000000, float(n));
   if (!setB)
     return;
+  // Set A's points were projected from nothing set B may remember.
+  setB->RemoveAllClipPlanes();
   setB->CreateAttribute(474);
   setB->SetNumElements(static_cast<uint32_t>(n));
   const void* from = setA->GetAttributeData(352);

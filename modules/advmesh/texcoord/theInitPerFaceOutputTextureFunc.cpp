@@ -81,6 +81,8 @@ void theInitPerFaceOutputTextureFunc::Apply(int /*objectIndex*/)
   if (!setB)
     return;
   setB->Clear();
+  // Nor does a primitive of an earlier projection describe it any more.
+  setB->RemoveAllClipPlanes();
   setB->CreateAttribute(kUV);
   setB->SetCapacityScaled(100000, 1.1f);
   setB->FillAttribute(kUV, 0);

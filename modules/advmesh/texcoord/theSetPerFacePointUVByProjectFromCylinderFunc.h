@@ -8,7 +8,7 @@
 
 class theSetPerFacePointUVByProjectFromCylinderFunc : public twPerFaceFloodFill {
 public:
-  explicit theSetPerFacePointUVByProjectFromCylinderFunc(int id) : twPerFaceFloodFill(id, 1) {}
+  explicit theSetPerFacePointUVByProjectFromCylinderFunc(int id) : twPerFaceFloodFill(id, twTexCoordPrimitive::kCylinder) {}
 
   twCylinder3d geometry;
 

@@ -20,6 +20,7 @@ void theSetPerFacePointUVByProjectFromPlaneFunc::Begin()
   plane = geometry.ToPlane3f();
   setB->RemoveAllElements();
   setB->CreateAttribute(474);
+  twTexCoordPrimitive::Record(setB, twTexCoordPrimitive::kPlane, geometry);
   ready_ = pointOf != nullptr;
 }
 

@@ -8,7 +8,7 @@
 
 class theSetPerFacePointUVByProjectFromSphereFunc : public twPerFaceFloodFill {
 public:
-  explicit theSetPerFacePointUVByProjectFromSphereFunc(int id) : twPerFaceFloodFill(id, 2) {}
+  explicit theSetPerFacePointUVByProjectFromSphereFunc(int id) : twPerFaceFloodFill(id, twTexCoordPrimitive::kSphere) {}
 
   twSphere3d geometry;
 

@@ -78,8 +78,10 @@ void theSetQuadMeshUVLayoutFunc::Apply(int /*objectIndex*/)
   if (!faces || !setB)
     return;
   setB->RemoveAllElements();
+  setB->RemoveAllClipPlanes();
   setB->CreateAttribute(474);
-  // The points were all dropped: no corner may keep naming one.
+  // The points were all dropped: no corner may keep naming one, nor the
+  // primitive of an earlier projection describe the new ones.
   if (faces->HasAttribute(41)) {
     const int n = faces->GetNumElements();
     for (int f = 0; f < n; ++f)

@@ -15,6 +15,7 @@ void theUpdatePerFacePointUVByProjectFromCylinderFunc::Begin()
   found_ = twTexCoordPrimitive::ReadCylinder(app, id, geometry);
   if (!found_)
     return;
+  twTexCoordPrimitive::Record(setB, twTexCoordPrimitive::kCylinder, geometry);
   theInitPerFaceOutputTextureFunc::SizeForVertices(setB, vertexSet);
 }
 

@@ -17,6 +17,7 @@ void theUpdatePerFacePointUVByProjectFromPlaneFunc::Begin()
   geometry = read.ToPlane3f();
   if (!found_)
     return;
+  twTexCoordPrimitive::Record(setB, twTexCoordPrimitive::kPlane, read);
   theInitPerFaceOutputTextureFunc::SizeForVertices(setB, vertexSet);
 }
 

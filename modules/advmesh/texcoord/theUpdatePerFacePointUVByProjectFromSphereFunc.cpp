@@ -15,6 +15,7 @@ void theUpdatePerFacePointUVByProjectFromSphereFunc::Begin()
   found_ = twTexCoordPrimitive::ReadSphere(app, id, geometry);
   if (!found_)
     return;
+  twTexCoordPrimitive::Record(setB, twTexCoordPrimitive::kSphere, geometry);
   theInitPerFaceOutputTextureFunc::SizeForVertices(setB, vertexSet);
 }
 

@@ -27,11 +27,7 @@ void twPerFaceFloodFill::Begin()
     return;
   setB->RemoveAllElements();
   setB->CreateAttribute(uvAttribute);
-  const twPlane3d& geometry = Geometry();
-  if (setB->GetNumClipPlanes() > 0)
-    setB->SetClipPlane(0, clipId_, &geometry);
-  else
-    setB->AddClipPlane(clipId_, &geometry);
+  twTexCoordPrimitive::Record(setB, kind_, Geometry());
   vertexSet->SetUserFlagBitAll(kFilledBit, false);
   ready_ = pointOf_ != nullptr;
 }

@@ -10,6 +10,7 @@
 // none), vertex user bit 0 marks the vertices filled.
 
 #include "twPlane3d.h"
+#include "twTexCoordPrimitive.h"
 #include "twPointFunc.h"
 #include "twVec2.h"
 
@@ -17,9 +18,8 @@ class twPointSet;
 
 class twPerFaceFloodFill : public twPointFunc {
 public:
-  // clipId: the kind recorded with set B's clip plane 0 (1 cylinder,
-  // 2 sphere), which later updates read back.
-  twPerFaceFloodFill(int id, int clipId) : id(id), clipId_(clipId) {}
+  // kind: the primitive recorded as set B's clip plane 0.
+  twPerFaceFloodFill(int id, twTexCoordPrimitive::Kind kind) : id(id), kind_(kind) {}
 
   void Begin() override;
   bool ProcessAll(int value) override;
@@ -41,7 +41,7 @@ private:
   bool IsSeam(int vertex);
   void Give(int vertex, const twVec2d& st);
 
-  int clipId_;
+  twTexCoordPrimitive::Kind kind_;
   bool ready_ = false;
   int32_t* pointOf_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "twCylinder3d.h"
 #include "twDataBaseMgr.h"
 #include "twPlane3d.h"
+#include "twPointSet.h"
 #include "twSphere3d.h"
 
 namespace twTexCoordPrimitiveDetail {
@@ -54,4 +55,12 @@ bool twTexCoordPrimitive::ReadCylinder(twApp* app, int id, twCylinder3d& out)
     return false;
   cylinder->GetCylinder3d(out);
   return true;
+}
+
+void twTexCoordPrimitive::Record(twPointSet* setB, Kind kind, const twPlane3d& geometry)
+{
+  if (setB->GetNumClipPlanes() > 0)
+    setB->SetClipPlane(0, kind, &geometry);
+  else
+    setB->AddClipPlane(kind, &geometry);
 }

@@ -7,6 +7,7 @@
 
 class twApp;
 class twPlane3d;
+class twPointSet;
 class twSphere3d;
 class twCylinder3d;
 
@@ -15,4 +16,11 @@ public:
   static bool ReadPlane(twApp* app, int id, twPlane3d& out);
   static bool ReadSphere(twApp* app, int id, twSphere3d& out);
   static bool ReadCylinder(twApp* app, int id, twCylinder3d& out);
+
+  // Kinds of the primitive that set B's clip plane 0 records.
+  enum Kind { kPlane = 0, kCylinder = 1, kSphere = 2 };
+  // Records in set B the primitive its per-face coordinates now come from,
+  // as clip plane 0: the re-projection of moved vertices reads it back and
+  // must never follow a primitive of an earlier projection.
+  static void Record(twPointSet* setB, Kind kind, const twPlane3d& geometry);
 };

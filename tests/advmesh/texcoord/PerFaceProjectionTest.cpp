@@ -211,3 +211,64 @@ TEST_F(PerFaceProjectionTest, AnIdHoldingAnotherKindLeavesTheCornersAsTheyWere)
   EXPECT_FALSE(band_->GetPointSetSlot(0)->HasAttribute(12)) << "the scratch goes all the same";
   EXPECT_TRUE(CheckTopology(*band_));
 }
+
+// Set B remembers the primitive its points came from: the re-projection of
+// moved vertices follows the cylinder only while the last writer of set B
+// was a cylinder projection, never one of an earlier run.
+TEST_F(PerFaceProjectionTest, MovedVerticesFollowOnlyTheLastProjectionsCylinder)
+{
+  const int planeId = 0x100001, sphereId = 0x4000002;
+  Primitives()->GetPlane(planeId);
+  Primitives()->GetSphere(sphereId);
+  App().SetLongFlag(0x27000, planeId, false);
+  App().SetLongFlag(0x27006, sphereId, false);
+  twPointSet* vertices = band_->GetPointSetSlot(0);
+  std::vector<twVec3f> rest;
+  for (int v = 0; v < vertices->GetNumElements(); ++v)
+    rest.push_back(*vertices->GetPoint(v));
+
+  struct Row {
+    const char* name;
+    int mode;
+    int kind;  // recorded with set B, -1 none
+    bool follows;
+  };
+  const Row rows[] = {{"plane, set", 14, 0, false},     {"plane, update", 17, 0, false},
+                      {"sphere, set", 16, 2, false},    {"sphere, update", 19, 2, false},
+                      {"cylinder, update", 18, 1, true}, {"quad layout", 13, -1, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (int v = 0; v < vertices->GetNumElements(); ++v)
+      vertices->SetPointV(v, &rest[static_cast<size_t>(v)]);
+    band_->SetTextureSeamEdges(SeamEdges());
+    ASSERT_TRUE(Run(15));
+    ASSERT_TRUE(Run(row.mode));
+    twPointSet* setB = band_->GetExtraPointSetB();
+    ASSERT_NE(setB, nullptr);
+    if (row.kind < 0) {
+      EXPECT_EQ(setB->GetNumClipPlanes(), 0);
+    } else {
+      ASSERT_EQ(setB->GetNumClipPlanes(), 1);
+      EXPECT_EQ(setB->GetClipPlaneId(0), row.kind);
+    }
+    std::vector<twVec2f> before;
+    for (int i = 0; i < setB->GetNumElements(); ++i)
+      before.push_back(*setB->GetValueVec2f(474, i));
+
+    // A turn of 9 degrees about the cylinder's axis.
+    const float c = std::cos(0.15707963f), s = std::sin(0.15707963f);
+    for (int v = 0; v < vertices->GetNumElements(); ++v) {
+      const twVec3f p = rest[static_cast<size_t>(v)];
+      const twVec3f turned(c * p.x - s * p.y, s * p.x + c * p.y, p.z);
+      vertices->SetPointV(v, &turned);
+    }
+    ASSERT_TRUE(Run(22));
+    int moved = 0;
+    for (int i = 0; i < setB->GetNumElements(); ++i)
+      moved += *setB->GetValueVec2f(474, i) != before[static_cast<size_t>(i)];
+    if (row.follows)
+      EXPECT_GT(moved, 0);
+    else
+      EXPECT_EQ(moved, 0);
+  }
+}
