@@ -272,6 +272,20 @@ TEST_F(TaskCreateMeshTextureMapTest, ANewNormalMapReplacesTheImageOfItsName)
   ASSERT_NE(id, -1);
   EXPECT_EQ(Images()->GetImage(id)->GetWidth(), 32);
   EXPECT_EQ(Files(), std::set<std::string>{"x_normal_map.tif"});
+
+  // The replaced image was among those the layer maps look through: it is
+  // passed over without a word.
+  std::string printed;
+  ASSERT_TRUE(Bake(
+      [](Record& r) {
+        r.globalNormalMap = true;
+        r.compositeColorMap = false;
+        r.uvLayoutMap = false;
+        r.individualColorMaps = true;
+      },
+      &printed));
+  EXPECT_FALSE(Images()->HasImage(id));
+  EXPECT_EQ(printed, "");
 }
 
 // With autoSyncLOD the lower level takes the moved top's positions before
