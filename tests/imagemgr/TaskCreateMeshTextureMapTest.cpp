@@ -8,6 +8,7 @@
 #include "tw2DImageMgr.h"
 #include "twAppearance.h"
 #include "twImage.h"
+#include "twMsg.h"
 #include "twTaskDataSyncLODMesh.h"
 
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace TaskCreateMeshTextureMapTestDetail {
@@ -269,6 +272,20 @@ TEST_F(TaskCreateMeshTextureMapTest, ANewNormalMapReplacesTheImageOfItsName)
   ASSERT_NE(id, -1);
   EXPECT_EQ(Images()->GetImage(id)->GetWidth(), 32);
   EXPECT_EQ(Files(), std::set<std::string>{"x_normal_map.tif"});
+
+  // The replaced image was among those the layer maps look through: it is
+  // passed over without a word.
+  std::string printed;
+  ASSERT_TRUE(Bake(
+      [](Record& r) {
+        r.globalNormalMap = true;
+        r.compositeColorMap = false;
+        r.uvLayoutMap = false;
+        r.individualColorMaps = true;
+      },
+      &printed));
+  EXPECT_FALSE(Images()->HasImage(id));
+  EXPECT_EQ(printed, "");
 }
 
 // With autoSyncLOD the lower level takes the moved top's positions before
@@ -412,6 +429,48 @@ TEST_F(TaskCreateMeshTextureMapTest, TaggedImagesGetLayerMaps)
   }));
   EXPECT_EQ(Files(), std::set<std::string>{"x_layer_" + std::to_string(tag) + "_map.tga"});
   EXPECT_EQ(ImageCount(), before);
+}
+
+// The maps a user keeps (normal and colour) are announced with the two
+// object messages; layer and UV-layout maps only take their names.
+TEST_F(TaskCreateMeshTextureMapTest, OnlyTheKeptMapsAreAnnounced)
+{
+  constexpr int kSelectedTagFlag = 0x10D0A;
+  BaseMesh();
+  Control(2, 4, 0.02f);
+  App().SetBooleanFlag(kSelectedTagFlag, true, false);
+  const int layer = Images()->CreateImage(4, 4, 4);
+  Images()->SelectObject(layer, false);
+  const int tag = Images()->GetImage(layer)->GetTagNumber();
+  ASSERT_GE(tag, 0);
+  twMsg msg;
+  while (App().GetMsg(&msg)) {
+  }
+  ASSERT_TRUE(Bake([](Record& r) {
+    r.autoSyncLOD = false;
+    r.globalNormalMap = true;
+    r.individualColorMaps = true;
+  }));
+  EXPECT_EQ(Files(), (std::set<std::string>{"x_normal_map.tif", "x_color_map.tif",
+                                            "x_layer_" + std::to_string(tag) + "_map.tga", "x_0.info",
+                                            "x_lod_0_uv_map.tif"}));
+  std::multiset<std::wstring> named;
+  std::multiset<int> created;
+  while (App().GetMsg(&msg)) {
+    if (msg.msgClass != 1 || (uint32_t(msg.GetInt(1)) & 0xFF000000u) != 0x1C000000u)
+      continue;
+    const int id = int(uint32_t(msg.GetInt(1)) & 0x00FFFFFFu);
+    if (msg.code == 0xA002 && msg.GetInt(2) == 1003)
+      named.insert(static_cast<const wchar_t*>(msg.GetPointer(3)));
+    if (msg.code == 0xA000)
+      created.insert(id);
+  }
+  EXPECT_EQ(named, (std::multiset<std::wstring>{L"x_normal_map", L"x_color_map"}));
+  for (const wchar_t* kept : {L"x_normal_map", L"x_color_map"}) {
+    const int id = Images()->FindImageByPath(kept);
+    ASSERT_NE(id, -1);
+    EXPECT_GE(created.count(id), 1u) << "the published map is announced as created";
+  }
 }
 
 // The plain driver through the generators: each map of a mesh with a

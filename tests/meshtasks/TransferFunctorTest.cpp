@@ -556,6 +556,29 @@ TEST(TransferFaceUVs, ABrokenQuadLinkIsReadAsTwoTriangles)
   }
 }
 
+// A first face that repeats a vertex still pairs with its partner (they
+// share two corners), and the partner then has a corner that is none of the
+// quad's four.  That corner gets point 0 rather than whatever lay in memory.
+TEST(TransferFaceUVs, ADegenerateQuadGivesEveryCornerAPointOfTheSet)
+{
+  Morph morph(MeshShapes::Grid(1));
+  twTriSet* faces = morph.source->GetTriSet();
+  faces->SetValueLong3(twFaceAttr::kTriples, 0, twLong3{{0, 0, 1}});
+  faces->SetQuadPartners(0, 1);
+  morph.GiveUVs({twVec2f(0.5f, 0.5f), twVec2f(0.52f, 0.5f), twVec2f(0.5f, 0.52f), twVec2f(0.52f, 0.52f)});
+  theCopyPerFaceTextureFunc copy(0.05f, 0.0025f, kInputCorners, 0, MorphScene::kTarget);
+  morph.WalkFaces(copy);
+  const int points = morph.source->GetExtraPointSetA()->GetNumElements();
+  for (int face : {0, 1}) {
+    const twLong3 c = CornerIndices(morph.source, face);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GE(c[k], 0) << "face " << face << " corner " << k;
+      EXPECT_LT(c[k], points) << "face " << face << " corner " << k;
+    }
+  }
+  EXPECT_EQ(CornerIndices(morph.source, 1)[1], 0);
+}
+
 // --- Distances -------------------------------------------------------------------------------
 
 // A 3 x 3 grid of source vertices in z = 0 over the same grid as target,

@@ -134,8 +134,10 @@ uint32_t EncodeNormal(const float n[3])
 {
   unsigned char rgba[4] = {0, 0, 0, 255};
   for (int k = 0; k < 3; ++k) {
+    // A point whose weights are not numbers (a damaged file) has no
+    // normal to speak of: its components give 0, as the colour queries do.
     const float byte = (n[k] + 1.0f) * 127.5f;
-    rgba[k] = byte <= 0.0f ? 0 : byte >= 255.0f ? 255 : (unsigned char)(byte);
+    rgba[k] = !(byte > 0.0f) ? 0 : byte >= 255.0f ? 255 : (unsigned char)(byte);
   }
   return Word(rgba);
 }

@@ -298,7 +298,9 @@ bool ControlBake::ColourMap()
 void ControlBake::LayerMaps()
 {
   for (int source : imageIds_) {
-    twImage* image = images_->GetImage(source);
+    // The normal and colour maps may have replaced images of the set: those
+    // are gone, and asking for them would print that they are not found.
+    twImage* image = images_->HasImage(source) ? images_->GetImage(source) : nullptr;
     const int tag = image ? image->GetTagNumber() : -1;
     if (tag < 0)
       continue;

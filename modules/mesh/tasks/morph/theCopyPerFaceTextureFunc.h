@@ -4,50 +4,30 @@
 // UV attribute 352 of the source's first UV point set) or the output layer
 // (41 over 474 of the second).  Begin binds the target's texture image to
 // the source and its UV attribute; without a target or without tentacles
-// the walk changes nothing.
-//
-// Every corner takes the UV of its vertex's tentacle, shared with any UV
-// point already within a small tolerance.  Where a face straddles a
-// texture seam (a corner farther than the distance limit from the others in
-// UV), the stray corners are unfolded from an edge whose UVs stay, so the
-// face keeps its shape on the texture instead of stretching across it.  A
-// quad (two faces linked both ways) is judged as one: its corners nearest
-// the texture's border decide which edge stays.
+// the walk changes nothing.  Every corner takes the UV at its vertex's
+// tentacle; the face rules are the shared ones of twPerFaceTextureCopy.
 
-#include "twFaceFunc.h"
-#include "twVec2.h"
+#include "twPerFaceTextureCopy.h"
 
 struct ConstrainedPointEx;
-class twDataBaseMgr;
-class twPointMgr;
-class twPointSet;
 
-class theCopyPerFaceTextureFunc : public twFaceFunc {
+class theCopyPerFaceTextureFunc : public twPerFaceTextureCopy {
 public:
   theCopyPerFaceTextureFunc(float limit, float limitSquared, int faceAttribute, int zero, int target);
 
   void Begin() override;
   bool ProcessAll(int value) override;
-  void Apply(int face) override;
+
+protected:
+  const ConstrainedPoint* SurfacePoint(int vertex) const override;
+  // The first of the quad's points that is not point 0 (0 when all are):
+  // a shrunk quad then never reads as (0, 0, 0), the mark of a face without
+  // coordinates.
+  int CollapsedIndex(const int (&index)[4]) const override;
 
 private:
-  // The second face of a valid quad whose first face is `face`, else -1.
-  int QuadPartner(int face);
-  bool TexCoord(int vertex, twVec2f& uv);
-  int LookUp(const twVec2f& uv, float tolerance);
-  void Store(int face, int a, int b, int c);
-  void TriangleRule(int face);
-  void QuadRule(int first, int second);
-
   float limit_;
-  float limitSquared_;
   int faceAttributeBase_;
-  int faceAttribute_;
   int target_;
-  int uvAttribute_ = -1;
-  twDataBaseMgr* database_ = nullptr;
-  twPointMgr* points_ = nullptr;
-  twPointSet* uvSet_ = nullptr;
   ConstrainedPointEx* tentacles_ = nullptr;
-  bool quads_ = false;
 };
