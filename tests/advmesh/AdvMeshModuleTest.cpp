@@ -7,6 +7,8 @@
 #include "twTaskMgr.h"
 
 #include <dlfcn.h>
+
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,14 +28,20 @@ TEST(AdvMeshModule, ExportsVersionEmptyManagersFreshTasksAndNames)
   EXPECT_EQ(version(0), 4060401.0f);
   EXPECT_TRUE(managers()->empty());
 
+  // Each call fills the one map with new tasks, which the caller owns.
   twTaskMap* map = tasks();
+  std::vector<twTask*> made;
+  for (const auto& row : *map)
+    made.push_back(row.second);
   twTask* first = map->at(Decimate::kTask);
   EXPECT_EQ(tasks(), map) << "one map object";
+  for (const auto& row : *map)
+    made.push_back(row.second);
   twTask* second = map->at(Decimate::kTask);
   EXPECT_NE(first, second) << "a second call makes new tasks";
   EXPECT_EQ(first->GetTaskId(), -1);
-  delete first;
-  delete second;
+  for (twTask* task : made)
+    delete task;
 
   // Keyed by the module's own constants: equal text elsewhere finds nothing.
   const twTaskNameMap& byName = *names();

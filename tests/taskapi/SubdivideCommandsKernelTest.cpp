@@ -59,9 +59,12 @@ protected:
   // until the run has ended.
   void PumpUntil(const std::function<bool()>& started)
   {
-    for (int turn = 0; turn < 100000 && !started(); ++turn) {
+    // The kernel's objects are read only while no worker changes them.
+    for (int turn = 0; turn < 100000; ++turn) {
       while (twApi_IsTaskComplete() != 1) {
       }
+      if (started())
+        break;
       twApi_OnTimer(0);
     }
     while (twApi_IsTaskComplete() != 1) {

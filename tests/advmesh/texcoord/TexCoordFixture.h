@@ -92,7 +92,6 @@ protected:
     EXPECT_NE(record, nullptr);
     if (!record)
       return false;
-    record->AddRef();
     record->opCode = mode;
     edit(*record);
     const bool done = host_.Run(kTask, record);

@@ -247,7 +247,6 @@ TEST_F(TexCoordTest, NewRecordsCopyTheEditedDefaultsAndTheRunRewritesTheRectangl
 
   auto* copy = dynamic_cast<twTaskDataMeshTextureCoordinateEditor*>(host_.NewRecord(kTask));
   ASSERT_NE(copy, nullptr);
-  copy->AddRef();
   EXPECT_EQ(copy->projectionAxis, 0);
   EXPECT_EQ(copy->seamRotationAngle, 45.0f);
   EXPECT_EQ(copy->projectionPlane.origin, twVec3f(1, 2, 3));
