@@ -41,3 +41,5 @@ void theCopyPerFaceTextureFunc2::End()
     faceSet->MarkChanged();
   }
 }
+
+const ConstrainedPoint* theCopyPerFaceTextureFunc2::SurfacePoint(int vertex) const { return &points_[vertex]; }

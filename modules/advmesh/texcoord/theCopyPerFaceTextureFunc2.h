@@ -23,7 +23,7 @@ public:
   void End() override;
 
 protected:
-  const ConstrainedPoint* SurfacePoint(int vertex) const override { return &points_[vertex]; }
+  const ConstrainedPoint* SurfacePoint(int vertex) const override;
 
 private:
   const ConstrainedPoint* points_ = nullptr;
