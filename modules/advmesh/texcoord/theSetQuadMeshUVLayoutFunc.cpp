@@ -94,6 +94,10 @@ void theSetQuadMeshUVLayoutFunc::Apply(int /*objectIndex*/)
     m.clear();
 
   const int seed = *std::min_element(selected->begin(), selected->end());
+  // The layout walks quads: a seed that is no half of one lays out nothing
+  // (its corners would be read from a partner it does not have).
+  if (!faces->GetQuadInfo(seed, nullptr))
+    return;
   const int q0 = faces->GetQuadPartner(seed);
   int c[4];
   faces->GetQuadVertices(c, q0);

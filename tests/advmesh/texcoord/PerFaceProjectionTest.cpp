@@ -242,6 +242,11 @@ TEST_F(PerFaceProjectionTest, MovedVerticesFollowOnlyTheLastProjectionsCylinder)
       vertices->SetPointV(v, &rest[static_cast<size_t>(v)]);
     band_->SetTextureSeamEdges(SeamEdges());
     ASSERT_TRUE(Run(15));
+    // The layout walks the meshes with selected faces, from one of them:
+    // on the band, whose faces are paired into no quads, it lays out
+    // nothing but still empties set B.
+    if (row.mode == 13)
+      band_->GetTriSet()->SelectElement(0, false);
     ASSERT_TRUE(Run(row.mode));
     twPointSet* setB = band_->GetExtraPointSetB();
     ASSERT_NE(setB, nullptr);
