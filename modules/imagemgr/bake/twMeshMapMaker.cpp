@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <list>
+#include <system_error>
 #include <thread>
 
 namespace twMeshMapMakerDetail {
@@ -668,8 +669,14 @@ void twMeshMapMaker::DrawFaces(Call& call, twImageImpl& image, int mode, int pix
   for (const auto& pass : {std::function<void(int)>(findBands), std::function<void(int)>(drawBand)}) {
     std::vector<std::thread> helpers;
     helpers.reserve(static_cast<size_t>(bands - 1));
-    for (int b = 1; b < bands; ++b)
-      helpers.emplace_back(pass, b);
+    for (int b = 1; b < bands; ++b) {
+      try {
+        helpers.emplace_back(pass, b);
+      } catch (const std::system_error&) {
+        // No thread to be had: this one does that part too.
+        pass(b);
+      }
+    }
     pass(0);
     for (std::thread& helper : helpers)
       helper.join();
