@@ -2,7 +2,9 @@
 // constrained-point passes on the real kernel, against llvmpipe and
 // against the plain queries the passes stand on.  Every figure is printed;
 // nothing here asserts anything about time.  TW_BENCH_MAP=N bakes N x N
-// maps (2048 when unset).
+// maps (2048 when unset); TW_BENCH_ONLY=maps, passes or io runs that part
+// alone (profiling one part); TW_BENCH_DUMP=folder writes each plain-mesh
+// map's pixels there (<name>-<size>.rgba), for comparing two builds.
 //
 // The scenes are made on the kernel tasks' host (the real twKernel and
 // twImageMgr, no GL): a height-field grid of about a million faces over
@@ -352,6 +354,10 @@ void MapsAgainstLlvmpipe(TaskHost& host, twTriMesh& fine, int size)
       // The colour map is bound to the mesh; the next bake lets it go.
       if (map.mode != kColourMode)
         images->DeleteObject(id, false);
+    }
+    if (const char* dump = std::getenv("TW_BENCH_DUMP"); dump && *dump) {
+      std::ofstream out(std::string(dump) + "/" + map.name + "-" + std::to_string(size) + ".rgba", std::ios::binary);
+      out.write(reinterpret_cast<const char*>(mine.data()), std::streamsize(mine.size()));
     }
     GLMapTarget::Split best;
     std::vector<uint8_t> gl;
@@ -704,6 +710,8 @@ using namespace mapBakeBench;
 int main()
 {
   const int size = bench_run::EnvInt("TW_BENCH_MAP", 2048);
+  const char* only = std::getenv("TW_BENCH_ONLY");
+  const auto runs = [only](const char* part) { return !only || !*only || std::strcmp(only, part) == 0; };
   std::printf("%s: %d x %d maps\n", kBench, size, size);
   std::fflush(stdout);
   {
@@ -737,11 +745,14 @@ int main()
     host.Meshes()->SelectObject(kControl, false);
     std::printf("  scenes made in %.0f ms\n", bench_run::MillisSince(start));
 
-    MapsAgainstLlvmpipe(host, *fine, size);
+    if (runs("maps"))
+      MapsAgainstLlvmpipe(host, *fine, size);
     std::fflush(stdout);
-    ConstrainedPasses(host, *fine, *control, size);
+    if (runs("passes"))
+      ConstrainedPasses(host, *fine, *control, size);
     std::fflush(stdout);
   }
-  RecordIO(size);
+  if (runs("io"))
+    RecordIO(size);
   return 0;
 }

@@ -913,6 +913,18 @@ int tw2DImageMgrImpl::PasteImage(bool dryRun, int sourceId, int targetId, int x,
   twImageImpl* target = Find(targetId);
   if (!source || !target)
     return -1;
+  if (!dryRun && source != target && source->GetChannels() == 4 && target->GetChannels() == 4 && source->GetPixels() &&
+      target->GetPixels()) {
+    // Words as they are, a row at a time.
+    const int first = std::max(0, -x), last = std::min(source->GetWidth(), target->GetWidth() - x);
+    const auto* from = static_cast<const unsigned char*>(source->GetPixels());
+    auto* to = static_cast<unsigned char*>(target->GetPixels());
+    for (int j = std::max(0, -y); j < source->GetHeight() && y + j < target->GetHeight() && first < last; ++j)
+      std::memcpy(to + 4 * (size_t(y + j) * size_t(target->GetWidth()) + size_t(x + first)),
+                  from + 4 * (size_t(j) * size_t(source->GetWidth()) + size_t(first)), 4 * size_t(last - first));
+    target->ReleaseTextures(-1);
+    return -1;
+  }
   for (int j = 0; j < source->GetHeight(); ++j)
     for (int i = 0; i < source->GetWidth(); ++i) {
       const int tx = x + i, ty = y + j;

@@ -20,11 +20,13 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace twImageImplDetail {
@@ -938,16 +940,11 @@ bool Project(twRasterContext& context, double s, double t, ConstrainedPoint& fou
 
 }  // namespace twImageRasterDetail
 
-void twImageImpl::RasterizeTriangle(twRasterContext& context, int mode, const twRasterVertex& v0,
-                                    const twRasterVertex& v1, const twRasterVertex& v2)
+void twImageImpl::DrawTriangle(twRasterContext& context, int mode, const twTriangleSetup& setup, int rowBegin,
+                               int rowEnd)
 {
   namespace detail = twImageRasterDetail;
   using V = twTriangleSetup;
-  if (mode < 0 || mode > 10 || !pixels_)
-    return;
-  const twTriangleSetup setup(v0, v1, v2);
-  if (!setup.Drawable())
-    return;
   const size_t width = size_t(width_);
   const auto index = [width](int x, int y) { return size_t(y) * width + size_t(x); };
   twImage* source = context.SourceImage();
@@ -955,7 +952,7 @@ void twImageImpl::RasterizeTriangle(twRasterContext& context, int mode, const tw
   switch (mode) {
   case 0: {
     twConstrainedPointFile* file = context.LevelPointFile();
-    setup.Draw(width_, height_, [&](int x, int y, bool edge, const double* v) {
+    setup.DrawRows(width_, height_, rowBegin, rowEnd, [&](int x, int y, bool edge, const double* v) {
       const size_t i = index(x, y);
       if (file && detail::InUnitRange(v[V::kS], v[V::kT])) {
         ConstrainedPoint point;
@@ -971,7 +968,7 @@ void twImageImpl::RasterizeTriangle(twRasterContext& context, int mode, const tw
   }
   case 1: {
     twConstrainedPointFile* file = context.BasePointFile();
-    setup.Draw(width_, height_, [&](int x, int y, bool edge, const double* v) {
+    setup.DrawRows(width_, height_, rowBegin, rowEnd, [&](int x, int y, bool edge, const double* v) {
       const size_t i = index(x, y);
       ConstrainedPoint found;
       twVec3f q, p, n;
@@ -984,7 +981,7 @@ void twImageImpl::RasterizeTriangle(twRasterContext& context, int mode, const tw
   case 2:
     if (!source)
       return;
-    setup.Draw(width_, height_, [&](int x, int y, bool, const double* v) {
+    setup.DrawRows(width_, height_, rowBegin, rowEnd, [&](int x, int y, bool, const double* v) {
       const double w = v[V::kW];
       if (!(w > 0.0))
         return;
@@ -1008,24 +1005,24 @@ void twImageImpl::RasterizeTriangle(twRasterContext& context, int mode, const tw
   case 3:
     if (!source)
       return;
-    setup.Draw(width_, height_, [&](int x, int y, bool, const double* v) {
+    setup.DrawRows(width_, height_, rowBegin, rowEnd, [&](int x, int y, bool, const double* v) {
       uint32_t sample = 0;
       source->SampleRGBAUV(&sample, static_cast<float>(v[V::kS]), static_cast<float>(v[V::kT]), 1, false);
       SetWord(index(x, y), (sample & 0x00FFFFFFu) | 0xFF000000u);
     });
     break;
   case 4:
-    setup.Draw(width_, height_, [&](int x, int y, bool, const double* v) {
+    setup.DrawRows(width_, height_, rowBegin, rowEnd, [&](int x, int y, bool, const double* v) {
       SetWord(index(x, y), detail::Rgba(detail::Channel(v[V::kRed]), detail::Channel(v[V::kGreen]),
                                         detail::Channel(v[V::kBlue]), 255));
     });
     break;
   case 5:
-    setup.Draw(width_, height_,
+    setup.DrawRows(width_, height_, rowBegin, rowEnd,
                [&](int x, int y, bool edge, const double*) { SetWord(index(x, y), detail::SpanEnd(edge)); });
     break;
   case 6:
-    setup.Draw(width_, height_, [&](int x, int y, bool, const double* v) {
+    setup.DrawRows(width_, height_, rowBegin, rowEnd, [&](int x, int y, bool, const double* v) {
       SetWord(index(x, y), detail::FloatWord(static_cast<float>(v[V::kW])));
     });
     break;
@@ -1035,7 +1032,7 @@ void twImageImpl::RasterizeTriangle(twRasterContext& context, int mode, const tw
     twTriMesh* constraint = context.ConstraintMesh();
     if (!constraint)
       return;
-    setup.Draw(width_, height_, [&](int x, int y, bool, const double* v) {
+    setup.DrawRows(width_, height_, rowBegin, rowEnd, [&](int x, int y, bool, const double* v) {
       ConstrainedPoint found;
       twVec3f q, p, n;
       if (!detail::Project(context, v[V::kS], v[V::kT], found, q, p, n))
@@ -1060,5 +1057,56 @@ void twImageImpl::RasterizeTriangle(twRasterContext& context, int mode, const tw
     break;
   }
   }
+}
+
+void twImageImpl::RasterizeTriangle(twRasterContext& context, int mode, const twRasterVertex& v0,
+                                    const twRasterVertex& v1, const twRasterVertex& v2)
+{
+  if (mode < 0 || mode > 10 || !pixels_)
+    return;
+  const twTriangleSetup setup(v0, v1, v2);
+  if (!setup.Drawable())
+    return;
+  DrawTriangle(context, mode, setup, 0, height_);
   ReleaseTextures(-1);
+}
+
+void twImageImpl::RasterizeTriangleRows(twRasterContext& context, int mode, const twRasterVertex& v0,
+                                        const twRasterVertex& v1, const twRasterVertex& v2, int rowBegin,
+                                        int rowEnd)
+{
+  if (mode < 0 || mode > 10 || !pixels_)
+    return;
+  // Most triangles of a band's caller lie in other bands: they are left
+  // before any setup (the rows drawn are ceil(min y) .. ceil(max y) - 1).
+  // A corner that is not finite leaves the triangle to the setup, which
+  // draws nothing of it.
+  const float low = std::min({v0.y, v1.y, v2.y});
+  const float high = std::max({v0.y, v1.y, v2.y});
+  if (!(low < float(rowEnd)) || !(high > float(rowBegin) - 1.0f))
+    return;
+  const twTriangleSetup setup(v0, v1, v2);
+  if (setup.Drawable())
+    DrawTriangle(context, mode, setup, rowBegin, rowEnd);
+}
+
+namespace twImageRasterDetail {
+std::atomic<int> g_rasterThreads{twImageImpl::kMaxRasterThreads};
+}  // namespace twImageRasterDetail
+
+void twImageImpl::SetRasterThreads(int most)
+{
+  twImageRasterDetail::g_rasterThreads = std::clamp(most, 1, kMaxRasterThreads);
+}
+
+int twImageImpl::RasterBands(int mode, size_t triangles) const
+{
+  constexpr size_t kLeastPixels = size_t(512) * 512;
+  constexpr size_t kLeastTriangles = 4096;
+  const bool pixelLocal = mode == 4 || mode == 5 || mode == 6;
+  const int cores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+  const int threads = std::min(cores, twImageRasterDetail::g_rasterThreads.load());
+  if (!pixelLocal || !pixels_ || threads < 2 || PixelCount() < kLeastPixels || triangles < kLeastTriangles)
+    return 1;
+  return std::clamp(height_ / 64, 1, threads);
 }

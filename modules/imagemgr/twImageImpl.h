@@ -21,6 +21,7 @@
 #include <set>
 
 class twRasterContext;
+class twTriangleSetup;
 struct twRasterVertex;
 
 class twImageImpl : public twBasicObjectAdaptor, public virtual twImage {
@@ -121,6 +122,22 @@ public:
   // colour, normal (8, 9) or signed distance (10) at the projection.
   void RasterizeTriangle(twRasterContext& context, int mode, const twRasterVertex& v0, const twRasterVertex& v1,
                          const twRasterVertex& v2);
+  // RasterizeTriangle for the rows rowBegin .. rowEnd - 1 alone, the
+  // textures kept: a pixel of those rows gets what RasterizeTriangle gives
+  // it, so that horizontal bands of one map can be drawn on threads of
+  // their own, each band's triangles in their order.  The caller releases
+  // the textures once all bands are drawn.
+  void RasterizeTriangleRows(twRasterContext& context, int mode, const twRasterVertex& v0, const twRasterVertex& v1,
+                             const twRasterVertex& v2, int rowBegin, int rowEnd);
+  // The bands worth drawing `triangles` triangles of a pixel mode in at
+  // once, one a thread: 1 unless the mode touches nothing but the pixels
+  // drawn (4-6) and both the image and the batch are large.
+  int RasterBands(int mode, size_t triangles) const;
+  // The most threads, and so bands, a map is drawn on: the machine's cores
+  // up to kMaxRasterThreads; 1 draws every map in one pass (tests compare
+  // both).
+  static constexpr int kMaxRasterThreads = 8;
+  static void SetRasterThreads(int most);
   // Draws the image over the whole view (its context current): a textured
   // quad with bool flag 0x10004, else as pixels.
   void DrawToView(int view);
@@ -152,6 +169,9 @@ private:
     unsigned name = 0;
     uint32_t contextSerial = 0;
   };
+  // One prepared triangle of RasterizeTriangle in its rows rowBegin ..
+  // rowEnd - 1.
+  void DrawTriangle(twRasterContext& context, int mode, const twTriangleSetup& setup, int rowBegin, int rowEnd);
   // A fresh buffer of w x h x channels bytes; false when it cannot be had.
   bool Allocate(int w, int h);
   const unsigned char* GammaTable();

@@ -104,6 +104,21 @@ TEST_F(ConstrainedPointFileTest, ANewFileHoldsItsHeaderAndEveryRecordEmpty)
   for (size_t r = 0; r < 12; ++r)
     expected[128 + 20 * r] = 0xFF;
   EXPECT_EQ(ReadBytes(path), expected);
+
+  // A file of many megabytes is written in several calls, some of which
+  // end inside a record: every record is still empty and whole.
+  const std::string large = scratch_.File("y_base.cp");
+  const int W = 1021, H = 997;
+  ASSERT_TRUE(file.Create(large, W, H));
+  file.Close();
+  std::vector<uint8_t> whole(128 + 20 * size_t(W) * H, 0);
+  whole[0] = uint8_t(W & 0xFF);
+  whole[1] = uint8_t(W >> 8);
+  whole[4] = uint8_t(H & 0xFF);
+  whole[5] = uint8_t(H >> 8);
+  for (size_t r = 0; r < size_t(W) * H; ++r)
+    whole[128 + 20 * r] = 0xFF;
+  EXPECT_TRUE(ReadBytes(large) == whole);
 }
 
 // The level pass's first triangle of a 4 x 3 map: the face (0, 0), (1, 0),

@@ -10,6 +10,7 @@
 
 #include "theCreateMapFunc.h"
 #include "twAppearance.h"
+#include "twImageImpl.h"
 #include "twMeshMapMaker.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +342,64 @@ TEST_F(MeshMapMakerFixture, AFaceOfASmallRectangleIsRepeatedAcrossTheMap)
     ASSERT_NE(map, -1);
     EXPECT_EQ(Words(map)[lowerLeft], wrap ? 0xFF406080u : 0u) << "wrap " << wrap;
   }
+}
+
+// Large maps are drawn in horizontal bands on threads: the maps are the
+// ones drawn in one pass, bit for bit, for every generator that bands its
+// drawing (colour with holes filled, normals, outline, and a layer's
+// rectangle with seam and wrap copies), on uneven bands too.
+TEST_F(MeshMapMakerFixture, MapsDrawnInBandsAreTheMapsDrawnInOnePass)
+{
+  // 4,608 faces on a bumpy grid whose UVs wobble past the unit square's
+  // edges, with colours that change from vertex to vertex.
+  twTriMesh* mesh = Grid(1, 48);
+  twPointSet* vertices = mesh->GetPointSetSlot(0);
+  vertices->CreateAttribute(474);
+  vertices->CreateAttribute(33);
+  for (int v = 0; v < vertices->GetNumElements(); ++v) {
+    const twVec3f p = *vertices->GetPoint(v);
+    vertices->SetPointXYZ(v, p.x, p.y, 0.08f * std::sin(7.0f * p.x) * std::cos(5.0f * p.y));
+    vertices->SetValueVec2f(474, v, twVec2f(1.02f * p.x - 0.01f + 0.015f * std::sin(9.0f * p.y),
+                                            1.03f * p.y - 0.02f + 0.015f * std::sin(11.0f * p.x)));
+    TData32 colour;
+    colour.word = 0xFF000000u | uint32_t(v * 37 % 256) | uint32_t(v * 11 % 256) << 8 | uint32_t(v % 256) << 16;
+    vertices->SetValueTData32(33, v, colour);
+  }
+  mesh->UpdateNormals(false, false, false);
+  ASSERT_TRUE(vertices->HasNormals(0));
+
+  const auto bake = [&](int mode, int threads) {
+    twImageImpl::SetRasterThreads(threads);
+    twMeshMapMaker maker(App());
+    const int map = maker.CreateMeshMap(1, mode, 640, 601, Folder(), "b", false, true, 0.0f);
+    twImageImpl::SetRasterThreads(twImageImpl::kMaxRasterThreads);
+    return map == -1 ? std::vector<uint32_t>{} : Words(map);
+  };
+  const auto compare = [&](int mode, const char* what) {
+    SCOPED_TRACE(what);
+    const std::vector<uint32_t> onePass = bake(mode, 1);
+    ASSERT_FALSE(onePass.empty());
+    EXPECT_EQ(bake(mode, 3), onePass);
+    EXPECT_EQ(bake(mode, twImageImpl::kMaxRasterThreads), onePass);
+  };
+  compare(0, "colour");
+  compare(15, "normal");
+  compare(49, "outline");
+
+  // The left half of the map as the layer's rectangle: the left half of
+  // the grid squeezed into its left half, the right half moved past it, so
+  // that the middle faces straddle it; every fifth face tagged a seam face.
+  const float rectangle[4] = {0.0f, 0.0f, 0.5f, 1.0f};
+  vertices->SetLayerValue(474, 1);
+  vertices->SetLayerRange(474, rectangle);
+  for (int v = 0; v < vertices->GetNumElements(); ++v) {
+    const twVec2f uv = *vertices->GetValueVec2f(474, v);
+    vertices->SetValueVec2f(474, v, twVec2f(0.5f * uv.x + (uv.x > 0.5f ? 0.25f : 0.0f), uv.y));
+  }
+  twTriSet* faces = mesh->GetTriSet();
+  for (int f = 0; f < faces->GetNumElements(); f += 5)
+    faces->SetElementFlagBit(f, 5);
+  compare(2, "seam and wrap copies");
 }
 
 // --- Textures carried over ------------------------------------------------------------------------

@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace rasterizeTriangleTest {
@@ -200,6 +202,55 @@ TEST(RasterizeTriangleTest, ColourModeLimitsAndTruncates)
   image.RasterizeTriangle(context, 4, Coloured(-1, -1, 300, -20, 99.9f), Coloured(4, -1, 300, -20, 99.9f),
                           Coloured(-1, 4, 300, -20, 99.9f));
   EXPECT_EQ(image.Word(0), Rgba(255, 0, 99));
+}
+
+// Horizontal bands of an image drawn apart, each on a thread of its own
+// (as large maps are drawn), end with every pixel as drawing the
+// triangles whole gives it: big and small triangles, ones reaching past
+// every side, ones crossing many bands, on bands of one row, a few rows
+// and the whole image.
+TEST(RasterizeTriangleTest, BandsDrawnApartMatchTheWholeTriangles)
+{
+  const int W = 97, H = 83;
+  std::mt19937 random(65);
+  std::uniform_real_distribution<float> across(-20.0f, 117.0f), down(-20.0f, 103.0f), nearby(-6.0f, 6.0f),
+      value(-40.0f, 300.0f);
+  std::vector<std::array<twRasterVertex, 3>> triangles;
+  for (int i = 0; i < 400; ++i) {
+    std::array<twRasterVertex, 3> t;
+    const bool small = i % 3 != 0;
+    const float cx = across(random), cy = down(random);
+    for (twRasterVertex& v : t) {
+      v = Coloured(small ? cx + nearby(random) : across(random), small ? cy + nearby(random) : down(random),
+                   value(random), value(random), value(random));
+      v.w = value(random) / 7.0f;
+    }
+    triangles.push_back(t);
+  }
+  // Corners on pixel centres and rows, and one that is not a number.
+  triangles.push_back({Coloured(3, 2, 10, 20, 30), Coloured(40, 2, 50, 60, 70), Coloured(20, 30, 90, 80, 70)});
+  triangles.push_back({Coloured(3, std::nanf(""), 1, 2, 3), Coloured(40, 2, 5, 6, 7), Coloured(20, 30, 9, 8, 7)});
+  for (const int mode : {4, 5, 6}) {
+    twImageImpl whole(nullptr, W, H, 4);
+    whole.Fill(0);
+    twRasterContext context(nullptr);
+    for (const auto& t : triangles)
+      whole.RasterizeTriangle(context, mode, t[0], t[1], t[2]);
+    for (const int rows : {1, 7, H}) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", bands of " + std::to_string(rows) + " rows");
+      twImageImpl banded(nullptr, W, H, 4);
+      banded.Fill(0);
+      std::vector<std::thread> bands;
+      for (int begin = 0; begin < H; begin += rows)
+        bands.emplace_back([&, begin]() {
+          for (const auto& t : triangles)
+            banded.RasterizeTriangleRows(context, mode, t[0], t[1], t[2], begin, std::min(H, begin + rows));
+        });
+      for (std::thread& band : bands)
+        band.join();
+      ASSERT_EQ(std::memcmp(banded.GetPixels(), whole.GetPixels(), whole.ByteCount()), 0);
+    }
+  }
 }
 
 // Weights applied to the face's UVs give back the pixel centre: a long,

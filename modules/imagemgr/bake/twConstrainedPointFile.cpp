@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace twConstrainedPointFileDetail {
 
@@ -28,36 +31,66 @@ uint32_t GetWord(const unsigned char* at)
   return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
-// Reserves the whole file on disk, so that a full disk fails here and not
-// in a store through the map (which would end the process), and maps it.
-bool ReserveAndMap(int fd, size_t bytes, twMappedFile& map)
+// The header and every record empty, written front to back in calls that
+// each end on a multiple of 4 MiB, so that the page cache holds the file in
+// huge folios where the system has them: the writable map then maps 2 MiB
+// at a time, and the bake's scattered stores neither fault nor miss the
+// TLB page by page (records written through the map alone, or written in
+// calls that end anywhere, cost several times more than writing them
+// out).  A full disk fails here rather than in a store through the map,
+// which would end the process.  The calls gather their bytes from one
+// header and one run of empty records.
+bool WriteEmptyFile(int fd, int width, int height, size_t bytes)
 {
-  if (::posix_fallocate(fd, 0, static_cast<off_t>(bytes)) != 0 || !map.MapWritable(fd) || map.Size() != bytes)
+  constexpr size_t kHeader = twConstrainedPointFile::kHeaderBytes;
+  constexpr size_t kRecord = twConstrainedPointFile::kRecordBytes;
+  constexpr size_t kRun = kRecord * 4096;
+  constexpr size_t kCall = size_t(4) << 20;
+  constexpr int kPieces = int(kCall / kRun) + 3;
+  unsigned char header[kHeader] = {};
+  PutWord(header, static_cast<uint32_t>(width));
+  PutWord(header + 4, static_cast<uint32_t>(height));
+  // A run of empty records from every phase of a record: a piece that
+  // starts inside a record starts that far into the run.
+  std::vector<unsigned char> run(kRun + kRecord, 0);
+  for (size_t i = 0; i < run.size(); i += kRecord)
+    run[i] = kEmptyKind;
+  size_t at = 0;
+  while (at < bytes) {
+    iovec pieces[kPieces];
+    int count = 0;
+    const size_t end = std::min(bytes, (at / kCall + 1) * kCall);
+    for (size_t next = at; next < end && count < kPieces; ++count) {
+      if (next < kHeader) {
+        pieces[count] = {header + next, std::min(kHeader, end) - next};
+      } else {
+        const size_t phase = (next - kHeader) % kRecord;
+        pieces[count] = {run.data() + phase, std::min(end - next, kRun)};
+      }
+      next += pieces[count].iov_len;
+    }
+    const ssize_t written = ::pwritev(fd, pieces, count, static_cast<off_t>(at));
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false;
+    at += static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Reserves the whole file on disk and writes it empty, then maps it.
+bool CreateAndMap(int fd, int width, int height, size_t bytes, twMappedFile& map)
+{
+  if (::posix_fallocate(fd, 0, static_cast<off_t>(bytes)) != 0 || !WriteEmptyFile(fd, width, height, bytes) ||
+      !map.MapWritable(fd) || map.Size() != bytes)
     return false;
-  // Every page is written below: fault them in at once, writable (kernels
-  // without this advice just fault them one by one).
+  // Every page is written by a bake: fault them in at once, writable
+  // (kernels without this advice just fault them one by one).
 #ifdef MADV_POPULATE_WRITE
   ::madvise(map.MutableData(), bytes, MADV_POPULATE_WRITE);
 #endif
   return true;
-}
-
-// The header and every record empty, front to back, through the map: the
-// pages a bake then stores into are already mapped and writable, where
-// records first written with write() would cost a write fault each on the
-// bake's scattered first stores.
-void WriteEmptyRecords(char* data, int width, int height)
-{
-  auto* bytes = reinterpret_cast<unsigned char*>(data);
-  std::memset(bytes, 0, twConstrainedPointFile::kHeaderBytes);
-  PutWord(bytes, static_cast<uint32_t>(width));
-  PutWord(bytes + 4, static_cast<uint32_t>(height));
-  const size_t records = size_t(width) * size_t(height);
-  unsigned char* at = bytes + twConstrainedPointFile::kHeaderBytes;
-  for (size_t i = 0; i < records; ++i, at += twConstrainedPointFile::kRecordBytes) {
-    std::memset(at, 0, twConstrainedPointFile::kRecordBytes);
-    at[0] = kEmptyKind;
-  }
 }
 
 bool SameFile(const std::string& path, int fd)
@@ -103,14 +136,13 @@ bool twConstrainedPointFile::Create(const std::string& path, int width, int heig
     return false;
   }
   created_ = true;
-  const bool ready = twConstrainedPointFileDetail::ReserveAndMap(
-      fileno(file), kHeaderBytes + kRecordBytes * size_t(width) * size_t(height), map_);
+  const bool ready = twConstrainedPointFileDetail::CreateAndMap(
+      fileno(file), width, height, kHeaderBytes + kRecordBytes * size_t(width) * size_t(height), map_);
   std::fclose(file);
   if (!ready) {
     Remove();
     return false;
   }
-  twConstrainedPointFileDetail::WriteEmptyRecords(map_.MutableData(), width, height);
   records_ = size_t(width) * size_t(height);
   return true;
 }

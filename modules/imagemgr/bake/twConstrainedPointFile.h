@@ -6,10 +6,11 @@
 // object, int32 element, float32 weight 0, float32 weight 1.
 //
 // A bake writes a record per covered pixel, millions of them in no useful
-// order, so the file is created whole (its space reserved, so that a full
-// disk fails here and not in the middle of drawing) and mapped writable,
-// and every record is written empty through the map.  Files are created exclusively: a file the run did not
-// make is never overwritten, and Remove deletes only what Create made.
+// order, so the file is created whole (its space reserved and every record
+// written empty, so that a full disk fails here and not in the middle of
+// drawing) and then mapped writable.  Files are created exclusively: a
+// file the run did not make is never overwritten, and Remove deletes only
+// what Create made.
 // Readers trust nothing of what they map: a header that does not match or a
 // file too short for its records fails the read.
 

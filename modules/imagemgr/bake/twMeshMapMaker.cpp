@@ -24,6 +24,8 @@
 #include <cmath>
 #include <cstdint>
 #include <list>
+#include <system_error>
+#include <thread>
 
 namespace twMeshMapMakerDetail {
 
@@ -469,7 +471,7 @@ void twMeshMapMaker::Bind(int map, const std::vector<Binding>& targets, bool rel
 // --- Drawing ------------------------------------------------------------------------------------
 
 void twMeshMapMaker::DrawAt(Call& call, twImageImpl& image, int pixelMode, const float u[3], const float v[3],
-                            twRasterVertex corners[3])
+                            twRasterVertex corners[3], const Rows& rows)
 {
   using namespace twMeshMapMakerDetail;
   const float w = static_cast<float>(image.GetWidth());
@@ -479,7 +481,10 @@ void twMeshMapMaker::DrawAt(Call& call, twImageImpl& image, int pixelMode, const
     corners[k].y = h * v[k] - 0.5f;
     corners[k].z = 0.0f;
   }
-  image.RasterizeTriangle(*call.context, pixelMode, corners[0], corners[1], corners[2]);
+  if (rows.bands)
+    image.RasterizeTriangleRows(*call.context, pixelMode, corners[0], corners[1], corners[2], rows.begin, rows.end);
+  else
+    image.RasterizeTriangle(*call.context, pixelMode, corners[0], corners[1], corners[2]);
 }
 
 std::vector<twMeshMapMaker::UVTriangle> twMeshMapMaker::FaceCopies(int mode, bool seamFace, bool wrap,
@@ -551,75 +556,151 @@ std::vector<twMeshMapMaker::UVTriangle> twMeshMapMaker::FaceCopies(int mode, boo
   return copies;
 }
 
-void twMeshMapMaker::DrawVertexUVFace(Call& call, twImageImpl& image, int mode, int pixelMode, int uvAttribute,
-                                      bool seamFace, const float u[3], const float v[3],
-                                      twRasterVertex corners[3], float lengthLimit)
+twMeshMapMaker::FaceScan twMeshMapMaker::ScanOf(const Call& call, int mode, const UVSource& uv)
 {
-  UVTriangle face;
-  for (int k = 0; k < 3; ++k) {
-    face.u[k] = u[k];
-    face.v[k] = v[k];
-  }
+  using namespace twMeshMapMakerDetail;
+  FaceScan scan;
   twPointSet& vertices = *call.vertices;
-  std::array<float, 4> range{};
-  const bool inRectangle = vertices.GetLayerValue(uvAttribute) == 1;
-  if (inRectangle)
-    range = vertices.GetLayerRange(uvAttribute);
-  for (const UVTriangle& copy :
-       FaceCopies(mode, seamFace, call.wrap, inRectangle ? range.data() : nullptr, lengthLimit, face))
-    DrawAt(call, image, pixelMode, copy.u, copy.v, corners);
+  scan.vertexCount = vertices.GetNumElements();
+  scan.masked = uv.maskBit >= 0 && uv.maskBit <= kHighestMaskBit && call.faces->HasAttribute(kFaceMasks);
+  scan.seamLayer = uv.cornerAttribute == -1 && vertices.GetLayerValue(uv.uvAttribute) == 1;
+  if (scan.seamLayer) {
+    const std::array<float, 4> range = vertices.GetLayerRange(uv.uvAttribute);
+    std::copy(range.begin(), range.end(), scan.range);
+  }
+  scan.skipSeamVertexFaces = mode == 8 && app_->GetBooleanFlag(kSkipSeamVertexFacesFlag);
+  return scan;
+}
+
+bool twMeshMapMaker::FaceCopiesAt(const Call& call, int mode, const UVSource& uv, const FaceScan& scan,
+                                  float lengthLimit, int f, int vertex[3], std::vector<UVTriangle>& copies)
+{
+  using namespace twMeshMapMakerDetail;
+  twTriSet& faces = *call.faces;
+  twPointSet& vertices = *call.vertices;
+  copies.clear();
+  if (!faces.IsElementUsed(f) || faces.IsElementHidden(f))
+    return false;
+  if (scan.masked && ((static_cast<uint64_t>(faces.GetValueInt64(kFaceMasks, f)) >> uv.maskBit) & 1u) == 0)
+    return false;
+  if (scan.skipSeamVertexFaces && faces.TestElementFlagBit(f, kSeamVertexFaceBit))
+    return false;
+  const int* corner = faces.GetFaceVertices(f);
+  if (!corner)
+    return false;
+  bool valid = true;
+  for (int k = 0; k < 3; ++k) {
+    vertex[k] = corner[k];
+    valid = valid && vertex[k] >= 0 && vertex[k] < scan.vertexCount;
+  }
+  if (!valid)
+    return false;
+  UVTriangle face;
+  float* u = face.u;
+  float* v = face.v;
+  if (uv.cornerAttribute == -1) {
+    for (int k = 0; k < 3 && valid; ++k)
+      valid = ReadUV(vertices, uv.uvAttribute, vertex[k], &u[k], &v[k]);
+  } else {
+    // Corner indices come from whatever made them (a -1 is left by the
+    // texture-coordinate task): every one is checked against the set.
+    const twLong3* indices = faces.GetValueLong3(uv.cornerAttribute, f);
+    valid = indices != nullptr;
+    for (int k = 0; k < 3 && valid; ++k)
+      valid = ReadUV(*uv.points, uv.uvAttribute, (*indices)[k], &u[k], &v[k]);
+  }
+  if (!valid)
+    return false;
+  // A face in a layer's rectangle may be drawn on both sides of its seam
+  // and a rectangle's width or height away; elsewhere the face itself.
+  if (scan.seamLayer)
+    copies = FaceCopies(mode, faces.TestElementFlagBit(f, kSeamFaceBit), call.wrap, scan.range, lengthLimit, face);
+  else if (!TooLong(u, v, lengthLimit))
+    copies.push_back(face);
+  return true;
 }
 
 void twMeshMapMaker::DrawFaces(Call& call, twImageImpl& image, int mode, int pixelMode, const UVSource& uv,
                                const FaceValues& values, float lengthLimit)
 {
-  using namespace twMeshMapMakerDetail;
-  twTriSet& faces = *call.faces;
-  twPointSet& vertices = *call.vertices;
-  const int vertexCount = vertices.GetNumElements();
-  const bool masked = uv.maskBit >= 0 && uv.maskBit <= kHighestMaskBit && faces.HasAttribute(kFaceMasks);
-  const bool seamLayer = uv.cornerAttribute == -1 && vertices.GetLayerValue(uv.uvAttribute) == 1;
-  const bool skipSeamVertexFaces = mode == 8 && app_->GetBooleanFlag(kSkipSeamVertexFacesFlag);
-  const int faceCount = faces.GetNumElements();
-  for (int f = 0; f < faceCount; ++f) {
-    if (!faces.IsElementUsed(f) || faces.IsElementHidden(f))
-      continue;
-    if (masked && ((static_cast<uint64_t>(faces.GetValueInt64(kFaceMasks, f)) >> uv.maskBit) & 1u) == 0)
-      continue;
-    if (skipSeamVertexFaces && faces.TestElementFlagBit(f, kSeamVertexFaceBit))
-      continue;
-    const int* corner = faces.GetFaceVertices(f);
-    if (!corner)
-      continue;
-    const int vertex[3] = {corner[0], corner[1], corner[2]};
-    bool valid = true;
-    for (int k = 0; k < 3; ++k)
-      valid = valid && vertex[k] >= 0 && vertex[k] < vertexCount;
-    if (!valid)
-      continue;
-    float u[3], v[3];
-    if (uv.cornerAttribute == -1) {
-      for (int k = 0; k < 3 && valid; ++k)
-        valid = ReadUV(vertices, uv.uvAttribute, vertex[k], &u[k], &v[k]);
-    } else {
-      // Corner indices come from whatever made them (a -1 is left by the
-      // texture-coordinate task): every one is checked against the set.
-      const twLong3* indices = faces.GetValueLong3(uv.cornerAttribute, f);
-      valid = indices != nullptr;
-      for (int k = 0; k < 3 && valid; ++k)
-        valid = ReadUV(*uv.points, uv.uvAttribute, (*indices)[k], &u[k], &v[k]);
+  const FaceScan scan = ScanOf(call, mode, uv);
+  const int height = image.GetHeight();
+  const int faceCount = std::max(call.faces->GetNumElements(), 0);
+  // A bit a band in the faces' band masks below.
+  static_assert(twImageImpl::kMaxRasterThreads <= 8);
+  const int bands = std::min(image.RasterBands(pixelMode, static_cast<size_t>(faceCount)), 8);
+  if (bands <= 1) {
+    DrawFaceRows(call, image, mode, pixelMode, uv, values, lengthLimit, scan, Rows{0, height, nullptr, 0});
+    return;
+  }
+  // Every band sees the faces in their order and draws its own rows of
+  // them: each pixel gets the same writes in the same order as in one
+  // pass.  The bands each face's copies reach are found first, the faces
+  // shared out between the threads, so that a band reads only its faces.
+  const int rowsPerBand = (height + bands - 1) / bands;
+  std::vector<uint8_t> reach(static_cast<size_t>(faceCount), 0);
+  const auto findBands = [&](int part) {
+    std::vector<UVTriangle> copies;
+    int vertex[3];
+    const int first = static_cast<int>(int64_t(faceCount) * part / bands);
+    const int last = static_cast<int>(int64_t(faceCount) * (part + 1) / bands);
+    const float h = static_cast<float>(height);
+    for (int f = first; f < last; ++f) {
+      if (!FaceCopiesAt(call, mode, uv, scan, lengthLimit, f, vertex, copies))
+        continue;
+      uint8_t bits = 0;
+      for (const UVTriangle& copy : copies) {
+        // A copy draws rows ceil(min y) .. ceil(max y) - 1, y = h v - 0.5
+        // (one with a corner that is not finite draws none).
+        const float low = h * std::min({copy.v[0], copy.v[1], copy.v[2]}) - 0.5f;
+        const float high = h * std::max({copy.v[0], copy.v[1], copy.v[2]}) - 0.5f;
+        for (int b = 0; b < bands; ++b)
+          if (low < float(std::min(height, (b + 1) * rowsPerBand)) && high > float(b * rowsPerBand) - 1.0f)
+            bits = static_cast<uint8_t>(bits | (1u << b));
+      }
+      reach[size_t(f)] = bits;
     }
-    if (!valid)
+  };
+  const auto drawBand = [&](int b) {
+    const int begin = b * rowsPerBand;
+    DrawFaceRows(call, image, mode, pixelMode, uv, values, lengthLimit, scan,
+                 Rows{begin, std::min(height, begin + rowsPerBand), reach.data(), static_cast<uint8_t>(1u << b)});
+  };
+  for (const auto& pass : {std::function<void(int)>(findBands), std::function<void(int)>(drawBand)}) {
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<size_t>(bands - 1));
+    for (int b = 1; b < bands; ++b) {
+      try {
+        helpers.emplace_back(pass, b);
+      } catch (const std::system_error&) {
+        // No thread to be had: this one does that part too.
+        pass(b);
+      }
+    }
+    pass(0);
+    for (std::thread& helper : helpers)
+      helper.join();
+  }
+  image.ReleaseTextures(-1);
+}
+
+void twMeshMapMaker::DrawFaceRows(Call& call, twImageImpl& image, int mode, int pixelMode, const UVSource& uv,
+                                  const FaceValues& values, float lengthLimit, const FaceScan& scan,
+                                  const Rows& rows)
+{
+  std::vector<UVTriangle> copies;
+  int vertex[3];
+  const int faceCount = call.faces->GetNumElements();
+  for (int f = 0; f < faceCount; ++f) {
+    if (rows.bands && (rows.bands[f] & rows.bit) == 0)
+      continue;
+    if (!FaceCopiesAt(call, mode, uv, scan, lengthLimit, f, vertex, copies) || copies.empty())
       continue;
     twRasterVertex corners[3];
     if (!values(f, vertex, corners))
       continue;
-    if (uv.cornerAttribute == -1) {
-      const bool seamFace = seamLayer && faces.TestElementFlagBit(f, kSeamFaceBit);
-      DrawVertexUVFace(call, image, mode, pixelMode, uv.uvAttribute, seamFace, u, v, corners, lengthLimit);
-    } else if (!TooLong(u, v, lengthLimit)) {
-      DrawAt(call, image, pixelMode, u, v, corners);
-    }
+    for (const UVTriangle& copy : copies)
+      DrawAt(call, image, pixelMode, copy.u, copy.v, corners, rows);
   }
 }
 
@@ -910,6 +991,7 @@ bool twMeshMapMaker::DrawAtlas(Call& call, int map, int mode)
   twPointSet& vertices = *call.vertices;
   std::vector<Binding> layerTargets;
   bool any = false;
+  bool drawnAny = false;
   for (int id = kFirstUVLayer; id <= kLastUVLayer; ++id) {
     if (!vertices.HasAttribute(id))
       continue;
@@ -922,10 +1004,21 @@ bool twMeshMapMaker::DrawAtlas(Call& call, int map, int mode)
     const int tileHeight = static_cast<int>(std::trunc(float(call.height) * scale[1]));
     const int originX = static_cast<int>(std::trunc(float(call.width) * offset[0]));
     const int originY = static_cast<int>(std::trunc(float(call.height) * offset[1]));
+    // A colour or normal tile that covers the whole map, drawn first, is
+    // drawn straight into the map: pasting it onto the empty map would
+    // copy every pixel as drawn.
+    twImageImpl* whole = ImageOf(map);
+    if (!drawnAny && (mode == 2 || mode == 3 || mode == 16) && whole && tileWidth == whole->GetWidth() &&
+        tileHeight == whole->GetHeight() && originX == 0 && originY == 0) {
+      drawnAny = true;
+      DrawLayerTile(call, *whole, mode, id, k);
+      continue;
+    }
     const int tileId = NewMap(tileWidth, tileHeight);
     twImageImpl* tile = ImageOf(tileId);
     if (!tile)
       continue;
+    drawnAny = true;
     DrawLayerTile(call, *tile, mode, id, k);
     images->PasteImage(false, tileId, map, originX, originY);
     images->DeleteObject(tileId, false);

@@ -10,6 +10,7 @@
 // when nothing holds it any more: not this call's source, not an
 // appearance's texture, not another attribute's image, no image user.
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -125,14 +126,37 @@ private:
   int Outline(Call& call, int mode);
 
   // Draws every face of the UV source into the image with the values of
-  // the generator mode; tile generators draw one layer.
+  // the generator mode; tile generators draw one layer.  Large maps of the
+  // pixel modes that touch nothing but their pixels are drawn in
+  // horizontal bands, one thread a band, each band every face in order.
   void DrawFaces(Call& call, twImageImpl& image, int mode, int pixelMode, const UVSource& uv,
                  const FaceValues& values, float lengthLimit);
-  // A vertex-UV face with its seam and wrap copies.
-  void DrawVertexUVFace(Call& call, twImageImpl& image, int mode, int pixelMode, int uvAttribute, bool seamFace,
-                        const float u[3], const float v[3], twRasterVertex corners[3], float lengthLimit);
+  // What DrawFaces reads once for all its faces.
+  struct FaceScan {
+    int vertexCount = 0;
+    bool masked = false;
+    bool seamLayer = false;
+    bool skipSeamVertexFaces = false;
+    float range[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  };
+  FaceScan ScanOf(const Call& call, int mode, const UVSource& uv);
+  // The UV copies of face f that are drawn (none for a face left out) and
+  // its vertices; false when the face is skipped whatever its values.
+  static bool FaceCopiesAt(const Call& call, int mode, const UVSource& uv, const FaceScan& scan, float lengthLimit,
+                           int f, int vertex[3], std::vector<UVTriangle>& copies);
+  // Rows of the image one pass of DrawFaces draws: all (a pass of its own
+  // releasing the textures a triangle at a time) or one band, whose faces
+  // are those with the band's bit in `bands` (a bit a band, by face).
+  struct Rows {
+    int begin = 0;
+    int end = 0;
+    const uint8_t* bands = nullptr;
+    uint8_t bit = 0;
+  };
+  void DrawFaceRows(Call& call, twImageImpl& image, int mode, int pixelMode, const UVSource& uv,
+                    const FaceValues& values, float lengthLimit, const FaceScan& scan, const Rows& rows);
   void DrawAt(Call& call, twImageImpl& image, int pixelMode, const float u[3], const float v[3],
-              twRasterVertex corners[3]);
+              twRasterVertex corners[3], const Rows& rows);
   // Every colour layer of the call blended into the image through the UVs.
   void DrawBlendLayers(Call& call, twImageImpl& image, int mode, const UVSource& uv);
   // A new map of the atlas of every vertex UV layer, holes filled; -1 and

@@ -1,5 +1,7 @@
 #include "twTriangleSetup.h"
 
+#include <utility>
+
 namespace twTriangleSetupDetail {
 
 struct Corner {
@@ -30,8 +32,16 @@ twTriangleSetup::twTriangleSetup(const twRasterVertex& a, const twRasterVertex& 
     return;
   detail::Corner corners[3] = {detail::CornerOf(a), detail::CornerOf(b), detail::CornerOf(c)};
   int rows[3] = {RowOf(corners[0].y), RowOf(corners[1].y), RowOf(corners[2].y)};
+  // Stable: corners on one row keep their order (a sort of three without
+  // the temporary buffer std::stable_sort takes for every triangle).
   int order[3] = {0, 1, 2};
-  std::stable_sort(order, order + 3, [&](int i, int j) { return rows[i] < rows[j]; });
+  if (rows[order[1]] < rows[order[0]])
+    std::swap(order[0], order[1]);
+  if (rows[order[2]] < rows[order[1]]) {
+    std::swap(order[1], order[2]);
+    if (rows[order[1]] < rows[order[0]])
+      std::swap(order[0], order[1]);
+  }
   const detail::Corner& A = corners[order[0]];
   const detail::Corner& B = corners[order[1]];
   const detail::Corner& C = corners[order[2]];

@@ -41,7 +41,16 @@ public:
   // a width x height image, row by row from the top; `edge` marks the first
   // and the last pixel of a span, `values` are the kValues at the pixel.
   template <class Pixel>
-  void Draw(int width, int height, Pixel&& pixel) const;
+  void Draw(int width, int height, Pixel&& pixel) const
+  {
+    DrawRows(width, height, 0, height, pixel);
+  }
+  // The same for the rows rowBegin..rowEnd - 1 only: the rows before them
+  // are stepped over one by one as Draw steps them, so every pixel drawn
+  // gets exactly the values Draw gives it (bands of one image can be drawn
+  // apart).
+  template <class Pixel>
+  void DrawRows(int width, int height, int rowBegin, int rowEnd, Pixel&& pixel) const;
 
 private:
   // Rows far outside any map are held at a bound that an int keeps.
@@ -65,9 +74,10 @@ private:
 };
 
 template <class Pixel>
-void twTriangleSetup::Draw(int width, int height, Pixel&& pixel) const
+void twTriangleSetup::DrawRows(int width, int height, int rowBegin, int rowEnd, Pixel&& pixel) const
 {
-  if (!drawable_ || width <= 0 || height <= 0)
+  rowEnd = std::min(rowEnd, height);
+  if (!drawable_ || width <= 0 || height <= 0 || rowBegin >= rowEnd)
     return;
   double longX = longX_;
   double edgeX = shortX_;
@@ -97,11 +107,15 @@ void twTriangleSetup::Draw(int width, int height, Pixel&& pixel) const
       edgeSlope = lowerSlope_;
       continue;
     }
-    if (y >= height)
+    if (y >= rowEnd)
       return;
     if (y < 0) {
       // Rows above the image are stepped over, all at once.
       step(std::min(0, sectionEnd) - y);
+      continue;
+    }
+    if (y < rowBegin) {
+      step(1);
       continue;
     }
     const double left = longLeft_ ? longX : edgeX;

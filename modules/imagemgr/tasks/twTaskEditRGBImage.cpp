@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <list>
 #include <vector>
 
@@ -362,18 +363,34 @@ bool twTaskEditRGBImage::FillHoles(int imageId, int passes)
   twImage* image = ImageOf(imageId);
   if (!image || image->GetChannels() != 4)
     return false;
-  std::vector<uint32_t> w = ReadColours(*image);
   const int width = image->GetWidth(), height = image->GetHeight();
-  for (int pass = 0; pass < passes; ++pass)
+  // The pixels are filled where they are, each pass reading what the pass
+  // has filled before it: no copy of a map of millions of pixels.
+  unsigned char* pixels = image->GetPixels();
+  std::vector<uint32_t> copy;
+  if (!pixels) {
+    copy = ReadColours(*image);
+    pixels = reinterpret_cast<unsigned char*>(copy.data());
+  }
+  const auto word = [pixels](size_t i) {
+    uint32_t w;
+    std::memcpy(&w, pixels + 4 * i, 4);
+    return w;
+  };
+  // A pass that fills nothing leaves the picture as it found it, and so
+  // would every pass after it.
+  bool filled = true;
+  for (int pass = 0; pass < passes && filled; ++pass) {
+    filled = false;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
-        uint32_t& c = w[size_t(y) * width + x];
-        if (Alpha(c) != 0)
+        const size_t i = size_t(y) * width + x;
+        if (Alpha(word(i)) != 0)
           continue;
         int n = 0, r = 0, g = 0, b = 0;
         for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, height - 1); ++yy)
           for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, width - 1); ++xx) {
-            const uint32_t q = w[size_t(yy) * width + xx];
+            const uint32_t q = word(size_t(yy) * width + xx);
             if (Alpha(q) == 0)
               continue;
             ++n;
@@ -381,10 +398,17 @@ bool twTaskEditRGBImage::FillHoles(int imageId, int passes)
             g += Green(q);
             b += Blue(q);
           }
-        if (n > 0)
-          c = Pack(r / n, g / n, b / n, 255);
+        if (n > 0) {
+          const uint32_t c = Pack(r / n, g / n, b / n, 255);
+          std::memcpy(pixels + 4 * i, &c, 4);
+          filled = true;
+        }
       }
-  WriteColours(*image, w);
+  }
+  if (!copy.empty())
+    WriteColours(*image, copy);
+  else
+    image->ReleaseTextures(-1);
   return true;
 }
 
