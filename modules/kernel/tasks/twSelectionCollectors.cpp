@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,8 @@ public:
   void Found(int v)
   {
     Set(v, kFound);
+    lowest_ = std::min(lowest_, v);
+    highest_ = std::max(highest_, v);
     if (++foundCount_ <= FewLimit())
       few_.push_back(v);
   }
@@ -111,7 +114,14 @@ public:
       vertices.swap(merged);
       return;
     }
-    std::sort(few_.begin(), few_.end());
+    // A brush's vertices mostly lie close in index: reading their marks
+    // in order is cheaper than sorting them.
+    if (twSpareMarks::ScanBeatsSort(few_.size(), highest_ - lowest_ + 1)) {
+      few_.clear();
+      twSpareMarks::AppendMarked(array_, lowest_, highest_ + 1, kFound, few_);
+    } else {
+      std::sort(few_.begin(), few_.end());
+    }
     const auto middle = static_cast<std::ptrdiff_t>(vertices.size());
     vertices.insert(vertices.end(), few_.begin(), few_.end());
     std::inplace_merge(vertices.begin(), vertices.begin() + middle, vertices.end());
@@ -126,6 +136,8 @@ private:
   uint8_t* marks_;
   std::vector<int> touched_;
   size_t foundCount_ = 0;
+  int lowest_ = std::numeric_limits<int>::max();
+  int highest_ = -1;
   std::vector<int> few_;
 };
 
