@@ -23,6 +23,7 @@
 #include "twFanReader.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twWeightTrail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +150,7 @@ private:
 class WeightField {
 public:
   WeightField(twPointSet* points, const float* profile, float scale)
-      : points_(points), profile_(profile), scale_(scale)
+      : points_(points), profile_(profile), scale_(scale), trail_(*points)
   {
   }
 
@@ -168,8 +169,10 @@ public:
   {
     if (!Ready())
       return;
-    if (points_->GetAttr31Value(v) < w)
+    if (points_->GetAttr31Value(v) < w) {
       points_->SetAttr31Value(v, w);
+      trail_.Wrote(v);
+    }
   }
 
   void Lower(int v, float w)
@@ -178,6 +181,7 @@ public:
       return;
     const float current = points_->GetAttr31Value(v);
     points_->SetAttr31Value(v, current > w ? current - w : 0.0f);
+    trail_.Wrote(v);
   }
 
 private:
@@ -200,6 +204,7 @@ private:
   const float* profile_;
   float scale_;
   State state_ = kUnknown;
+  twWeightTrail::Writer trail_;
 };
 
 // --- Inside tests ------------------------------------------------------------------------------
@@ -412,6 +417,8 @@ void Grow(twTriMesh* mesh, std::vector<int>& vertices, const Test& inside)
     frontier.swap(next);
     next.clear();
   }
+  if (rings.AskedMesh())
+    twWeightTrail::Forget(*points);
   marks.InsertFound(vertices);
 }
 
