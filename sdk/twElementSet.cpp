@@ -20,16 +20,31 @@ int twElementSet::back() const
 {
   for (size_t w = words_.size(); w-- > 0;)
     if (words_[w])
-      return int(w * kWordBits) + kWordBits - 1 - std::countl_zero(words_[w]);
+      return int((base_ + w) * kWordBits) + kWordBits - 1 - std::countl_zero(words_[w]);
   return kEnd;
 }
 
-void twElementSet::Grow(size_t words)
+void twElementSet::Cover(size_t first, size_t last)
 {
-  // Doubling keeps a walk that inserts ascending indices linear.
-  if (words > words_.capacity())
-    words_.reserve(std::max(words, words_.capacity() * 2));
-  words_.resize(words, 0);
+  if (words_.empty()) {
+    base_ = first;
+    words_.assign(last - first + 1, 0);
+    return;
+  }
+  if (first < base_) {
+    // Growing downwards by at least the stretch held keeps a walk that
+    // inserts descending indices linear, as doubling does upwards.
+    const size_t reach = std::min(base_, std::max(base_ - first, words_.size()));
+    words_.insert(words_.begin(), reach, 0);
+    base_ -= reach;
+  }
+  const size_t words = last - base_ + 1;
+  if (words > words_.size()) {
+    // Doubling keeps a walk that inserts ascending indices linear.
+    if (words > words_.capacity())
+      words_.reserve(std::max(words, words_.capacity() * 2));
+    words_.resize(words, 0);
+  }
 }
 
 std::pair<twElementSet::const_iterator, bool> twElementSet::insert(int i)
@@ -44,7 +59,7 @@ size_t twElementSet::erase(int i)
 {
   if (!contains(i))
     return 0;
-  words_[size_t(i) / kWordBits] &= ~(uint64_t(1) << (i % kWordBits));
+  words_[size_t(i) / kWordBits - base_] &= ~(uint64_t(1) << (i % kWordBits));
   --count_;
   return 1;
 }
@@ -60,6 +75,7 @@ void twElementSet::clear()
 {
   words_.clear();
   words_.shrink_to_fit();
+  base_ = 0;
   count_ = 0;
 }
 
@@ -69,17 +85,26 @@ void twElementSet::shrink_to_fit()
   while (used > 0 && words_[used - 1] == 0)
     --used;
   words_.resize(used);
+  size_t lead = 0;
+  while (lead < words_.size() && words_[lead] == 0)
+    ++lead;
+  words_.erase(words_.begin(), words_.begin() + std::ptrdiff_t(lead));
+  base_ = words_.empty() ? 0 : base_ + lead;
   words_.shrink_to_fit();
 }
 
 void twElementSet::InsertList(std::span<const int> elements)
 {
   int largest = -1;
-  for (const int i : elements)
+  int smallest = kEnd;
+  for (const int i : elements) {
     largest = std::max(largest, i);
+    if (i >= 0)
+      smallest = std::min(smallest, i);
+  }
   if (largest < 0)
     return;
-  Reserve(largest);
+  Cover(size_t(smallest) / kWordBits, size_t(largest) / kWordBits);
   for (const int i : elements)
     AddReserved(i);
 }
@@ -95,9 +120,9 @@ void twElementSet::InsertRange(int first, int last)
   first = std::max(first, 0);
   if (last <= first)
     return;
-  Reserve(last - 1);
+  Cover(size_t(first) / kWordBits, size_t(last - 1) / kWordBits);
   for (int i = first; i < last;) {
-    const size_t w = size_t(i) / kWordBits;
+    const size_t w = size_t(i) / kWordBits - base_;
     const int from = i % kWordBits;
     const int to = int(std::min<int64_t>(kWordBits, from + int64_t(last - i)));
     const uint64_t mask = Bits(from, to);
@@ -109,10 +134,10 @@ void twElementSet::InsertRange(int first, int last)
 
 void twElementSet::EraseRange(int first, int last)
 {
-  first = std::max(first, 0);
-  last = int(std::min<int64_t>(last, int64_t(words_.size()) * kWordBits));
+  first = int(std::max<int64_t>(first, int64_t(base_) * kWordBits));
+  last = int(std::min<int64_t>(last, int64_t(base_ + words_.size()) * kWordBits));
   for (int i = first; i < last;) {
-    const size_t w = size_t(i) / kWordBits;
+    const size_t w = size_t(i) / kWordBits - base_;
     const int from = i % kWordBits;
     const int to = int(std::min<int64_t>(kWordBits, from + int64_t(last - i)));
     const uint64_t mask = Bits(from, to);
@@ -126,11 +151,11 @@ void twElementSet::InsertSet(const twElementSet& o)
 {
   if (&o == this || o.empty())
     return;
-  if (o.words_.size() > words_.size())
-    Grow(o.words_.size());
+  Cover(o.base_, o.base_ + o.words_.size() - 1);
+  uint64_t* into = words_.data() + (o.base_ - base_);
   for (size_t w = 0; w < o.words_.size(); ++w) {
-    count_ += size_t(std::popcount(o.words_[w] & ~words_[w]));
-    words_[w] |= o.words_[w];
+    count_ += size_t(std::popcount(o.words_[w] & ~into[w]));
+    into[w] |= o.words_[w];
   }
 }
 
@@ -140,10 +165,14 @@ void twElementSet::EraseSet(const twElementSet& o)
     clear();
     return;
   }
-  const size_t n = std::min(words_.size(), o.words_.size());
-  for (size_t w = 0; w < n; ++w) {
-    count_ -= size_t(std::popcount(o.words_[w] & words_[w]));
-    words_[w] &= ~o.words_[w];
+  // The words both stretches hold.
+  const size_t from = std::max(base_, o.base_);
+  const size_t to = std::min(base_ + words_.size(), o.base_ + o.words_.size());
+  for (size_t w = from; w < to; ++w) {
+    uint64_t& mine = words_[w - base_];
+    const uint64_t theirs = o.words_[w - o.base_];
+    count_ -= size_t(std::popcount(theirs & mine));
+    mine &= ~theirs;
   }
 }
 
@@ -174,10 +203,13 @@ bool operator==(const twElementSet& a, const twElementSet& b)
 {
   if (a.count_ != b.count_)
     return false;
-  const size_t n = std::min(a.words_.size(), b.words_.size());
-  if (!std::equal(a.words_.begin(), a.words_.begin() + std::ptrdiff_t(n), b.words_.begin()))
-    return false;
-  // Equal counts and equal common words leave no member in the longer tail.
+  if (a.count_ == 0)
+    return true;
+  // Every member of a lies in a's stretch: equal there and equal counts
+  // leave b no member elsewhere.
+  for (size_t w = 0; w < a.words_.size(); ++w)
+    if (a.words_[w] != b.Word(a.base_ + w))
+      return false;
   return true;
 }
 

@@ -3,8 +3,10 @@
 // for selections of scans with millions of elements: inserting, erasing
 // and testing an index are a word operation each, the size is kept, and
 // iteration runs in ascending order by scanning whole 64-bit words.  The
-// words grow with the largest index ever inserted and are given back only
-// by clear() and shrink_to_fit().
+// words span only the indices ever inserted, from the lowest to the
+// highest (a brush's faces in the middle of a large mesh cost words for
+// their own stretch, not for every index below them); they are given back
+// only by clear() and shrink_to_fit().
 //
 // It stands in for std::set<int> where the selection used one: the same
 // names for the same operations (insert, erase, find, count, lower_bound,
@@ -88,7 +90,7 @@ public:
 
   bool contains(int i) const
   {
-    return i >= 0 && size_t(i) / 64 < words_.size() && (words_[size_t(i) / 64] >> (i % 64) & 1u);
+    return i >= 0 && (Word(size_t(i) / 64) >> (i % 64) & 1u);
   }
   size_t count(int i) const { return contains(i) ? 1 : 0; }
   const_iterator find(int i) const { return contains(i) ? const_iterator(this, i) : end(); }
@@ -113,6 +115,7 @@ public:
   void swap(twElementSet& o) noexcept
   {
     words_.swap(o.words_);
+    std::swap(base_, o.base_);
     std::swap(count_, o.count_);
   }
   // Gives back the words past the largest member.
@@ -126,12 +129,15 @@ public:
   template <class It>
   void InsertSorted(It first, It last)
   {
+    // Negative values come first in a sorted list and are no members.
+    while (first != last && *first < 0)
+      ++first;
     if (first == last)
       return;
     It lastElement = first;
     for (It it = first; it != last; ++it)
       lastElement = it;
-    Reserve(*lastElement);
+    Cover(size_t(*first) / 64, size_t(*lastElement) / 64);
     for (; first != last; ++first)
       AddReserved(*first);
   }
@@ -153,13 +159,13 @@ public:
   {
     if (count <= 0)
       return;
-    Reserve(count - 1);
+    Cover(0, size_t(count - 1) / 64);
     for (int base = 0; base < count; base += 64) {
       const int n = count - base < 64 ? count - base : 64;
       uint64_t bits = 0;
       for (int k = 0; k < n; ++k)
         bits |= uint64_t(keep(base + k) ? 1 : 0) << k;
-      uint64_t& w = words_[size_t(base) / 64];
+      uint64_t& w = words_[size_t(base) / 64 - base_];
       count_ += size_t(std::popcount(bits & ~w));
       w |= bits;
     }
@@ -171,7 +177,7 @@ public:
   {
     for (size_t w = 0; w < words_.size(); ++w)
       for (uint64_t bits = words_[w]; bits != 0; bits &= bits - 1)
-        visit(int(w * 64) + std::countr_zero(bits));
+        visit(int((base_ + w) * 64) + std::countr_zero(bits));
   }
   // Members in ascending order.
   std::vector<int> ToVector() const;
@@ -196,23 +202,37 @@ private:
     if (from < 0 || from == kEnd)
       return kEnd;
     size_t w = size_t(from) / 64;
-    if (w >= words_.size())
-      return kEnd;
-    uint64_t bits = words_[w] & (~uint64_t(0) << (from % 64));
+    uint64_t bits = 0;
+    if (w < base_) {
+      // Below the stretch: its first word, whole.
+      w = 0;
+      if (words_.empty())
+        return kEnd;
+      bits = words_[0];
+    } else {
+      w -= base_;
+      if (w >= words_.size())
+        return kEnd;
+      bits = words_[w] & (~uint64_t(0) << (from % 64));
+    }
     while (bits == 0) {
       if (++w == words_.size())
         return kEnd;
       bits = words_[w];
     }
-    return int(w * 64) + std::countr_zero(bits);
+    return int((base_ + w) * 64) + std::countr_zero(bits);
   }
+  // Word w of the whole index range; zero outside the stretch held.
+  uint64_t Word(size_t w) const { return w >= base_ && w - base_ < words_.size() ? words_[w - base_] : 0; }
   // Makes room for index i.
   void Reserve(int i)
   {
-    if (size_t(i) / 64 >= words_.size())
-      Grow(size_t(i) / 64 + 1);
+    const size_t w = size_t(i) / 64;
+    if (words_.empty() || w < base_ || w - base_ >= words_.size())
+      Cover(w, w);
   }
-  void Grow(size_t words);
+  // Widens the stretch to hold words first .. last (first <= last).
+  void Cover(size_t first, size_t last);
   bool Add(int i)
   {
     if (i < 0)
@@ -224,7 +244,7 @@ private:
   {
     if (i < 0)
       return false;
-    uint64_t& w = words_[size_t(i) / 64];
+    uint64_t& w = words_[size_t(i) / 64 - base_];
     const uint64_t bit = uint64_t(1) << (i % 64);
     if (w & bit)
       return false;
@@ -233,7 +253,10 @@ private:
     return true;
   }
 
+  // Words base_ .. base_ + words_.size() - 1 of the index range; every
+  // word outside is zero.
   std::vector<uint64_t> words_;
+  size_t base_ = 0;
   size_t count_ = 0;
 };
 

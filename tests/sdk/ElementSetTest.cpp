@@ -168,6 +168,29 @@ TEST(ElementSetTest, AgreesWithAnOrderedSetOfInt)
            if (i % 3 != 0)
              o.insert(i);
        }},
+      {"stretches far apart: inserts below, unions, differences and ranges across them",
+       [](twElementSet& s, std::set<int>& o) {
+         s.InsertList({5000000, 5000063, 5000064});
+         s.insert(4000000);
+         s.InsertRange(4999990, 5000010);
+         twElementSet low{7, 64, 130};
+         twElementSet high{6000000, 5000064};
+         s.InsertSet(low);
+         s.InsertSet(high);
+         s.EraseSet(twElementSet{64, 5000000, 9000000});
+         s.EraseRange(3999999, 4000001);
+         for (int i = 4999990; i < 5000010; ++i)
+           o.insert(i);
+         o.erase(5000000);
+         o.insert({5000063, 5000064, 7, 130, 6000000});
+       }},
+      {"descending inserts, one by one",
+       [](twElementSet& s, std::set<int>& o) {
+         for (int i = 300000; i >= 0; i -= 97) {
+           s.insert(i);
+           o.insert(i);
+         }
+       }},
       {"cleared and refilled",
        [](twElementSet& s, std::set<int>& o) {
          s.InsertRange(0, 5000);
@@ -203,6 +226,18 @@ TEST(ElementSetTest, EqualityLooksAtMembersNotAtTheWordsHeld)
   EXPECT_FALSE(grown == twElementSet{});
   grown.shrink_to_fit();
   EXPECT_EQ(grown.MemoryBytes(), sizeof(uint64_t));
+}
+
+TEST(ElementSetTest, MembersHighUpCostWordsForTheirOwnStretchOnly)
+{
+  twElementSet set;
+  set.InsertList({20000000, 20000640, 20000100});
+  EXPECT_LE(set.MemoryBytes(), 16 * sizeof(uint64_t));
+  twElementSet copy;
+  copy.InsertSet(set);
+  EXPECT_LE(copy.MemoryBytes(), 16 * sizeof(uint64_t));
+  EXPECT_TRUE(copy == set);
+  EXPECT_FALSE(copy == twElementSet{20000000});
 }
 
 TEST(ElementSetTest, TenMillionElementsCostABitEach)

@@ -2,18 +2,14 @@
 
 #include "twPointSet.h"
 #include "twTriSet.h"
-
-namespace {
-constexpr int kWeightField = 31;
-}
+#include "twWeightTrail.h"
 
 void theClearFaceSelectionFunc::Apply(int)
 {
-  if (vertexSet && vertexSet->HasAttribute(kWeightField)) {
-    // All-zero bytes are 0.0f; the drawing caches key on the change mark.
-    vertexSet->FillAttribute(kWeightField, 0);
-    vertexSet->MarkChanged();
-  }
+  // A brush step clears the weights it wrote the step before: where they
+  // were written when that is known, else all of them.
+  if (vertexSet)
+    twWeightTrail::Clear(*vertexSet);
   if (faceSet)
     faceSet->ClearElementSelection();
 }

@@ -26,6 +26,7 @@ const std::vector<int>& twFanReader::Read(int vertex, ArrayRead fromArrays, Mesh
 {
   if (reader_ && ((*reader_).*fromArrays)(vertex, list_))
     return list_;
+  askedMesh_ = true;
   const std::vector<int>& list = (mesh_->*fromMesh)(vertex);
   Renew();
   return list;

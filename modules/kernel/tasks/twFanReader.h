@@ -28,6 +28,9 @@ public:
   // The live faces with a corner among the vertices, ascending, by one pass
   // over the faces.
   std::vector<int> FacesTouching(const std::vector<int>& vertices);
+  // Whether a fan went to the mesh's own query, which may have repaired
+  // the topology (and moved elements).
+  bool AskedMesh() const { return askedMesh_; }
 
 private:
   using ArrayRead = bool (twMeshNeighbourhood::FanReader::*)(int, std::vector<int>&) const;
@@ -40,4 +43,5 @@ private:
   twTriMeshImpl* impl_;
   std::optional<twMeshNeighbourhood::FanReader> reader_;
   std::vector<int> list_;
+  bool askedMesh_ = false;
 };

@@ -23,11 +23,13 @@
 #include "twFanReader.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twWeightTrail.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -83,6 +85,8 @@ public:
   void Found(int v)
   {
     Set(v, kFound);
+    lowest_ = std::min(lowest_, v);
+    highest_ = std::max(highest_, v);
     if (++foundCount_ <= FewLimit())
       few_.push_back(v);
   }
@@ -111,7 +115,14 @@ public:
       vertices.swap(merged);
       return;
     }
-    std::sort(few_.begin(), few_.end());
+    // A brush's vertices mostly lie close in index: reading their marks
+    // in order is cheaper than sorting them.
+    if (twSpareMarks::ScanBeatsSort(few_.size(), highest_ - lowest_ + 1)) {
+      few_.clear();
+      twSpareMarks::AppendMarked(array_, lowest_, highest_ + 1, kFound, few_);
+    } else {
+      std::sort(few_.begin(), few_.end());
+    }
     const auto middle = static_cast<std::ptrdiff_t>(vertices.size());
     vertices.insert(vertices.end(), few_.begin(), few_.end());
     std::inplace_merge(vertices.begin(), vertices.begin() + middle, vertices.end());
@@ -126,6 +137,8 @@ private:
   uint8_t* marks_;
   std::vector<int> touched_;
   size_t foundCount_ = 0;
+  int lowest_ = std::numeric_limits<int>::max();
+  int highest_ = -1;
   std::vector<int> few_;
 };
 
@@ -137,7 +150,7 @@ private:
 class WeightField {
 public:
   WeightField(twPointSet* points, const float* profile, float scale)
-      : points_(points), profile_(profile), scale_(scale)
+      : points_(points), profile_(profile), scale_(scale), trail_(*points)
   {
   }
 
@@ -156,8 +169,10 @@ public:
   {
     if (!Ready())
       return;
-    if (points_->GetAttr31Value(v) < w)
+    if (points_->GetAttr31Value(v) < w) {
       points_->SetAttr31Value(v, w);
+      trail_.Wrote(v);
+    }
   }
 
   void Lower(int v, float w)
@@ -166,6 +181,7 @@ public:
       return;
     const float current = points_->GetAttr31Value(v);
     points_->SetAttr31Value(v, current > w ? current - w : 0.0f);
+    trail_.Wrote(v);
   }
 
 private:
@@ -188,6 +204,7 @@ private:
   const float* profile_;
   float scale_;
   State state_ = kUnknown;
+  twWeightTrail::Writer trail_;
 };
 
 // --- Inside tests ------------------------------------------------------------------------------
@@ -400,6 +417,8 @@ void Grow(twTriMesh* mesh, std::vector<int>& vertices, const Test& inside)
     frontier.swap(next);
     next.clear();
   }
+  if (rings.AskedMesh())
+    twWeightTrail::Forget(*points);
   marks.InsertFound(vertices);
 }
 

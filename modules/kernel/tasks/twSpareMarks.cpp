@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 std::vector<twSpareMarks::Array>& twSpareMarks::Spare()
@@ -19,17 +20,45 @@ twSpareMarks::Array twSpareMarks::Take(int count)
     array = std::move(spare.back());
     spare.pop_back();
   }
-  // Growing zero-fills the new tail; what is kept is zero already.
-  array.resize(static_cast<size_t>(count > 0 ? count : 1));
+  // Growing zero-fills the new tail; what is kept is zero already.  An
+  // array is never cut to the count asked for: the walks of one step ask
+  // for vertex and face counts in turn, and cutting a face array down for
+  // the vertices would have the next face walk zero-fill its tail again.
+  const size_t wanted = static_cast<size_t>(count > 0 ? count : 1);
+  if (array.size() < wanted)
+    array.resize(wanted);
   return array;
 }
 
 void twSpareMarks::Give(Array&& array, const std::vector<int>& touched, int count)
 {
-  if (touched.size() * 8 >= static_cast<size_t>(count))
-    std::fill(array.begin(), array.end(), uint8_t(0));
+  // Only the first count bytes were handed out; the rest is zero still.
+  const size_t handed = std::min(array.size(), static_cast<size_t>(count > 0 ? count : 0));
+  if (touched.size() * 8 >= handed)
+    std::fill_n(array.begin(), handed, uint8_t(0));
   else
     for (const int element : touched)
       array[static_cast<size_t>(element)] = 0;
   Spare().push_back(std::move(array));
+}
+
+void twSpareMarks::AppendMarked(const Array& marks, int from, int to, uint8_t value, std::vector<int>& out)
+{
+  from = std::max(from, 0);
+  to = std::min(to, static_cast<int>(marks.size()));
+  const uint8_t* m = marks.data();
+  int i = from;
+  while (i < to) {
+    if (to - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, m + i, sizeof word);
+      if (word == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (m[i] == value)
+      out.push_back(i);
+    ++i;
+  }
 }

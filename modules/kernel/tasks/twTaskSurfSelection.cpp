@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace collect = twSelectionCollectors;
@@ -231,6 +232,8 @@ public:
         marks_(std::move(o.marks_)),
         touched_(std::move(o.touched_)),
         taken_(o.taken_),
+        lowest_(o.lowest_),
+        highest_(o.highest_),
         few_(std::move(o.few_))
   {
     o.marks_.clear();
@@ -261,6 +264,8 @@ public:
     if (marks_[face] == kOut)
       touched_.push_back(face);
     marks_[face] = kIn;
+    lowest_ = std::min(lowest_, face);
+    highest_ = std::max(highest_, face);
     if (++taken_ <= FewLimit())
       few_.push_back(face);
   }
@@ -279,20 +284,21 @@ public:
     if (faces_->IsElementUsed(partner))
       Add(partner);
   }
-  // The faces taken, ascending: a scan of the marks when they are many, a
-  // sort of the few otherwise.
+  // The faces taken, ascending: a scan of the marks between the lowest and
+  // the highest taken when they lie close (a brush's faces mostly do) or
+  // are many, a sort of the few otherwise.
   std::vector<int> Ascending() const
   {
-    if (taken_ <= FewLimit()) {
+    if (taken_ == 0)
+      return {};
+    if (taken_ <= FewLimit() && !twSpareMarks::ScanBeatsSort(taken_, highest_ - lowest_ + 1)) {
       std::vector<int> sorted(few_);
       std::sort(sorted.begin(), sorted.end());
       return sorted;
     }
     std::vector<int> sorted;
     sorted.reserve(taken_);
-    for (int f = 0; f < count_; ++f)
-      if (marks_[f] == kIn)
-        sorted.push_back(f);
+    twSpareMarks::AppendMarked(marks_, lowest_, highest_ + 1, kIn, sorted);
     return sorted;
   }
   bool Empty() const { return taken_ == 0; }
@@ -310,6 +316,8 @@ private:
   Array marks_;
   std::vector<int> touched_;
   size_t taken_ = 0;
+  int lowest_ = std::numeric_limits<int>::max();
+  int highest_ = -1;
   std::vector<int> few_;
 };
 

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <initializer_list>
 #include <list>
@@ -602,6 +603,63 @@ TEST_F(MeshSelectionTest, WeightedSphereBrushesRaiseAndLowerThroughTheTask)
       EXPECT_EQ(vertices->GetAttr31Value(v), inside(v) ? s.expected : 0.0f) << s.name << " vertex " << v;
   }
   EXPECT_FALSE(SelectedFaces(mesh).empty());
+}
+
+// Each replacing step zeroes the weights the step before wrote, however
+// the field was written in between: by the brush alone, through the set's
+// accessor, through its array, by a restore of its backup.
+TEST_F(MeshSelectionTest, ReplacingBrushStepsLeaveOnlyTheirOwnWeightsWhoeverWroteBefore)
+{
+  host.View() = {4.0, 32.0, 32.0};
+  Shape shape;
+  shape.Grid(-4.0f, -4.0f, 0.0f, 8, 8, 1.0f);
+  twTriMesh* mesh = Make(host, 1, shape);
+  host.DrawMeshPicks(1);
+  SetFloat(kSphereRadiusFlag, 1.5f);
+  twPointSet* vertices = mesh->GetPointSetSlot(0);
+  const int far = vertices->GetNumElements() - 1;
+  ASSERT_GT(vertices->GetPoint(far)->Length(), 4.0f);
+
+  auto step = [&](const twVec3f& centre) {
+    Request request(host, 5, 3);
+    request.At(32.5f, 32.5f);
+    request->brushMode = 2;
+    request->centre = centre;
+    request->weightProfile.assign(twTaskDataMeshSelection::kProfileSize, 0.75f);
+    ASSERT_TRUE(request.Run());
+    for (int v = 0; v < vertices->GetNumElements(); ++v)
+      ASSERT_EQ(vertices->GetAttr31Value(v), (*vertices->GetPoint(v) - centre).Length() < 1.5f ? 0.75f : 0.0f)
+          << "vertex " << v;
+  };
+  struct Writer {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Writer writers[] = {
+      {"the brush alone", [] {}},
+      {"the accessor", [&] { vertices->SetAttr31Value(far, 0.5f); }},
+      {"the array, marked changed",
+       [&] {
+         vertices->GetAttributeArrayFloat(kWeight)[far] = 0.5f;
+         vertices->MarkChanged();
+       }},
+      {"a restored backup",
+       [&] {
+         vertices->SetAttr31Value(far, 0.5f);
+         vertices->BackupAttribute(kWeight);
+         vertices->SetAttr31Value(far, 0.0f);
+         step({0.0f, 0.0f, 0.0f});
+         vertices->RestoreAttribute(kWeight);
+         vertices->DeleteAttributeBackup(kWeight);
+       }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    step({0.0f, 0.0f, 0.0f});
+    w.write();
+    step({1.0f, 0.0f, 0.0f});
+    step({-1.0f, 1.0f, 0.0f});
+  }
 }
 
 TEST_F(MeshSelectionTest, BrushCentreAtThePictureEdgeReadsInsideOrNothing)
