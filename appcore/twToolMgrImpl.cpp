@@ -857,6 +857,11 @@ bool twToolMgrImpl::DispatchKey(bool cadHost, int key, int action)
     }
   }
   if (app_->IsBusy()) {
+    // The tool hears nothing, but a modifier let go now is not held any
+    // more: kept held, it would turn the next Delete into Ctrl+Delete or
+    // the next Z into an undo long after the user released it.
+    if (modifier != kNoModifier && action == kRelease && modifier_states_[modifier] == kHeld)
+      modifier_states_[modifier] = kReleased;
     EndInputEvent();
     return false;
   }

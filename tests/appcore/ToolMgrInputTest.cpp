@@ -361,6 +361,26 @@ TEST_F(ToolMgrInputTest, WhileABackgroundTaskRunsEventsAreDroppedBeforeOrAfterTh
   EXPECT_TRUE(AppLockIsFree());
 }
 
+// A modifier released while a task runs is not reported to the tool, but
+// it is no longer held afterwards; one pressed meanwhile stays unknown.
+TEST_F(ToolMgrInputTest, AModifierReleasedWhileATaskRunsIsNotHeldAfterwards)
+{
+  Select(kA);
+  ASSERT_TRUE(manager_->OnKey(twVK::Control, kPress));
+  ASSERT_EQ(manager_->GetModifierKeyState(twModifierKey::Ctrl), 0);
+  Take();
+  StartTask();
+  EXPECT_FALSE(manager_->OnKey(twVK::Control, kRelease));
+  EXPECT_FALSE(manager_->OnKey(twVK::Shift, kPress));
+  EXPECT_EQ(Take(), Journal{}) << "the tool hears neither";
+  FinishTask();
+  EXPECT_EQ(manager_->GetModifierKeyState(twModifierKey::Ctrl), 1);
+  EXPECT_EQ(manager_->GetModifierKeyState(twModifierKey::Shift), 2);
+  EXPECT_TRUE(manager_->OnKey('Z', kPress));
+  EXPECT_EQ(Take(), Journal{"A.OnKey(122,0)"}) << "a plain z, not an undo";
+  EXPECT_TRUE(AppLockIsFree());
+}
+
 TEST_F(ToolMgrInputTest, EscAbortsTheRunningTaskOnPressAndRelease)
 {
   StartTask();
