@@ -13,6 +13,7 @@
 #include "MeshTopologyChecker.h"
 #include "ScopedEnv.h"
 #include "WeightedBrushTestTool.h"
+#include "twApi.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twPointSet.h"
@@ -246,8 +247,8 @@ TEST_F(FaceSelectionBase, DeleteRemovesTheSelectedFacesCtrlDeleteRepairsAround)
   const int boxed = static_cast<int>(Selected(grid).size());
   ASSERT_GT(boxed, 0);
   ASSERT_LT(boxed, before);
-  host.KeyStroke(MeshToolHost::kDeleteKey, MeshToolHost::kCtrl);
-  ASSERT_TRUE(host.Pump());
+  ASSERT_TRUE(host.KeyStrokeRun(MeshToolHost::kDeleteKey, MeshToolHost::kCtrl));
+  ASSERT_EQ(twApi_GetModifierKeyState(MeshToolHost::kCtrlKey), 1) << "Ctrl is up: the keys below are plain";
   EXPECT_EQ(LiveFaces(grid), before - boxed);
   EXPECT_TRUE(CheckTopology(*Mesh(grid)));
   EXPECT_EQ(LiveFaces(sphere), sphereFaces) << "the other mesh keeps its faces";
@@ -255,8 +256,8 @@ TEST_F(FaceSelectionBase, DeleteRemovesTheSelectedFacesCtrlDeleteRepairsAround)
   // The whole sphere, a piece of its own: the quick deletion takes it.
   host.KeyStroke('A');
   Mesh(grid)->GetTriSet()->ClearElementSelection();
-  host.KeyStroke(MeshToolHost::kDeleteKey);
-  ASSERT_TRUE(host.Pump());
+  ASSERT_EQ(SelectedCount(), sphereFaces);
+  ASSERT_TRUE(host.KeyStrokeRun(MeshToolHost::kDeleteKey));
   EXPECT_EQ(Surfaces()->GetMesh(sphere), nullptr) << "an empty mesh goes";
   EXPECT_EQ(LiveFaces(grid), before - boxed);
 }
@@ -311,8 +312,7 @@ TEST_F(FaceSelectionBaseSpies, DeleteOperationsByKindAndCtrl)
     SCOPED_TRACE(testing::Message() << std::hex << row.tool << " " << row.modifiers);
     ASSERT_TRUE(host.SetTool(row.tool));
     probe->Clear();
-    host.KeyStroke(MeshToolHost::kDeleteKey, row.modifiers);
-    ASSERT_TRUE(host.Pump());
+    ASSERT_TRUE(host.KeyStrokeRun(MeshToolHost::kDeleteKey, row.modifiers));
     const std::vector<MeshToolProbe::Run> runs = probe->RunsOf(0x200B);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].opCode, row.operation);

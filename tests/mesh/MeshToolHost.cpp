@@ -249,6 +249,16 @@ void MeshToolHost::KeyStroke(int virtualKey, int modifiers)
   });
 }
 
+bool MeshToolHost::KeyStrokeRun(int virtualKey, int modifiers)
+{
+  HoldKeys(modifiers, true);
+  twApi_OnKey(virtualKey, 0, 0, 1);
+  const bool ended = Pump();
+  twApi_OnKey(virtualKey, 0, 0, 0);
+  HoldKeys(modifiers, false);
+  return ended;
+}
+
 MeshToolHost::Held::Held(int modifiers) : modifiers_(modifiers) { HoldKeys(modifiers_, true); }
 
 MeshToolHost::Held::~Held() { HoldKeys(modifiers_, false); }

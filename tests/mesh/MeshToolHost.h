@@ -19,8 +19,8 @@
 //   host.Gesture(MeshToolHost::kLeft, {{c.x - 40, c.y - 40}, {c.x + 40, c.y + 40}}, MeshToolHost::kShift);
 //   EXPECT_TRUE(MeshOracle::Matches(oracle.Meshes(MeshOracle::Shape::Rectangle(...)), oracle.SelectedMeshes()));
 //   const std::vector<twMsg> msgs = host.Drain();
-//   host.KeyStroke(0x2E);                     // Delete: the tool starts a background run
-//   host.Pump();                              // waits for the worker, then delivers OnTaskDone
+//   host.KeyStrokeRun(0x2E);                  // Delete: the tool starts a background run; waits
+//                                             // for the worker, delivers OnTaskDone, then the key's up
 //
 // Coordinates: every pointer call takes window pixels with y downwards, as
 // twApi_On* do (the kernel flips y: tools and the selection task see
@@ -141,6 +141,11 @@ public:
   void Key(int virtualKey, bool down);
   // Down and up, with the modifiers held around it.
   void KeyStroke(int virtualKey, int modifiers = kNone);
+  // The same for a key whose press starts a background run: a busy kernel
+  // drops every key, a modifier's release too (which would leave it held
+  // for the keys after), so the releases wait until Pump has seen the run
+  // end and delivered its report.  Pump's answer.
+  bool KeyStrokeRun(int virtualKey, int modifiers = kNone);
 
   // Modifier keys held for the life of the object.
   class Held {

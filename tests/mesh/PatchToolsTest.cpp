@@ -271,8 +271,7 @@ TEST_F(PatchTools, TheNumericPadKeysStepTheGridResolution)
     SCOPED_TRACE(c.command);
     journal->Clear();
     scene.host.Drain();
-    scene.host.KeyStroke(c.key, c.modifiers);
-    ASSERT_TRUE(scene.host.Pump());
+    ASSERT_TRUE(scene.host.KeyStrokeRun(c.key, c.modifiers));
     EXPECT_EQ(Runs(0x6008),
               std::vector<std::string>{"Run 0x6008 op 1 command " + std::to_string(c.command) + " stitch -1 worker"});
     const std::vector<twMsg> messages = scene.host.Drain();
