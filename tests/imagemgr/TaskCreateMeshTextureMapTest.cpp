@@ -53,6 +53,18 @@ protected:
   }
   int ImageCount() { return Images()->GetNumObjects(); }
   std::string Info(int level) { return Text("x_" + std::to_string(level) + ".info"); }
+  // The base, one control grid and a selected image carrying a tag
+  // number, with layer maps asked for the selected tags: the tag.
+  int TaggedLayerScene()
+  {
+    constexpr int kSelectedTagFlag = 0x10D0A;
+    BaseMesh();
+    Control(2, 4, 0.02f);
+    App().SetBooleanFlag(kSelectedTagFlag, true, false);
+    const int layer = Images()->CreateImage(4, 4, 4);
+    Images()->SelectObject(layer, false);
+    return Images()->GetImage(layer)->GetTagNumber();
+  }
 };
 
 // The defaults on one selected control mesh without a chain: the colour
@@ -413,13 +425,7 @@ TEST_F(TaskCreateMeshTextureMapTest, AFailedExportFailsTheBakeButTheOtherMapsAre
 // (TGA), and the layer images do not stay.
 TEST_F(TaskCreateMeshTextureMapTest, TaggedImagesGetLayerMaps)
 {
-  constexpr int kSelectedTagFlag = 0x10D0A;
-  BaseMesh();
-  Control(2, 4, 0.02f);
-  App().SetBooleanFlag(kSelectedTagFlag, true, false);
-  const int layer = Images()->CreateImage(4, 4, 4);
-  Images()->SelectObject(layer, false);
-  const int tag = Images()->GetImage(layer)->GetTagNumber();
+  const int tag = TaggedLayerScene();
   ASSERT_GE(tag, 1);
   const int before = ImageCount();
   ASSERT_TRUE(Bake([](Record& r) {
@@ -435,13 +441,7 @@ TEST_F(TaskCreateMeshTextureMapTest, TaggedImagesGetLayerMaps)
 // object messages; layer and UV-layout maps only take their names.
 TEST_F(TaskCreateMeshTextureMapTest, OnlyTheKeptMapsAreAnnounced)
 {
-  constexpr int kSelectedTagFlag = 0x10D0A;
-  BaseMesh();
-  Control(2, 4, 0.02f);
-  App().SetBooleanFlag(kSelectedTagFlag, true, false);
-  const int layer = Images()->CreateImage(4, 4, 4);
-  Images()->SelectObject(layer, false);
-  const int tag = Images()->GetImage(layer)->GetTagNumber();
+  const int tag = TaggedLayerScene();
   ASSERT_GE(tag, 0);
   twMsg msg;
   while (App().GetMsg(&msg)) {
