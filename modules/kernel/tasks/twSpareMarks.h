@@ -4,6 +4,7 @@
 // meets rather than an array the size of the mesh.  An array comes back
 // all zero: Give clears what the walk marked before keeping it.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
