@@ -47,8 +47,10 @@ void Paint(twImageImpl& image)
 
 std::string Coder(const std::string& path) { return path.substr(path.size() - 3) == "png" ? "PNG" : "TIFF"; }
 
-// MagickCore alone: the file read by name and its pixels exported as RGBA.
-bool MagickRead(const std::string& path, std::vector<unsigned char>& rgba)
+// MagickCore alone: the file read by name and its pixels exported as RGBA,
+// top row first, into a new image of the same kind ours loads into (a read
+// fills fresh memory, not a buffer kept from the last run).
+bool MagickRead(const std::string& path, std::unique_ptr<twImageImpl>& rgba)
 {
   ExceptionInfo* exception = AcquireExceptionInfo();
   ImageInfo* info = AcquireImageInfo();
@@ -57,9 +59,9 @@ bool MagickRead(const std::string& path, std::vector<unsigned char>& rgba)
   Image* picture = ReadImage(info, exception);
   bool done = false;
   if (picture) {
-    rgba.resize(picture->columns * picture->rows * 4);
-    done = ExportImagePixels(picture, 0, 0, picture->columns, picture->rows, "RGBA", CharPixel, rgba.data(),
-                             exception) != MagickFalse;
+    rgba = std::make_unique<twImageImpl>(nullptr, int(picture->columns), int(picture->rows), 4);
+    done = rgba->GetPixels() && ExportImagePixels(picture, 0, 0, picture->columns, picture->rows, "RGBA", CharPixel,
+                                                  rgba->GetPixels(), exception) != MagickFalse;
     DestroyImage(picture);
   }
   DestroyImageInfo(info);
@@ -110,7 +112,7 @@ double Best(const std::function<double()>& run)
 
 }  // namespace ImageFileBenchDetail
 
-int ImageFileBench::Run()
+int ImageFileBench::Run(const char* only)
 {
   using namespace ImageFileBenchDetail;
   namespace fs = std::filesystem;
@@ -134,6 +136,8 @@ int ImageFileBench::Run()
               "ratio", "pixels");
   int status = 0;
   for (const char* extension : {"png", "tif"}) {
+    if (only && std::strcmp(only, extension) != 0)
+      continue;
     const std::string ours = (folder / (std::string("ours.") + extension)).string();
     const std::string theirs = (folder / (std::string("magick.") + extension)).string();
 
@@ -164,7 +168,7 @@ int ImageFileBench::Run()
         bench_run::Fail("image files", "our load failed");
       return MillisSince(start);
     });
-    std::vector<unsigned char> magickPixels;
+    std::unique_ptr<twImageImpl> magickPixels;
     const double loadMagick = Best([&] {
       const auto start = Clock::now();
       if (!MagickRead(ours, magickPixels))
@@ -173,11 +177,11 @@ int ImageFileBench::Run()
     });
     // Equal pixels: what we read, flipped back, against MagickCore's read
     // of the same file and against the picture saved.
-    bool equal = read && read->GetWidth() == kSide && read->GetHeight() == kSide &&
-                 magickPixels.size() == topDown.size();
+    bool equal = read && read->GetWidth() == kSide && read->GetHeight() == kSide && magickPixels &&
+                 magickPixels->GetWidth() == kSide && magickPixels->GetHeight() == kSide;
     for (int y = 0; equal && y < kSide; ++y) {
       const unsigned char* row = read->GetPixels() + size_t(kSide - 1 - y) * kSide * 4;
-      equal = std::memcmp(row, &magickPixels[size_t(y) * kSide * 4], size_t(kSide) * 4) == 0 &&
+      equal = std::memcmp(row, magickPixels->GetPixels() + size_t(y) * kSide * 4, size_t(kSide) * 4) == 0 &&
               std::memcmp(row, &topDown[size_t(y) * kSide * 4], size_t(kSide) * 4) == 0;
     }
     std::printf("%-6s %-5s %10.1f %10.1f %7.2f %11s %7s %s\n", extension, "load", loadOurs, loadMagick,

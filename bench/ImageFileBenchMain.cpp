@@ -2,4 +2,5 @@
 
 #include "ImageFileBench.h"
 
-int main() { return ImageFileBench::Run(); }
+// An argument ("png", "tif") runs that format alone, e.g. under a profiler.
+int main(int argc, char** argv) { return ImageFileBench::Run(argc > 1 ? argv[1] : nullptr); }

@@ -93,6 +93,49 @@ void Release(void* block)
   ::munmap(block, length);
 }
 
+// A mapping moved whole to a larger one on a huge-page boundary: the
+// kernel carries its pages over instead of copying them, so a blob that
+// grows step by step is written once, not once per step.  Null, the old
+// block intact, when the address space is not there.
+void* Grow(void* block, size_t length, size_t bytes)
+{
+  const size_t grown = RoundUp(bytes);
+  if (grown < bytes)
+    return nullptr;
+  // An aligned place reserved first, then taken over by the move.
+  void* raw = ::mmap(nullptr, grown + kHugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (raw == MAP_FAILED)
+    return nullptr;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t start = (first + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = first + grown + kHugePage;
+  if (start > first)
+    ::munmap(raw, start - first);
+  if (end > start + grown)
+    ::munmap(reinterpret_cast<void*>(start + grown), end - (start + grown));
+  void* target = reinterpret_cast<void*>(start);
+  std::lock_guard<std::mutex> lock(mappingsGuard);
+  try {
+    mappings->reserve(mappings->size() + 1);
+  } catch (...) {
+    ::munmap(target, grown);
+    return nullptr;
+  }
+  void* moved = ::mremap(block, length, grown, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+  if (moved == MAP_FAILED) {
+    ::munmap(target, grown);
+    return nullptr;
+  }
+  (void)::madvise(moved, grown, MADV_HUGEPAGE);
+  // The entry's node moves with the block: nothing to allocate after the
+  // move, which cannot be undone.
+  auto entry = mappings->extract(block);
+  entry.key() = moved;
+  entry.mapped() = grown;
+  mappings->insert(std::move(entry));
+  return moved;
+}
+
 // realloc's contract: the old block stays valid when the new one cannot be
 // had; size 0 releases.
 void* Resize(void* block, size_t bytes)
@@ -125,13 +168,32 @@ void* Resize(void* block, size_t bytes)
       return std::realloc(block, bytes);
     kept = ::malloc_usable_size(block);
   }
-  void* moved = MapBlock(std::max(bytes, 2 * length));
+  if (length != 0)
+    return Grow(block, length, std::max(bytes, 2 * length));
+  void* moved = MapBlock(bytes);
   if (!moved)
     return nullptr;
   std::memcpy(moved, block, std::min(kept, bytes));
   Release(block);
   return moved;
 }
+
+// The pixel cache's memory (8 bytes a pixel at Q16: 128 MB for a
+// 4096-square picture) comes through the aligned methods, and every reader
+// and every new picture writes all of it before anything else: on 4 KiB
+// pages that first touch cost more than encoding or decoding the picture.
+// Big caches therefore get the same huge-page mappings as big blocks; a
+// huge-page boundary satisfies any alignment the library asks for.  The
+// library passes the size first, then the alignment (a cache line).
+void* AcquireAligned(size_t bytes, size_t alignment)
+{
+  if (bytes >= kBigBlock && alignment <= kHugePage)
+    return MapBlock(bytes);
+  void* block = nullptr;
+  return ::posix_memalign(&block, std::max(alignment, sizeof(void*)), bytes) == 0 ? block : nullptr;
+}
+
+void ReleaseAligned(void* block) { Release(block); }
 
 std::once_flag started;
 std::atomic<bool> usable{false};
@@ -150,6 +212,7 @@ void StartOnce(const std::string& clientPath)
 {
   mappings = new std::unordered_map<void*, size_t>();
   SetMagickMemoryMethods(Acquire, Resize, Release);
+  SetMagickAlignedMemoryMethods(AcquireAligned, ReleaseAligned);
   MagickCoreGenesis(nullptr, MagickFalse);
   if (!clientPath.empty())
     SetClientPath(clientPath.c_str());

@@ -11,8 +11,9 @@
 // and writer relies on: only the coders of CoderFor may read or write, no
 // delegate runs and no "@file" indirection is followed.  The system's own
 // policy (resource limits) stays in force beneath it.  The start installs
-// MagickCore's memory methods too: blocks of 4 MB and more (pixels, encoded
-// blobs) get huge-page mappings of their own, the rest stays with malloc.
+// MagickCore's memory methods too: blocks of 4 MB and more (pixel caches,
+// encoded blobs) get huge-page mappings of their own, moved rather than
+// copied when they grow; the rest stays with malloc.
 //
 // File names never reach MagickCore: callers read and write bytes
 // themselves (blobs) and name the coder from the allow-list, so neither a

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -65,8 +66,9 @@ TEST(MagickTest, ExtensionsNameTheirCoders)
 }
 
 // Big blocks live in mappings of their own, small ones with the C library:
-// a block that changes hands between the two while it grows, and one that
-// shrinks, keeps its bytes, and every kind goes back without a fault.
+// a block that changes hands between the two while it grows, grows again
+// by moving its mapping, and shrinks, keeps its bytes, and every kind goes
+// back without a fault.
 TEST(MagickTest, BlocksKeepTheirBytesAcrossGrowthAndShrinking)
 {
   ASSERT_TRUE(twMagick::Start("/tmp"));
@@ -81,7 +83,7 @@ TEST(MagickTest, BlocksKeepTheirBytesAcrossGrowthAndShrinking)
     return true;
   };
   // Small, then past the big-block size, then bigger, then cut down.
-  const size_t sizes[] = {1000, size_t(5) << 20, size_t(13) << 20, size_t(6) << 20, 100};
+  const size_t sizes[] = {1000, size_t(5) << 20, size_t(13) << 20, size_t(40) << 20, size_t(6) << 20, 100};
   unsigned char* block = static_cast<unsigned char*>(AcquireMagickMemory(sizes[0]));
   ASSERT_NE(block, nullptr);
   fill(block, 0, sizes[0]);
@@ -101,6 +103,16 @@ TEST(MagickTest, BlocksKeepTheirBytesAcrossGrowthAndShrinking)
   EXPECT_TRUE(intact(big, size_t(9) << 20));
   RelinquishMagickMemory(big);
   RelinquishMagickMemory(AcquireMagickMemory(size_t(4) << 20));
+  // Pixel caches come through the aligned methods: big and small blocks are
+  // aligned to a cache line at least, writable, and go back without a fault.
+  for (const size_t size : {size_t(64), size_t(3) << 20, size_t(9) << 20}) {
+    unsigned char* aligned = static_cast<unsigned char*>(AcquireAlignedMemory(1, size));
+    ASSERT_NE(aligned, nullptr) << size;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 64, 0u) << size;
+    fill(aligned, 0, size);
+    EXPECT_TRUE(intact(aligned, size)) << size;
+    RelinquishAlignedMemory(aligned);
+  }
 }
 
 // An uncompressed TIFF of 6 MB grows its blob a step at a time through the
