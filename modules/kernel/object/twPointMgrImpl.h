@@ -98,7 +98,8 @@ private:
   // in ascending index order.
   template <class Admit>
   Collected Collect(int typeCode, Admit admit);
-  // Every view's index pictures made stale, then the notice.
+  // The notices of a cloud that comes or goes, each after
+  // InvalidatePictures.
   void InvalidatePictures();
   void PostLifeCycle(twBasicObject* object, int code);
   void PostCreated(twBasicObject* object);
