@@ -23,7 +23,14 @@
 // program's own, from wait4.
 //
 // TW_BENCH_FACES=N sets the surfaces' size (default 1.2 million; the large
-// model gets ten thirds of it).
+// model gets ten thirds of it).  TW_BENCH_PEERS picks the rows, a comma
+// list of meshopt, ours, method9, cgal, openmesh, meshlab and method14 (the
+// large model; default: all), and TW_BENCH_SURFACES the surfaces, sphere
+// and grid (default: both), for quick runs while working on one of them.
+// TW_BENCH_RUNS=N runs every in-process row N times in turns (round after
+// round over the rows, so that a change of machine load falls on all of
+// them alike) and keeps each row's fastest run (default 1); MeshLab makes
+// its own repeats.
 
 #include "BenchRun.h"
 #include "HoledSurface.h"
@@ -667,13 +674,44 @@ double Diagonal(const Soup& s) {
 struct Peer {
   std::string name;
   std::function<Output(const Soup& in, size_t targetFaces)> run;
+  bool repeatable = true;
 };
 
 Peer InChild(const char* name, Simplifier simplify) {
   return {name, [simplify](const Soup& in, size_t targetFaces) { return RunInChild(simplify, in, targetFaces); }};
 }
 
-void Measure(const Soup& soup, const std::vector<Peer>& peers, int samples) {
+// Whether `key` is in the comma list of the environment variable, or the
+// variable is unset or empty.
+bool Chosen(const char* variable, const char* key) {
+  const char* list = std::getenv(variable);
+  if (!list || !*list)
+    return true;
+  const std::string text = std::string(",") + list + ",";
+  return text.find(std::string(",") + key + ",") != std::string::npos;
+}
+
+// Each peer's fastest of `runs` runs, made in turns; a failed run counts
+// only when no run succeeds.
+std::vector<Output> RunPeers(const Soup& soup, const std::vector<Peer>& peers, size_t target, int runs) {
+  std::vector<Output> best(peers.size());
+  std::vector<bool> have(peers.size(), false);
+  for (int round = 0; round < runs; ++round)
+    for (size_t i = 0; i < peers.size(); ++i) {
+      if (round > 0 && !peers[i].repeatable)
+        continue;
+      Output out = peers[i].run(soup, target);
+      const bool good = !out.soup.tri.empty();
+      const bool bestGood = have[i] && !best[i].soup.tri.empty();
+      if (!have[i] || (good && (!bestGood || out.ms < best[i].ms))) {
+        best[i] = std::move(out);
+        have[i] = true;
+      }
+    }
+  return best;
+}
+
+void Measure(const Soup& soup, const std::vector<Peer>& peers, int samples, int runs) {
   const size_t target = soup.Faces() / 10;
   const double diagonal = Diagonal(soup);
   std::printf("\n== %s: %zu faces, %zu vertices, to %zu faces; diagonal %.1f mm\n", soup.name.c_str(), soup.Faces(),
@@ -690,15 +728,17 @@ void Measure(const Soup& soup, const std::vector<Peer>& peers, int samples) {
       std::snprintf(text, sizeof text, "%.2f", ms / reference);
     return std::string(text);
   };
+  const std::vector<Output> outputs = RunPeers(soup, peers, target, runs);
+  for (const Peer& peer : peers)
+    if (peer.name.rfind("meshoptimizer", 0) == 0)
+      reference = outputs[&peer - peers.data()].ms;
   for (const auto& peer : peers) {
-    const Output out = peer.run(soup, target);
+    const Output& out = outputs[&peer - peers.data()];
     if (out.soup.tri.empty()) {
       std::printf("  %-30s failed\n%s%s", peer.name.c_str(), out.note.c_str(), out.note.empty() ? "" : "\n");
       std::fflush(stdout);
       continue;
     }
-    if (peer.name.rfind("meshoptimizer", 0) == 0)
-      reference = out.ms;
     const Verdict v = Judge(originalTree, originalSamples, out.soup, diagonal, samples);
     std::printf("  %-30s %9.0f %7s %9zu %9.4f %9.4f %8zu %8zu %8zu %9.1f%s\n", peer.name.c_str(), out.ms,
                 ratio(out.ms).c_str(), v.faces, 100 * v.hausdorff, 100 * v.rms, v.doubled, v.overfull, v.turned,
@@ -743,25 +783,33 @@ int main() {
   ProgramLauncher launcher;
   const int faces = bench_run::EnvInt("TW_BENCH_FACES", 1200000);
   const int samples = 200000;
+  const int runs = bench_run::EnvInt("TW_BENCH_RUNS", 1);
   std::vector<Peer> peers;
 #if TW_HAVE_MESHOPTIMIZER
-  peers.push_back(InChild("meshoptimizer simplify", &Meshoptimizer));
+  if (Chosen("TW_BENCH_PEERS", "meshopt"))
+    peers.push_back(InChild("meshoptimizer simplify", &Meshoptimizer));
 #endif
-  peers.push_back(InChild("ours (flat arrays)", &Ours));
+  if (Chosen("TW_BENCH_PEERS", "ours"))
+    peers.push_back(InChild("ours (flat arrays)", &Ours));
 #if TW_HAVE_KERNEL_HOST
-  peers.push_back(InChild("method 9 through the kernel", &Method9));
+  if (Chosen("TW_BENCH_PEERS", "method9"))
+    peers.push_back(InChild("method 9 through the kernel", &Method9));
 #endif
 #if TW_HAVE_CGAL
-  peers.push_back(InChild("CGAL edge_collapse GH", &Cgal));
+  if (Chosen("TW_BENCH_PEERS", "cgal"))
+    peers.push_back(InChild("CGAL edge_collapse GH", &Cgal));
 #endif
 #if TW_HAVE_OPENMESH
-  peers.push_back(InChild("OpenMesh ModQuadric", &OpenMeshQuadric));
+  if (Chosen("TW_BENCH_PEERS", "openmesh"))
+    peers.push_back(InChild("OpenMesh ModQuadric", &OpenMeshQuadric));
 #endif
   XvfbServer xvfb;
   MeshLabProgram meshlab;
   std::string meshlabMissing;
   meshlab.path = ProgramLauncher::Find("meshlabserver");
-  if (meshlab.path.empty())
+  if (!Chosen("TW_BENCH_PEERS", "meshlab"))
+    meshlabMissing = "not chosen in TW_BENCH_PEERS";
+  else if (meshlab.path.empty())
     meshlabMissing = "meshlabserver is not on PATH (scripts/bench.sh installs meshlab)";
   else if (!launcher.Ready())
     meshlabMissing = "no launcher process";
@@ -771,7 +819,8 @@ int main() {
     meshlab.launcher = &launcher;
     meshlab.display = xvfb.DisplayName();
     peers.push_back({"MeshLab quadric collapse",
-                     [&meshlab](const Soup& in, size_t target) { return ThroughMeshLab(meshlab, in, target); }});
+                     [&meshlab](const Soup& in, size_t target) { return ThroughMeshLab(meshlab, in, target); },
+                     false});
   }
   std::printf("Quadric simplification to 10 %%: surfaces of ~%d faces; distances from %d samples each way\n", faces,
               samples);
@@ -786,10 +835,15 @@ int main() {
     std::printf("(MeshLab: meshlabserver on its own Xvfb, %s)\n", meshlab.settings.Describe().c_str());
   else
     std::printf("(no MeshLab row: %s)\n", meshlabMissing.c_str());
-  Measure(SphereSoup(faces), peers, samples);
-  Measure(HeightGridSoup(faces), peers, samples);
+  if (runs > 1)
+    std::printf("(each row: the fastest of %d runs, made in turns)\n", runs);
+  if (Chosen("TW_BENCH_SURFACES", "sphere"))
+    Measure(SphereSoup(faces), peers, samples, runs);
+  if (Chosen("TW_BENCH_SURFACES", "grid"))
+    Measure(HeightGridSoup(faces), peers, samples, runs);
 #if TW_HAVE_KERNEL_HOST
-  MeasureLargeModel(int(int64_t(faces) * 10 / 3));
+  if (Chosen("TW_BENCH_PEERS", "method14"))
+    MeasureLargeModel(int(int64_t(faces) * 10 / 3));
 #endif
   std::printf("\nGoals: ratio <= 1.0 at CGAL's quality (Hd, RMS <= 1.0x), no doubled, >2-face or turned face.\n");
   return 0;

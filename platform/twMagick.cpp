@@ -37,13 +37,13 @@ std::unordered_map<void*, size_t>* mappings = nullptr;  // start -> length; neve
 
 size_t RoundUp(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
-void* MapBlock(size_t bytes)
+// A mapping of length bytes (a whole number of huge pages) that starts on
+// a huge-page boundary: one huge page more is mapped, and what lies before
+// the boundary and after the length is given back.  Null when the address
+// space is not there.
+void* MapAligned(size_t length, int protection, int flags)
 {
-  const size_t length = RoundUp(bytes);
-  if (length < bytes)
-    return nullptr;
-  // One huge page more than needed, so that an aligned start can be cut out.
-  void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* raw = ::mmap(nullptr, length + kHugePage, protection, flags, -1, 0);
   if (raw == MAP_FAILED)
     return nullptr;
   const uintptr_t first = reinterpret_cast<uintptr_t>(raw);
@@ -53,7 +53,17 @@ void* MapBlock(size_t bytes)
     ::munmap(raw, start - first);
   if (end > start + length)
     ::munmap(reinterpret_cast<void*>(start + length), end - (start + length));
-  void* block = reinterpret_cast<void*>(start);
+  return reinterpret_cast<void*>(start);
+}
+
+void* MapBlock(size_t bytes)
+{
+  const size_t length = RoundUp(bytes);
+  if (length < bytes)
+    return nullptr;
+  void* block = MapAligned(length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS);
+  if (!block)
+    return nullptr;
   (void)::madvise(block, length, MADV_HUGEPAGE);
   try {
     std::lock_guard<std::mutex> lock(mappingsGuard);
@@ -103,17 +113,9 @@ void* Grow(void* block, size_t length, size_t bytes)
   if (grown < bytes)
     return nullptr;
   // An aligned place reserved first, then taken over by the move.
-  void* raw = ::mmap(nullptr, grown + kHugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (raw == MAP_FAILED)
+  void* target = MapAligned(grown, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE);
+  if (!target)
     return nullptr;
-  const uintptr_t first = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t start = (first + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = first + grown + kHugePage;
-  if (start > first)
-    ::munmap(raw, start - first);
-  if (end > start + grown)
-    ::munmap(reinterpret_cast<void*>(start + grown), end - (start + grown));
-  void* target = reinterpret_cast<void*>(start);
   std::lock_guard<std::mutex> lock(mappingsGuard);
   try {
     mappings->reserve(mappings->size() + 1);

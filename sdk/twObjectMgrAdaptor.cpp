@@ -150,14 +150,19 @@ void twObjectMgrAdaptor::PostTextChange(twBasicObject* object, int sub_code, con
 
 void twObjectMgrAdaptor::PostChanged(uint32_t type_code, int index, int sub_code, const wchar_t* text)
 {
-  if (!app_)
-    return;
+  if (app_)
+    SendChanged(app_, GetTypeName(), type_code, index, sub_code, text);
+}
+
+void twObjectMgrAdaptor::SendChanged(twApp* app, const wchar_t* type_name, uint32_t type_code, int index,
+                                     int sub_code, const wchar_t* text)
+{
   twMsg msg(1, 0xA002);
-  msg.SetPointer(0, app_->PoolString(GetTypeName()));
+  msg.SetPointer(0, app->PoolString(type_name));
   msg.SetInt(1, static_cast<int32_t>(type_code | static_cast<uint32_t>(index)));
   msg.SetInt(2, sub_code);
-  msg.SetPointer(3, app_->PoolString(text));
-  app_->SendMsg(&msg);
+  msg.SetPointer(3, app->PoolString(text));
+  app->SendMsg(&msg);
 }
 
 void twObjectMgrAdaptor::PostName(uint32_t type_code, twBasicObject* object)
@@ -167,12 +172,31 @@ void twObjectMgrAdaptor::PostName(uint32_t type_code, twBasicObject* object)
 
 void twObjectMgrAdaptor::PostLifeCycle(int code, uint32_t type_code, int index)
 {
-  if (!app_)
-    return;
+  if (app_)
+    SendLifeCycle(app_, GetTypeName(), code, type_code, index);
+}
+
+void twObjectMgrAdaptor::SendLifeCycle(twApp* app, const wchar_t* type_name, int code, uint32_t type_code,
+                                       int index)
+{
   twMsg msg(1, static_cast<uint16_t>(code));
-  msg.SetPointer(0, app_->PoolString(GetTypeName()));
+  msg.SetPointer(0, app->PoolString(type_name));
   msg.SetInt(1, static_cast<int32_t>(type_code | static_cast<uint32_t>(index)));
-  app_->SendMsg(&msg);
+  app->SendMsg(&msg);
+}
+
+void twObjectMgrAdaptor::PostCreated(twApp* app, const wchar_t* type_name, uint32_t type_code, int index,
+                                     const wchar_t* name)
+{
+  if (!app)
+    return;
+  SendLifeCycle(app, type_name, 0xA000, type_code, index);
+  SendChanged(app, type_name, type_code, index, 1003, name);
+}
+
+void twObjectMgrAdaptor::PostCreatedObject(uint32_t type_code, twBasicObject* object)
+{
+  PostCreated(app_, GetTypeName(), type_code, object->GetIndex(), object->GetName());
 }
 
 void twObjectMgrAdaptor::Report(int position)

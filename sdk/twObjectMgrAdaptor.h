@@ -86,6 +86,14 @@ public:
   std::list<int>& SelectedList() { return selected_list_; }
   std::list<int>& UnselectedList() { return unselected_list_; }
 
+  // How a new object is announced: ObjectCreated (1, 0xA000), then
+  // ObjectChanged (1, 0xA002, 1003) with its name, both under the manager's
+  // type name and the id type_code | index.  Static, so that code filling
+  // an object of a manager it reaches only through the interface announces
+  // it as the managers do.  Nothing without an app.
+  static void PostCreated(twApp* app, const wchar_t* type_name, uint32_t type_code, int index,
+                          const wchar_t* name);
+
 protected:
   twBasicObject* Find(int index) const;
   // Posts ObjectChanged for a renamed or re-annotated object.
@@ -94,6 +102,9 @@ protected:
   // it is just leaving or entering.
   void PostLifeCycle(int code, uint32_t type_code, int index);
   void PostName(uint32_t type_code, twBasicObject* object);
+  // PostCreated for one of this manager's objects, under its own index and
+  // name.
+  void PostCreatedObject(uint32_t type_code, twBasicObject* object);
   void Report(int position);
   // The trash holds one object per index: an earlier object parked under the
   // same index could never come back and would only be lost memory.
@@ -123,6 +134,9 @@ protected:
 
 private:
   void PostChanged(uint32_t type_code, int index, int sub_code, const wchar_t* text);
+  static void SendLifeCycle(twApp* app, const wchar_t* type_name, int code, uint32_t type_code, int index);
+  static void SendChanged(twApp* app, const wchar_t* type_name, uint32_t type_code, int index, int sub_code,
+                          const wchar_t* text);
 
 protected:
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kObjectCreated = 0xA000;
 constexpr int kObjectDeleted = 0xA001;
 
 constexpr uint32_t kKindMask = 0xFFF00000u;
@@ -121,8 +120,7 @@ Kind* twAnalyticSurfaceMgrImpl::GetOrCreate(int index, const wchar_t* nameFormat
   std::swprintf(name, std::size(name), nameFormat, index);
   object->SetName(name);
   Store(index, object);
-  PostLifeCycle(kObjectCreated, kTypeCode, index);
-  PostName(kTypeCode, object);
+  PostCreatedObject(kTypeCode, object);
   return object;
 }
 

@@ -29,7 +29,6 @@ constexpr int kSelectedTagFlag = 0x10D0A;  // bool: selected images carry tag nu
 constexpr int kTagNumberFlag = 0x27002;    // long: the tag number shown
 constexpr int kMaxTag = 60;
 constexpr int kFalseColorTable = 0x80008;
-constexpr int kObjectCreated = 40960;
 constexpr int kObjectDeleted = 40961;
 constexpr int kEditMonoImageTask = 0x9003;
 
@@ -323,8 +322,7 @@ bool tw2DImageMgrImpl::Load(const wchar_t* modelPath, twChunkReader*, int, int* 
   objects_[index] = held;
   if (word)
     *word = index;
-  PostImageEvent(kObjectCreated, index);
-  PostName(kTypeCode, held);
+  PostCreatedObject(kTypeCode, held);
   return true;
 }
 

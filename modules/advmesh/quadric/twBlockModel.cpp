@@ -1,13 +1,12 @@
 #include "twBlockModel.h"
 
 twBlockModel::twBlockModel(int vertexCapacity, int faceCapacity) {
-  vertices_.reserve(3 * static_cast<std::size_t>(vertexCapacity > 0 ? vertexCapacity : 0));
+  vertices_.reserve(static_cast<std::size_t>(vertexCapacity > 0 ? vertexCapacity : 0));
   faces_.reserve(3 * static_cast<std::size_t>(faceCapacity > 0 ? faceCapacity : 0));
 }
 
 int twBlockModel::AppendVertex(float x, float y, float z) {
-  const float p[3] = {x, y, z};
-  vertices_.push_back(p, 3);
+  vertices_.push_back(VertexRecord{{x, y, z}, 0});
   return VertexCount() - 1;
 }
 

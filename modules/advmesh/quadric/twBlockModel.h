@@ -3,6 +3,11 @@
 // arrays, with an optional block of packed per-face normals.  The
 // simplifier's model derives from it and adds its bookkeeping through the
 // virtual append and attach steps.
+//
+// Each position is kept in a 16-byte record with a 32-bit word that the
+// model never reads: whoever works on the model stamps vertices there
+// (the simplifier marks neighbourhoods with it), and a stamp then arrives
+// on the same cache line as the position it is read with.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +30,15 @@ public:
   // AppendFace, then AttachFace when link is true.
   int NewFace(int v1, int v2, int v3, bool link);
 
-  int VertexCount() const { return static_cast<int>(vertices_.size() / 3); }
+  int VertexCount() const { return static_cast<int>(vertices_.size()); }
   int FaceCount() const { return static_cast<int>(faces_.size() / 3); }
-  float* Vertex(int v) { return &vertices_[3 * static_cast<std::size_t>(v)]; }
-  const float* Vertex(int v) const { return &vertices_[3 * static_cast<std::size_t>(v)]; }
+  float* Vertex(int v) { return vertices_[v].p; }
+  const float* Vertex(int v) const { return vertices_[v].p; }
+  // The vertex's free word, 0 when the vertex is appended.
+  uint32_t& VertexStamp(int v) { return vertices_[v].stamp; }
+  uint32_t VertexStamp(int v) const { return vertices_[v].stamp; }
+  // Asks for the line holding the vertex's position and word.
+  void PrefetchVertexRecord(int v) const { __builtin_prefetch(vertices_.data() + v); }
   int* Face(int f) { return &faces_[3 * static_cast<std::size_t>(f)]; }
   const int* Face(int f) const { return &faces_[3 * static_cast<std::size_t>(f)]; }
 
@@ -46,8 +56,14 @@ public:
   const int16_t* Normal(int f) const { return &normals_[3 * static_cast<std::size_t>(f)]; }
 
 private:
+  struct VertexRecord {
+    float p[3];
+    uint32_t stamp;
+  };
+  static_assert(sizeof(VertexRecord) == 16, "a position and its word on one cache line");
+
   uint8_t bindings_[3] = {0, 0, 0};
-  twLargeArray<float> vertices_;
+  twLargeArray<VertexRecord> vertices_;
   twLargeArray<int> faces_;
   bool hasNormals_ = false;
   twLargeArray<int16_t> normals_;

@@ -393,7 +393,7 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
   for (int c : model_.Corners(v1)) {
     const int* corners = model_.Face(c / 3);
     for (int k = 0; k < 3; ++k)
-      stamps_[corners[k]] = near;
+      Stamp(corners[k]) = near;
     faceWith[0] = faceWith[0] || (opposites == 2 && opposed(corners));
   }
   int common = 0;
@@ -401,9 +401,9 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
     const int* corners = model_.Face(c / 3);
     for (int k = 0; k < 3; ++k) {
       const int u = corners[k];
-      if (u == v1 || u == v2 || stamps_[u] != near)
+      if (u == v1 || u == v2 || Stamp(u) != near)
         continue;
-      stamps_[u] = near + 1;
+      Stamp(u) = near + 1;
       ++common;
     }
     // Only both ends together refuse, so v2's faces are looked at only
@@ -475,16 +475,14 @@ void twQuadricEdgeCollapse::PrefetchCandidate(int edge) const {
 }
 
 void twQuadricEdgeCollapse::PrefetchNeighbourhood(const twEdgeContraction& record) const {
-  // The checks read the stamps and positions of every corner around the
-  // edge; the contraction then edits the lists of the corners opposite it,
+  // The checks read the stamp and position (one line) of every corner
+  // around the edge; the contraction then edits the lists of the corners opposite it,
   // and merging reads the candidates of both ends.
   for (const auto* faces : {&record.deltaFaces, &record.deadFaces})
     for (int f : *faces) {
       const int* corners = model_.Face(f);
-      for (int k = 0; k < 3; ++k) {
-        __builtin_prefetch(stamps_.data() + corners[k]);
-        __builtin_prefetch(model_.Vertex(corners[k]));
-      }
+      for (int k = 0; k < 3; ++k)
+        model_.PrefetchVertexRecord(corners[k]);
     }
   for (int f : record.deadFaces) {
     const int* corners = model_.Face(f);
@@ -581,7 +579,7 @@ void twQuadricEdgeCollapse::MergeEdgeLists(const twEdgeContraction& record) {
   const int v2 = record.v2;
   const uint32_t near = NewStamps(1);
   for (int node : edgeLists_.Values(v1))
-    stamps_[OtherEnd(node)] = near;
+    Stamp(OtherEnd(node)) = near;
 
   // Appending to v1 may move the pool, so v2's run is read afresh for each
   // node; it is dropped as a whole at the end.
@@ -589,7 +587,7 @@ void twQuadricEdgeCollapse::MergeEdgeLists(const twEdgeContraction& record) {
     const int node = edgeLists_.Data(v2)[i];
     const int edge = node >> 1;
     const int u = OtherEnd(node);
-    if (u == v1 || stamps_[u] == near) {
+    if (u == v1 || Stamp(u) == near) {
       // v1 already has this neighbour (or is it): the candidate goes.
       if (!UnlinkNode(u, node ^ 1))
         twSimplifierMessages::Signal(twSimplifierMessages::kAssert, "found", nullptr, __FILE__, __LINE__);

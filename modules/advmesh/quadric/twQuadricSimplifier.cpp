@@ -6,18 +6,21 @@
 #include <cmath>
 
 twQuadricSimplifier::twQuadricSimplifier(twStdModel& model)
-    : twSimplifierBase(model), quadrics_(model.VertexCount()), ringFace_(model.VertexCount()),
-      stamps_(model.VertexCount()) {
+    : twSimplifierBase(model), quadrics_(model.VertexCount()), ringFace_(model.VertexCount()) {
   // Fresh arrays are all zero bytes: zero quadrics, no vertex stamped.
   quadrics_.resize(model.VertexCount());
   ringFace_.resize(model.VertexCount());
-  stamps_.resize(model.VertexCount());
+  // The stamps live in the model's vertex words, which an earlier user may
+  // have left marked.
+  for (int v = 0; v < model.VertexCount(); ++v)
+    model.VertexStamp(v) = 0;
   ring_.reserve(6);
 }
 
 uint32_t twQuadricSimplifier::NewStamps(uint32_t count) const {
   if (lastStamp_ > UINT32_MAX - count) {
-    std::fill(stamps_.begin(), stamps_.end(), 0u);
+    for (int v = 0; v < model_.VertexCount(); ++v)
+      model_.VertexStamp(v) = 0;
     lastStamp_ = 0;
   }
   const uint32_t first = lastStamp_ + 1;
@@ -28,7 +31,7 @@ uint32_t twQuadricSimplifier::NewStamps(uint32_t count) const {
 void twQuadricSimplifier::CollectRing(int v) {
   ring_.clear();
   const uint32_t mark = NewStamps(1);
-  stamps_[v] = mark;
+  Stamp(v) = mark;
   for (int c : model_.Corners(v)) {
     const int f = c / 3;
     const int* corners = model_.Face(f);
@@ -36,8 +39,8 @@ void twQuadricSimplifier::CollectRing(int v) {
       const int u = corners[k];
       if (u == v || (k > 0 && u == corners[0]) || (k > 1 && u == corners[1]))
         continue;
-      if (stamps_[u] != mark) {
-        stamps_[u] = mark;
+      if (Stamp(u) != mark) {
+        Stamp(u) = mark;
         ringFace_[u] = f;
         ring_.push_back(u);
       } else {

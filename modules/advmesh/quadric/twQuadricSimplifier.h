@@ -36,14 +36,16 @@ protected:
   // at a fraction of the cost on a large mesh.
   void CollectRing(int v);
   // Takes `count` fresh stamp values (the first is returned) for marking
-  // vertices in stamps_ without clearing it: a vertex carries a mark when
-  // its entry equals the value.  When the values run out the array is
-  // cleared and counting starts again.
+  // vertices in their stamps without clearing them: a vertex carries a mark
+  // when its stamp equals the value.  When the values run out every stamp
+  // is cleared and counting starts again.
   uint32_t NewStamps(uint32_t count) const;
+  // A vertex's stamp: the model's word beside its position, which the
+  // checks read together with the position.
+  uint32_t& Stamp(int v) const { return model_.VertexStamp(v); }
 
   twLargeArray<twErrorQuadric> quadrics_;
   std::vector<int> ring_;
   twLargeArray<int> ringFace_;
-  mutable twLargeArray<uint32_t> stamps_;
   mutable uint32_t lastStamp_ = 0;
 };

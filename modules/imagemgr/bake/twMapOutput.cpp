@@ -5,7 +5,7 @@
 #include "twDataBaseMgr.h"
 #include "twImage.h"
 #include "twImportExportData.h"
-#include "twMsg.h"
+#include "twObjectMgrAdaptor.h"
 #include "twStringConv.h"
 #include "twTaskDataCreateMeshTextureMap.h"
 
@@ -15,9 +15,6 @@
 namespace twMapOutputDetail {
 
 constexpr uint32_t kImageTypeCode = 0x1C000000;
-constexpr uint16_t kObjectCreated = 0xA000;
-constexpr uint16_t kObjectChanged = 0xA002;
-constexpr int kNameChanged = 1003;
 constexpr int kImageFileType = 0xF000;
 // Room that the longest name a bake appends to its stem needs
 // ("_lod_<level>_float_disp_map.tif", "_layer_<tag><mesh>.tif"), so that no
@@ -106,17 +103,9 @@ void twMapOutput::Publish(twApp* app, int imageId, const std::string& mapName, b
   image->SetAnnotation(whole.c_str());
   if (!announce)
     return;
-  const int32_t objectId = static_cast<int32_t>(detail::kImageTypeCode | static_cast<uint32_t>(imageId));
-  twMsg created(twMsg::kNotice, detail::kObjectCreated);
-  created.SetPointer(0, app->PoolString(images->GetTypeName()));
-  created.SetInt(1, objectId);
-  app->SendMsg(&created);
-  twMsg changed(twMsg::kNotice, detail::kObjectChanged);
-  changed.SetPointer(0, app->PoolString(images->GetTypeName()));
-  changed.SetInt(1, objectId);
-  changed.SetInt(2, detail::kNameChanged);
-  changed.SetPointer(3, app->PoolString(image->GetName()));
-  app->SendMsg(&changed);
+  // Under the asked id, which a replaced image does not carry as its own
+  // index.
+  twObjectMgrAdaptor::PostCreated(app, images->GetTypeName(), detail::kImageTypeCode, imageId, image->GetName());
 }
 
 bool twMapOutput::Export(twApp* app, int imageId, int fileType, const std::string& path)

@@ -255,8 +255,7 @@ void twSurfaceMgrImpl::PostCreated(twBasicObject* object)
   if (!IsAnnounced(typeCode))
     return;
   InvalidatePictures();
-  PostLifeCycle(kObjectCreated, typeCode, object->GetIndex());
-  PostName(typeCode, object);
+  PostCreatedObject(typeCode, object);
 }
 
 void twSurfaceMgrImpl::InvalidatePictures()

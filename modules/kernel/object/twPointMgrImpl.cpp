@@ -37,20 +37,25 @@ constexpr uint8_t kElementUsed = 0x01;
 
 }  // namespace
 
-void twPointMgrImpl::PostLifeCycle(twBasicObject* object, int code)
+void twPointMgrImpl::InvalidatePictures()
 {
   // A cloud that comes or goes makes every view's index pictures stale:
   // the next pick renumbers the channel and draws it anew.
   twDataBaseMgr* database = app_ ? app_->GetDataBaseMgr() : nullptr;
   if (tw2DImageMgr* images = database ? database->Get2DImageMgr() : nullptr)
     images->InvalidateMeshTextures(8);
+}
+
+void twPointMgrImpl::PostLifeCycle(twBasicObject* object, int code)
+{
+  InvalidatePictures();
   twObjectMgrAdaptor::PostLifeCycle(code, static_cast<uint32_t>(kTypeCode), object->GetIndex());
 }
 
 void twPointMgrImpl::PostCreated(twBasicObject* object)
 {
-  PostLifeCycle(object, kObjectCreated);
-  PostName(static_cast<uint32_t>(kTypeCode), object);
+  InvalidatePictures();
+  PostCreatedObject(static_cast<uint32_t>(kTypeCode), object);
 }
 
 // --- Model file ---------------------------------------------------------------------

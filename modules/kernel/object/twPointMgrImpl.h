@@ -98,6 +98,9 @@ private:
   // in ascending index order.
   template <class Admit>
   Collected Collect(int typeCode, Admit admit);
+  // The notices of a cloud that comes or goes, each after
+  // InvalidatePictures.
+  void InvalidatePictures();
   void PostLifeCycle(twBasicObject* object, int code);
   void PostCreated(twBasicObject* object);
   // Deletes every live and parked object.

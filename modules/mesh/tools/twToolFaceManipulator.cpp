@@ -7,11 +7,7 @@
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
-#include "twShaderDataClearColor.h"
 #include "twShaderDataPlaneWidget.h"
-#include "twShaderDataTriMeshIndex.h"
-#include "twShaderDataTriMeshMotion.h"
-#include "twShaderDataTriMeshVisible.h"
 #include "twSurfaceMgr.h"
 #include "twTypeCodes.h"
 #include "twVirtualKeys.h"
@@ -27,10 +23,6 @@ using twTypeCode::kMeshes;
 constexpr int kDragPlain = 0;
 constexpr int kDragShift = 1;
 constexpr int kDragCtrl = 2;
-
-// twShaderDataClearColor::clearMode while the widget moves: colour and
-// depth.
-constexpr int kClearColourAndDepth = 3;
 
 // F1 to F12 are commands 0 to 11.
 constexpr int kCommandF5 = 4;
@@ -201,31 +193,7 @@ int twToolFaceManipulator::OnCommand(int command, int action)
 
 // --- Drawing ------------------------------------------------------------------------------------
 
-void twToolFaceManipulator::RedrawAfterDrag(bool allViews)
-{
-  twShaderData* motion = lists.meshMotion;
-  twShaderData* index = lists.meshIndex;
-  twShaderData* visible = lists.meshVisible;
-  twShaderDataClearColor* clear = lists.clearBackground;
-  if (!motion || !index || !visible || !clear)
-    return;
-  motion->enabled = true;
-  index->enabled = false;
-  visible->enabled = false;
-  const int clearMode = clear->clearMode;
-  clear->clearMode = face_manipulator::kClearColourAndDepth;
-  twDisplayMgr* display = app_->GetDisplayMgr();
-  if (allViews) {
-    Redraw(twRedrawView::kAllNow);
-  } else {
-    InvalidateViewTextures();
-    Redraw(display->GetActiveView());
-  }
-  clear->clearMode = clearMode;
-  index->enabled = true;
-  visible->enabled = true;
-  motion->enabled = false;
-}
+void twToolFaceManipulator::RedrawAfterDrag(bool allViews) { RedrawInMotion(allViews); }
 
 void twToolFaceManipulator::InvalidateTextures()
 {

@@ -4,6 +4,7 @@
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twMarkerMgr.h"
+#include "twMarkerToolSupport.h"
 #include "twShaderData.h"
 #include "twTaskData.h"
 #include "twTaskDataEditMarker.h"
@@ -12,7 +13,6 @@
 #include "twVirtualKeys.h"
 #include "twWidgetData.h"
 
-#include <list>
 
 // Named: the sources of the module share unity batches.
 namespace marker_editor_base {
@@ -21,7 +21,6 @@ constexpr int kModeMarkerHover = 9;
 constexpr int32_t kFigureMarkedCircle = 18;
 // The selection task's operation that clears the object selection.
 constexpr int kClearObjectSelection = 21;
-constexpr int kFlagMarkersShown = 0x10143;
 constexpr int kFlagMeshesShown = 0x10105;
 constexpr int kFlagSwitch12A = 0x1012A;
 constexpr int kFlagSwitch12B = 0x1012B;
@@ -49,25 +48,10 @@ twMarkerMgr* twToolMarkerEditor::Markers() { return DataBaseMgr()->GetMarkerMgr(
 
 std::vector<int> twToolMarkerEditor::SelectedMarkers()
 {
-  twMarkerMgr* markers = Markers();
-  const std::list<int>* selection = markers ? markers->GetSelectionList() : nullptr;
-  return selection ? std::vector<int>(selection->begin(), selection->end()) : std::vector<int>();
+  return twMarkerToolSupport::SelectedMarkers(Markers());
 }
 
-void twToolMarkerEditor::ShowMarkers()
-{
-  app_->SetBooleanFlag(marker_editor_base::kFlagMarkersShown, true, true);
-}
-
-void twToolMarkerEditor::KeepOrdinaryMarkers()
-{
-  twMarkerMgr* markers = Markers();
-  const std::vector<int> picked = SelectedMarkers();
-  markers->ClearSelection();
-  for (const int marker : picked)
-    if (markers->GetMarkerKind(marker) == twTypeCode::kMarkers)
-      markers->SelectObject(marker, true);
-}
+void twToolMarkerEditor::ShowMarkers() { twMarkerToolSupport::ShowMarkers(app_); }
 
 void twToolMarkerEditor::SelectMarkerAt(float x, float y)
 {
@@ -196,7 +180,7 @@ void twToolMarkerEditor::OnKey(int key, int action)
       if (ctrl) {
         if (markers) {
           markers->SelectAllObjects(twTypeCode::kMarkers, true);
-          KeepOrdinaryMarkers();
+          twMarkerToolSupport::KeepOrdinaryMarkers(*markers);
         }
         RedrawOverlayList(true);
       } else if (shift && markers) {
@@ -211,7 +195,7 @@ void twToolMarkerEditor::OnKey(int key, int action)
         return;
       if (markers) {
         markers->InvertSelection(twTypeCode::kMarkers, true);
-        KeepOrdinaryMarkers();
+        twMarkerToolSupport::KeepOrdinaryMarkers(*markers);
       }
       RedrawOverlayList(true);
       return;

@@ -75,9 +75,6 @@ private:
   twMarkerMgr* Markers();
   std::vector<int> SelectedMarkers();
   void ShowMarkers();
-  // Select all or invert reach every object of the marker kind; the
-  // selection then keeps only the ordinary markers among them.
-  void KeepOrdinaryMarkers();
   void PickOrPlace(float x, float y);
   void DeleteSelectedMarkers();
   void BuildMarkerMesh();

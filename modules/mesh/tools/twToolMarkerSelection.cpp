@@ -5,6 +5,7 @@
 #include "twDisplayMgr.h"
 #include "twMarkerMgr.h"
 #include "twMarkerSearch.h"
+#include "twMarkerToolSupport.h"
 #include "twShaderData.h"
 #include "twSurfaceMgr.h"
 #include "twTaskData.h"
@@ -19,7 +20,6 @@
 // Named: the sources of the module share unity batches.
 namespace marker_selection {
 
-constexpr int kFlagMarkersShown = 0x10143;
 // True while the tool is current.
 constexpr int kFlagToolCurrent = 0x10C02;
 constexpr int kAllLayers = 8;
@@ -44,15 +44,10 @@ twMarkerMgr* twToolMarkerSelection::Markers() { return DataBaseMgr()->GetMarkerM
 
 std::vector<int> twToolMarkerSelection::SelectedMarkers()
 {
-  twMarkerMgr* markers = Markers();
-  const std::list<int>* selection = markers ? markers->GetSelectionList() : nullptr;
-  return selection ? std::vector<int>(selection->begin(), selection->end()) : std::vector<int>();
+  return twMarkerToolSupport::SelectedMarkers(Markers());
 }
 
-void twToolMarkerSelection::ShowMarkers()
-{
-  app_->SetBooleanFlag(marker_selection::kFlagMarkersShown, true, true);
-}
+void twToolMarkerSelection::ShowMarkers() { twMarkerToolSupport::ShowMarkers(app_); }
 
 void twToolMarkerSelection::RedrawInOwnList(int view)
 {
@@ -64,16 +59,6 @@ int twToolMarkerSelection::FindMarkerAt(float x, float y)
 {
   ShowMarkers();
   return twMarkerSearch::FindNear(app_, x, y, pickHalfSize_);
-}
-
-void twToolMarkerSelection::KeepOrdinaryMarkers()
-{
-  twMarkerMgr* markers = Markers();
-  const std::vector<int> picked = SelectedMarkers();
-  markers->ClearSelection();
-  for (const int marker : picked)
-    if (markers->GetMarkerKind(marker) == twTypeCode::kMarkers)
-      markers->SelectObject(marker, true);
 }
 
 void twToolMarkerSelection::DeleteSelectedMarkers()
@@ -174,7 +159,7 @@ void twToolMarkerSelection::OnKey(int key, int action)
           markers->SelectAllObjects(twTypeCode::kMarkers, true);
         else
           markers->InvertSelection(twTypeCode::kMarkers, true);
-        KeepOrdinaryMarkers();
+        twMarkerToolSupport::KeepOrdinaryMarkers(*markers);
       }
       RedrawInOwnList(twRedrawView::kAllNow);
       return;

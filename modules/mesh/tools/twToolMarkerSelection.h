@@ -72,7 +72,6 @@ private:
   void ShowMarkers();
   // The list the tool draws with made current, then the view redrawn.
   void RedrawInOwnList(int view);
-  void KeepOrdinaryMarkers();
   void DeleteSelectedMarkers();
   void BuildMarkerMesh(twMarkerStrip::Shape shape);
 

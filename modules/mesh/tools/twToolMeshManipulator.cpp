@@ -11,10 +11,6 @@
 #include "twDisplayMgr.h"
 #include "twMat4.h"
 #include "twMeshToolCodes.h"
-#include "twShaderDataClearColor.h"
-#include "twShaderDataTriMeshIndex.h"
-#include "twShaderDataTriMeshMotion.h"
-#include "twShaderDataTriMeshVisible.h"
 #include "twSurfaceMgr.h"
 #include "twTaskData.h"
 #include "twTaskMgr.h"
@@ -62,7 +58,6 @@ constexpr int kTaskKeyRight = 0xE002;
 constexpr int kWalkAllMeshes = 0;
 constexpr int kWalkSelectedMeshes = 1;
 constexpr int kRedrawAllAndObjects = -5;
-using twMeshToolCode::kClearBackground;
 
 }  // namespace manipulator_tool
 
@@ -279,33 +274,7 @@ void twToolMeshManipulator::RestoreMainList()
 
 void twToolMeshManipulator::RedrawAllViews() { Redraw(twRedrawView::kAllNow); }
 
-void twToolMeshManipulator::Refresh(bool allViews)
-{
-  twShaderData* motion = lists.meshMotion;
-  twShaderData* index = lists.meshIndex;
-  twShaderData* visible = lists.meshVisible;
-  twShaderDataClearColor* clear = lists.clearBackground;
-  if (!motion || !index || !visible || !clear)
-    return;
-  motion->enabled = true;
-  index->enabled = false;
-  visible->enabled = false;
-  // The clear takes depth along: the pick pass draws into a framebuffer of
-  // its own, so no depth of this frame is there to keep.
-  const int clearMode = clear->clearMode;
-  clear->clearMode = manipulator_tool::kClearBackground;
-  twDisplayMgr* display = app_->GetDisplayMgr();
-  if (allViews) {
-    display->Redraw(twRedrawView::kAllNow);
-  } else {
-    InvalidateViewTextures();
-    display->Redraw(display->GetActiveView());
-  }
-  clear->clearMode = clearMode;
-  index->enabled = true;
-  visible->enabled = true;
-  motion->enabled = false;
-}
+void twToolMeshManipulator::Refresh(bool allViews) { RedrawInMotion(allViews); }
 
 void twToolMeshManipulator::InvalidateTextures()
 {

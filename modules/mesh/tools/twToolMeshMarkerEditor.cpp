@@ -8,6 +8,7 @@
 #include "twDisplayMgr.h"
 #include "twMarkerMgr.h"
 #include "twMarkerSearch.h"
+#include "twMarkerToolSupport.h"
 #include "twMsg.h"
 #include "twShaderDataCurveCreation.h"
 #include "twShaderDataFrameSetup.h"
@@ -22,14 +23,12 @@
 #include "twWidget.h"
 #include "twWidgetData.h"
 
-#include <list>
 #include <string>
 
 // Named: the sources of the module share unity batches.
 namespace marker_editor {
 
 constexpr int kTaskEditMarker = 0x2027;
-constexpr int kFlagMarkersShown = 0x10143;
 constexpr int kFlagMeshesShown = 0x10105;
 constexpr int kFlagKindA = 0x1012A;
 constexpr int kFlagKindB = 0x1012B;
@@ -116,9 +115,7 @@ twMarkerMgr* twToolMeshMarkerEditor::Markers() { return DataBaseMgr()->GetMarker
 
 std::vector<int> twToolMeshMarkerEditor::SelectedMarkers()
 {
-  twMarkerMgr* markers = Markers();
-  const std::list<int>* selection = markers ? markers->GetSelectionList() : nullptr;
-  return selection ? std::vector<int>(selection->begin(), selection->end()) : std::vector<int>();
+  return twMarkerToolSupport::SelectedMarkers(Markers());
 }
 
 bool twToolMeshMarkerEditor::OneMarkerSelected(int* marker)
@@ -130,7 +127,7 @@ bool twToolMeshMarkerEditor::OneMarkerSelected(int* marker)
   return true;
 }
 
-void twToolMeshMarkerEditor::ShowMarkers() { app_->SetBooleanFlag(marker_editor::kFlagMarkersShown, true, true); }
+void twToolMeshMarkerEditor::ShowMarkers() { twMarkerToolSupport::ShowMarkers(app_); }
 
 void twToolMeshMarkerEditor::LetGo(int flagId)
 {
@@ -293,15 +290,6 @@ void twToolMeshMarkerEditor::OnKey(int key, int action)
   twMarkerMgr* markers = Markers();
   const bool ctrl = IsModifierHeld(twModifierKey::Ctrl);
   const bool shift = IsModifierHeld(twModifierKey::Shift);
-  // Select all and invert reach every object of the marker kind; the
-  // selection then keeps only the ordinary markers among them.
-  const auto keepOrdinaryMarkers = [&] {
-    const std::vector<int> picked = SelectedMarkers();
-    markers->ClearSelection();
-    for (const int marker : picked)
-      if (markers->GetMarkerKind(marker) == twTypeCode::kMarkers)
-        markers->SelectObject(marker, true);
-  };
   switch (key) {
   case 'A':
   case 'a':
@@ -313,7 +301,7 @@ void twToolMeshMarkerEditor::OnKey(int key, int action)
           markers->MarkerAction(marker);
     } else if (markers && !ctrl) {
       markers->SelectAllObjects(twTypeCode::kMarkers, true);
-      keepOrdinaryMarkers();
+      twMarkerToolSupport::KeepOrdinaryMarkers(*markers);
     }
     RedrawCurrentView();
     return;
@@ -323,7 +311,7 @@ void twToolMeshMarkerEditor::OnKey(int key, int action)
       return;
     if (markers) {
       markers->InvertSelection(twTypeCode::kMarkers, true);
-      keepOrdinaryMarkers();
+      twMarkerToolSupport::KeepOrdinaryMarkers(*markers);
     }
     RedrawCurrentView();
     return;

@@ -25,6 +25,10 @@
 #include "twNewTaskRecord.h"
 #include "twPointSet.h"
 #include "twShaderDataBasicGrid.h"
+#include "twShaderDataClearColor.h"
+#include "twShaderDataTriMeshIndex.h"
+#include "twShaderDataTriMeshMotion.h"
+#include "twShaderDataTriMeshVisible.h"
 #include "twSurfaceMgr.h"
 #include "twCurveMgr.h"
 #include "twTaskDataCurveInfo.h"
@@ -1393,6 +1397,34 @@ void twToolMeshSelectionBase::BuildUVList() { lists.BuildUV(app_); }
 
 void twToolMeshSelectionBase::RedrawSelection(bool allViews) { lists.RedrawSelection(app_, tool_id_, allViews); }
 void twToolMeshSelectionBase::RestoreMainList() { lists.RestoreMain(app_); }
+
+void twToolMeshSelectionBase::RedrawInMotion(bool allViews)
+{
+  twShaderData* motion = lists.meshMotion;
+  twShaderData* index = lists.meshIndex;
+  twShaderData* visible = lists.meshVisible;
+  twShaderDataClearColor* clear = lists.clearBackground;
+  if (!motion || !index || !visible || !clear)
+    return;
+  motion->enabled = true;
+  index->enabled = false;
+  visible->enabled = false;
+  // The clear takes depth along: the pick pass draws into a framebuffer of
+  // its own, so no depth of this frame is there to keep.
+  const int clearMode = clear->clearMode;
+  clear->clearMode = twMeshToolCode::kClearBackground;
+  twDisplayMgr* display = app_->GetDisplayMgr();
+  if (allViews) {
+    display->Redraw(twRedrawView::kAllNow);
+  } else {
+    InvalidateViewTextures();
+    display->Redraw(display->GetActiveView());
+  }
+  clear->clearMode = clearMode;
+  index->enabled = true;
+  visible->enabled = true;
+  motion->enabled = false;
+}
 void twToolMeshSelectionBase::RedrawOverlayList(bool allViews) { lists.RedrawOverlay(app_, allViews); }
 void twToolMeshSelectionBase::EnterFlatView() { lists.EnterFlatView(app_, viewModeStyle); }
 void twToolMeshSelectionBase::LeaveFlatView() { lists.LeaveFlatView(app_); }

@@ -195,6 +195,11 @@ protected:
   // Status messages {0, 15, x, y, z} and {0, 32, n}.
   void SendCoordinates(const twVec3d& p);
   void SendSelectedFaces(int count);
+  // The scene in motion style (the motion record instead of the index and
+  // visible records, colour and depth cleared) while a widget or a mesh
+  // moves: the active view alone, its view textures invalidated first, or
+  // every view.  Nothing while the main list is not built.
+  void RedrawInMotion(bool allViews);
   // A scene point in pixels of the active view; false without a camera.
   bool ProjectToView(const twVec3d& p, twVec2d& out);
   // The first marker of the tools' marker kind, in index order, shown
