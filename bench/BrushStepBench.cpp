@@ -19,7 +19,10 @@
 // apart with each phase's share.  What grows with the
 // mesh and not with the footprint, the clearing step (operation 22 zeroes
 // attribute 31 on every vertex and clears the face selection), is timed
-// alone and printed with its share of the selection task.
+// alone and printed with its share of the selection task.  Each position
+// is then run again, the three tasks timed a second time straight after an
+// untimed first run: the warm figures, printed apart, tell how much of the
+// split is the cold caches the redraw of the whole scene leaves behind.
 //
 // The peer, in the same run: a plain loop over flat arrays (positions,
 // normals, colours, the vertex rings and vertex fans, copied from the
@@ -316,6 +319,11 @@ struct Figures {
   size_t found = 0;  // median footprint of the peer's steps, vertices
   std::vector<double> step, peer;
   Split split;
+  // The same phases at each position run a second time straight after the
+  // first: what the split costs beyond these is the cold caches the redraw
+  // leaves (the peer's loop runs with no redraw between its steps for the
+  // face and weighted brushes).
+  Split warm;
   double clearing = 0;
   int misses = 0;
 };
@@ -652,6 +660,23 @@ Figures Scene::Run(const Brush& brush, int footprint)
     out.split.edit.push_back(MillisecondsSince(at));
     out.split.sum.push_back(out.split.pick.back() + out.split.select.back() + out.split.edit.back());
   }
+  for (int i = 1; i <= kSteps; ++i) {
+    host_.TimeRedraw(pass);
+    if (!records.Pick(tasks, path[i]))
+      continue;
+    records.Select(tasks);
+    records.RunEdit(tasks, brush.edit);
+    Clock::time_point at = Clock::now();
+    records.Pick(tasks, path[i]);
+    out.warm.pick.push_back(MillisecondsSince(at));
+    at = Clock::now();
+    records.Select(tasks);
+    out.warm.select.push_back(MillisecondsSince(at));
+    at = Clock::now();
+    records.RunEdit(tasks, brush.edit);
+    out.warm.edit.push_back(MillisecondsSince(at));
+    out.warm.sum.push_back(out.warm.pick.back() + out.warm.select.back() + out.warm.edit.back());
+  }
   {
     // Each time after a brush step, so that there is a footprint to clear.
     const int brushOp = records.select->opCode;
@@ -728,6 +753,19 @@ void Print(const std::vector<Figures>& all)
     std::printf("  %-15s %7zu faces, footprint %5d: pick %5.1f%%, select %5.1f%%, edit %5.1f%%, redraw %5.1f%%\n",
                 f.brush.c_str(), f.faces, f.footprint, 100.0 * Median(f.split.pick) / step,
                 100.0 * Median(f.split.select) / step, 100.0 * edit / step, 100.0 * redraw / step);
+  }
+
+  std::printf("\n  The phases run again at each position straight after the split's run, caches warm (the\n"
+              "  split's run follows a redraw of the whole scene); ratio = warm kernel / peer:\n");
+  for (const Figures& f : all) {
+    if (f.warm.sum.empty())
+      continue;
+    const double edit = f.warm.edit.empty() ? 0.0 : Median(f.warm.edit);
+    std::printf("  %-15s %7zu faces, footprint %5d: kernel %7.3f (pick %6.3f, select %6.3f, edit %6.3f) ms = %5.1fx; "
+                "cold %7.3f ms\n",
+                f.brush.c_str(), f.faces, f.footprint, Median(f.warm.sum), Median(f.warm.pick),
+                Median(f.warm.select), edit, Median(f.warm.sum) / std::max(1e-9, Median(f.peer)),
+                Median(f.split.sum));
   }
 
   std::printf("\n  What walks the whole mesh per step: the clearing step that operation 5 starts with (as\n"

@@ -144,15 +144,26 @@ private:
 
 // --- The weight field --------------------------------------------------------------------------
 
-// Raising and lowering a vertex's weight through the point set's accessors
-// of attribute 31 (they also move the set's change serial).  A mesh that has
-// no weight field gets one, zeroed, before the first write.
+// Raising and lowering a vertex's weight in the weight field (vertex
+// attribute 31).  A mesh that has no weight field gets one, zeroed, before
+// the first write.  The weights are written straight into the field's array
+// (a brush writes one per vertex it meets, and the set's accessors cost a
+// chain of virtual calls each); the set is marked changed once, when the
+// walk ends, before its trail is brought up to the set's new serial, as
+// the accessors would have marked it on every write.
 class WeightField {
 public:
   WeightField(twPointSet* points, const float* profile, float scale)
       : points_(points), profile_(profile), scale_(scale), trail_(*points)
   {
   }
+  ~WeightField()
+  {
+    if (wrote_)
+      points_->MarkChanged();
+  }
+  WeightField(const WeightField&) = delete;
+  WeightField& operator=(const WeightField&) = delete;
 
   // t = d2 / r2 in [0, 1) for an inside vertex; the clamp keeps a rounding
   // at the rim (or a non-finite t) inside the table.
@@ -169,8 +180,8 @@ public:
   {
     if (!Ready())
       return;
-    if (points_->GetAttr31Value(v) < w) {
-      points_->SetAttr31Value(v, w);
+    if (Get(v) < w) {
+      Set(v, w);
       trail_.Wrote(v);
     }
   }
@@ -179,8 +190,8 @@ public:
   {
     if (!Ready())
       return;
-    const float current = points_->GetAttr31Value(v);
-    points_->SetAttr31Value(v, current > w ? current - w : 0.0f);
+    const float current = Get(v);
+    Set(v, current > w ? current - w : 0.0f);
     trail_.Wrote(v);
   }
 
@@ -195,8 +206,21 @@ private:
         points_->FillAttribute(kWeightAttribute, 0);
         state_ = kPresent;
       }
+      if (state_ == kPresent)
+        weights_ = points_->GetAttributeArrayFloat(kWeightAttribute);
     }
     return state_ == kPresent;
+  }
+  // A set that keeps no array for the field is asked element by element.
+  float Get(int v) const { return weights_ ? weights_[v] : points_->GetAttr31Value(v); }
+  void Set(int v, float w)
+  {
+    if (weights_) {
+      weights_[v] = w;
+      wrote_ = true;
+    } else {
+      points_->SetAttr31Value(v, w);
+    }
   }
 
   enum State { kUnknown, kPresent, kMissing };
@@ -204,6 +228,9 @@ private:
   const float* profile_;
   float scale_;
   State state_ = kUnknown;
+  float* weights_ = nullptr;
+  bool wrote_ = false;
+  // Its end reads the set's serial: after the destructor's mark.
   twWeightTrail::Writer trail_;
 };
 

@@ -255,6 +255,50 @@ TEST_F(SelectionCollectorsTest, RaiseNeverLowersAndSubtractNeverGoesNegative)
   EXPECT_EQ(Weight(*mesh, GridVertex(0, 0)), 0.0f);
 }
 
+// The drawing caches and the weight trail key on the set's change serial:
+// a weighted walk that writes a weight moves it, one that raises nothing
+// (everything already as high) leaves it.
+TEST_F(SelectionCollectorsTest, WeightWritesMoveTheChangeSerialAndNoWriteLeavesIt)
+{
+  auto mesh = kernel.Make(MeshShapes::Grid(4));
+  twPointSet& points = Points(*mesh);
+  ASSERT_TRUE(points.CreateAttribute(kWeight));
+  points.FillAttribute(kWeight, 0);
+  const auto half = Profile(0.5f);
+  const twSphere3f brush({2, 2, 0}, 1.5f);
+  // A collect tests only vertices not yet in the set it is given: each
+  // walk but the growth starts from an empty one.
+  std::vector<int> first, again, lowered;
+  struct Walk {
+    const char* name;
+    std::function<void()> run;
+    bool writes;
+  };
+  const std::vector<Walk> walks = {
+      {"first raise",
+       [&] {
+         CollectFaceVerticesInSphereAdd(mesh.get(), brush, FacesAt(*mesh, GridVertex(2, 2)), first, half.data(),
+                                        1.0f);
+       },
+       true},
+      {"growth of the first raise", [&] { GrowVerticesInSphereAdd(mesh.get(), brush, first, half.data(), 1.0f); },
+       true},
+      {"raise to what is there",
+       [&] { CollectFaceVerticesInSphereAdd(mesh.get(), brush, AllFaces(*mesh), again, half.data(), 1.0f); }, false},
+      {"lower",
+       [&] { CollectFaceVerticesInSphereSubtract(mesh.get(), brush, AllFaces(*mesh), lowered, half.data(), 1.0f); },
+       true},
+  };
+  for (const Walk& walk : walks) {
+    const uint64_t before = points.GetChangeSerial();
+    walk.run();
+    EXPECT_EQ(points.GetChangeSerial() != before, walk.writes) << walk.name;
+  }
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(Weight(*mesh, GridVertex(2, 2)), 0.0f);
+  EXPECT_EQ(Weight(*mesh, GridVertex(0, 0)), 0.0f);
+}
+
 TEST_F(SelectionCollectorsTest, ProfileEntryIsTheTruncatedShareOfTheSquaredRadius)
 {
   // Entry i holds i + 1, so the weight names the entry read.  Radius 2
