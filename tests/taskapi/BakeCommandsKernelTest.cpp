@@ -4,6 +4,7 @@
 // UV-layout maps into a folder; the maps are read back from the files.
 
 #include "KernelCommandTest.h"
+#include "SphereStl.h"
 #include "twApi.h"
 #include "twDataBaseMgr.h"
 #include "twSurfaceMgr.h"
@@ -26,35 +27,6 @@ namespace BakeCommandsKernelTestDetail {
 
 constexpr int kMeshSelectionTool = 0x3000;
 constexpr double kPi = 3.14159265358979323846;
-
-// A unit sphere of rings x segments quads (triangles at the poles), as
-// ASCII STL, facing outwards.
-std::string SphereStl(int rings, int segments)
-{
-  const auto point = [&](int i, int j) {
-    const double theta = kPi * i / rings, phi = 2.0 * kPi * (j % segments) / segments;
-    return std::array<double, 3>{std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
-  };
-  std::string text = "solid ball\n";
-  char line[200];
-  const auto facet = [&](std::array<double, 3> a, std::array<double, 3> b, std::array<double, 3> c) {
-    text += "facet normal 0 0 0\nouter loop\n";
-    for (const auto& p : {a, b, c}) {
-      std::snprintf(line, sizeof line, "vertex %.9f %.9f %.9f\n", p[0], p[1], p[2]);
-      text += line;
-    }
-    text += "endloop\nendfacet\n";
-  };
-  for (int i = 0; i < rings; ++i)
-    for (int j = 0; j < segments; ++j) {
-      const auto a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1), d = point(i, j + 1);
-      if (i > 0)
-        facet(a, b, d);
-      if (i < rings - 1)
-        facet(d, b, c);
-    }
-  return text + "endsolid ball\n";
-}
 
 struct Rgba {
   int width = 0, height = 0;

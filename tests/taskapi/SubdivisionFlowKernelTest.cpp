@@ -8,6 +8,7 @@
 
 #include "KernelCommandTest.h"
 #include "MeshTopologyChecker.h"
+#include "SphereStl.h"
 #include "twApi.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
@@ -33,42 +34,9 @@ constexpr int kMeshSelectionTool = 0x3000;
 constexpr double kRadius = 10;
 constexpr int kRings = 16, kSegments = 32;
 
-// A UV sphere of kRadius around the origin, poles on z, as ASCII STL.
-std::array<double, 3> SpherePoint(int ring, int segment);
-
-std::string SphereStl()
-{
-  auto point = SpherePoint;
-  std::string text = "solid sphere\n";
-  char line[160];
-  auto facet = [&](std::array<double, 3> a, std::array<double, 3> b, std::array<double, 3> c) {
-    text += "facet normal 0 0 0\nouter loop\n";
-    for (const auto& p : {a, b, c}) {
-      std::snprintf(line, sizeof line, "vertex %.9g %.9g %.9g\n", p[0], p[1], p[2]);
-      text += line;
-    }
-    text += "endloop\nendfacet\n";
-  };
-  for (int ring = 0; ring < kRings; ++ring)
-    for (int segment = 0; segment < kSegments; ++segment) {
-      const auto a = point(ring, segment), b = point(ring + 1, segment), c = point(ring + 1, segment + 1),
-                 d = point(ring, segment + 1);
-      if (ring > 0)
-        facet(a, b, d);
-      if (ring < kRings - 1)
-        facet(b, c, d);
-    }
-  return text + "endsolid sphere\n";
-}
-
 using Point = std::array<double, 3>;
 
-Point SpherePoint(int ring, int segment)
-{
-  const double theta = std::numbers::pi * ring / kRings, phi = 2 * std::numbers::pi * segment / kSegments;
-  return {kRadius * std::sin(theta) * std::cos(phi), kRadius * std::sin(theta) * std::sin(phi),
-          kRadius * std::cos(theta)};
-}
+Point SpherePoint(int ring, int segment) { return ::SpherePoint(kRings, kSegments, kRadius, ring, segment); }
 
 // Distance from p to the triangle abc (closest point by regions).
 double DistanceToTriangle(const Point& p, const Point& a, const Point& b, const Point& c)
@@ -161,7 +129,7 @@ protected:
 TEST_F(SubdivisionFlowKernelTest, ARefinedSphereStaysOnTheSphereAndMapsByLongitudeAndLatitude)
 {
   ASSERT_TRUE(twApi_SetTool(kMeshSelectionTool) == 1 || twApi_GetCurrentToolID() == kMeshSelectionTool);
-  ASSERT_TRUE(ImportText("sphere.stl", SphereStl()));
+  ASSERT_TRUE(ImportText("sphere.stl", SphereStl(kRings, kSegments, kRadius)));
   twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
   int index = -1;
   twTriMesh* mesh = VisibleMesh(meshes, &index);
