@@ -523,9 +523,11 @@ const std::set<int>& twMeshNeighbourhood::CollectFaceVertices(const std::set<int
 }
 
 // Marks in a byte per vertex rather than an ordered set: a selection of a
-// million faces has half a million corners.  A few faces (a brush's
-// footprint on a large scan) sort their corners instead, so that the walk
-// costs what is selected, not an array the size of the mesh.
+// million faces has half a million corners.  Fewer corners than the mesh
+// has bytes of marks (a brush's footprint, every step of a stroke) go
+// through a bit set over their own stretch of indices instead: sorting
+// them cost more than the rest of the paint step on a large scan, and the
+// marks would make the walk cost the mesh, not what is selected.
 std::vector<int> twMeshNeighbourhood::FaceVerticesOf(const twElementSet& faces)
 {
   std::vector<int> result;
@@ -534,17 +536,20 @@ std::vector<int> twMeshNeighbourhood::FaceVerticesOf(const twElementSet& faces)
   if (!arrays.HasVertices() || !vertices)
     return result;
   const int count = vertices->GetNumElements();
-  if (faces.size() * 3 * 16 < static_cast<size_t>(std::max(count, 0))) {
-    result.reserve(faces.size() * 3);
+  if (faces.size() * 3 * sizeof(int) < static_cast<size_t>(std::max(count, 0))) {
+    std::vector<int> corners;
+    corners.reserve(faces.size() * 3);
     faces.ForEach([&](int f) {
       if (!arrays.IsLiveFace(f))
         return;
       for (int k = 0; k < 3; ++k)
         if (const int v = arrays.Vertices(f)[k]; v >= 0 && v < count)
-          result.push_back(v);
+          corners.push_back(v);
     });
-    std::sort(result.begin(), result.end());
-    result.erase(std::unique(result.begin(), result.end()), result.end());
+    twElementSet unique;
+    unique.InsertList(corners);
+    result.reserve(unique.size());
+    unique.ForEach([&](int v) { result.push_back(v); });
     return result;
   }
   std::vector<uint8_t> corner(std::max(count, 0), 0);

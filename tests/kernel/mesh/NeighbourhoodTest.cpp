@@ -523,6 +523,32 @@ TEST_F(NeighbourhoodTest, CollectionsOfFacesAndVertices)
   EXPECT_EQ(mesh->CollectFacesOfVertices(faces), (std::set<int>{hole, 0, 1, 2, 3})) << "read as vertices 0 and 1";
 }
 
+// The corners of a few faces (a brush's footprint) and of many come from
+// two ways of marking them; both answer each live face's corners once, in
+// ascending order, whatever order the faces lie in.
+TEST_F(NeighbourhoodTest, FaceVerticesOfFewAndOfManyFacesAreTheCornersInOrder)
+{
+  auto mesh = Make(MeshShapes::Grid(40));
+  twTriSetImpl* faces = mesh->FaceSet();
+  const int faceCount = faces->GetNumElements();
+  ASSERT_GT(mesh->VertexSet()->GetNumElements(), 1600);
+  const twElementSet few{7, 8, 9, 900, 901, 2500, faceCount + 5};
+  twElementSet many;
+  many.InsertRange(0, faceCount - 1);
+  ASSERT_TRUE(faces->DeleteElement(901));
+  ASSERT_TRUE(faces->DeleteElement(faceCount - 2));
+
+  for (const twElementSet* selected : std::vector<const twElementSet*>{&few, &many}) {
+    std::set<int> expected;
+    selected->ForEach([&](int f) {
+      if (f < faceCount && faces->IsElementUsed(f))
+        expected.insert(faces->GetFaceVertices(f), faces->GetFaceVertices(f) + 3);
+    });
+    const std::vector<int> corners = mesh->FaceVerticesOf(*selected);
+    EXPECT_EQ(corners, std::vector<int>(expected.begin(), expected.end())) << selected->size() << " faces";
+  }
+}
+
 // --- Growth ---------------------------------------------------------------------------------------
 
 TEST_F(NeighbourhoodTest, GrowingAddsExactlyTheAskedRings)
