@@ -71,12 +71,17 @@ std::span<const int> twVertexRings::Lookup(Cache& cache, int vertex, int kind)
 {
   if (!mesh_ || vertex < 0 || vertex >= vertexCount_)
     return {};
-  if (cache.count.empty()) {
-    cache.start.assign(static_cast<size_t>(vertexCount_), nullptr);
-    cache.count.assign(static_cast<size_t>(vertexCount_), -1);
+  constexpr int kPageSize = 1 << kPageBits;
+  if (cache.pages.empty())
+    cache.pages.resize((static_cast<size_t>(vertexCount_) + kPageSize - 1) >> kPageBits);
+  std::unique_ptr<Entry[]>& page = cache.pages[static_cast<size_t>(vertex) >> kPageBits];
+  if (!page) {
+    page = std::make_unique<Entry[]>(kPageSize);
+    std::fill_n(page.get(), kPageSize, Entry{nullptr, -1});
   }
-  if (cache.count[vertex] >= 0)
-    return {cache.start[vertex], static_cast<size_t>(cache.count[vertex])};
+  Entry& entry = page[vertex & (kPageSize - 1)];
+  if (entry.count >= 0)
+    return {entry.start, static_cast<size_t>(entry.count)};
 
   // The mesh's answers live in its buffers, which the next query reuses:
   // each is copied before anything else is asked.
@@ -115,7 +120,7 @@ std::span<const int> twVertexRings::Lookup(Cache& cache, int vertex, int kind)
       break;
     }
   }
-  cache.start[vertex] = Keep(scratch_.data(), scratch_.size());
-  cache.count[vertex] = static_cast<int32_t>(scratch_.size());
-  return {cache.start[vertex], scratch_.size()};
+  entry.start = Keep(scratch_.data(), scratch_.size());
+  entry.count = static_cast<int32_t>(scratch_.size());
+  return {entry.start, scratch_.size()};
 }

@@ -43,10 +43,18 @@ public:
   std::span<const int> Fan(int vertex);
 
 private:
+  // Pages of a few hundred vertices, made when a vertex of theirs is first
+  // asked for: a brush step's smoother (one per step) reads only its
+  // footprint, and a table over every vertex of a large scan cost more
+  // than the step.  A whole-mesh walk fills every page, as one table would.
+  struct Entry {
+    const int* start;
+    int32_t count;  // -1: not gathered yet
+  };
+  static constexpr int kPageBits = 8;
   struct Cache {
-    std::vector<const int*> start;
-    std::vector<int32_t> count;  // -1: not gathered yet
-    void Clear() { start.clear(), count.clear(); }
+    std::vector<std::unique_ptr<Entry[]>> pages;
+    void Clear() { pages.clear(); }
   };
 
   std::span<const int> Lookup(Cache& cache, int vertex, int kind);
