@@ -30,14 +30,23 @@
 // (the picked face's vertices inside the sphere, then outward over ring
 // neighbours), weighs it with the same 1024-entry profile, makes the same
 // weighted update (Laplacian step, offset along the normals, colour blend)
-// and refreshes the normals of the faces and vertices it moved.
+// and refreshes the normals of the faces and vertices it moved.  It starts
+// from the face and point the kernel's pick found at each position and is
+// timed the same two ways as the kernel's tasks: cold, each step straight
+// after the same full redraw of the scene (what that redraw evicts is the
+// peer's own arrays, as it is the kernel's mesh for the kernel), and warm,
+// each step straight after an untimed run of the same step.  The goal
+// figure is the cold ratio, the kernel's cold split against the peer's cold
+// step: both as a user's stroke meets them, a step after each redraw.  The
+// warm ratio sets the two against each other with their caches full.
 //
 // Quality first, which ends the run with a failure: at one stroke position
 // of every brush and footprint the kernel's footprint (the faces around the
 // vertices found), its weights (within 1e-6) and the positions after one
 // step (within 1e-5; colours within one unit) equal the peer's.  Nothing
 // here asserts anything about time; the goals printed beside the figures
-// are the kernel's work within 3 times the peer's, and the same footprint
+// are the kernel's work within 3 times the peer's (cold against cold), and
+// the same footprint
 // on the 500,000-face sphere within 1.2 times of the 50,000-face one.
 // TW_BENCH_FACES=N runs spheres of N and N / 10 faces instead;
 // TW_BENCH_BRUSH=word runs only the brushes whose name holds the word.
@@ -317,13 +326,15 @@ struct Figures {
   size_t faces = 0;
   int footprint = 0;
   size_t found = 0;  // median footprint of the peer's steps, vertices
-  std::vector<double> step, peer;
+  std::vector<double> step;
   Split split;
   // The same phases at each position run a second time straight after the
   // first: what the split costs beyond these is the cold caches the redraw
-  // leaves (the peer's loop runs with no redraw between its steps for the
-  // face and weighted brushes).
+  // leaves.
   Split warm;
+  // The peer's step after a redraw (cold) and after an untimed run of
+  // itself (warm), as the split and its warm run time the kernel's.
+  std::vector<double> peerCold, peerWarm;
   double clearing = 0;
   int misses = 0;
 };
@@ -697,23 +708,39 @@ Figures Scene::Run(const Brush& brush, int footprint)
   if (out.misses > kSteps / 10)
     Fail(std::string(brush.name) + ": " + std::to_string(out.misses) + " of the stroke's picks miss the sphere");
 
-  // The peer over the same positions, from the faces the kernel picks.
+  // The peer over the same positions, from the faces and points the
+  // kernel picks (the kernel's mesh stands still meanwhile: one pick each).
+  struct Hit {
+    int face;
+    twVec3f centre;
+  };
+  std::vector<Hit> hits;
+  for (int i = 1; i <= kSteps; ++i)
+    if (records.Pick(tasks, path[i]))
+      hits.push_back({records.pick.face, twVec3f(records.pick.point)});
   Refresh();
   Footprint fp;
   fp.weights.assign(flat_.positions.size(), 0.0f);
   std::vector<double> sizes;
-  for (int i = 1; i <= kSteps; ++i) {
-    if (brush.edit != Edit::None)
-      host_.TimeRedraw(pass);
-    if (!records.Pick(tasks, path[i]))
-      continue;
-    const int face = records.pick.face;
-    const twVec3f centre(records.pick.point);
-    const Clock::time_point at = Clock::now();
-    Gather(flat_, face, centre, radius, profile_, brush.weighted, mark_, fp);
+  auto peerStep = [&](const Hit& hit) {
+    Gather(flat_, hit.face, hit.centre, radius, profile_, brush.weighted, mark_, fp);
     PeerEdit(flat_, brush.edit, fp, paint_);
-    out.peer.push_back(MillisecondsSince(at));
+  };
+  // Cold, as the split: the step straight after the redraw.
+  for (const Hit& hit : hits) {
+    host_.TimeRedraw(pass);
+    const Clock::time_point at = Clock::now();
+    peerStep(hit);
+    out.peerCold.push_back(MillisecondsSince(at));
     sizes.push_back(double(fp.vertices.size()));
+  }
+  // Warm, as the kernel's warm run: redraw, the step untimed, then timed.
+  for (const Hit& hit : hits) {
+    host_.TimeRedraw(pass);
+    peerStep(hit);
+    const Clock::time_point at = Clock::now();
+    peerStep(hit);
+    out.peerWarm.push_back(MillisecondsSince(at));
   }
   out.found = sizes.empty() ? 0 : size_t(Median(sizes));
   return out;
@@ -725,21 +752,26 @@ void Print(const std::vector<Figures>& all)
               "95th percentile)\n",
               kSteps);
   std::printf("  kernel = pick + selection task + editing task of a step (medians of the phases beside it);\n"
-              "  step = the whole twApi_OnMouseDrag, redraw = step - kernel; ratio = kernel / peer\n");
-  std::printf("  %-15s %7s %5s %5s | %15s | %15s | %6s %6s %6s | %6s | %15s | %6s %6s\n", "brush", "faces", "foot",
-              "found", "kernel med/p95", "step med/p95", "pick", "select", "edit", "redraw", "peer med/p95",
-              "ratio", "p95");
+              "  step = the whole twApi_OnMouseDrag, redraw = step - kernel; cold = each step straight after a\n"
+              "  redraw of the whole scene, warm = straight after an untimed run of the same step;\n"
+              "  ratio = cold kernel / cold peer (medians; p95 = of the 95th percentiles), warm = warm kernel /\n"
+              "  warm peer\n");
+  std::printf("  %-15s %7s %5s %5s | %15s | %15s | %6s %6s %6s | %6s | %15s | %6s %6s | %7s %7s | %6s\n", "brush",
+              "faces", "foot", "found", "kernel med/p95", "step med/p95", "pick", "select", "edit", "redraw",
+              "peer cold", "ratio", "p95", "kern wm", "peer wm", "warm");
   for (const Figures& f : all) {
-    const double step = Median(f.step), kernel = Median(f.split.sum), peer = Median(f.peer);
+    const double step = Median(f.step), kernel = Median(f.split.sum), peer = Median(f.peerCold);
     const double edit = f.split.edit.empty() ? 0.0 : Median(f.split.edit);
+    const double kernelWarm = f.warm.sum.empty() ? 0.0 : Median(f.warm.sum), peerWarm = Median(f.peerWarm);
     std::printf("  %-15s %7zu %5d %5zu | %7.3f %7.3f | %7.3f %7.3f | %6.3f %6.3f %6.3f | %6.3f | %7.3f %7.3f | %5.1fx "
-                "%5.1fx\n",
+                "%5.1fx | %7.3f %7.3f | %5.1fx\n",
                 f.brush.c_str(), f.faces, f.footprint, f.found, kernel, Percentile(f.split.sum, 0.95), step,
                 Percentile(f.step, 0.95), Median(f.split.pick), Median(f.split.select), edit,
-                std::max(0.0, step - kernel), peer, Percentile(f.peer, 0.95), kernel / peer,
-                Percentile(f.split.sum, 0.95) / Percentile(f.peer, 0.95));
+                std::max(0.0, step - kernel), peer, Percentile(f.peerCold, 0.95), kernel / peer,
+                Percentile(f.split.sum, 0.95) / Percentile(f.peerCold, 0.95), kernelWarm, peerWarm,
+                kernelWarm / peerWarm);
   }
-  std::printf("  goal: kernel within %.1fx of the peer\n", kStepGoal);
+  std::printf("  goal: cold kernel within %.1fx of the cold peer\n", kStepGoal);
   for (const Figures& f : all)
     if (f.misses > 0)
       std::printf("  %s, %zu faces, footprint %d: %d of the split's picks missed (left out)\n", f.brush.c_str(),
@@ -756,16 +788,17 @@ void Print(const std::vector<Figures>& all)
   }
 
   std::printf("\n  The phases run again at each position straight after the split's run, caches warm (the\n"
-              "  split's run follows a redraw of the whole scene); ratio = warm kernel / peer:\n");
+              "  split's run follows a redraw of the whole scene); ratio = warm kernel / warm peer:\n");
   for (const Figures& f : all) {
     if (f.warm.sum.empty())
       continue;
     const double edit = f.warm.edit.empty() ? 0.0 : Median(f.warm.edit);
-    std::printf("  %-15s %7zu faces, footprint %5d: kernel %7.3f (pick %6.3f, select %6.3f, edit %6.3f) ms = %5.1fx; "
-                "cold %7.3f ms\n",
+    std::printf("  %-15s %7zu faces, footprint %5d: kernel %7.3f (pick %6.3f, select %6.3f, edit %6.3f), peer %7.3f "
+                "ms = %5.1fx; cold %7.3f / %7.3f ms = %5.1fx\n",
                 f.brush.c_str(), f.faces, f.footprint, Median(f.warm.sum), Median(f.warm.pick),
-                Median(f.warm.select), edit, Median(f.warm.sum) / std::max(1e-9, Median(f.peer)),
-                Median(f.split.sum));
+                Median(f.warm.select), edit, Median(f.peerWarm),
+                Median(f.warm.sum) / std::max(1e-9, Median(f.peerWarm)), Median(f.split.sum), Median(f.peerCold),
+                Median(f.split.sum) / std::max(1e-9, Median(f.peerCold)));
   }
 
   std::printf("\n  What walks the whole mesh per step: the clearing step that operation 5 starts with (as\n"

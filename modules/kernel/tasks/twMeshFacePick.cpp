@@ -46,9 +46,19 @@ bool twMeshFacePick::Pick(twApp* app, uint32_t targetKind, float x, float y)
     return false;
   meshIndex = found.objectIndex;
   face = found.element;
-  toWindow = camera->GetWindowTransform();
+  camera_ = camera;
+  haveToWindow_ = false;
   ray = camera->Unproject(x, y);
   return true;
+}
+
+const twMat4d& twMeshFacePick::ToWindow() const
+{
+  if (!haveToWindow_ && camera_) {
+    toWindow_ = camera_->GetWindowTransform();
+    haveToWindow_ = true;
+  }
+  return toWindow_;
 }
 
 bool twMeshFacePick::HasAdjacency(twTriMesh& mesh)

@@ -3,7 +3,9 @@
 // screen position (triangle and edge info): the pick picture of the target
 // kind's layer read at the position, the mesh and face it names, and the
 // active camera's view of them (world-to-window matrix and the viewing ray
-// through the position).
+// through the position).  The world-to-window matrix is read from the
+// camera on first use only: the camera reads it back from OpenGL, and most
+// picks (a ray that meets the picked face) never project anything.
 //
 // A position outside the view, an empty pixel, a number that is no pick
 // number of the layer and a mesh or face that has gone since the picture
@@ -15,6 +17,7 @@
 #include <cstdint>
 
 class twApp;
+class twCamera;
 class twTriMesh;
 
 class twMeshFacePick {
@@ -26,10 +29,17 @@ public:
   // answers them by rebuilding its topology, which a pick must not do.
   static bool HasAdjacency(twTriMesh& mesh);
 
+  // Model point -> window pixel (after the homogeneous divide), as the
+  // active camera gives it; valid after a successful Pick.
+  const twMat4d& ToWindow() const;
+
   twTriMesh* mesh = nullptr;
   int meshIndex = -1;
   int face = -1;
-  // Model point -> window pixel (after the homogeneous divide).
-  twMat4d toWindow;
   twLine3d ray;
+
+private:
+  twCamera* camera_ = nullptr;
+  mutable twMat4d toWindow_;
+  mutable bool haveToWindow_ = false;
 };

@@ -96,7 +96,7 @@ void NearestVertex(twTriMesh& mesh, const twMeshFacePick& pick, int positionAttr
   for (int v : VerticesAround(mesh, CornersOf(mesh, record.face), grow)) {
     if (v < 0 || v >= count)
       continue;
-    const double d = ScreenDistanceSq(pick.toWindow, twVec3d(positions[v]), record.x, record.y);
+    const double d = ScreenDistanceSq(pick.ToWindow(), twVec3d(positions[v]), record.x, record.y);
     if (d < best) {
       best = d;
       nearest = v;
@@ -178,7 +178,7 @@ void NearestUVPoint(const UVLayout& layout, const twMeshFacePick& pick, twTaskDa
   const auto consider = [&](int k, int vertex) {
     if (k < 0 || k >= layout.count)
       return;
-    const double d = ScreenDistanceSq(pick.toWindow, layout.Point(k), record.x, record.y);
+    const double d = ScreenDistanceSq(pick.ToWindow(), layout.Point(k), record.x, record.y);
     if (d < best) {
       best = d;
       nearest = k;

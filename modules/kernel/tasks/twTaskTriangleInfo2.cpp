@@ -30,8 +30,9 @@ bool twTaskTriangleInfo2::FindSurfacePoint(const twMeshFacePick& pick, twTaskDat
   // A picture older than the mesh can name a face that is gone.
   if (!mesh.GetFaceTriangle(record.face, corners, kPositions))
     return false;
-  const twTriangle3d screen(OnScreen(pick.toWindow, corners.p0), OnScreen(pick.toWindow, corners.p1),
-                            OnScreen(pick.toWindow, corners.p2));
+  const twMat4d& toWindow = pick.ToWindow();
+  const twTriangle3d screen(OnScreen(toWindow, corners.p0), OnScreen(toWindow, corners.p1),
+                            OnScreen(toWindow, corners.p2));
   // A face seen edge-on is a segment on the screen; the weights then place
   // the position on that segment.
   const twVec3d w = screen.GetBarycentric({record.x, record.y, 0.0}, true);
