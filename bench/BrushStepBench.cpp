@@ -46,8 +46,8 @@
 // step (within 1e-5; colours within one unit) equal the peer's.  Nothing
 // here asserts anything about time; the goals printed beside the figures
 // are the kernel's work within 3 times the peer's (cold against cold), and
-// the same footprint
-// on the 500,000-face sphere within 1.2 times of the 50,000-face one.
+// the same footprint on the 500,000-face sphere within 1.2 times of the
+// 50,000-face one.
 // TW_BENCH_FACES=N runs spheres of N and N / 10 faces instead;
 // TW_BENCH_BRUSH=word runs only the brushes whose name holds the word.
 
