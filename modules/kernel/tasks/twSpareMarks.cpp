@@ -1,6 +1,7 @@
 #include "twSpareMarks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -47,18 +48,28 @@ void twSpareMarks::AppendMarked(const Array& marks, int from, int to, uint8_t va
   from = std::max(from, 0);
   to = std::min(to, static_cast<int>(marks.size()));
   const uint8_t* m = marks.data();
+  // Eight marks at a time: the bytes equal to `value` are the zero bytes
+  // of the word xor the value in every byte, found exactly (no carry runs
+  // from one byte into the next) and listed lowest first.  A brush's marks
+  // lie in runs a few dozen long between long stretches of zeros.
+  static_assert(std::endian::native == std::endian::little, "byte k of the word is mark i + k");
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t pattern = 0x0101010101010101ull * value;
   int i = from;
-  while (i < to) {
-    if (to - i >= 8) {
-      uint64_t word;
-      std::memcpy(&word, m + i, sizeof word);
-      if (word == 0) {
-        i += 8;
-        continue;
-      }
+  for (; to - i >= 8; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, m + i, sizeof word);
+    if (word == 0)
+      continue;
+    const uint64_t x = word ^ pattern;
+    uint64_t equal = ~(((x & kLow7) + kLow7) | x | kLow7);
+    while (equal != 0) {
+      const int bit = std::countr_zero(equal);
+      out.push_back(i + bit / 8);
+      equal &= equal - 1;
     }
+  }
+  for (; i < to; ++i)
     if (m[i] == value)
       out.push_back(i);
-    ++i;
-  }
 }
