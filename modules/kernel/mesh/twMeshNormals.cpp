@@ -1,5 +1,6 @@
 #include "twMeshNormals.h"
 
+#include "twElementSet.h"
 #include "twMeshNeighbourhood.h"
 #include "twPointFunc.h"
 #include "twPointSet.h"
@@ -278,10 +279,20 @@ void twMeshNormals::UpdateAroundVertices(std::vector<int>& list)
   twTriSetImpl* faces = mesh_.FaceSet();
   if (!vertices || !faces || !vertices->HasNormals(0))
     return;
-  std::sort(list.begin(), list.end());
-  list.erase(std::unique(list.begin(), list.end()), list.end());
-  list.erase(std::remove_if(list.begin(), list.end(), [&](int v) { return !vertices->IsElementUsed(v); }),
-             list.end());
+  // A brush step hands in its footprint's corners, three per face: a bit
+  // set over their own stretch of indices orders and merges them for less
+  // than a sort of the whole list.  Indices past the vertices are dropped
+  // first, so that a stray one cannot stretch the set beyond the mesh.
+  const int count = vertices->GetNumElements();
+  list.erase(std::remove_if(list.begin(), list.end(), [count](int v) { return v < 0 || v >= count; }), list.end());
+  twElementSet unique;
+  unique.InsertList(list);
+  list.clear();
+  list.reserve(unique.size());
+  unique.ForEach([&](int v) {
+    if (vertices->IsElementUsed(v))
+      list.push_back(v);
+  });
   if (list.empty())
     return;
   UpdateVertexNormals(list);

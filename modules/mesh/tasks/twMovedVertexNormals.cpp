@@ -2,11 +2,11 @@
 
 #include "twAttributeIds.h"
 #include "twBox.h"
+#include "twElementSet.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,10 +14,17 @@ namespace {
 // Moved vertices beyond this fraction of the live ones: one full update.
 constexpr double kFullUpdateShare = 0.25;
 
-void SortUnique(std::vector<int>& list)
+// Orders and merges a list through a bit set over the list's own stretch
+// of indices, which `set` keeps for membership tests: a footprint of
+// thousands of vertices costs a sort of its tens of thousands of face
+// entries otherwise, the largest part of a brush step's refresh.
+void SortUnique(std::vector<int>& list, twElementSet& set)
 {
-  std::sort(list.begin(), list.end());
-  list.erase(std::unique(list.begin(), list.end()), list.end());
+  set.clear();
+  set.InsertList(list);
+  list.clear();
+  list.reserve(set.size());
+  set.ForEach([&](int i) { list.push_back(i); });
 }
 
 // A few moved vertices grow the box as moving a point does; measuring the
@@ -47,7 +54,14 @@ void twMovedVertexNormals::Refresh(twTriMesh& mesh, std::vector<int>& moved)
   twTriSet* faces = mesh.GetTriSet();
   if (moved.empty() || !vertices || !faces)
     return;
-  SortUnique(moved);
+  // Only indices of the vertex set can have moved; a stray one would
+  // stretch the bit sets beyond the mesh.
+  const int count = vertices->GetNumElements();
+  std::erase_if(moved, [count](int v) { return v < 0 || v >= count; });
+  if (moved.empty())
+    return;
+  twElementSet movedSet;
+  SortUnique(moved, movedSet);
   if (static_cast<double>(moved.size()) > kFullUpdateShare * vertices->GetNumLiveElements()) {
     mesh.ResetBoundingBox();
     mesh.UpdateNormals(false, true, true);
@@ -86,7 +100,8 @@ void twMovedVertexNormals::Refresh(twTriMesh& mesh, std::vector<int>& moved)
         sums[i] += cross(t);
       }
   }
-  SortUnique(around);
+  twElementSet scratch;
+  SortUnique(around, scratch);
 
   // New face normals; the corners that did not move form the ring whose
   // normals the moved faces changed too.
@@ -98,7 +113,7 @@ void twMovedVertexNormals::Refresh(twTriMesh& mesh, std::vector<int>& moved)
     if (!t)
       continue;
     for (int k = 0; k < 3; ++k)
-      if (!std::binary_search(moved.begin(), moved.end(), t[k]))
+      if (!movedSet.contains(t[k]))
         ring.push_back(t[k]);
     if (!faceNormals)
       continue;
@@ -108,7 +123,7 @@ void twMovedVertexNormals::Refresh(twTriMesh& mesh, std::vector<int>& moved)
     if (length > 1e-16 && std::isfinite(length))
       faceNormals[f] = twVec3f(n / length);
   }
-  SortUnique(ring);
+  SortUnique(ring, scratch);
   if (!vertices->HasNormals(0))
     return;
 

@@ -14,6 +14,7 @@ class twTriMesh;
 
 class twMovedVertexNormals {
 public:
-  // `moved` may hold repeats and any order; it is sorted in place.
+  // `moved` may hold repeats and any order; it is sorted in place, and
+  // indices outside the vertex set are dropped from it.
   static void Refresh(twTriMesh& mesh, std::vector<int>& moved);
 };

@@ -178,6 +178,9 @@ TEST_F(NormalsTest, LocalUpdatesRecomputeExactlyTheVerticesTheyName)
   const Case cases[] = {
       {"vertex list", [](twTriMeshImpl& m) { m.UpdateNormalsAtVertices(std::vector<int>{0, 5, 5}); }, {0, 5}},
       {"vertex set", [](twTriMeshImpl& m) { m.UpdateNormalsAtVertices(std::set<int>{1}); }, {1}},
+      {"unordered list with indices past the mesh",
+       [](twTriMeshImpl& m) { m.UpdateNormalsAtVertices(std::vector<int>{6, -1, 1 << 30, 2, 6, 8}); },
+       {2, 6}},
       {"face list", [](twTriMeshImpl& m) { m.UpdateNormalsAt(std::vector<int>{4}); }, {2, 3, 6}},
       {"hole in a set", [](twTriMeshImpl& m) { m.UpdateNormalsAt(std::set<int>{FirstHole(m)}); }, {4, 5, 6, 7}},
   };
