@@ -652,24 +652,28 @@ Figures Scene::Run(const Brush& brush, int footprint)
   // The split: the same positions through the three tasks.
   StepRecords records(tasks, brush, profile_);
   const int pass = host_.display().GetRedrawMode();
+  // The two tasks after a timed pick, each timed, and the step's sum.
+  const auto TimeSelectAndEdit = [&](Split& split) {
+    Clock::time_point at = Clock::now();
+    records.Select(tasks);
+    split.select.push_back(MillisecondsSince(at));
+    at = Clock::now();
+    records.RunEdit(tasks, brush.edit);
+    split.edit.push_back(MillisecondsSince(at));
+    split.sum.push_back(split.pick.back() + split.select.back() + split.edit.back());
+  };
   for (int i = 1; i <= kSteps; ++i) {
     // Untimed: the pick reads the picture of the mesh as the last step left
     // it, as the tool's own redraw of the selection layer provides.
     host_.TimeRedraw(pass);
-    Clock::time_point at = Clock::now();
+    const Clock::time_point at = Clock::now();
     const bool hit = records.Pick(tasks, path[i]);
     out.split.pick.push_back(MillisecondsSince(at));
     if (!hit) {
       ++out.misses;
       continue;
     }
-    at = Clock::now();
-    records.Select(tasks);
-    out.split.select.push_back(MillisecondsSince(at));
-    at = Clock::now();
-    records.RunEdit(tasks, brush.edit);
-    out.split.edit.push_back(MillisecondsSince(at));
-    out.split.sum.push_back(out.split.pick.back() + out.split.select.back() + out.split.edit.back());
+    TimeSelectAndEdit(out.split);
   }
   for (int i = 1; i <= kSteps; ++i) {
     host_.TimeRedraw(pass);
@@ -677,16 +681,10 @@ Figures Scene::Run(const Brush& brush, int footprint)
       continue;
     records.Select(tasks);
     records.RunEdit(tasks, brush.edit);
-    Clock::time_point at = Clock::now();
+    const Clock::time_point at = Clock::now();
     records.Pick(tasks, path[i]);
     out.warm.pick.push_back(MillisecondsSince(at));
-    at = Clock::now();
-    records.Select(tasks);
-    out.warm.select.push_back(MillisecondsSince(at));
-    at = Clock::now();
-    records.RunEdit(tasks, brush.edit);
-    out.warm.edit.push_back(MillisecondsSince(at));
-    out.warm.sum.push_back(out.warm.pick.back() + out.warm.select.back() + out.warm.edit.back());
+    TimeSelectAndEdit(out.warm);
   }
   {
     // Each time after a brush step, so that there is a footprint to clear.
