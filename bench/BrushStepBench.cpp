@@ -28,9 +28,11 @@
 // normals, colours, the vertex rings and vertex fans, copied from the
 // kernel's mesh untimed) that gathers the same footprint from the hit face
 // (the picked face's vertices inside the sphere, then outward over ring
-// neighbours), weighs it with the same 1024-entry profile, makes the same
-// weighted update (Laplacian step, offset along the normals, colour blend)
-// and refreshes the normals of the faces and vertices it moved.  It starts
+// neighbours), selects the faces around it (as every brush's selection
+// task does: those faces are the footprint the quality check compares),
+// weighs it with the same 1024-entry profile, makes the same weighted
+// update (Laplacian step, offset along the normals, colour blend) and
+// refreshes the normals of the faces and vertices it moved.  It starts
 // from the face and point the kernel's pick found at each position and is
 // timed the same two ways as the kernel's tasks: cold, each step straight
 // after the same full redraw of the scene (what that redraw evicts is the
@@ -49,7 +51,8 @@
 // the same footprint on the 500,000-face sphere within 1.2 times of the
 // 50,000-face one.
 // TW_BENCH_FACES=N runs spheres of N and N / 10 faces instead;
-// TW_BENCH_BRUSH=word runs only the brushes whose name holds the word.
+// TW_BENCH_BRUSH=word runs only the brushes whose name holds the word;
+// TW_BENCH_FOOT=500 or 5000 only that footprint.
 
 #include "BenchRun.h"
 #include "KernelMesh.h"
@@ -154,6 +157,9 @@ struct Flat {
   std::vector<twVec3f> faceNormals;
   // Ascending one-rings and the faces around each vertex, compressed.
   std::vector<int> ringStart, ring, fanStart, fan;
+  // A byte per face: the peer's face selection, and a scratch mark left
+  // zeroed between uses.
+  std::vector<uint8_t> selected, faceMark;
 };
 
 Flat FlatOf(twTriMesh& mesh)
@@ -173,6 +179,8 @@ Flat FlatOf(twTriMesh& mesh)
     f.faces.push_back({c[0], c[1], c[2]});
   }
   f.faceNormals.resize(f.faces.size());
+  f.selected.assign(f.faces.size(), 0);
+  f.faceMark.assign(f.faces.size(), 0);
   f.ringStart.push_back(0);
   f.fanStart.push_back(0);
   for (int v = 0; v < n; ++v) {
@@ -193,6 +201,7 @@ Flat FlatOf(twTriMesh& mesh)
 struct Footprint {
   std::vector<int> vertices;
   std::vector<float> weights;  // per vertex of the mesh, 0 outside
+  std::vector<int> faces;      // selected, as met
 };
 
 void Gather(const Flat& f, int face, const twVec3f& centre, float radius, const std::vector<float>& profile,
@@ -242,16 +251,37 @@ void Gather(const Flat& f, int face, const twVec3f& centre, float radius, const 
   std::sort(out.vertices.begin(), out.vertices.end());
 }
 
-// The faces around the footprint, ascending.
-std::vector<int> FacesAround(const Flat& f, const std::vector<int>& vertices)
+// The faces around the vertices not marked yet, marked and listed as met.
+void MarkFacesAround(const Flat& f, const std::vector<int>& vertices, std::vector<uint8_t>& mark,
+                     std::vector<int>& faces)
 {
-  std::vector<int> faces;
   for (const int v : vertices)
     for (int k = f.fanStart[v]; k < f.fanStart[v + 1]; ++k)
-      faces.push_back(f.fan[k]);
-  std::sort(faces.begin(), faces.end());
-  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+      if (const int face = f.fan[k]; !mark[face]) {
+        mark[face] = 1;
+        faces.push_back(face);
+      }
+}
+
+// The faces around the vertices, each once, as met.
+std::vector<int> FacesAround(Flat& f, const std::vector<int>& vertices)
+{
+  std::vector<int> faces;
+  MarkFacesAround(f, vertices, f.faceMark, faces);
+  for (const int face : faces)
+    f.faceMark[face] = 0;
   return faces;
+}
+
+// The faces around the footprint selected, as every brush's selection task
+// leaves them: the last step's faces cleared first, as the clearing step
+// does.
+void SelectFaces(Flat& f, Footprint& fp)
+{
+  for (const int face : fp.faces)
+    f.selected[face] = 0;
+  fp.faces.clear();
+  MarkFacesAround(f, fp.vertices, f.selected, fp.faces);
 }
 
 // The normals of the faces around the moved vertices, then of the vertices
@@ -547,7 +577,8 @@ void Scene::Quality(const Brush& brush, float radius, const twVec2f& at)
   fp.weights.assign(flat_.positions.size(), 0.0f);
   Gather(flat_, records.pick.face, twVec3f(records.pick.point), radius, profile_, brush.weighted, mark_, fp);
 
-  const std::vector<int> peerFaces = FacesAround(flat_, fp.vertices);
+  std::vector<int> peerFaces = FacesAround(flat_, fp.vertices);
+  std::sort(peerFaces.begin(), peerFaces.end());
   std::vector<int> kernelFaces;
   for (int i = 0; i < faces.GetNumElements(); ++i)
     if (faces.IsElementSelected(i))
@@ -722,6 +753,7 @@ Figures Scene::Run(const Brush& brush, int footprint)
   std::vector<double> sizes;
   auto peerStep = [&](const Hit& hit) {
     Gather(flat_, hit.face, hit.centre, radius, profile_, brush.weighted, mark_, fp);
+    SelectFaces(flat_, fp);
     PeerEdit(flat_, brush.edit, fp, paint_);
   };
   // Cold, as the split: the step straight after the redraw.
@@ -845,6 +877,7 @@ int main(int argc, char** argv)
     Scene scene(host, faces);
     for (const Brush& brush : kBrushes)
       for (const int footprint : {500, 5000})
+        if (!std::getenv("TW_BENCH_FOOT") || footprint == std::atoi(std::getenv("TW_BENCH_FOOT")))
         if (!only || std::strstr(brush.name, only))
         all.push_back(scene.Run(brush, footprint));
   }
