@@ -4,6 +4,7 @@
 #include "twMeshNeighbourhood.h"
 #include "twPointFunc.h"
 #include "twPointSet.h"
+#include "twSortUnique.h"
 #include "twTriMeshImpl.h"
 #include "twTriSetImpl.h"
 
@@ -228,20 +229,28 @@ void twMeshNormals::UpdateVertexNormals(const std::vector<int>& sortedVertices)
   // pass over the faces in order would make them, without gathering and
   // sorting the faces of the whole region (a brush step refreshes
   // thousands of vertices).
+  //
+  // The fans and faces are read straight from the arrays, looked up once
+  // for the list rather than once per vertex and face: nothing moves them
+  // before the sums are made, since a broken fan (read as empty, as the
+  // mesh's own query answers it) only asks for the repair that runs when
+  // the mesh's operation ends.
   std::vector<twVec3d> sums(sortedVertices.size());
   std::vector<int> fan;
+  const twMeshNeighbourhood::FanReader fans(mesh_);
+  const uint8_t* flags = faces->GetAttributeArrayUChar(0);
+  const int32_t* triples = faces->GetAttributeArrayLong(twTriSetImpl::kVertices);
+  const int faceCount = flags && triples ? faces->GetNumElements() : 0;
   for (size_t i = 0; i < sortedVertices.size(); ++i) {
     const int v = sortedVertices[i];
-    fan.clear();
-    for (int g : mesh_.GetVertexFaces(v))
-      if (g >= 0)
-        fan.push_back(g);
-    std::sort(fan.begin(), fan.end());
-    fan.erase(std::unique(fan.begin(), fan.end()), fan.end());
+    if (!fans.Faces(v, fan))
+      mesh_.RequestRepair();
+    fan.erase(std::remove_if(fan.begin(), fan.end(), [](int g) { return g < 0; }), fan.end());
+    twSortUnique(fan);
     for (int f : fan) {
-      if (!faces->IsElementUsed(f))
+      if (f >= faceCount || !(flags[f] & twIndexedSetImpl::kUsed))
         continue;
-      const int* t = faces->GetFaceVertices(f);
+      const int* t = triples + 3 * static_cast<size_t>(f);
       if (!twTriSetImpl::IsValidTriple(t, vertexCount))
         continue;
       if (t[0] != v && t[1] != v && t[2] != v)

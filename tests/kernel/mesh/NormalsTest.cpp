@@ -133,6 +133,34 @@ TEST_F(NormalsTest, RepairGoesOnPastABrokenFanThatTheMeshMendsAfterwards)
   EXPECT_TRUE(Near(vertices->GetNormal(4, 0), {0, 0, 1})) << "mended when the outer operation returned";
 }
 
+TEST_F(NormalsTest, LocalUpdateReadsABrokenFanAsEmptyAndHasTheMeshMendIt)
+{
+  auto mesh = kernel.Make(MeshShapes::OpenBox());
+  twPointSet* vertices = mesh->VertexSet();
+  std::vector<twVec3f> fresh;
+  for (int i = 0; i < 8; ++i)
+    fresh.push_back(vertices->GetNormal(i, 0));
+  const twVec3f stale(0, 1, 0);
+  for (int i = 0; i < 8; ++i)
+    vertices->SetNormal(i, &stale);
+  // A first face that does not hold the vertex breaks its fan.
+  const int broken = 2;
+  int foreign = -1;
+  for (int f = 0; f < mesh->FaceSet()->GetNumElements() && foreign < 0; ++f) {
+    const int* t = mesh->FaceSet()->GetFaceVertices(f);
+    if (t[0] != broken && t[1] != broken && t[2] != broken)
+      foreign = f;
+  }
+  ASSERT_GE(foreign, 0);
+  vertices->SetChannelValue(broken, foreign);
+  mesh->UpdateNormalsAtVertices(std::vector<int>{0, broken, 6});
+  EXPECT_TRUE(CheckTopology(*mesh)) << "mended when the update returned";
+  EXPECT_TRUE(Near(vertices->GetNormal(0, 0), fresh[0])) << "the vertices around it are still updated";
+  EXPECT_TRUE(Near(vertices->GetNormal(6, 0), fresh[6]));
+  mesh->UpdateNormalsAtVertices(std::vector<int>{broken});
+  EXPECT_TRUE(Near(vertices->GetNormal(broken, 0), fresh[broken])) << "and the mended fan reads whole";
+}
+
 MeshShape GridWithLoosePoint()
 {
   MeshShape s = MeshShapes::Grid(1);

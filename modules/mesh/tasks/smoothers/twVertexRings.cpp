@@ -3,6 +3,7 @@
 #include "twAttributeIds.h"
 #include "twMeshTaskCodes.h"
 #include "twTriMesh.h"
+#include "twSortUnique.h"
 #include "twTriSet.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ void twVertexRings::Bind(twTriMesh* mesh, twTriSet* faces, int vertexCount)
   faces_ = faces;
   vertexCount_ = std::max(vertexCount, 0);
   faceCount_ = faceCount;
+  quads_ = faces && faces->HasAttribute(kQuadLinks);
 }
 
 void twVertexRings::Reset()
@@ -45,6 +47,7 @@ void twVertexRings::Reset()
   faces_ = nullptr;
   vertexCount_ = 0;
   faceCount_ = 0;
+  quads_ = false;
 }
 
 std::span<const int> twVertexRings::List(int vertex) { return Lookup(list_, vertex, kList); }
@@ -99,7 +102,7 @@ std::span<const int> twVertexRings::Lookup(Cache& cache, int vertex, int kind)
     default: {
       const std::vector<int>& ring = mesh_->GetVertexNeighbours(vertex);
       scratch_.assign(ring.begin(), ring.end());
-      if (!scratch_.empty() && faces_ && faces_->HasAttribute(kQuadLinks)) {
+      if (!scratch_.empty() && quads_) {
         const auto* links = static_cast<const int32_t*>(faces_->GetAttributeData(kQuadLinks));
         const std::vector<int>& fan = mesh_->GetVertexFaces(vertex);
         for (const int f : fan) {
@@ -115,8 +118,7 @@ std::span<const int> twVertexRings::Lookup(Cache& cache, int vertex, int kind)
               scratch_.push_back(corners[k]);
         }
       }
-      std::sort(scratch_.begin(), scratch_.end());
-      scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
+      twSortUnique(scratch_);
       break;
     }
   }

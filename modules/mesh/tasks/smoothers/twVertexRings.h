@@ -43,15 +43,18 @@ public:
   std::span<const int> Fan(int vertex);
 
 private:
-  // Pages of a few hundred vertices, made when a vertex of theirs is first
+  // Pages of 64 vertices, made when a vertex of theirs is first
   // asked for: a brush step's smoother (one per step) reads only its
   // footprint, and a table over every vertex of a large scan cost more
-  // than the step.  A whole-mesh walk fills every page, as one table would.
+  // than the step.  A footprint meets a few dozen neighbouring indices at
+  // a time, and each page it touches is made anew every step: small pages
+  // fill little beyond it.  A whole-mesh walk fills every page, as one
+  // table would.
   struct Entry {
     const int* start;
     int32_t count;  // -1: not gathered yet
   };
-  static constexpr int kPageBits = 8;
+  static constexpr int kPageBits = 6;
   struct Cache {
     std::vector<std::unique_ptr<Entry[]>> pages;
     void Clear() { pages.clear(); }
@@ -64,6 +67,9 @@ private:
   twTriSet* faces_ = nullptr;
   int vertexCount_ = 0;
   int faceCount_ = 0;
+  // Whether the faces carry quad links, asked once per binding: the faces
+  // stay as they are while the rings are kept.
+  bool quads_ = false;
   Cache list_;
   Cache set_;
   Cache fan_;
