@@ -871,15 +871,15 @@ int main(int argc, char** argv)
   // TW_BENCH_FACES=N: about N faces in place of 500,000, for a quick run.
   const int large = bench_run::EnvInt("TW_BENCH_FACES", 500000);
   const char* only = std::getenv("TW_BENCH_BRUSH");
+  const int onlyFootprint = bench_run::EnvInt("TW_BENCH_FOOT", 0);
   RenderBenchHost host;
   std::vector<Figures> all;
   for (const int faces : {large, large / 10}) {
     Scene scene(host, faces);
     for (const Brush& brush : kBrushes)
       for (const int footprint : {500, 5000})
-        if (!std::getenv("TW_BENCH_FOOT") || footprint == std::atoi(std::getenv("TW_BENCH_FOOT")))
-        if (!only || std::strstr(brush.name, only))
-        all.push_back(scene.Run(brush, footprint));
+        if ((!only || std::strstr(brush.name, only)) && (!onlyFootprint || footprint == onlyFootprint))
+          all.push_back(scene.Run(brush, footprint));
   }
   Print(all);
   return 0;
