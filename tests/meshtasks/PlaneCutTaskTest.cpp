@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -405,7 +406,10 @@ TEST(PlaneCutTask, SplitInTwoMakesNoEmptyMeshForASideWithoutFaces)
 }
 
 // An edge whose ends lie 1e-9 either side of the plane runs within the
-// plane's parallel tolerance: its hit must still land on the edge.
+// plane's parallel tolerance: its hit must still land on the edge.  The
+// other cut edge meets the plane 1e-9 from corner 0, nearer than rounding
+// tells apart: that cut is made at the corner, so the positive side gets no
+// sliver and the negative side a copy of corner 0.
 TEST(PlaneCutTask, AnEdgeAlmostInThePlaneIsCutOnItWithoutNaN)
 {
   MeshShape shape;
@@ -420,27 +424,33 @@ TEST(PlaneCutTask, AnEdgeAlmostInThePlaneIsCutOnItWithoutNaN)
 
   EXPECT_TRUE(CheckTopology(*mesh));
   twPointSet* vertices = mesh->GetPointSetSlot(0);
-  ASSERT_EQ(LiveFaces(mesh).size(), 3u);
-  int onPlane = 0, halfway = 0;
   for (int v : MeshTaskHost::LiveVertices(mesh)) {
     const twVec3f p = *vertices->GetPoint(v);
     const twVec3f n = vertices->GetNormal(v, 0);
     for (float x : {p.x, p.y, p.z, n.x, n.y, n.z})
       EXPECT_TRUE(std::isfinite(x)) << "vertex " << v;
-    if (v < 3)
-      continue;
-    ++onPlane;
-    EXPECT_NEAR(p.z, 0.0f, 1e-6f);
-    // On one of the two cut edges: (0,0)-(1,0) or (0,0)-(0,1).
-    const bool alongX = std::fabs(p.y) < 1e-6f && p.x >= -1e-6f && p.x <= 1.0f + 1e-6f;
-    const bool alongY = std::fabs(p.x) < 1e-6f && p.y >= -1e-6f && p.y <= 1.0f + 1e-6f;
-    EXPECT_TRUE(alongX || alongY) << p.x << " " << p.y;
-    // The ends' distances are equal and opposite: the hit halves the edge.
-    if (alongX && std::fabs(p.x - 0.5f) < 1e-4f)
-      ++halfway;
   }
-  EXPECT_EQ(onPlane, 4);
-  EXPECT_EQ(halfway, 2);
+  // Only the negative side has faces: the two of the quadrilateral.
+  ASSERT_EQ(LiveFaces(mesh).size(), 2u);
+  std::set<int> used;
+  for (int f : LiveFaces(mesh))
+    for (int v : Triple(mesh, f))
+      used.insert(v);
+  int halfway = 0;
+  for (int v : used) {
+    const twVec3f p = *vertices->GetPoint(v);
+    EXPECT_LE(p.z, 1e-9f) << "vertex " << v;
+    if (std::find(shape.points.begin(), shape.points.end(), p) != shape.points.end())
+      continue;
+    // The one new corner: the hit on the almost level edge, whose ends'
+    // distances are equal and opposite, halves it.
+    EXPECT_NEAR(p.z, 0.0f, 1e-6f);
+    EXPECT_NEAR(p.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(p.x, 0.5f, 1e-4f);
+    ++halfway;
+  }
+  EXPECT_EQ(halfway, 1);
+  EXPECT_EQ(used.size(), 4u);
 }
 
 TEST(PlaneCutTask, RecordsTheTaskDoesNotRunChangeNothing)

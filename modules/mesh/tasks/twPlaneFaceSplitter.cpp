@@ -10,6 +10,7 @@
 #include "twTriSet.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -21,6 +22,13 @@ using twFaceAttr::kCornerUVs;
 constexpr int kUVCoordinates = 352;
 // Edges no longer than this have no direction to interpolate along.
 constexpr float kMinEdgeLength = 1e-8f;
+
+// A hit this close to an end, measured in units in the last place of the
+// ends' coordinates, is that end: nearer than rounding can tell apart, a
+// cut there would only leave faces without area.
+constexpr float kEndUlps = 4.0f;
+
+float LargestCoordinate(const twVec3f& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
 
 double SignedDistance(const twPlane3f& plane, const twVec3f& p)
 {
@@ -68,6 +76,24 @@ twPlaneFaceSplitter::EdgeHit twPlaneFaceSplitter::HitOnEdge(const twPlane3f& pla
     hit.t = hit.hasLength ? static_cast<float>(t) : 0.0f;
     hit.point = pc + (pa - pc) * static_cast<float>(t);
   }
+  if (!hit.hasLength)
+    return hit;
+  // An end on the plane (measured as the side marks measure it), or a hit
+  // within rounding of an end, puts the cut at that end.
+  const float dc = plane.SignedDistance(pc);
+  const float da = plane.SignedDistance(pa);
+  const float near = kEndUlps * FLT_EPSILON * std::max(LargestCoordinate(pc), LargestCoordinate(pa));
+  const float fromC = (hit.point - pc).Length();
+  const float fromA = (hit.point - pa).Length();
+  if (dc == 0.0f || (da != 0.0f && fromC <= near && fromC <= fromA)) {
+    hit.atEnd = true;
+    hit.t = 0.0f;
+    hit.point = pc;
+  } else if (da == 0.0f || fromA <= near) {
+    hit.atEnd = true;
+    hit.t = 1.0f;
+    hit.point = pa;
+  }
   return hit;
 }
 
@@ -77,6 +103,11 @@ twPlaneFaceSplitter::EdgeCopies twPlaneFaceSplitter::CopiesOfEdge(int c, int a, 
   const auto found = edges_.find(key);
   if (found != edges_.end())
     return found->second;
+  if (hit.atEnd) {
+    const EdgeCopies copies = CopiesAtVertex(hit.t == 0.0f ? c : a);
+    edges_.emplace(key, copies);
+    return copies;
+  }
   const int sources[2] = {c, a};
   const float weights[2] = {hit.hasLength ? 1.0f - hit.t : 1.0f, hit.hasLength ? hit.t : 0.0f};
   EdgeCopies copies;
@@ -86,6 +117,30 @@ twPlaneFaceSplitter::EdgeCopies twPlaneFaceSplitter::CopiesOfEdge(int c, int a, 
     vertices_->SetPointV(*copy, &hit.point);
   }
   edges_.emplace(key, copies);
+  return copies;
+}
+
+twPlaneFaceSplitter::EdgeCopies twPlaneFaceSplitter::CopiesAtVertex(int v)
+{
+  const auto found = atVertices_.find(v);
+  if (found != atVertices_.end())
+    return found->second;
+  // The vertex stays on its own side; the other side, when it is made,
+  // gets one copy that every edge cut at v shares, so that side stays
+  // joined around v.
+  EdgeCopies copies;
+  const bool positive = vertices_->TestUserFlagBit(v, kPositiveMark);
+  (positive ? copies.positive : copies.negative) = v;
+  if (keep_ == Keep::Both || (keep_ == Keep::Positive) != positive) {
+    int& other = positive ? copies.negative : copies.positive;
+    other = vertices_->AddElement();
+    const int sources[2] = {v, v};
+    const float weights[2] = {1.0f, 0.0f};
+    vertices_->BlendAttributes(other, 2, sources, weights);
+    const twVec3f at = *vertices_->GetPoint(v);
+    vertices_->SetPointV(other, &at);
+  }
+  atVertices_.emplace(v, copies);
   return copies;
 }
 
@@ -101,6 +156,10 @@ twVec2f twPlaneFaceSplitter::UVPoint(int index)
 int twPlaneFaceSplitter::AddFace(int v0, int v1, int v2, const twVec2f& uv0, const twVec2f& uv1,
                                  const twVec2f& uv2)
 {
+  // Two corners at one vertex: a cut through a corner leaves nothing of
+  // the face on this side.
+  if (v0 == v1 || v1 == v2 || v2 == v0)
+    return -1;
   const int face = faces_->AddElement();
   const int corners[3] = {v0, v1, v2};
   faces_->SetFaceVertices(face, corners);
