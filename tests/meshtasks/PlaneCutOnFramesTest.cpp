@@ -14,6 +14,7 @@
 #include "twTaskDataPlaneCutMesh.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
+#include "twXformf.h"
 
 #include <gtest/gtest.h>
 
@@ -129,13 +130,21 @@ Corners Canonical(Corners c)
   return c;
 }
 
+// Where the mesh's placement (its transform under key 0) puts vertex v, as
+// the mesh is drawn.
+twVec3f Placed(twTriMesh* mesh, int v)
+{
+  twXformf placement;
+  mesh->GetTransform(placement.m, 0);
+  return placement.TransformAffinePoint(*mesh->GetPointSetSlot(0)->GetPoint(v));
+}
+
 std::vector<Corners> FacesOf(twTriMesh* mesh)
 {
   std::vector<Corners> out;
-  twPointSet* vertices = mesh->GetPointSetSlot(0);
   for (int f : LiveFaces(mesh)) {
     const auto t = Triple(mesh, f);
-    out.push_back(Canonical({*vertices->GetPoint(t[0]), *vertices->GetPoint(t[1]), *vertices->GetPoint(t[2])}));
+    out.push_back(Canonical({Placed(mesh, t[0]), Placed(mesh, t[1]), Placed(mesh, t[2])}));
   }
   return out;
 }
@@ -165,10 +174,13 @@ bool Runs(MeshTaskHost& host, const twPlane3f& plane, int deleteSide)
 }
 
 // Everything a cut must leave, checked on one mesh against its faces
-// before the cut.  `deleteSide` as the record's: 0 keeps both sides.
-void ExpectCleanCut(twTriMesh* mesh, const std::vector<Corners>& before, const twPlane3f& plane, int deleteSide)
+// before the cut, both where the mesh is placed.  `deleteSide` as the
+// record's: 0 keeps both sides.  `onPlane`: how far from the plane a new
+// corner may lie, rounding of the placement included.
+void ExpectCleanCut(twTriMesh* mesh, const std::vector<Corners>& before, const twPlane3f& plane, int deleteSide,
+                    double onPlane = 1e-6)
 {
-  constexpr double kOnPlane = 1e-6;
+  const double kOnPlane = onPlane;
   EXPECT_TRUE(CheckTopology(*mesh));
   const std::vector<Corners> after = FacesOf(mesh);
   const std::multiset<Corners, CornersLess> afterSet(after.begin(), after.end());
@@ -228,12 +240,11 @@ void ExpectCleanCut(twTriMesh* mesh, const std::vector<Corners>& before, const t
   if (deleteSide == 0) {
     // The sides part: no vertex is a corner of faces of both sides.
     std::set<int> positive, negative;
-    twPointSet* vertices = mesh->GetPointSetSlot(0);
     for (int f : LiveFaces(mesh)) {
       const auto t = Triple(mesh, f);
       bool up = false;
       for (int v : t)
-        up |= SignedDistance(plane, *vertices->GetPoint(v)) > kOnPlane;
+        up |= SignedDistance(plane, Placed(mesh, v)) > kOnPlane;
       for (int v : t)
         (up ? positive : negative).insert(v);
     }
@@ -293,6 +304,60 @@ TEST(PlaneCutOnFrames, APlaneTouchingTheTopTakesNothingOrEverything)
     } else {
       using Faces = std::multiset<Corners, CornersLess>;
       EXPECT_TRUE(Faces(after.begin(), after.end()) == Faces(before.begin(), before.end()));
+    }
+  }
+}
+
+// Frames of a scan kept as meshes of their own, each stored as the scanner
+// saw it and placed in the scene by its own transform: turned about the
+// table's axis, raised or lowered a little, one tipped.  The plane is met
+// where the frames are drawn, not where their stored coordinates lie.
+twXformf Placement(float degrees, float rise, float tipDegrees)
+{
+  const float a = degrees * 3.14159265f / 180.0f, b = tipDegrees * 3.14159265f / 180.0f;
+  twXformf turn, tip;
+  turn(0, 0) = std::cos(a), turn(0, 2) = std::sin(a), turn(2, 0) = -std::sin(a), turn(2, 2) = std::cos(a);
+  turn(1, 3) = rise;
+  tip(1, 1) = std::cos(b), tip(1, 2) = -std::sin(b), tip(2, 1) = std::sin(b), tip(2, 2) = std::cos(b);
+  return turn * tip;
+}
+
+TEST(PlaneCutOnFrames, FramesAsMeshesOfTheirOwnAreCutWherePlaced)
+{
+  struct Placing {
+    float degrees, rise, tip;
+  };
+  const Placing placings[] = {{10, 0.05f, 0}, {130, 0.1f, 0}, {250, -0.3f, 4}};
+  struct Cut {
+    const char* name;
+    float height;
+    bool turned;
+    int deleteSide;
+  };
+  const Cut cuts[] = {{"through the middle, above deleted", 4 * kPitch, false, 1},
+                      {"through the middle, below deleted", 4 * kPitch, false, 2},
+                      {"through the middle, both kept", 4 * kPitch, false, 0},
+                      {"touching the top, turned, below deleted", kTop, true, 1}};
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.name);
+    MeshTaskHost host;
+    std::vector<twTriMesh*> frames;
+    std::vector<std::vector<Corners>> before;
+    for (size_t i = 0; i < std::size(placings); ++i) {
+      twTriMesh* mesh = host.AddMesh(int(i) + 1, Frame(-40, 50, 3.0f));
+      const twXformf placement = Placement(placings[i].degrees, placings[i].rise, placings[i].tip);
+      mesh->SetTransform(0, placement.m);
+      frames.push_back(mesh);
+      before.push_back(FacesOf(mesh));
+    }
+    const twPlane3f plane = Level(c.height, c.turned);
+    ASSERT_TRUE(Runs(host, plane, c.deleteSide));
+    for (size_t i = 0; i < frames.size(); ++i) {
+      SCOPED_TRACE(i);
+      twXformf placement;
+      frames[i]->GetTransform(placement.m, 0);
+      EXPECT_FALSE(placement.IsIdentity()) << "the placement stays";
+      ExpectCleanCut(frames[i], before[i], plane, c.deleteSide, 1e-5);
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "theCollectPlaneFacePartition.h"
 
+#include "twMeshLocalPlane.h"
 #include "twMeshTaskCodes.h"
 #include "twPolySurface.h"
 #include "twPointSet.h"
@@ -22,6 +23,7 @@ void theCollectPlaneFacePartition::Begin()
 {
   meshIndex = mesh ? mesh->GetIndex() : -1;
   meshVertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
+  meshPlane = twMeshLocalPlane::Of(mesh, plane);
 }
 
 void theCollectPlaneFacePartition::Apply(int face)
@@ -41,7 +43,7 @@ void theCollectPlaneFacePartition::Apply(int face)
     return;
   }
   for (int k = 0; k < 3; ++k) {
-    if (plane.InsideRect(*meshVertices->GetPoint(corners[k]))) {
+    if (meshPlane.InsideRect(*meshVertices->GetPoint(corners[k]))) {
       (*crossingLists)[meshIndex].push_back(face);
       counter += 2;
       return;

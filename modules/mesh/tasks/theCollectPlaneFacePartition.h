@@ -3,7 +3,8 @@
 // lists per mesh: wholly positive, wholly negative, and crossing the plane
 // with at least one corner inside the plane's rectangle.  A crossing face
 // with no corner inside the rectangle goes into no list, which keeps the
-// cut local to the rectangle.
+// cut local to the rectangle, measured where the mesh's placement puts the
+// corners.
 
 #include "twFaceFunc.h"
 #include "twPlane3f.h"
@@ -34,4 +35,7 @@ public:
 
   void Begin() override;
   void Apply(int face) override;
+
+private:
+  twPlane3f meshPlane;
 };

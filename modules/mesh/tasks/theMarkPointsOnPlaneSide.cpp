@@ -1,5 +1,6 @@
 #include "theMarkPointsOnPlaneSide.h"
 
+#include "twMeshLocalPlane.h"
 #include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 
@@ -9,10 +10,12 @@ using twMeshTask::kPositiveMark;
 
 }  // namespace
 
+void theMarkPointsOnPlaneSide::Begin() { meshPlane = twMeshLocalPlane::Of(mesh, plane); }
+
 bool theMarkPointsOnPlaneSide::Apply(int vertex)
 {
   // A vertex exactly on the plane belongs to the negative side.
-  if (plane.SignedDistance(*vertexSet->GetPoint(vertex)) > 0.0f) {
+  if (meshPlane.SignedDistance(*vertexSet->GetPoint(vertex)) > 0.0f) {
     vertexSet->SetUserFlagBit(vertex, kPositiveMark);
     ++counter;
   } else {

@@ -4,7 +4,9 @@
 // can part there; neighbouring faces meet the same edge through the edge
 // map and reuse its pair.  Vertex attributes are blended from the edge's
 // ends and per-corner texture coordinates are interpolated along it.  The
-// split face itself stays; the caller deletes it afterwards.
+// split face itself stays; the caller deletes it afterwards.  The plane is
+// met where the mesh's placement puts the mesh; new vertices are stored in
+// the mesh's own coordinates, as every other.
 //
 // New vertices, faces and texture points are made in a fixed order (the
 // positive copy of an edge before its negative copy, edge (c, a) before
