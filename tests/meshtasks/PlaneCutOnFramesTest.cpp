@@ -28,6 +28,15 @@ constexpr float kPitch = PlaneCutOracle::kPitch;
 constexpr float kTop = PlaneCutOracle::kTop;
 using Corners = PlaneCutOracle::Corners;
 
+MeshShape Frame()
+{
+  const PlaneCutOracle::Shape frame = PlaneCutOracle::Frame(-40, 50, 3.0f);
+  MeshShape shape;
+  shape.points = frame.points;
+  shape.faces = frame.faces;
+  return shape;
+}
+
 bool Runs(MeshTaskHost& host, const twPlane3f& plane, int deleteSide)
 {
   auto* record = static_cast<twTaskDataPlaneCutMesh*>(host.NewRecord(kPlaneCut));
@@ -68,7 +77,7 @@ TEST(PlaneCutOnFrames, ALevelPlaneThroughRowsCutsCleanly)
   for (const Case& c : kLevelCases) {
     SCOPED_TRACE(c.name);
     MeshTaskHost host;
-    twTriMesh* mesh = host.AddMesh(1, PlaneCutOracle::Frame(-40, 50, 3.0f));
+    twTriMesh* mesh = host.AddMesh(1, Frame());
     const std::vector<Corners> before = PlaneCutOracle::PlacedFaces(mesh);
     const twPlane3f plane = PlaneCutOracle::Level(c.height, c.turned);
     ASSERT_TRUE(Runs(host, plane, c.deleteSide));
@@ -83,7 +92,7 @@ TEST(PlaneCutOnFrames, APlaneTouchingTheTopTakesNothingOrEverything)
   for (const bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "up");
     MeshTaskHost host;
-    twTriMesh* mesh = host.AddMesh(1, PlaneCutOracle::Frame(-40, 50, 3.0f));
+    twTriMesh* mesh = host.AddMesh(1, Frame());
     const std::vector<Corners> before = PlaneCutOracle::PlacedFaces(mesh);
     ASSERT_TRUE(Runs(host, PlaneCutOracle::Level(kTop, turned), 1));
     const std::vector<Corners> after = PlaneCutOracle::PlacedFaces(mesh);
@@ -114,7 +123,7 @@ TEST(PlaneCutOnFrames, FramesAsMeshesOfTheirOwnAreCutWherePlaced)
     std::vector<twTriMesh*> frames;
     std::vector<std::vector<Corners>> before;
     for (size_t i = 0; i < std::size(placings); ++i) {
-      twTriMesh* mesh = host.AddMesh(int(i) + 1, PlaneCutOracle::Frame(-40, 50, 3.0f));
+      twTriMesh* mesh = host.AddMesh(int(i) + 1, Frame());
       const twXformf placement = PlaneCutOracle::Placement(placings[i].degrees, placings[i].rise, placings[i].tip);
       mesh->SetTransform(0, placement.m);
       frames.push_back(mesh);

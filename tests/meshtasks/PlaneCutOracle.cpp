@@ -41,9 +41,9 @@ struct CornersLess {
 
 }  // namespace
 
-MeshShape PlaneCutOracle::Frame(float fromDegrees, float toDegrees, float radius)
+PlaneCutOracle::Shape PlaneCutOracle::Frame(float fromDegrees, float toDegrees, float radius)
 {
-  MeshShape shape;
+  Shape shape;
   for (int row = 0; row < kRows; ++row)
     for (int column = 0; column < kColumns; ++column) {
       const float a = (fromDegrees + (toDegrees - fromDegrees) * float(column) / float(kColumns - 1)) * kDegree;
@@ -66,7 +66,7 @@ MeshShape PlaneCutOracle::Frame(float fromDegrees, float toDegrees, float radius
   return shape;
 }
 
-std::string PlaneCutOracle::Stl(const MeshShape& shape)
+std::string PlaneCutOracle::Stl(const Shape& shape)
 {
   std::string text = "solid frames\n";
   char line[160];
@@ -82,9 +82,9 @@ std::string PlaneCutOracle::Stl(const MeshShape& shape)
   return text + "endsolid frames\n";
 }
 
-MeshShape PlaneCutOracle::Placed(const MeshShape& shape, const twXformf& placement)
+PlaneCutOracle::Shape PlaneCutOracle::Placed(const Shape& shape, const twXformf& placement)
 {
-  MeshShape placed = shape;
+  Shape placed = shape;
   for (twVec3f& p : placed.points)
     p = placement.TransformAffinePoint(p);
   return placed;

@@ -11,7 +11,6 @@
 // Faces are read where the mesh's placement (its transform under key 0)
 // puts them, as the mesh is drawn.
 
-#include "MeshFixture.h"
 #include "twPlane3f.h"
 #include "twVec3.h"
 #include "twXformf.h"
@@ -31,13 +30,19 @@ public:
 
   using Corners = std::array<twVec3f, 3>;
 
+  // Positions and vertex triples, as a mesh fixture holds them.
+  struct Shape {
+    std::vector<twVec3f> points;
+    std::vector<std::array<int, 3>> faces;
+  };
+
   // One open frame from `fromDegrees` to `toDegrees` around the y axis at
   // `radius`, rows from y = 0 up to kTop.
-  static MeshShape Frame(float fromDegrees, float toDegrees, float radius);
+  static Shape Frame(float fromDegrees, float toDegrees, float radius);
   // The shape's facets as ASCII STL, positions exact.
-  static std::string Stl(const MeshShape& shape);
+  static std::string Stl(const Shape& shape);
   // The shape with every point moved by the placement.
-  static MeshShape Placed(const MeshShape& shape, const twXformf& placement);
+  static Shape Placed(const Shape& shape, const twXformf& placement);
   // Turned `degrees` about the y axis after tipping `tipDegrees` about x,
   // then raised by `rise`.
   static twXformf Placement(float degrees, float rise, float tipDegrees);
