@@ -219,6 +219,19 @@ void ExportAndCloseTest::ACloudGoesOutByEveryFilterOrTheUserIsTold()
     QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join('\n')));
     QVERIFY2(SamePoints(CloudPoints(), imported), c.name);
   }
+
+  // A mesh beside the cloud: STL writes the mesh and tells that the cloud
+  // is not in the file.
+  QVERIFY(WriteFile(Scratch("tetra.stl"), Tetrahedron()));
+  QVERIFY(app_->ImportPath(Scratch("tetra.stl")));
+  dialogs_->reports.clear();
+  dialogs_->files = {{true, Scratch("both.stl"), 2}};
+  QVERIFY(app_->OnCommand(kExport));
+  QCOMPARE(ReadFile(Scratch("both.stl")).size(), 84 + 4 * 50);
+  QCOMPARE(dialogs_->reports.size(), 1);
+  QVERIFY2(dialogs_->reports[0].contains("with a warning") &&
+               dialogs_->reports[0].contains("does not hold the point cloud"),
+           qPrintable(dialogs_->reports[0]));
 }
 
 void ExportAndCloseTest::TheWindowManagersCloseAsksAsFileExit()
