@@ -4,12 +4,14 @@
 // conversions of every limit and pitch, then the planar frames as the
 // scanner tool asks for them).  A scan taken after a switch must cover the
 // shape as one taken in a single unit does: the same faces, the same
-// pieces, the same distance to the shape.  The shape is written here as an
-// STL for the stand-in driver (inches, turntable axis y): a leaning oval
-// column with an ear, lifted a little off the table.  The stand-in runs at
+// pieces, the same distance to the shape.  The shapes go to the stand-in
+// driver as STL files (inches, turntable axis y): a leaning oval column
+// with an ear, lifted a little off the table, and the shared scan
+// fixture's shape with its overhang and thin parts.  The stand-in runs at
 // pace 0 and every wait ends on a message of the scan.
 
 #include "ZnvScannerHost.h"
+#include "twScannedShape.h"
 
 #include "twAppImpl.h"
 #include "twPointSet.h"
@@ -26,7 +28,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <numbers>
 #include <set>
@@ -50,45 +51,39 @@ constexpr int kFrames = 4;
 // An oval column 2.2 in high (radii 1.1 and 0.65, its long axis turned off
 // the table's axes) with an ear sticking out 0.5 in on one side near its
 // top, its lowest point 0.05 in above the table.
-twZnvSimReference EaredColumn(const fs::path& stl)
+twScannedShape::Mesh EaredColumn()
 {
   constexpr int kAround = 160, kUp = 44;
   constexpr double kHeight = 2.2, kLift = 0.05, kTurn = 0.4;
-  const auto at = [&](int a, int u) {
-    const double phi = 2 * std::numbers::pi * a / kAround, t = double(u) / kUp;
-    const double ex = 1.1 * std::sin(phi), ez = 0.65 * std::cos(phi);
-    double r = std::hypot(ex, ez);
-    const double d = std::remainder(phi - 2.2, 2 * std::numbers::pi) / 0.18, h = (t - 0.7) / 0.12;
-    r += 0.5 * std::exp(-d * d - h * h);
-    const double x = r * std::sin(phi), z = r * std::cos(phi);
-    return twVec3d(x * std::cos(kTurn) + z * std::sin(kTurn), kLift + t * kHeight, -x * std::sin(kTurn) + z * std::cos(kTurn));
+  twScannedShape::Mesh mesh;
+  const auto vertex = [&](double x, double y, double z) {
+    for (double v : {x, y, z})
+      mesh.positions.push_back(float(v));
+    return int32_t(mesh.VertexCount() - 1);
   };
-  twZnvSimReference shape;
+  // Ring u, corner a (a wraps round).
+  const auto at = [&](int a, int u) { return int32_t(u * kAround + a % kAround); };
+  for (int u = 0; u <= kUp; ++u)
+    for (int a = 0; a < kAround; ++a) {
+      const double phi = 2 * std::numbers::pi * a / kAround, t = double(u) / kUp;
+      double r = std::hypot(1.1 * std::sin(phi), 0.65 * std::cos(phi));
+      const double d = std::remainder(phi - 2.2, 2 * std::numbers::pi) / 0.18, h = (t - 0.7) / 0.12;
+      r += 0.5 * std::exp(-d * d - h * h);
+      const double x = r * std::sin(phi), z = r * std::cos(phi);
+      vertex(x * std::cos(kTurn) + z * std::sin(kTurn), kLift + t * kHeight, -x * std::sin(kTurn) + z * std::cos(kTurn));
+    }
+  const int32_t low = vertex(0, kLift, 0), high = vertex(0, kLift + kHeight, 0);
+  const auto face = [&](int32_t a, int32_t b, int32_t c) { mesh.faces.insert(mesh.faces.end(), {a, b, c}); };
   for (int u = 0; u < kUp; ++u)
     for (int a = 0; a < kAround; ++a) {
-      shape.Add(at(a, u), at(a + 1, u), at(a + 1, u + 1));
-      shape.Add(at(a, u), at(a + 1, u + 1), at(a, u + 1));
+      face(at(a, u), at(a + 1, u), at(a + 1, u + 1));
+      face(at(a, u), at(a + 1, u + 1), at(a, u + 1));
     }
-  const twVec3d low(0, kLift, 0), high(0, kLift + kHeight, 0);
   for (int a = 0; a < kAround; ++a) {
-    shape.Add(low, at(a + 1, 0), at(a, 0));
-    shape.Add(high, at(a, kUp), at(a + 1, kUp));
+    face(low, at(a + 1, 0), at(a, 0));
+    face(high, at(a, kUp), at(a + 1, kUp));
   }
-  shape.Finish();
-
-  std::ofstream out(stl, std::ios::binary);
-  char header[80] = {};
-  out.write(header, 80);
-  const uint32_t count = uint32_t(shape.Triangles().size());
-  out.write(reinterpret_cast<const char*>(&count), 4);
-  for (const auto& t : shape.Triangles()) {
-    const float values[12] = {0, 0, 0, float(t.a.x), float(t.a.y), float(t.a.z), float(t.b.x), float(t.b.y),
-                              float(t.b.z), float(t.c.x), float(t.c.y), float(t.c.z)};
-    out.write(reinterpret_cast<const char*>(values), sizeof values);
-    const uint16_t attribute = 0;
-    out.write(reinterpret_cast<const char*>(&attribute), 2);
-  }
-  return shape;
+  return mesh;
 }
 
 double Diagonal(const twZnvSimReference& shape)
@@ -184,9 +179,6 @@ protected:
   void SetUp() override
   {
     scanner = std::make_unique<ZnvScannerHost>(TW_ZNVDRV, kZnvFast);
-    const fs::path stl = scanner->Host().Folder() / "eared.stl";
-    shape = EaredColumn(stl);
-    ASSERT_TRUE(scanner->Configure(std::string(kZnvFast) + ";mesh=" + stl.string()));
     Record& r = Defaults();
     r.port = 1;
     r.smartWidthSetting = true;
@@ -195,6 +187,15 @@ protected:
     r.deleteFloater = false;
     r.autoSaveInOriginalFileFormat = false;
     r.deleteDumppedModel = false;
+  }
+
+  // The stand-in measures the shape of `stl`, which the distances are
+  // taken to.
+  void UseShape(const fs::path& stl)
+  {
+    shape = twZnvSimReference();
+    ASSERT_TRUE(shape.LoadStl(stl.string()));
+    ASSERT_TRUE(scanner->Configure(std::string(kZnvFast) + ";mesh=" + stl.string()));
   }
 
   twApp& App() { return scanner->Host().App(); }
@@ -340,17 +341,28 @@ protected:
   }
 };
 
-// Each row: the unit of the preview and the unit of the scan.  The scan in
-// one unit is the measure of the one after a switch.
+// Each row: a shape, the unit of the preview and the unit of the scan.  The
+// scan in one unit is the measure of the one after a switch.
 TEST_F(ZnvUnitSwitch, FramesAfterASwitchCoverTheShapeAsInOneUnit)
 {
+  const fs::path eared = scanner->Host().Folder() / "eared.stl";
+  ASSERT_TRUE(twScannedShape::WriteBinaryStl(eared, EaredColumn()));
+  // The shared scan fixture's shape: an overhanging cap, a handle, a lobe,
+  // a thin fin and a thin rod.
+  const fs::path parts = scanner->Host().Folder() / "parts.stl";
+  ASSERT_TRUE(twScannedShape::WriteBinaryStl(parts, twScannedShape::MakeShape()));
   struct Case {
     const char* name;
+    fs::path stl;
     bool previewInch, scanInch;
   };
-  const Case cases[] = {{"inch to mm", true, false}, {"mm to inch", false, true}};
+  const Case cases[] = {{"eared column, inch to mm", eared, true, false},
+                        {"eared column, mm to inch", eared, false, true},
+                        {"shape with parts, inch to mm", parts, true, false},
+                        {"shape with parts, mm to inch", parts, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    UseShape(c.stl);
     SelectUnit(c.scanInch);
     Preview();
     const ScanFigures plain = Scan();
