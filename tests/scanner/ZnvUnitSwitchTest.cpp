@@ -270,10 +270,9 @@ protected:
       ClearFlags();
       EXPECT_TRUE(Request(0));
       // The frame's width range as the scan start posted it.
-      if (Count(kMsgWidthMin) == 0)
-        scanner->CollectUntil(messages, [&] { return Count(kMsgWidthMax) > 0; });
+      EXPECT_TRUE(scanner->CollectUntil(messages, [&] { return Count(kMsgWidthMax) > 0; }));
       EXPECT_EQ(Count(kMsgWidthMin), 1u);
-      if (Count(kMsgWidthMax) == 1) {
+      if (Count(kMsgWidthMin) == 1 && Count(kMsgWidthMax) == 1) {
         figures.frameWidths[frame][0] = MessagesOf(messages, 1, kMsgWidthMin)[0].GetFloat(0) * toInch;
         figures.frameWidths[frame][1] = MessagesOf(messages, 1, kMsgWidthMax)[0].GetFloat(0) * toInch;
       }
