@@ -203,20 +203,48 @@ TEST(QuadricEdgeCollapse, AClosedSurfaceStopsAtATetrahedron) {
   }
 }
 
-TEST(QuadricEdgeCollapse, AFlatGridStaysPlanarWithItsBoundaryHeld) {
+// The directed edges of the faces that have no reverse: the boundary.
+std::vector<std::pair<int, int>> BoundaryEdges(const Surface& s) {
+  std::set<std::pair<int, int>> directed;
+  for (const auto& f : s.faces)
+    for (int k = 0; k < 3; ++k)
+      directed.insert({f[k], f[(k + 1) % 3]});
+  std::vector<std::pair<int, int>> out;
+  for (const auto& [a, b] : directed)
+    if (!directed.count({b, a}))
+      out.push_back({a, b});
+  return out;
+}
+
+TEST(QuadricEdgeCollapse, AFlatGridStaysPlanarWithItsBoundaryOnTheOutline) {
+  // Along a straight rim a boundary contraction costs nothing, so the rim
+  // thins out with the inside; its planes keep it on the square and keep
+  // the corners.
   auto model = ModelOf(Grid(12)); // 288 faces, 48 boundary edges
   twQuadricEdgeCollapse simplifier(*model);
   simplifier.Setup();
-  EXPECT_TRUE(simplifier.ReduceTo(120));
+  EXPECT_TRUE(simplifier.ReduceTo(40));
   const Surface result = Survivors(*model);
-  EXPECT_LE(result.faces.size(), 120u);
+  // The last contraction may take two faces past the target.
+  EXPECT_LE(result.faces.size(), 40u);
+  EXPECT_GE(result.faces.size(), 39u);
   EXPECT_TRUE(Manifold(result, false));
-  int boundaryPoints = 0;
-  for (const auto& p : result.points) {
+  for (const auto& p : result.points)
     EXPECT_NEAR(p[2], 0.0f, 1e-6f);
-    boundaryPoints += p[0] == 0 || p[0] == 12 || p[1] == 0 || p[1] == 12;
+  const auto rim = BoundaryEdges(result);
+  EXPECT_LT(rim.size(), 48u);
+  std::set<std::pair<float, float>> corners;
+  for (const auto& [a, b] : rim) {
+    const auto& p = result.points[a];
+    const auto& q = result.points[b];
+    // Both ends on one side of the square.
+    EXPECT_TRUE((p[0] == 0 && q[0] == 0) || (p[0] == 12 && q[0] == 12) || (p[1] == 0 && q[1] == 0) ||
+                (p[1] == 12 && q[1] == 12))
+        << p[0] << "," << p[1] << " - " << q[0] << "," << q[1];
+    if ((p[0] == 0 || p[0] == 12) && (p[1] == 0 || p[1] == 12))
+      corners.insert({p[0], p[1]});
   }
-  EXPECT_EQ(boundaryPoints, 48);
+  EXPECT_EQ(corners.size(), 4u);
   for (const auto& f : result.faces)
     EXPECT_GT(Normal(result, f)[2], 0.0);
 }
@@ -409,6 +437,9 @@ TEST(QuadricEdgeCollapse, ContractionsThatWouldBreakTheSurfaceAreRefused) {
   Surface quad;
   quad.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   quad.faces = {{0, 1, 2}, {0, 2, 3}};
+  Surface triangle;
+  triangle.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  triangle.faces = {{0, 1, 2}};
   // A fan whose rim has a notch at vertex 2: moving the centre onto
   // vertex 1 would turn face (0, 2, 3) over.
   Surface notched;
@@ -419,8 +450,9 @@ TEST(QuadricEdgeCollapse, ContractionsThatWouldBreakTheSurfaceAreRefused) {
   tetrahedron.faces = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
 
   const RefusalCase cases[] = {
-      // Boundary edges held, the diagonal a pinch between two boundary vertices.
-      {"boundary edges and a pinch", quad, {}, 1000.0, 2, 5},
+      // The diagonal alone is free: a pinch between two boundary vertices.
+      {"a pinch", quad, {1, 3}, 1000.0, 2, 1},
+      {"the last face of a piece", triangle, {}, 1000.0, 1, 3},
       {"a face turned over", notched, {2, 3, 4, 5}, 0.0, 5, 1},
       {"a doubled face in a tetrahedron", tetrahedron, {}, 1000.0, 4, 6},
   };
