@@ -509,4 +509,133 @@ TEST(QuadricEdgeCollapse, ARefusedCandidateIsRatedAgainWhenItsNeighbourhoodChang
     EXPECT_GT(Normal(result, f)[2], 0.0);
 }
 
+
+TEST(QuadricEdgeCollapse, AContractionThatLeavesAFaceNearlyOnALineIsRefused) {
+  // Face (a, b, v1) and the boundary edge (v1, v2) of face (b, v2, v1); a
+  // and b locked.  With every error zero the contraction goes to v2's
+  // position, just beside the line through a and b: face (a, b, v1) would
+  // keep its side with a height of 0.0005 over a base of 1.
+  Surface s;
+  s.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0.0005f, 0}};
+  s.faces = {{0, 1, 2}, {1, 3, 2}};
+  struct Row {
+    const char* name;
+    float v2y;
+    size_t facesLeft;
+  };
+  const Row rows[] = {{"nearly on the line: refused", 0.0005f, 2}, {"well off it: contracted", 0.2f, 1}};
+  for (const Row& row : rows) {
+    Surface surface = s;
+    surface.points[3][1] = row.v2y;
+    auto model = ModelOf(surface);
+    model->SetVertexLocked(0, true);
+    model->SetVertexLocked(1, true);
+    twQuadricEdgeCollapse simplifier(*model);
+    simplifier.targetPlacement = 0;
+    simplifier.boundaryWeight = 0.0;
+    simplifier.Setup();
+    simplifier.ReduceTo(1);
+    EXPECT_EQ(Survivors(*model).faces.size(), row.facesLeft) << row.name;
+  }
+}
+
+// The surface's neighbours of v: the corners of its valid faces.
+std::set<int> RingOf(const twStdModel& model, int v) {
+  std::set<int> ring;
+  for (int c : model.Corners(v))
+    for (int k = 0; k < 3; ++k)
+      if (model.Face(c / 3)[k] != v)
+        ring.insert(model.Face(c / 3)[k]);
+  return ring;
+}
+
+// Moves face f's corner `from` to `to` in the model, as a caller that
+// splits a vertex by hand does.
+void Rehang(twStdModel& model, int f, int from, int to) {
+  model.DetachFace(f);
+  for (int k = 0; k < 3; ++k)
+    if (model.Face(f)[k] == from)
+      model.Face(f)[k] = to;
+  model.AttachFace(f);
+  model.FaceInfo(f).flags |= 1;
+}
+
+TEST(QuadricEdgeCollapse, RedistributingEdgesAfterASplitFollowsTheFaces) {
+  // A double hexagonal pyramid: apex 0 over the ring 1..6, apex 8 under
+  // it, and vertex 7 without faces.  Vertex 0 is split by hand: its faces
+  // over 4-5, 5-6 and 6-1 go to 7.  With the faces (0, 4, 7) and (0, 7, 1)
+  // closing the gap, 7 neighbours 0; without them it does not.
+  Surface s;
+  for (int i = 0; i < 7; ++i)
+    s.points.push_back({0, 0, 0});
+  s.points[0] = {0, 0, 1};
+  for (int i = 1; i <= 6; ++i) {
+    const float a = float(i) * 1.0471976f;
+    s.points[i] = {std::cos(a), std::sin(a), 0.05f * float(i % 3)};
+  }
+  s.points.push_back({-0.6f, -0.3f, 0.8f}); // 7
+  s.points.push_back({0, 0, -1});           // 8
+  for (int i = 1; i <= 6; ++i) {
+    const int j = i % 6 + 1;
+    s.faces.push_back({0, i, j});
+    s.faces.push_back({8, j, i});
+  }
+  struct Row {
+    const char* name;
+    bool joined;
+  };
+  for (const Row row : {Row{"7 next to 0", true}, Row{"7 apart from 0", false}}) {
+    auto model = ModelOf(s);
+    twQuadricEdgeCollapse simplifier(*model);
+    simplifier.Setup();
+    // Faces 6, 8, 10 are (0, 4, 5), (0, 5, 6), (0, 6, 1).
+    for (int f : {6, 8, 10})
+      Rehang(*model, f, 0, 7);
+    if (row.joined) {
+      model->NewFace(0, 4, 7, true);
+      model->NewFace(0, 7, 1, true);
+    }
+    twEdgeContraction split;
+    split.v1 = 0;
+    split.v2 = 7;
+    simplifier.RedistributeEdges(split);
+
+    const auto& candidates = simplifier.Candidates();
+    for (int v = 0; v < model->VertexCount(); ++v) {
+      std::multiset<int> ends;
+      for (int node : simplifier.EdgeNodes(v)) {
+        const int e = node >> 1;
+        // Listed at both ends, under the right end.
+        EXPECT_EQ(candidates[e].v[node & 1], v) << row.name << " vertex " << v;
+        ends.insert(candidates[e].v[1 - (node & 1)]);
+        EXPECT_TRUE(simplifier.InHeap(e)) << row.name;
+      }
+      const std::set<int> ring = RingOf(*model, v);
+      EXPECT_EQ(std::set<int>(ends.begin(), ends.end()), ring) << row.name << " vertex " << v;
+      EXPECT_EQ(ends.size(), ring.size()) << row.name << " no pair twice, vertex " << v;
+    }
+    // Every live candidate at both its ends, rated with its ends' quadrics
+    // as they are now (7's is still empty, so its edges take their far
+    // ends' alone).
+    int live = 0;
+    for (int e = 0; e < int(candidates.size()); ++e) {
+      if (candidates[e].v[0] < 0)
+        continue;
+      ++live;
+      for (int k = 0; k < 2; ++k) {
+        const auto nodes = simplifier.EdgeNodes(candidates[e].v[k]);
+        EXPECT_EQ(std::count(nodes.begin(), nodes.end(), 2 * e + k), 1) << row.name;
+      }
+      twErrorQuadric q = simplifier.Quadric(candidates[e].v[0]);
+      q += simplifier.Quadric(candidates[e].v[1]);
+      double best[3];
+      if (q.Optimize(best))
+        EXPECT_EQ(simplifier.Key(e), static_cast<float>(-q.Evaluate(best)))
+            << row.name << " edge " << candidates[e].v[0] << "-" << candidates[e].v[1];
+    }
+    // 18 edges before; 7 takes 5 and 6, shares 1 and 4, and has 0 when joined.
+    EXPECT_EQ(live, row.joined ? 21 : 20) << row.name;
+  }
+}
+
 } // namespace QuadricEdgeCollapseTest

@@ -437,6 +437,7 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
   double target[3];
   for (int k = 0; k < 3; ++k)
     target[k] = static_cast<float>(model_.Vertex(v1)[k] + record.dv1[k]);
+  const bool nearRim = OnBoundary(v1) || OnBoundary(v2);
   for (size_t i = 0; i < record.deltaFaces.size(); ++i) {
     const int f = record.deltaFaces[i];
     const int moved = static_cast<int>(i) < record.deltaPivot ? v1 : v2;
@@ -452,6 +453,11 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
     twQuadricGeometry::RawNormal(p[0], p[1], p[2], before);
     twQuadricGeometry::RawNormal(q[0], q[1], q[2], after);
     if (Dot3(before, before) > 0.0 && Dot3(before, after) <= 0.0)
+      return true;
+    // Next to the boundary a face may not swing far either: pulled onto the
+    // rim by the boundary planes, a corner can stand a face up across the
+    // surface along the rim (a fold) without turning it over.
+    if (nearRim && Dot3(before, after) < kRimTurnCosine * std::sqrt(Dot3(before, before) * Dot3(after, after)))
       return true;
     // Compactness, 2√3 |normal| / the sum of the squared sides, is 1 for an
     // equilateral face and 0 on a line.  A face already below the floor may

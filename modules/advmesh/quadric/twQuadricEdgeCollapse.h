@@ -64,6 +64,9 @@ public:
   // A face that would be left less compact than this (and less than it
   // was) refuses the contraction: its corners lie nearly on one line.
   static constexpr double kCompactnessFloor = 1e-3;
+  // A contraction with an end on the boundary may turn no face it moves by
+  // more than the angle of this cosine (60 degrees).
+  static constexpr double kRimTurnCosine = 0.866;
 
 protected:
   virtual void MergeEdgeLists(const twEdgeContraction& record);
