@@ -12,10 +12,11 @@
 //     edge of more than two faces, for an inner edge between two boundary
 //     vertices, for an edge whose ends share a neighbour off the edge's
 //     faces (or that closes a tetrahedron), when it would leave neither end
-//     a face (the last face of a piece), and when it would turn a face over
-//     or leave a face with its corners (nearly) on one line.  Boundary
-//     edges contract like any other; the boundary planes keep the rim in
-//     shape.  A refused candidate is not deleted: it stays in its
+//     a face (the last face of a piece), when it would turn a face over
+//     or leave a face with its corners (nearly) on one line, and, with an
+//     end on the boundary, when it would swing a face it moves by more
+//     than 30 degrees.  Boundary edges contract like any other; the
+//     boundary planes keep the rim in shape.  A refused candidate is not deleted: it stays in its
 //     vertices' lists and comes back when a contraction next to it rates it
 //     again.
 //
@@ -65,7 +66,8 @@ public:
   // was) refuses the contraction: its corners lie nearly on one line.
   static constexpr double kCompactnessFloor = 1e-3;
   // A contraction with an end on the boundary may turn no face it moves by
-  // more than the angle of this cosine (60 degrees).
+  // more than the angle of this cosine (30 degrees): in steps of up to 90
+  // degrees a face beside the rim could be stood up across the surface.
   static constexpr double kRimTurnCosine = 0.866;
 
 protected:
