@@ -2,9 +2,10 @@
 // window: the real kernel, the scanner plug-in and the stand-in driver from
 // the build's bin folder, the page's own buttons and list.  The frames of a
 // scan after the switch must cover the shape as those of a scan that stays
-// in the preview's unit do.  The stand-in measures a barrel with a lug,
-// lifted a little off its table, at pace 0; every wait ends on what the
-// page shows.
+// in the preview's unit do, and Reset to Default of the user options must
+// give the preview's pitch in the unit the list shows.  The stand-in
+// measures a barrel with a lug, lifted a little off its table, at pace 0;
+// every wait ends on what the page shows.
 
 #include "DesktopScene.h"
 #include "CCorvaneApp.h"
@@ -20,12 +21,17 @@
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <dlfcn.h>
 
@@ -141,8 +147,21 @@ private slots:
   void cleanup();
   void InchPreviewThenMillimetreScanCoversTheShape() { PreviewSwitchScan(kInch, kMillimetre); }
   void MillimetrePreviewThenInchScanCoversTheShape() { PreviewSwitchScan(kMillimetre, kInch); }
+  void InchPreviewThenMillimetreResetGivesThePreviewsPitch() { PreviewSwitchReset(kInch, kMillimetre); }
+  void MillimetrePreviewThenInchResetGivesThePreviewsPitch() { PreviewSwitchReset(kMillimetre, kInch); }
+  void TheStartLeavesTheStoredPitchAsItStands();
 
 private:
+  // The program started on the stand-in with a profile of the unit entry
+  // `unit`, the planes and, when not empty, the stored "Pitch" text.
+  void Start(int unit, const QString& pitch = {});
+  // The unit list turned to `unit` as the keys turn it.
+  void SelectUnit(int unit);
+  // User Options, Change Allowed, Reset to Default, OK: the width and
+  // height pitch the dialog showed after the reset.
+  void ResetToDefault(float& width, float& height);
+  // Preview in unit `from`, the list to `to`, Reset to Default.
+  void PreviewSwitchReset(int from, int to);
   // Preview and Scan in unit `from`; then Preview again, the unit list to
   // `to`, Scan; the two scans held against each other and the shape.
   void PreviewSwitchScan(int from, int to);
@@ -195,9 +214,9 @@ void ScanUnitSwitchTest::PreviewAndScan(Scanned& scanned, int unit)
   QVERIFY(units && units->isEnabled());
   if (units->currentIndex() != unit) {
     const float upper = page_->m_fUpperLimit;
-    QTest::keyClick(units, unit == kMillimetre ? Qt::Key_Down : Qt::Key_Up);
-    QCOMPARE(units->currentIndex(), unit);
-    QCOMPARE(isZnvUnitInch(), unit == kInch);
+    SelectUnit(unit);
+    if (QTest::currentTestFailed())
+      return;
     // The limits the preview found, carried into the new unit.
     const double expected = unit == kMillimetre ? upper * kMmPerInch : upper / kMmPerInch;
     QVERIFY2(std::abs(page_->m_fUpperLimit - expected) <= 0.002,
@@ -224,15 +243,17 @@ void ScanUnitSwitchTest::PreviewAndScan(Scanned& scanned, int unit)
   scanned.widthMax = float(page_->m_fWidthMax * toInch);
 }
 
-void ScanUnitSwitchTest::PreviewSwitchScan(int from, int to)
+void ScanUnitSwitchTest::Start(int unit, const QString& pitch)
 {
   QVERIFY(standIn_->handle);
   QVERIFY(WriteLugBarrel(Scratch("barrel.stl"), shape_));
   QVERIFY(standIn_->Configure(QByteArray(kStandIn) + ";mesh=" + Scratch("barrel.stl").toUtf8()));
   QSettings stored(QStringLiteral("Tarnwick"), QStringLiteral("Corvane"));
   stored.clear();
-  stored.setValue("UserPreference/UnitSelection", from);
+  stored.setValue("UserPreference/UnitSelection", unit);
   stored.setValue("UserPreference/NumOfPlanes", kPlanes);
+  if (!pitch.isEmpty())
+    stored.setValue("UserPreference/Pitch", pitch);
   stored.sync();
   app_ = new CCorvaneApp(CKernelCalls::Real());
   app_->SetProgramFolder(TW_TEST_BIN_DIR);
@@ -240,7 +261,14 @@ void ScanUnitSwitchTest::PreviewSwitchScan(int from, int to)
   QVERIFY(QTest::qWaitForWindowExposed(app_->MainFrame()));
   page_ = qobject_cast<CMaskDlg*>(app_->scanPage);
   QVERIFY(page_);
-  QCOMPARE(isZnvUnitInch(), from == kInch);
+  QCOMPARE(isZnvUnitInch(), unit == kInch);
+}
+
+void ScanUnitSwitchTest::PreviewSwitchScan(int from, int to)
+{
+  Start(from);
+  if (QTest::currentTestFailed())
+    return;
 
   // The page picks its pitch in the unit of the preview, rounded to what
   // that unit shows: the measure is a scan that stays in that unit.
@@ -271,6 +299,109 @@ void ScanUnitSwitchTest::PreviewSwitchScan(int from, int to)
                    std::abs(scan->box.hi[k] - shape_.hi[k]) <= 2.0 / 254,
                qPrintable(QString("axis %1: scanned %2..%3, shape %4..%5")
                               .arg(k).arg(scan->box.lo[k]).arg(scan->box.hi[k]).arg(shape_.lo[k]).arg(shape_.hi[k])));
+}
+
+void ScanUnitSwitchTest::SelectUnit(int unit)
+{
+  auto* units = page_->findChild<QComboBox*>(QStringLiteral("1010"));
+  QVERIFY(units && units->isEnabled());
+  QTest::keyClick(units, unit == kMillimetre ? Qt::Key_Down : Qt::Key_Up);
+  QCOMPARE(units->currentIndex(), unit);
+  QCOMPARE(isZnvUnitInch(), unit == kInch);
+}
+
+void ScanUnitSwitchTest::ResetToDefault(float& width, float& height)
+{
+  width = height = -1;
+  bool answered = false;
+  auto* options = page_->findChild<QPushButton*>(QStringLiteral("1020"));
+  QVERIFY(options && options->isEnabled());
+  // The dialog runs modally inside the click; the user acts once it shows.
+  QTimer::singleShot(0, page_, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+      return;
+    const auto control = [&](const char* id) { return dialog->findChild<QWidget*>(QString::fromLatin1(id)); };
+    auto* allowed = qobject_cast<QCheckBox*>(control("1025"));
+    auto* reset = qobject_cast<QPushButton*>(control("1034"));
+    auto* planes = qobject_cast<QLineEdit*>(control("1027"));
+    auto* widthEdit = qobject_cast<QLineEdit*>(control("1014"));
+    auto* heightEdit = qobject_cast<QLineEdit*>(control("1024"));
+    auto* ok = qobject_cast<QPushButton*>(control("1"));
+    if (allowed && reset && planes && widthEdit && heightEdit && ok) {
+      // On the box itself: the check box is wider than its box and text.
+      QTest::mouseClick(allowed, Qt::LeftButton, {}, QPoint(6, allowed->height() / 2));
+      if (reset->isEnabled()) {
+        QTest::mouseClick(reset, Qt::LeftButton);
+        // The profile holds other planes than 5: the reset ran.
+        answered = planes->text() == QLatin1String("5");
+        width = widthEdit->text().toFloat();
+        height = heightEdit->text().toFloat();
+      }
+    }
+    if (answered)
+      QTest::mouseClick(ok, Qt::LeftButton);
+    else
+      dialog->reject();
+  });
+  Click("1020");
+  QVERIFY2(answered, "no User Options dialog whose Reset to Default ran");
+}
+
+// The pitch the preview chose, stored for Reset to Default, in the unit the
+// list shows afterwards: the dialog shows it, OK gives it to the record.
+void ScanUnitSwitchTest::PreviewSwitchReset(int from, int to)
+{
+  Start(from);
+  if (QTest::currentTestFailed())
+    return;
+  Click("1016");
+  QVERIFY(UntilReady());
+  QSettings stored(QStringLiteral("Tarnwick"), QStringLiteral("Corvane"));
+  const float previewPitch = stored.value("UserPreference/Pitch").toString().toFloat();
+  QVERIFY(previewPitch > 0);
+  QCOMPARE(previewPitch, doGetZnvHeightPitch());
+
+  SelectUnit(to);
+  if (QTest::currentTestFailed())
+    return;
+  const double scale = to == kMillimetre ? kMmPerInch : 1.0 / kMmPerInch;
+  // The switch carried the record's pitch over from its steps (a tenth of
+  // a millimetre here; an inch is shown to a thousandth): the preview's
+  // pitch in the new unit, what Reset to Default must give back.
+  const float expected = doGetZnvHeightPitch();
+  QVERIFY2(std::abs(expected - previewPitch * scale) <= 0.03 * previewPitch * scale,
+           qPrintable(QString("preview %1, after the switch %2").arg(previewPitch).arg(expected)));
+
+  float width = 0, height = 0;
+  ResetToDefault(width, height);
+  if (QTest::currentTestFailed())
+    return;
+  std::printf("[figures] %s preview pitch %.4f; Reset to Default in %s shows %.4f and %.4f, expected %.4f\n",
+              from == kInch ? "inch" : "mm", previewPitch, to == kInch ? "inch" : "mm", width, height, expected);
+  QCOMPARE(width, expected);
+  QCOMPARE(height, expected);
+  // OK gave the record both: the next scan's pitch.
+  QCOMPARE(doGetZnvWidthPitch(), expected);
+  QCOMPARE(doGetZnvHeightPitch(), expected);
+  // What the next start reads: the unit and the preview's pitch in it.
+  stored.sync();
+  QCOMPARE(stored.value("UserPreference/UnitSelection").toInt(), to);
+  const double kept = stored.value("UserPreference/Pitch").toString().toDouble();
+  QVERIFY2(std::abs(kept - previewPitch * scale) <= 1e-6 * previewPitch * scale, qPrintable(QString::number(kept)));
+}
+
+// A pitch stored by an earlier run is already in the stored unit: the
+// start applies the unit and leaves the pitch as it stands.
+void ScanUnitSwitchTest::TheStartLeavesTheStoredPitchAsItStands()
+{
+  Start(kMillimetre, QStringLiteral("0.50000000"));
+  if (QTest::currentTestFailed())
+    return;
+  QCOMPARE(page_->findChild<QComboBox*>(QStringLiteral("1010"))->currentIndex(), kMillimetre);
+  QSettings stored(QStringLiteral("Tarnwick"), QStringLiteral("Corvane"));
+  QCOMPARE(stored.value("UserPreference/Pitch").toString(), QStringLiteral("0.50000000"));
+  QCOMPARE(stored.value("UserPreference/UnitSelection").toInt(), kMillimetre);
 }
 
 QTEST_MAIN(ScanUnitSwitchTest)
