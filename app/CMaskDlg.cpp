@@ -721,7 +721,7 @@ void CMaskDlg::OnUnitSelected()
   kernel_.UpdateZnvWidthMin();
   kernel_.UpdateZnvWidthMax();
   kernel_.UpdateZnvWidthPitch();
-  CScanPreferences::WriteProfileInt(QStringLiteral("UnitSelection"), index);
+  CScanPreferences::WriteUnitSelection(index);
   ShowMembers();
 }
 

@@ -250,7 +250,12 @@ bool WriteSections(const std::map<int, twObjectMgr*>& managers, const std::wstri
     case twModelFile::kTypeTWT:
       return section(kAnalyticSurfaceMgr, kMeshMgr, 0, 1, sel) && section(kMeshMgr, kMeshMgr, 0, 40, sel) &&
              section(kMarkerMgr, fileType, 40, 40, false);
-    case twModelFile::kTypeMeshOnly: return section(kMeshMgr, kMeshMgr, 0, 40, sel);
+    case twModelFile::kTypeMeshOnly:
+      // The host's own model file: its meshes, and the point clouds a user
+      // imported beside them, which would otherwise be lost without a word.
+      // Point records go first, as in the full file; a scene of meshes only
+      // writes the same bytes as ever.
+      return section(kPointMgr, kMeshMgr, 0, 40, sel) && section(kMeshMgr, kMeshMgr, 0, 40, sel);
     default: return false;
   }
 }

@@ -747,9 +747,12 @@ bool OstrelZnvControl::StartOrEstimate(twTaskDataOstrelZnvControl& record, bool 
     s.frameAngle = twZnvScanRange::FrameAngle(s.frameAngleSteps, rev);
 
     // Without a preview there is no outline to fit the width to; the
-    // record's own width range stands.
+    // record's own width range stands.  The outline is in the unit of its
+    // preview, which need not be the record's any more: the unit list
+    // stays open between the preview and the scan.
+    const twBox3f outline = twZnvScanRange::InUnit(s.previewBox, s.previewBoxInInch, s.scanInInch);
     if (record.smartWidthSetting &&
-        twZnvScanRange::FrameWidth(s.previewBox, s.frameAngle, record.widthMin, record.widthMax)) {
+        twZnvScanRange::FrameWidth(outline, s.frameAngle, record.widthMin, record.widthMax)) {
       range.Apply(9, record);
       range.Apply(10, record);
       record.widthMinSteps = twZnvScanRange::ToSteps(double(record.widthMinSteps) - 5.0 * record.widthPitchSteps);

@@ -238,6 +238,7 @@ void twZnvScanMesher::PreviewLine(int32_t row, std::span<const twZnv::ScanPoint>
   if (s_.previewMesh < 0 || !Mesh(s_.previewMesh)) {
     s_.previewMesh = CreatePreviewOrRotaryMesh(true, int32_t(points.size()));
     s_.previewBox.MakeEmpty();
+    s_.previewBoxInInch = s_.scanInInch;
   }
   if (measured) {
     s_.topReached = false;

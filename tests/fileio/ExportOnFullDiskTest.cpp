@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kWriteFailed = 1020;
+constexpr int kLeftOut = 1024;
 // Far below every export of the scene below but the first per-object file.
 constexpr rlim_t kDiskRoom = 256;
 
@@ -154,7 +155,12 @@ TEST_F(ExportOnFullDiskTest, AFailedExportKeepsTheOldFileAndSaysSoOnce)
     }
     ASSERT_TRUE(Export(c, fresh, notices));
     ASSERT_TRUE(Export(c, folder, notices));
-    EXPECT_TRUE(notices.empty());
+    // STL holds the cube but not the scene's clouds, and says so.
+    const bool stl = fs::path(c.file).extension() == ".stl";
+    ASSERT_EQ(notices.size(), stl ? 1u : 0u);
+    if (stl) {
+      EXPECT_EQ(notices[0].GetInt(0), kLeftOut);
+    }
     for (const std::string& name : c.written)
       EXPECT_EQ(ReadBytes(folder / name), ReadBytes(fresh / name)) << name;
     // The model file keeps the file it replaced as its backup.

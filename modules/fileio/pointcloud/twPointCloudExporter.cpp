@@ -55,6 +55,8 @@ bool twPointCloudExporter::Export()
 {
   if (!app_ || !app_->GetDataBaseMgr())
     return false;
+  if (request_.asMesh && request_.asPointCloud && !filePerObject_)
+    return ExportMeshesAndPointSets();
   return request_.asMesh ? ExportMeshes() : ExportPointSets();
 }
 
@@ -99,11 +101,42 @@ bool twPointCloudExporter::ExportPointSets()
 
 bool twPointCloudExporter::ExportMeshes()
 {
-  twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
-  if (!meshes)
+  if (!app_->GetDataBaseMgr()->GetSurfaceMgr())
     return false;
   if (!filePerObject_ && !Open(path_))
     return false;
+  if (!WriteMeshes())
+    return false;
+  return filePerObject_ || writer_.Close();
+}
+
+bool twPointCloudExporter::ExportMeshesAndPointSets()
+{
+  twDataBaseMgr* database = app_->GetDataBaseMgr();
+  twPointMgr* points = database->GetPointMgr();
+  if (!database->GetSurfaceMgr() && !points)
+    return false;
+  if (!Open(path_))
+    return false;
+  if (database->GetSurfaceMgr() && !WriteMeshes())
+    return false;
+  if (points) {
+    int index = -1;
+    for (bool more = points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
+      twPointSet* set = points->GetPointSet(index);
+      if (!set || set->GetKind() != kPointSets)
+        continue;
+      if (request_.selectedOnly && !set->IsSelected())
+        continue;
+      WriteVertices(*set);
+    }
+  }
+  return writer_.Close();
+}
+
+bool twPointCloudExporter::WriteMeshes()
+{
+  twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
   int index = -1;
   for (bool more = meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index)) {
     twTriMesh* mesh = meshes->GetMesh(index);
@@ -116,7 +149,7 @@ bool twPointCloudExporter::ExportMeshes()
     if (filePerObject_ && !writer_.Close())
       return false;
   }
-  return filePerObject_ || writer_.Close();
+  return true;
 }
 
 bool twPointCloudExporter::OpenFor(int index, const wchar_t* name)

@@ -11,6 +11,13 @@
 // not a short file reported as written, and the file that was at the path
 // stays as it was.  Per-object files are put in place one by one: those
 // finished before a failure are kept.
+//
+// A request for meshes and point clouds together (asMesh with
+// asPointCloud) into one file writes the meshes' vertices and then the
+// points of every point set, all as plain "x y z" lines, so that the file
+// reads back as one cloud of all of them.  With a file per object such a
+// request writes the meshes only, as before: a mesh and a point set of the
+// same index would get the same file name.
 
 #include "twExportFileNamer.h"
 #include "twPointCloudTextWriter.h"
@@ -30,6 +37,10 @@ public:
 private:
   bool ExportPointSets();
   bool ExportMeshes();
+  bool ExportMeshesAndPointSets();
+  // Writes the meshes' vertices (plain lines) into the open file or their
+  // own files; false when a file cannot be opened or closed.
+  bool WriteMeshes();
   // The object's own file (per-object export); the shared file is opened
   // once before the first object.
   bool OpenFor(int index, const wchar_t* name);

@@ -13,6 +13,7 @@
 #include "twFileNotices.h"
 #include "twFileUtil.h"
 #include "twImportExportData.h"
+#include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twSafeFileWriter.h"
 #include "twStlParser.h"
@@ -34,6 +35,7 @@
 
 namespace {
 
+constexpr int kPointClouds = 0x11000000;
 constexpr int kMeshes = 0x12000000;
 constexpr int kConstrainedMeshes = 0x1A000000;
 constexpr int kFlagStlMergeTolerance = 0x46000;
@@ -212,6 +214,25 @@ std::vector<twTriMesh*> STLFileIO::ExportedMeshes(int kind, bool selectedOnly)
   return chosen;
 }
 
+int STLFileIO::PointClouds(bool selectedOnly)
+{
+  twDataBaseMgr* database = app_ ? app_->GetDataBaseMgr() : nullptr;
+  twPointMgr* points = database ? database->GetPointMgr() : nullptr;
+  if (!points)
+    return 0;
+  int clouds = 0;
+  int index;
+  for (bool more = points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
+    twPointSet* set = points->GetPointSet(index);
+    if (!set || (set->GetKind() & 0xFF000000u) != static_cast<uint32_t>(kPointClouds))
+      continue;
+    if ((selectedOnly && !set->IsSelected()) || set->GetNumLiveElements() == 0)
+      continue;
+    ++clouds;
+  }
+  return clouds;
+}
+
 bool STLFileIO::Export(twImportExportData* request)
 {
   if (!request || !Meshes())
@@ -220,13 +241,20 @@ bool STLFileIO::Export(twImportExportData* request)
   if (kind == 0)
     return false;
   const std::wstring path = PathOf(*request);
+  const std::vector<twTriMesh*> chosen = ExportedMeshes(kind, request->selectedOnly != 0);
+  // A file of no facets would pass for the scene's export while the
+  // clouds it holds are lost: refused before the path is touched.
+  const int clouds = PointClouds(request->selectedOnly != 0);
+  if (chosen.empty() && clouds > 0) {
+    twFileNotice::PostNotCarried(app_, twFileNotice::kNotCarried, path, clouds, 0);
+    return false;
+  }
   twSafeFileWriter out;
   if (!out.Open(twWideToUtf8(path)))
     return false;
   FILE* file = out.File();
   std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
 
-  const std::vector<twTriMesh*> chosen = ExportedMeshes(kind, request->selectedOnly != 0);
   const double unit = kind == kMeshes && app_->GetLongFlag(kFlagSceneUnit) == kUnitInch ? kInchInMillimetres : 1.0;
   twChunkWriter sink(file);
   twStlWriter writer(sink);
@@ -258,5 +286,9 @@ bool STLFileIO::Export(twImportExportData* request)
   // A file cut short by a full disk must neither pass for an export nor
   // cost the user the file that was there: unless every byte went out,
   // the writer drops its temporary and the old file stays.
-  return written && out.Commit();
+  if (!written || !out.Commit())
+    return false;
+  if (clouds > 0)
+    twFileNotice::PostNotCarried(app_, twFileNotice::kLeftOut, path, clouds, 0);
+  return true;
 }

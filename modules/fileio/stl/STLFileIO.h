@@ -10,6 +10,11 @@
 // binary file holding fewer facets than its count) still imports what it
 // holds, and the host gets one notice saying so (twFileNotice::kReadInPart,
 // counting facets).
+//
+// STL holds triangles only.  An export of a scene whose point clouds are
+// all it has writes nothing (an old file at the path stays) and says so;
+// one that writes meshes beside clouds says the clouds were left out
+// (twFileNotice::kNotCarried, kLeftOut).
 
 #include "twFileIOAdaptor.h"
 
@@ -32,4 +37,7 @@ private:
   void Fill(twTriMesh& mesh, twStlMesh&& welded, bool merged);
   // The manager's meshes of exactly this kind word, ascending by index.
   std::vector<twTriMesh*> ExportedMeshes(int kind, bool selectedOnly);
+  // The scene's point clouds with at least one live point (the selected
+  // ones only when asked).
+  int PointClouds(bool selectedOnly);
 };
