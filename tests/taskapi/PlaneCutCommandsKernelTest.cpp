@@ -1,18 +1,23 @@
 // The plane cut as the scan page's buttons run it, on the real kernel:
 // libtwTaskApi.so and libtwAppCore.so as a host links them, twBasic,
-// twKernel, the STL reader, twMesh and the analytic-surface module on a
-// scratch plug-in root, one offscreen view.  Every mesh is selected, the
+// twKernel, the STL and VRD readers, twMesh and the analytic-surface
+// module on a scratch plug-in root, one offscreen view.  Every mesh is selected, the
 // plane display (tool 0x6001) is entered after doSetPlaneXZ and
 // doSetPlaneInteractiveTranlateOnNormal, the plane is moved or flipped by
 // the plane commands, and doSetDeletePositive with doCutMeshByPlaneWidget
-// cuts.  The meshes are open scan frames (PlaneCutOracle), joined into one
-// mesh or kept as meshes of their own, each placed by its own transform.
+// cuts.  The meshes are open frames (PlaneCutOracle), joined into one mesh
+// or kept as meshes of their own, each placed by its own transform, and
+// the shared scan's frames (twScannedShape): joined, and as the import of
+// the raw scan file gives them, each frame a mesh of its own.
 // ctest runs every test in a process of its own, so each starts a fresh
 // kernel with fresh default records.
 
 #include "KernelCommandTest.h"
 #include "PlaneCutOracle.h"
 #include "twAnalyticPlane.h"
+#include "twImportExportData.h"
+#include "twScannedShape.h"
+#include "twPointSet.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twApi.h"
 #include "twApp.h"
@@ -28,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -56,7 +63,8 @@ protected:
                            {TW_KERNEL_PLUGIN, "Plugins/twKernel.so"},
                            {TW_STL_PLUGIN, "FileIO/twStlFileIO.so"},
                            {TW_MESH_PLUGIN, "Plugins/twMesh.so"},
-                           {TW_ANALYTIC_PLUGIN, "Plugins/twAnalyticSurfaceMgr.so"}},
+                           {TW_ANALYTIC_PLUGIN, "Plugins/twAnalyticSurfaceMgr.so"},
+                           {TW_VRD_PLUGIN, "FileIO/twVRDFileIO.so"}},
                           320, 240)
   {
   }
@@ -120,6 +128,43 @@ protected:
       mesh->ResetBoundingBox();
       meshes_list_.push_back(mesh);
     }
+  }
+
+  // The meshes one import of the file adds, as they come.
+  void ImportFile(const std::filesystem::path& file)
+  {
+    const std::set<int> before = MeshIndices();
+    twImportExportData* request = twApi_GetImportData();
+    ASSERT_NE(request, nullptr);
+    // Each scan of the file a mesh, turned back by its table angle.
+    request->asMesh = 1;
+    request->useScanAxis = 1;
+    ASSERT_TRUE(ApiHost::Import(file, false)) << file;
+    for (int index : MeshIndices())
+      if (!before.count(index))
+        meshes_list_.push_back(meshes_->GetMesh(index));
+    ASSERT_FALSE(meshes_list_.empty());
+  }
+
+  // The height of the row of scanned points nearest the middle of the
+  // frames: the rows of a scan each lie at one height.
+  float MiddleRow()
+  {
+    float low = 1e20f, high = -1e20f;
+    std::vector<float> heights;
+    for (twTriMesh* mesh : meshes_list_)
+      for (const Corners& c : PlaneCutOracle::PlacedFaces(mesh))
+        for (const twVec3f& p : c) {
+          low = std::min(low, p.y);
+          high = std::max(high, p.y);
+          heights.push_back(p.y);
+        }
+    const float middle = 0.5f * (low + high);
+    float best = heights.empty() ? middle : heights.front();
+    for (float h : heights)
+      if (std::fabs(h - middle) < std::fabs(best - middle))
+        best = h;
+    return best;
   }
 
   // The highest placed corner of every frame.
@@ -253,5 +298,55 @@ INSTANTIATE_TEST_SUITE_P(Frames, PlaneCutByButtons,
                                            Cut{"SeparateThroughTheMiddle", false, true, false},
                                            Cut{"SeparateThroughTheMiddleFlipped", false, true, true}),
                          [](const ::testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
+
+// The shared scan's frames, joined into one mesh, and as meshes of their
+// own from the raw scan file.  The plane touches the top of them as it
+// first stands, or runs through the row of points nearest their middle.
+struct ScanCut {
+  const char* name;
+  bool fromRawFile;
+  bool throughMiddle;
+  bool flipped;
+};
+
+void PrintTo(const ScanCut& c, std::ostream* out) { *out << c.name; }
+
+class PlaneCutOnAScan : public PlaneCutCommandsKernelTest, public ::testing::WithParamInterface<ScanCut> {};
+
+TEST_P(PlaneCutOnAScan, CutsCleanly)
+{
+  const ScanCut& c = GetParam();
+  const twScannedShape& scan = twScannedShape::Get();
+  ASSERT_TRUE(scan.Ok()) << scan.Error();
+  ImportFile(c.fromRawFile ? scan.VrdPath() : scan.JoinedStl());
+  if (c.fromRawFile) {
+    EXPECT_EQ(meshes_list_.size(), scan.Frames().size());
+  }
+  EnterPlaneDisplay();
+  twPlane3f plane;
+  ASSERT_TRUE(ReadPlane(plane));
+  EXPECT_NEAR(plane.origin.y, Top(), 1e-5f) << "on the top of the selection's box";
+  const int facesBefore = Faces();
+  if (c.throughMiddle)
+    MoveTo(MiddleRow());
+  if (c.flipped)
+    ASSERT_TRUE(doFlipPlane());
+  CutAndCheck();
+  if (c.throughMiddle)
+    EXPECT_GT(Faces(), 0);
+  else
+    EXPECT_EQ(Faces(), c.flipped ? 0 : facesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scan, PlaneCutOnAScan,
+                         ::testing::Values(ScanCut{"JoinedAtTheTop", false, false, false},
+                                           ScanCut{"JoinedAtTheTopFlipped", false, false, true},
+                                           ScanCut{"JoinedThroughTheMiddle", false, true, false},
+                                           ScanCut{"JoinedThroughTheMiddleFlipped", false, true, true},
+                                           ScanCut{"RawFileAtTheTop", true, false, false},
+                                           ScanCut{"RawFileAtTheTopFlipped", true, false, true},
+                                           ScanCut{"RawFileThroughTheMiddle", true, true, false},
+                                           ScanCut{"RawFileThroughTheMiddleFlipped", true, true, true}),
+                         [](const ::testing::TestParamInfo<ScanCut>& info) { return std::string(info.param.name); });
 
 }  // namespace
