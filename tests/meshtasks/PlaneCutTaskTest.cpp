@@ -8,6 +8,7 @@
 #include "MeshTaskHost.h"
 #include "MeshTaskShapes.h"
 #include "MeshTopologyChecker.h"
+#include "PlaneCutOracle.h"
 #include "TaskMeshChecks.h"
 #include "twAttributeIds.h"
 #include "twAttributeTypes.h"
@@ -451,6 +452,27 @@ TEST(PlaneCutTask, AnEdgeAlmostInThePlaneIsCutOnItWithoutNaN)
   }
   EXPECT_EQ(halfway, 1);
   EXPECT_EQ(used.size(), 4u);
+}
+
+// A textured frame cut through a row of its corners: the cuts made at
+// those corners give every new face the corners' own texture coordinates.
+TEST(PlaneCutTask, ATexturedFrameCutThroughARowKeepsTheCornersCoordinates)
+{
+  const PlaneCutOracle::Shape frame = PlaneCutOracle::Frame(-40, 50, 3.0f);
+  MeshShape shape;
+  shape.points = frame.points;
+  shape.faces = frame.faces;
+  for (const int deleteSide : {0, 1, 2}) {
+    SCOPED_TRACE(deleteSide);
+    MeshTaskHost host;
+    twTriMesh* mesh = host.AddMesh(1, shape);
+    AddPlanarUVs(host, mesh);
+    const std::vector<PlaneCutOracle::Corners> before = PlaneCutOracle::PlacedFaces(mesh);
+    const twPlane3f plane = PlaneCutOracle::Level(4 * PlaneCutOracle::kPitch, false);
+    ASSERT_TRUE(RunCut(host, plane, true, deleteSide));
+    PlaneCutOracle::ExpectCleanCut(mesh, before, plane, deleteSide);
+    ExpectPlanarUVs(mesh);
+  }
 }
 
 TEST(PlaneCutTask, RecordsTheTaskDoesNotRunChangeNothing)
