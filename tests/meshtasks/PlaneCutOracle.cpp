@@ -171,10 +171,16 @@ double PlaneCutOracle::AreaOnSide(const Corners& c, const twPlane3f& plane, int 
   return 0.5 * std::sqrt(x * x + y * y + z * z);
 }
 
-void PlaneCutOracle::ExpectCleanCut(twTriMesh* mesh, const std::vector<Corners>& before, const twPlane3f& plane,
-                                    int deleteSide, double onPlane)
+std::string PlaneCutOracle::CleanCutFaults(twTriMesh* mesh, const std::vector<Corners>& before, const twPlane3f& plane,
+                                           int deleteSide, double onPlane)
 {
-  EXPECT_TRUE(CheckTopology(*mesh));
+  std::string faults;
+  const auto fault = [&](const std::string& what, long long count) {
+    if (count != 0)
+      faults += std::to_string(count) + " " + what + "; ";
+  };
+  if (const ::testing::AssertionResult topology = CheckTopology(*mesh); !topology)
+    faults += std::string("topology: ") + topology.message() + "; ";
   const std::vector<Corners> after = PlacedFaces(mesh);
   const std::multiset<Corners, CornersLess> afterSet(after.begin(), after.end());
   const std::multiset<Corners, CornersLess> beforeSet(before.begin(), before.end());
@@ -182,7 +188,7 @@ void PlaneCutOracle::ExpectCleanCut(twTriMesh* mesh, const std::vector<Corners>&
   const std::vector<int> kept = deleteSide == 0 ? std::vector<int>{1, -1} : std::vector<int>{deleteSide == 1 ? -1 : 1};
 
   double keptArea = 0;
-  int wholeKept = 0, lost = 0;
+  int lost = 0;
   for (const Corners& c : before) {
     for (int side : kept)
       keptArea += AreaOnSide(c, plane, side);
@@ -196,13 +202,12 @@ void PlaneCutOracle::ExpectCleanCut(twTriMesh* mesh, const std::vector<Corners>&
         inPlane &= d == 0;
       }
       if (whole && !(inPlane && side > 0)) {
-        ++wholeKept;
         lost += afterSet.count(c) == 0 ? 1 : 0;
         break;
       }
     }
   }
-  EXPECT_EQ(lost, 0) << "of " << wholeKept << " faces wholly on the kept side";
+  fault("faces wholly on the kept side changed or gone", lost);
 
   double areaAfter = 0;
   int noArea = 0, newInPlane = 0, beyond = 0;
@@ -225,10 +230,11 @@ void PlaneCutOracle::ExpectCleanCut(twTriMesh* mesh, const std::vector<Corners>&
     else
       beyond += above && below ? 1 : 0;
   }
-  EXPECT_EQ(noArea, 0) << "faces without area";
-  EXPECT_EQ(newInPlane, 0) << "new faces lying in the plane";
-  EXPECT_EQ(beyond, 0) << "faces reaching past the plane";
-  EXPECT_NEAR(areaAfter, keptArea, 1e-5 * std::max(keptArea, 1e-3));
+  fault("faces without area", noArea);
+  fault("new faces lying in the plane", newInPlane);
+  fault("faces reaching past the plane", beyond);
+  if (std::fabs(areaAfter - keptArea) > 1e-5 * std::max(keptArea, 1e-3))
+    faults += "area " + std::to_string(areaAfter) + " instead of " + std::to_string(keptArea) + "; ";
 
   if (deleteSide == 0) {
     // The sides part: no vertex is a corner of faces of both sides.
@@ -247,6 +253,13 @@ void PlaneCutOracle::ExpectCleanCut(twTriMesh* mesh, const std::vector<Corners>&
     int shared = 0;
     for (int v : positive)
       shared += negative.count(v) ? 1 : 0;
-    EXPECT_EQ(shared, 0) << "vertices on both sides";
+    fault("vertices on both sides", shared);
   }
+  return faults;
+}
+
+void PlaneCutOracle::ExpectCleanCut(twTriMesh* mesh, const std::vector<Corners>& before, const twPlane3f& plane,
+                                    int deleteSide, double onPlane)
+{
+  EXPECT_EQ(CleanCutFaults(mesh, before, plane, deleteSide, onPlane), "");
 }

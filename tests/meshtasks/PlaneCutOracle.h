@@ -64,6 +64,9 @@ public:
   // new corner may lie.
   static void ExpectCleanCut(twTriMesh* mesh, const std::vector<Corners>& before, const twPlane3f& plane,
                              int deleteSide, double onPlane = 1e-6);
+  // The same checks, their faults named and counted; empty when clean.
+  static std::string CleanCutFaults(twTriMesh* mesh, const std::vector<Corners>& before, const twPlane3f& plane,
+                                    int deleteSide, double onPlane = 1e-6);
 
   static double SignedDistance(const twPlane3f& plane, const twVec3f& p);
   static double Area(const Corners& c);
