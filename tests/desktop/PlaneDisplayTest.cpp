@@ -2,7 +2,10 @@
 // kernel and modules: a box imported from a file and selected in the view
 // gets the plane around it; a double click on the model puts the plane
 // through the clicked point; "Plane cut" deletes the side the plane faces
-// and "Flip plane" turns the plane over.
+// and "Flip plane" turns the plane over.  On a scan's frames, imported
+// from the raw scan file as meshes of their own, every cut (at the top
+// where the plane first stands, through a double-clicked point, and
+// flipped) leaves the kept side as it was and no face without area.
 
 #include "DesktopScene.h"
 #include "CCorvaneApp.h"
@@ -11,7 +14,9 @@
 #include "CMainFrame.h"
 #include "CMaskDlg.h"
 #include "DesktopPicture.h"
+#include "PlaneCutOracle.h"
 #include "ScriptedDialogs.h"
+#include "twScannedShape.h"
 
 #include "twAnalyticPlane.h"
 #include "twAnalyticSurfaceMgr.h"
@@ -19,6 +24,7 @@
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twPlane3d.h"
+#include "twPlane3f.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
@@ -35,6 +41,7 @@
 #include <cmath>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -44,7 +51,7 @@ namespace plane_display_test {
 constexpr int kPatience = 120000;
 constexpr int kImportCommand = 32839, kPlaneDisplayCommand = 32849;
 constexpr int kPlaneDisplayTool = 0x6001;
-constexpr int kStlFilter = 4;
+constexpr int kStlFilter = 4, kVrdFilter = 2;
 constexpr int kGridShown = 0x1014B;
 constexpr int kFlagPlaneId = 0x27000, kActivePlane = 0x130000;
 
@@ -108,6 +115,46 @@ double HighestY(int& vertices)
   return highest;
 }
 
+// Every mesh's faces where it is placed, and a number that moves whenever
+// any of the meshes changes.
+struct SceneFaces {
+  std::map<int, std::vector<PlaneCutOracle::Corners>> faces;
+  uint64_t serials = 0;
+  size_t count = 0;
+};
+
+SceneFaces ReadFaces()
+{
+  SceneFaces scene;
+  desktop_scene::EachMesh([&](int index, twTriMesh& mesh) {
+    scene.faces[index] = PlaneCutOracle::PlacedFaces(&mesh);
+    scene.count += scene.faces[index].size();
+    scene.serials += mesh.GetChangeSerial();
+  });
+  return scene;
+}
+
+// What a cut with the plane, deleting its positive side, left on every
+// mesh against the faces before; empty when every cut is clean.
+QString CutFaults(const SceneFaces& before, const twPlane3d& cutWith)
+{
+  twPlane3f plane;
+  plane.origin = twVec3f(float(cutWith.origin.x), float(cutWith.origin.y), float(cutWith.origin.z));
+  plane.normal = twVec3f(float(cutWith.normal.x), float(cutWith.normal.y), float(cutWith.normal.z));
+  plane.umin = plane.vmin = -1e6f;
+  plane.umax = plane.vmax = 1e6f;
+  QString faults;
+  desktop_scene::EachMesh([&](int index, twTriMesh& mesh) {
+    const auto was = before.faces.find(index);
+    if (was == before.faces.end())
+      return;
+    const std::string found = PlaneCutOracle::CleanCutFaults(&mesh, was->second, plane, 1, 1e-5);
+    if (!found.empty())
+      faults += QStringLiteral("mesh %1: %2\n").arg(index).arg(QString::fromStdString(found));
+  });
+  return faults;
+}
+
 std::set<int> SelectedMeshes()
 {
   twApp* app = App();
@@ -126,6 +173,7 @@ private slots:
   void init();
   void cleanup();
   void PlaneDisplayCutsAndFlipsThePlaneAroundTheSelection();
+  void CutsOnAScansFramesKeepTheKeptSide();
 
 private:
   bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, plane_display_test::kPatience); }
@@ -226,6 +274,103 @@ void PlaneDisplayTest::PlaneDisplayCutsAndFlipsThePlaneAroundTheSelection()
   QVERIFY(Until([&] { return ReadPlane(plane) && plane.normal.y < -0.999; }));
   QVERIFY(std::abs(plane.origin.y - beforeFlip.origin.y) < 1e-9);
   QCOMPARE(twApi_GetCurrentToolID(), kPlaneDisplayTool);
+}
+
+void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
+{
+  using namespace plane_display_test;
+  const twScannedShape& scan = twScannedShape::Get();
+  QVERIFY2(scan.Ok(), scan.Error().c_str());
+  app_ = std::make_unique<CCorvaneApp>(*kernel_);
+  app_->SetProgramFolder(TW_TEST_BIN_DIR);
+  QVERIFY(app_->InitInstance(false, {}));
+  CMainFrame* frame = app_->MainFrame();
+  QVERIFY(QTest::qWaitForWindowExposed(frame));
+  auto* page = qobject_cast<CMaskDlg*>(app_->scanPage);
+  QVERIFY(page);
+  auto* planeCut = page->findChild<QPushButton*>(QStringLiteral("1039"));
+  auto* flipPlane = page->findChild<QPushButton*>(QStringLiteral("1040"));
+  QVERIFY(planeCut && flipPlane);
+  CCorvaneView* view = frame->View();
+  twApi_SetBooleanFlag(kGridShown, 0);
+
+  // The raw scan file: each frame a mesh of its own.
+  dialogs_->files = {{true, QString::fromStdWString(scan.VrdPath().wstring()), kVrdFilter}};
+  QVERIFY(frame->Action(kImportCommand));
+  frame->Action(kImportCommand)->trigger();
+  QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join('\n')));
+  QVERIFY(Until([&] { return twApi_IsTaskComplete() && ReadFaces().faces.size() == scan.Frames().size(); }));
+
+  QVERIFY(frame->Action(kPlaneDisplayCommand));
+  frame->Action(kPlaneDisplayCommand)->trigger();
+  QCOMPARE(twApi_GetCurrentToolID(), kPlaneDisplayTool);
+  QVERIFY(Until([&] { return planeCut->isEnabled() && flipPlane->isEnabled(); }));
+
+  // A band drawn over the whole view selects every frame, and the plane
+  // stands on the top of their box, facing up.
+  view->Redraw();
+  const QRect inside = view->rect().adjusted(2, 2, -2, -2);
+  QTest::mousePress(view, Qt::LeftButton, {}, inside.topLeft());
+  for (int step = 1; step <= 4; ++step)
+    QTest::mouseMove(view, inside.topLeft() + (inside.bottomRight() - inside.topLeft()) * step / 4);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, inside.bottomRight());
+  QVERIFY(Until([&] { return twApi_IsTaskComplete() && SelectedMeshes().size() == scan.Frames().size(); }));
+  twPlane3d plane;
+  QVERIFY(Until([&] { return ReadPlane(plane); }));
+  int vertices = 0;
+  const double top = HighestY(vertices);
+  QVERIFY2(std::abs(plane.origin.y - top) < 1e-5 && plane.normal.y > 0.999999,
+           qPrintable(QString("plane at %1, top %2").arg(plane.origin.y).arg(top)));
+
+  // Each cut as the button runs it, waited for until every mesh was
+  // rebuilt; the faces checked against those before.
+  const auto cut = [&](const twPlane3d& with) {
+    const SceneFaces before = ReadFaces();
+    QTest::mouseClick(planeCut, Qt::LeftButton);
+    QVERIFY(Until([&] { return twApi_IsTaskComplete() && ReadFaces().serials != before.serials; }));
+    const QString faults = CutFaults(before, with);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+  };
+
+  // Touching the top, facing up: nothing is above it.
+  const size_t facesAtFirst = ReadFaces().count;
+  cut(plane);
+  QCOMPARE(ReadFaces().count, facesAtFirst);
+
+  // A double click on the front of the frames, half way up, puts the plane
+  // through the clicked point; the cut takes what is above.
+  const twScannedShape::Mesh& joined = scan.Joined();
+  double low = 1e20;
+  for (size_t v = 0; v < joined.VertexCount(); ++v)
+    low = std::min(low, double(joined.positions[3 * v + 1]));
+  const double middle = 0.5 * (low + top);
+  const twVec3d eye = twVec3d(1, 0.6, 1);  // roughly where the view looks from
+  size_t best = 0;
+  double bestScore = -1e20;
+  for (size_t v = 0; v < joined.VertexCount(); ++v) {
+    const float* p = &joined.positions[3 * v];
+    if (std::abs(p[1] - middle) > 0.1 * (top - low))
+      continue;
+    const double score = p[0] * eye.x + p[2] * eye.z;
+    if (score > bestScore)
+      bestScore = score, best = v;
+  }
+  const double onFrame[3] = {joined.positions[3 * best], joined.positions[3 * best + 1],
+                             joined.positions[3 * best + 2]};
+  view->Redraw();
+  const QPoint clicked = DesktopPicture::Project(onFrame).toPoint();
+  QVERIFY(view->rect().contains(clicked));
+  QTest::mouseDClick(view, Qt::LeftButton, {}, clicked);
+  QVERIFY(Until([&] { return ReadPlane(plane) && plane.origin.y < top - 0.2 * (top - low); }));
+  cut(plane);
+  QVERIFY(ReadFaces().count > 0);
+
+  // Flipped, the same plane now faces down: the cut takes everything
+  // below it, and what lay at its height goes too, leaving no face.
+  QTest::mouseClick(flipPlane, Qt::LeftButton);
+  QVERIFY(Until([&] { return ReadPlane(plane) && plane.normal.y < -0.999; }));
+  cut(plane);
+  QCOMPARE(ReadFaces().count, size_t(0));
 }
 
 QTEST_MAIN(PlaneDisplayTest)
