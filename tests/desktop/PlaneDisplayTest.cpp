@@ -134,15 +134,25 @@ SceneFaces ReadFaces()
   return scene;
 }
 
+// The plane under long flag 0x27000 as the cut takes it, rectangle
+// included, read under the application lock.
+bool ReadCutPlane(twPlane3f& plane)
+{
+  twApp* app = App();
+  app->LockBlock();
+  twAnalyticSurfaceMgr* analytics = app->GetDataBaseMgr()->GetAnalyticSurfaceMgr();
+  const int id = app->GetLongFlag(kFlagPlaneId);
+  const bool there = analytics && analytics->IsPlane(id);
+  if (there)
+    analytics->GetPlane(id)->GetPlane3f(plane);
+  app->Unlock();
+  return there;
+}
+
 // What a cut with the plane, deleting its positive side, left on every
 // mesh against the faces before; empty when every cut is clean.
-QString CutFaults(const SceneFaces& before, const twPlane3d& cutWith)
+QString CutFaults(const SceneFaces& before, const twPlane3f& plane)
 {
-  twPlane3f plane;
-  plane.origin = twVec3f(float(cutWith.origin.x), float(cutWith.origin.y), float(cutWith.origin.z));
-  plane.normal = twVec3f(float(cutWith.normal.x), float(cutWith.normal.y), float(cutWith.normal.z));
-  plane.umin = plane.vmin = -1e6f;
-  plane.umax = plane.vmax = 1e6f;
   QString faults;
   desktop_scene::EachMesh([&](int index, twTriMesh& mesh) {
     const auto was = before.faces.find(index);
@@ -323,9 +333,14 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
            qPrintable(QString("plane at %1, top %2").arg(plane.origin.y).arg(top)));
 
   // Each cut as the button runs it, waited for until every mesh was
-  // rebuilt; the faces checked against those before.
-  const auto cut = [&](const twPlane3d& with) {
+  // rebuilt; the faces checked against those before.  The plane is read
+  // just before the click, which takes it as it stands (the first click
+  // of a double click selects the frame under it, and the plane, its
+  // rectangle fitted to that frame's box, is then only moved).
+  const auto cut = [&] {
     const SceneFaces before = ReadFaces();
+    twPlane3f with;
+    QVERIFY(ReadCutPlane(with));
     QTest::mouseClick(planeCut, Qt::LeftButton);
     QVERIFY(Until([&] { return twApi_IsTaskComplete() && ReadFaces().serials != before.serials; }));
     const QString faults = CutFaults(before, with);
@@ -334,7 +349,7 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
 
   // Touching the top, facing up: nothing is above it.
   const size_t facesAtFirst = ReadFaces().count;
-  cut(plane);
+  cut();
   QCOMPARE(ReadFaces().count, facesAtFirst);
 
   // A double click on the front of the frames, half way up, puts the plane
@@ -362,15 +377,14 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
   QVERIFY(view->rect().contains(clicked));
   QTest::mouseDClick(view, Qt::LeftButton, {}, clicked);
   QVERIFY(Until([&] { return ReadPlane(plane) && plane.origin.y < top - 0.2 * (top - low); }));
-  cut(plane);
+  cut();
   QVERIFY(ReadFaces().count > 0);
 
   // Flipped, the same plane now faces down: the cut takes everything
-  // below it, and what lay at its height goes too, leaving no face.
+  // below it within its rectangle.
   QTest::mouseClick(flipPlane, Qt::LeftButton);
   QVERIFY(Until([&] { return ReadPlane(plane) && plane.normal.y < -0.999; }));
-  cut(plane);
-  QCOMPARE(ReadFaces().count, size_t(0));
+  cut();
 }
 
 QTEST_MAIN(PlaneDisplayTest)

@@ -428,6 +428,53 @@ TEST_F(PlaneToolTest, ACutAtTheWidgetCutsWithThePlane)
   cut->Release();
 }
 
+// The end of a cut is handed to the tool on a later timer tick, which may
+// come while the next background run is already changing the meshes.  The
+// tool packs the meshes only once that run is over: packing under it
+// compacted the very sets the run was walking.
+TEST_F(PlaneToolTest, TheEndOfACutWaitsForTheNextRunToFinish)
+{
+  EnterWithBox();
+  twPlane3d middle = scene.Plane();
+  middle.origin = {1, 2, 5};
+  middle.umin = middle.vmin = -10;
+  middle.umax = middle.vmax = 10;
+  scene.SetPlane(middle);
+  auto* cut = scene.NewRecord<twTaskDataPlaneCutMesh>(0x2017);
+  ASSERT_NE(cut, nullptr);
+  cut->opCode = 1;
+  cut->deleteSide = 1;
+  ASSERT_TRUE(Request(0x2017, cut));
+  // The cut is over; its end has not been handed over yet.
+  while (twApi_IsTaskComplete() != 1) {
+  }
+  // A free vertex slot that only a pack closes.
+  twPointSet* vertices = scene.Meshes()->GetMesh(scene.box)->GetPointSetSlot(0);
+  vertices->DeleteElement(vertices->AddElement());
+  const int slots = vertices->GetNumElements();
+
+  MeshToolProbe* probe = scene.host.Probe();
+  twTaskMgr* tasks = scene.app->GetTaskMgr();
+  twTaskData* blocker = tasks->CreateTaskData(MeshToolProbe::kBlockerTask);
+  ASSERT_NE(blocker, nullptr);
+  blocker->AddRef();
+  ASSERT_EQ(tasks->RunTaskInBackground(kPlaneTool, MeshToolProbe::kBlockerTask, blocker), MeshToolProbe::kBlockerTask);
+  ASSERT_TRUE(scene.app->IsBusy());
+  for (int tick = 0; tick < 3; ++tick)
+    twApi_OnTimer(0);
+  EXPECT_EQ(vertices->GetNumElements(), slots) << "packed while another run was changing the meshes";
+
+  probe->Release(MeshToolProbe::kBlockerTask);
+  ASSERT_TRUE(scene.host.Pump(3));
+  probe->Hold(MeshToolProbe::kBlockerTask);
+  EXPECT_LT(vertices->GetNumElements(), slots) << "packed once the kernel is free";
+  double highest = -1e9;
+  for (const twVec3d& p : scene.Positions(scene.box))
+    highest = std::max(highest, p.z);
+  EXPECT_NEAR(highest, 5.0, 1e-4);
+  cut->Release();
+}
+
 // Orientation by the plane: the task runs on the request with the plane,
 // and the plane it moved is stored back.  The section curve at the widget
 // runs as a single section with the plane and is copied back.

@@ -189,7 +189,23 @@ std::string PlaneCutOracle::CleanCutFaults(twTriMesh* mesh, const std::vector<Co
 
   double keptArea = 0;
   int lost = 0;
+  // Faces across the plane without a corner inside its rectangle are not
+  // the cut's: they stay whole.
+  std::multiset<Corners, CornersLess> outside;
   for (const Corners& c : before) {
+    bool above = false, below = false, inside = false;
+    for (const twVec3f& p : c) {
+      const double d = SignedDistance(plane, p);
+      above |= d > 0;
+      below |= d <= 0;
+      inside |= plane.InsideRect(p);
+    }
+    if (above && below && !inside) {
+      outside.insert(c);
+      keptArea += Area(c);
+      lost += afterSet.count(c) == 0 ? 1 : 0;
+      continue;
+    }
     for (int side : kept)
       keptArea += AreaOnSide(c, plane, side);
     // Wholly on a kept side: no corner beyond the plane, and not lying in
@@ -207,7 +223,7 @@ std::string PlaneCutOracle::CleanCutFaults(twTriMesh* mesh, const std::vector<Co
       }
     }
   }
-  fault("faces wholly on the kept side changed or gone", lost);
+  fault("faces wholly on the kept side, or across the plane outside its rectangle, changed or gone", lost);
 
   double areaAfter = 0;
   int noArea = 0, newInPlane = 0, beyond = 0;
@@ -215,6 +231,10 @@ std::string PlaneCutOracle::CleanCutFaults(twTriMesh* mesh, const std::vector<Co
     const double area = Area(c);
     areaAfter += area;
     noArea += area <= 1e-12 ? 1 : 0;
+    if (const auto whole = outside.find(c); whole != outside.end()) {
+      outside.erase(whole);
+      continue;
+    }
     bool inPlane = true, above = false, below = false;
     for (const twVec3f& p : c) {
       const double d = SignedDistance(plane, p);

@@ -56,7 +56,8 @@ public:
   static twVec3f PlacedVertex(twTriMesh* mesh, int v);
 
   // Checks the mesh after a cut with the plane against its faces before:
-  // the faces wholly on a kept side are there as they were, no face is
+  // the faces wholly on a kept side, and those across the plane without a
+  // corner inside its rectangle, are there as they were, no face is
   // without area, no new face lies in the plane, none reaches past it,
   // the area on the kept sides is what it was, the topology is sound and,
   // with both sides kept, no vertex is a corner on both.  `deleteSide` as
