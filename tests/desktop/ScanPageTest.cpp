@@ -871,7 +871,7 @@ void ScanPageTest::AfterAPlanarScanTheAlignmentWaitsForAMergeTask()
 // the next frame by then, in that frame before its first line).  The page
 // is ready again, the frame scanned is in the scene (the live frame, or
 // with the dumped frames deleted, the frame read back from the raw scan
-// file), and Preview and Scan work again.
+// file) beside what the user had there, and Preview and Scan work again.
 void ScanPageTest::StopAfterTheFirstFrame(bool deleteDumped)
 {
   constexpr int kFrameStop = 0x1A006;
@@ -880,6 +880,18 @@ void ScanPageTest::StopAfterTheFirstFrame(bool deleteDumped)
   if (QTest::currentTestFailed())
     return;
   QCOMPARE(bool(isZnvDeleteDumppedModel()), deleteDumped);
+  // A model of the user's beside the scan, which the Stop must leave alone.
+  std::set<int> before;
+  EachMesh([&](int index, twTriMesh&) { before.insert(index); });
+  QVERIFY(app_->ImportPath(Scratch("block.stl")));
+  int block = -1, blockFaces = 0;
+  EachMesh([&](int index, twTriMesh& mesh) {
+    if (!before.count(index)) {
+      block = index;
+      blockFaces = mesh.GetTriSet()->GetNumLiveElements();
+    }
+  });
+  QVERIFY(blockFaces > 0);
   QVERIFY(standIn_->Configure("step=1"));
   Click("1018");
   QVERIFY(Until([&] { return State() == 7; }));
@@ -906,14 +918,19 @@ void ScanPageTest::StopAfterTheFirstFrame(bool deleteDumped)
   QVERIFY(!twApi_GetBooleanFlag(kNextFrame));
   QVERIFY(dialogs_->reports.isEmpty());
 
-  // The first frame, once: a triangulated frame looking along the first
-  // plane's direction.
+  // The user's model as it was, and the first frame once.
   int frames = 0, faces = 0;
-  EachMesh([&](int, twTriMesh& mesh) {
+  bool blockStayed = false;
+  EachMesh([&](int index, twTriMesh& mesh) {
     const int live = mesh.GetTriSet()->GetNumLiveElements();
+    if (index == block) {
+      blockStayed = live == blockFaces;
+      return;
+    }
     frames += live > 0;
     faces += live;
   });
+  QVERIFY(blockStayed);
   QCOMPARE(frames, 1);
   QVERIFY(faces > 100);
   const QString dump = QString::fromWCharArray(doGetZNVDumpFileName());
