@@ -445,6 +445,13 @@ void CMaskDlg::EndOfScan(int value)
   case eScanStopped:
     SetState(eScanReady);
     WaitForKernel();
+    // With the dumped frames deleted, the frames of a stopped planar scan
+    // left the scene one by one as they reached the raw scan file, and
+    // nothing else brings them back: they are read back as at the end of a
+    // scan, but into the scene as it stands, since a Stop is no reason to
+    // drop anything else in it.
+    if (value == 2 && kernel_.IsZnvDeleteDumppedModel())
+      ReadBackScan(false);
     EnableReadyControls(true);
     EnablePortList(true);
     EnablePreview(true);
@@ -452,35 +459,8 @@ void CMaskDlg::EndOfScan(int value)
     break;
   case eScanScanning: {
     SetState(eScanReady);
-    const wchar_t* dumpName = kernel_.ScanFileName();
-    QString dump = dumpName ? QString::fromWCharArray(dumpName) : QString();
-    if (kernel_.IsZnvDeleteDumppedModel() && value == 2 && dump.size() > 4) {
-      // The scene is cleared only for a dump that is there to replace it:
-      // with the dumped model deleted, the dump holds the only copy of the
-      // frames.
-      QFile file(dump);
-      twImportExportData* record = kernel_.GetImportData();
-      bool readable = QFileInfo(dump).isFile() && file.open(QIODevice::ReadOnly);
-      file.close();
-      CFileOperation readBack(kernel_, CFileOperation::Kind::Import, dump);
-      bool imported = false;
-      if (readable && record && !CPathRules::TooLong(dump)) {
-        kernel_.ClearAll();
-        record->Reset();
-        record->asMesh = 1;
-        CPathRules::SetRecordPath(*record, dump);
-        record->fileType = kVrdFileType;
-        imported = kernel_.AddImportFile(record) && kernel_.ImportFile(nullptr, 0);
-      }
-      // The import ran synchronously: the kernel's word on the dump is in.
-      imported = readBack.TakeNotices() && imported;
-      if (!imported) {
-        readBack.SetReason(readable ? QStringLiteral("The file is not valid.")
-                                    : QStringLiteral("The file cannot be read."));
-        readBack.AddLine(QStringLiteral("The scan could not be read back from it; the file is kept."));
-      }
-      readBack.Report(this, imported);
-    }
+    if (kernel_.IsZnvDeleteDumppedModel() && value == 2)
+      ReadBackScan(true);
     kernel_.SetTool(kAlignmentTool);
     kernel_.SetShowAll(true);
     kernel_.SelectAllMesh(false);
@@ -499,6 +479,40 @@ void CMaskDlg::EndOfScan(int value)
     SetState(eScanIdle);
     break;
   }
+}
+
+void CMaskDlg::ReadBackScan(bool replaceScene)
+{
+  const wchar_t* dumpName = kernel_.ScanFileName();
+  QString dump = dumpName ? QString::fromWCharArray(dumpName) : QString();
+  if (dump.size() <= 4)
+    return;
+  // The scene is cleared only for a dump that is there to replace it:
+  // with the dumped model deleted, the dump holds the only copy of the
+  // frames.
+  QFile file(dump);
+  twImportExportData* record = kernel_.GetImportData();
+  bool readable = QFileInfo(dump).isFile() && file.open(QIODevice::ReadOnly);
+  file.close();
+  CFileOperation readBack(kernel_, CFileOperation::Kind::Import, dump);
+  bool imported = false;
+  if (readable && record && !CPathRules::TooLong(dump)) {
+    if (replaceScene)
+      kernel_.ClearAll();
+    record->Reset();
+    record->asMesh = 1;
+    CPathRules::SetRecordPath(*record, dump);
+    record->fileType = kVrdFileType;
+    imported = kernel_.AddImportFile(record) && kernel_.ImportFile(nullptr, 0);
+  }
+  // The import ran synchronously: the kernel's word on the dump is in.
+  imported = readBack.TakeNotices() && imported;
+  if (!imported) {
+    readBack.SetReason(readable ? QStringLiteral("The file is not valid.")
+                                : QStringLiteral("The file cannot be read."));
+    readBack.AddLine(QStringLiteral("The scan could not be read back from it; the file is kept."));
+  }
+  readBack.Report(this, imported);
 }
 
 bool CMaskDlg::WaitForKernel()

@@ -94,6 +94,9 @@ private:
   bool WaitForKernel();
   void ScannerFailed(const QString& text);
   void EndOfScan(int value);
+  // Reads the raw scan file of the last scan into the scene, after clearing
+  // it when `replaceScene` is set; a file that cannot be read is reported.
+  void ReadBackScan(bool replaceScene);
 
   CKernelCalls& kernel_;
   CCorvaneApp* app_;

@@ -292,6 +292,9 @@ private slots:
   void ADisconnectMidScanKeepsTheFramesInTheDump();
   void AMissingDriverIsTold();
   void AfterAPlanarScanTheAlignmentWaitsForAMergeTask();
+  void StopAfterTheFirstFrameKeepsItInTheScene();
+  void StopAfterTheFirstFrameReadsItBackFromTheDump();
+  void StopBeforeTheFirstLineLeavesNothingToReadBack();
 
 private:
   // Starts the program on `folder` with the stand-in set to `settings`
@@ -337,6 +340,8 @@ private:
   void MarkAndFinish(int liveIndex);
   // A scan whose device goes silent after 20 lines, given up with Stop.
   void DisconnectMidScan(bool deleteDumped);
+  // Preview, Scan of three planes, Stop once the first frame has ended.
+  void StopAfterTheFirstFrame(bool deleteDumped);
 
   ScriptedDialogs* dialogs_ = nullptr;
   scan_page_test::StandIn* standIn_ = nullptr;
@@ -858,6 +863,122 @@ void ScanPageTest::AfterAPlanarScanTheAlignmentWaitsForAMergeTask()
     twApi_OnTimer(0);
   QVERIFY(!twApi_GetBooleanFlag(0x1100A));
   QVERIFY(scan_page_test::AlignmentWatch::Places() == watch.before);
+}
+
+// Preview, Scan of three planes, and Stop once the first frame has ended:
+// in the pause before the next frame, where no frame runs and the device
+// sends no finish of its own (or, on a machine slow enough to have started
+// the next frame by then, in that frame before its first line).  The page
+// is ready again, the frame scanned is in the scene (the live frame, or
+// with the dumped frames deleted, the frame read back from the raw scan
+// file) beside what the user had there, and Preview and Scan work again.
+void ScanPageTest::StopAfterTheFirstFrame(bool deleteDumped)
+{
+  constexpr int kFrameStop = 0x1A006;
+  constexpr int kNextFrame = 0x1A007;
+  StartReady({"NumOfPlanes=3", deleteDumped ? "DumpVRDFlag=1" : "DumpVRDFlag=0"}, false);
+  if (QTest::currentTestFailed())
+    return;
+  QCOMPARE(bool(isZnvDeleteDumppedModel()), deleteDumped);
+  // A model of the user's beside the scan, which the Stop must leave alone.
+  std::set<int> before;
+  EachMesh([&](int index, twTriMesh&) { before.insert(index); });
+  QVERIFY(app_->ImportPath(Scratch("block.stl")));
+  int block = -1, blockFaces = 0;
+  EachMesh([&](int index, twTriMesh& mesh) {
+    if (!before.count(index)) {
+      block = index;
+      blockFaces = mesh.GetTriSet()->GetNumLiveElements();
+    }
+  });
+  QVERIFY(blockFaces > 0);
+  QVERIFY(standIn_->Configure("step=1"));
+  Click("1018");
+  QVERIFY(Until([&] { return State() == 7; }));
+  std::vector<std::vector<twVec3f>> lines;
+  standIn_->Step(4);
+  QVERIFY(Until([&] { return LiveLines(lines) && lines.size() == 4; }));
+  // The rest of the first frame; each frame's start takes back the lines
+  // left over, so the next frame gets none.
+  standIn_->Step(1 << 20);
+  const auto growing = [] {
+    bool any = false;
+    EachMesh([&](int, twTriMesh& mesh) { any = any || !mesh.GetFlag0(); });
+    return any;
+  };
+  QVERIFY(Until([&] { return !growing() && !twApi_GetBooleanFlag(kFrameStop); }));
+  const bool betweenFrames = twApi_GetBooleanFlag(kNextFrame);
+  Click("1019");
+  QCOMPARE(State(), 6);
+  QVERIFY2(Until([&] { return State() == 1 && !page_->m_bBusy; }),
+           qPrintable(QString("state %1 after a Stop %2").arg(State()).arg(betweenFrames ? "between frames" : "in a frame")));
+  QCOMPARE(Groups(), QStringLiteral("111"));
+  QVERIFY(Find<QPushButton>("1020")->isEnabled());
+  QVERIFY(Find<QPushButton>("222")->isEnabled());
+  QVERIFY(!twApi_GetBooleanFlag(kNextFrame));
+  QVERIFY(dialogs_->reports.isEmpty());
+
+  // The user's model as it was, and the first frame once.
+  int frames = 0, faces = 0;
+  bool blockStayed = false;
+  EachMesh([&](int index, twTriMesh& mesh) {
+    const int live = mesh.GetTriSet()->GetNumLiveElements();
+    if (index == block) {
+      blockStayed = live == blockFaces;
+      return;
+    }
+    frames += live > 0;
+    faces += live;
+  });
+  QVERIFY(blockStayed);
+  QCOMPARE(frames, 1);
+  QVERIFY(faces > 100);
+  const QString dump = QString::fromWCharArray(doGetZNVDumpFileName());
+  QCOMPARE(QFile::exists(dump), deleteDumped);
+  // And in the view: what it shows is the scene as a redraw draws it (the
+  // frame, and none of the scanner's yellow lines left over).
+  CCorvaneView* view = app_->MainFrame()->View();
+  const QImage shown = DesktopPicture::Shown(*view);
+  view->Redraw();
+  glFinish();
+  QVERIFY(DesktopPicture::Shown(*view) == shown);
+
+  // Preview and Scan again, the stand-in running free: all three frames.
+  QVERIFY(standIn_->Configure("step=0"));
+  Click("1016");
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(dialogs_->questions.size(), 1);  // the save question of Preview, answered No
+  Click("1018");
+  QCOMPARE(State(), 5);
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(Groups(), QStringLiteral("111"));
+  frames = 0;
+  EachMesh([&](int, twTriMesh& mesh) { frames += mesh.GetTriSet()->GetNumLiveElements() > 0; });
+  QCOMPARE(frames, 3);
+  QVERIFY(dialogs_->reports.isEmpty());
+}
+
+void ScanPageTest::StopAfterTheFirstFrameKeepsItInTheScene() { StopAfterTheFirstFrame(false); }
+
+void ScanPageTest::StopAfterTheFirstFrameReadsItBackFromTheDump() { StopAfterTheFirstFrame(true); }
+
+// Stop at once after Scan, before the scanner sends a line: nothing was
+// scanned, the raw scan file holds no frame, and the page is ready again
+// without a word about reading it back.
+void ScanPageTest::StopBeforeTheFirstLineLeavesNothingToReadBack()
+{
+  StartReady({"NumOfPlanes=3", "DumpVRDFlag=1"}, false);
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY(standIn_->Configure("step=1"));
+  Click("1018");
+  QVERIFY(Until([&] { return State() == 7; }));
+  Click("1019");
+  QCOMPARE(State(), 6);
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(Groups(), QStringLiteral("111"));
+  QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join(" | ")));
+  QCOMPARE(SceneFaces(), 0);
 }
 
 QTEST_MAIN(ScanPageTest)

@@ -477,6 +477,89 @@ TEST_F(ZnvScanEndToEnd, StopFrameMidScanEndsOnlyTheFrameAndTheNextOneFollows)
   ExpectSameFrame(*read[1], *second);
 }
 
+// The user's Stop of a scan of three frames, after the first frame's lines,
+// as the scan page sends it (the frame counter at the number of planes):
+// - in the pause between two frames, when the first frame has ended and
+//   the scanner tool is asked for the next: no frame runs, so the device
+//   sends no finish;
+// - during the first frame, after its empty lines have asked the tool to
+//   end it and go on, before the tool has answered.
+// Either way the scan ends with one finish message for a planar scan, the
+// dump is closed holding the frame as it stands in the scene, and none of
+// the scan's requests to the tool is left standing for the next scan.
+struct StopAfterFirstFrameRow {
+  const char* name;
+  bool betweenFrames;
+  friend void PrintTo(const StopAfterFirstFrameRow& row, std::ostream* out) { *out << row.name; }
+};
+
+class ZnvScanStopAfterFirstFrame : public ZnvScanEndToEnd, public testing::WithParamInterface<StopAfterFirstFrameRow> {
+};
+
+TEST_P(ZnvScanStopAfterFirstFrame, EndsTheScanWithItsFinishAndKeepsTheFrame)
+{
+  Start(kLineByLine);
+  Planar planar;
+  planar.frames = 3;
+  planar.folder = scanner->Host().Folder();
+  planar.autoStop = true;
+  planar.heightMax = 7.0f;  // above the dome: the frame ends on empty lines
+  ASSERT_TRUE(StartFrame(planar, 0));
+  if (GetParam().betweenFrames) {
+    scanner->Step(8);
+    ASSERT_TRUE(UntilLines(8));
+    EXPECT_TRUE(scanner->Run(2, StopFill));
+    Collect();
+    ASSERT_TRUE(App().GetBooleanFlag(kNextFrame)) << "the first frame ended and the next one is due";
+  } else {
+    scanner->Step(1 << 20);
+    ASSERT_TRUE(Until([&] { return App().GetBooleanFlag(kFrameStop); }));
+  }
+  ASSERT_EQ(Count(1, kMsgFinished), 0u);
+
+  const auto pageStop = [](Record& r) {
+    StopFill(r);
+    r.frameIndex = r.numOfPlane;
+  };
+  EXPECT_TRUE(scanner->Run(1, pageStop));
+  Collect();
+  const std::vector<twMsg> finished = MessagesOf(messages, 1, kMsgFinished);
+  ASSERT_EQ(finished.size(), 1u) << "the page waits for the finish to be ready again";
+  EXPECT_EQ(finished[0].GetInt(0), 2);
+  EXPECT_EQ(Count(2, kMsgDeviceFault), 0u);
+  EXPECT_EQ(Count(2, kMsgDumpFailed), 0u);
+  for (int flag : {kAutoStop, kFrameStop, kNextFrame})
+    EXPECT_FALSE(App().GetBooleanFlag(flag)) << "flag " << flag << " would act on the next scan";
+
+  twTriMesh* live = Named(FrameName(L"Part", 0));
+  ASSERT_NE(live, nullptr);
+  EXPECT_TRUE(live->GetFlag0()) << "the frame is finished";
+  EXPECT_FALSE(Named(FrameName(L"Part", 120))) << "no second frame";
+  const std::vector<twTriMesh*> read = Import(DumpPath());
+  ASSERT_EQ(read.size(), 1u);
+  ExpectSameFrame(*read[0], *live);
+
+  // The scan is over: a second Stop finds nothing to end.
+  messages.clear();
+  EXPECT_TRUE(scanner->Run(1, pageStop));
+  Collect();
+  EXPECT_EQ(Count(1, kMsgFinished), 0u);
+
+  // The next scan starts from its first frame in a dump of its own.
+  ASSERT_TRUE(scanner->Configure(kZnvFast));
+  Planar again = planar;
+  again.frames = 1;
+  ASSERT_TRUE(PlayFrame(again, 0));
+  ASSERT_TRUE(UntilFinished());
+  EXPECT_NE(DumpPath().filename(), fs::path("Part.vrd"));
+  EXPECT_EQ(Import(DumpPath()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ZnvScanStopAfterFirstFrame,
+                         testing::Values(StopAfterFirstFrameRow{"BetweenFrames", true},
+                                         StopAfterFirstFrameRow{"BeforeTheToolEndsTheFrame", false}),
+                         [](const testing::TestParamInfo<StopAfterFirstFrameRow>& info) { return info.param.name; });
+
 TEST_F(ZnvScanEndToEnd, DeviceSilentAfterSomeLinesKeepsThemInSceneAndDump)
 {
   Start(std::string(kZnvFast) + ";disconnect=8");
