@@ -13,6 +13,7 @@
 #include "CMainFrame.h"
 #include "CMaskDlg.h"
 #include "DesktopPicture.h"
+#include "FileSizeLimit.h"
 #include "ScanPageState.h"
 #include "ScriptedDialogs.h"
 
@@ -23,6 +24,7 @@
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTaskApi.h"
+#include "twTaskDataOstrelZnvControl.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
@@ -140,6 +142,30 @@ int SceneFaces()
   int faces = 0;
   EachMesh([&](int, twTriMesh& mesh) { faces += mesh.GetTriSet()->GetNumLiveElements(); });
   return faces;
+}
+
+// For each of the planar frames' `positions` evenly round the table, the
+// meshes whose points lie on the side that faced the sensor there: one
+// each when every frame is in the scene once.
+std::vector<int> FramesFacing(int positions)
+{
+  std::vector<int> facing(size_t(positions), 0);
+  EachMesh([&](int, twTriMesh& mesh) {
+    if (mesh.GetTriSet()->GetNumLiveElements() == 0)
+      return;
+    double mx = 0, mz = 0;
+    twPointSet& points = *mesh.GetPointSetSlot(0);
+    for (int i = 0; i < points.GetNumElements(); ++i)
+      if (points.IsElementUsed(i)) {
+        mx += points.GetPoint(i)->x;
+        mz += points.GetPoint(i)->z;
+      }
+    for (int k = 0; k < positions; ++k) {
+      const double angle = 2 * std::numbers::pi * k / positions;
+      facing[size_t(k)] += (mx * std::sin(angle) + mz * std::cos(angle)) / std::hypot(mx, mz) > 0.7;
+    }
+  });
+  return facing;
 }
 
 // The scan lines of a mesh, lowest first: its points by height.
@@ -295,6 +321,8 @@ private slots:
   void StopAfterTheFirstFrameKeepsItInTheScene();
   void StopAfterTheFirstFrameReadsItBackFromTheDump();
   void StopBeforeTheFirstLineLeavesNothingToReadBack();
+  void AFullDiskMidScanLosesNoFrameAndIsToldOnce();
+  void AFullDiskThenStopLosesNoFrameAndIsToldOnce();
 
 private:
   // Starts the program on `folder` with the stand-in set to `settings`
@@ -342,6 +370,10 @@ private:
   void DisconnectMidScan(bool deleteDumped);
   // Preview, Scan of three planes, Stop once the first frame has ended.
   void StopAfterTheFirstFrame(bool deleteDumped);
+  // Scan of three planes with the dumped frames deleted, the disk full from
+  // the second frame's sixth line on; the scan runs to its end, or is
+  // stopped in its third frame.
+  void FullDiskInTheSecondFrame(bool stopInTheThird);
 
   ScriptedDialogs* dialogs_ = nullptr;
   scan_page_test::StandIn* standIn_ = nullptr;
@@ -980,6 +1012,79 @@ void ScanPageTest::StopBeforeTheFirstLineLeavesNothingToReadBack()
   QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join(" | ")));
   QCOMPARE(SceneFaces(), 0);
 }
+
+// The disk fills in the middle of the second of three frames, with the
+// dumped frames deleted: the raw scan file keeps the first frame, the
+// second and third exist only in the scene.  The end of the scan (or a
+// Stop in the third frame) must not throw them away: the frames the file
+// lacks stay, the file's frame is read back beside them, so every frame is
+// in the scene once, and the user is told once that the file is
+// incomplete and where it is.  The next scan, with room on the disk, ends
+// as always: its frames read back in place of the scene, without a word.
+void ScanPageTest::FullDiskInTheSecondFrame(bool stopInTheThird)
+{
+  StartReady({"NumOfPlanes=3", "DumpVRDFlag=1"}, false);
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY(isZnvDeleteDumppedModel());
+  // The scanner tool counts the frames in the record the page set up; it
+  // starts the next frame in the same turn that counts it, and that start
+  // takes back the lines the stand-in was let go for the frame before.
+  const auto* scanner = static_cast<const twTaskDataOstrelZnvControl*>(twApi_GetDefaultTaskData(0x8036));
+  QVERIFY(scanner);
+  QVERIFY(standIn_->Configure("step=1"));
+  Click("1018");
+  QVERIFY(Until([&] { return State() == 7; }));
+  standIn_->Step(1 << 20);
+  QVERIFY(Until([&] { return scanner->frameIndex == 1; }));
+  const QString dump = QString::fromWCharArray(doGetZNVDumpFileName());
+  QVERIFY(QFile::exists(dump));
+  std::vector<std::vector<twVec3f>> lines;
+  standIn_->Step(5);
+  QVERIFY(Until([&] { return LiveLines(lines) && lines.size() == 5; }));
+  {
+    FileSizeLimit full(rlim_t(QFileInfo(dump).size() + 64));
+    standIn_->Step(1 << 20);
+    QVERIFY(Until([&] { return scanner->frameIndex == 2; }));
+  }
+  if (stopInTheThird) {
+    standIn_->Step(6);
+    int third = -1;
+    QVERIFY(Until([&] { return LiveLines(lines, &third) && lines.size() == 6; }));
+    Click("1019");
+    QCOMPARE(State(), 6);
+  } else {
+    standIn_->Step(1 << 20);
+  }
+  QVERIFY(standIn_->Configure("step=0"));
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(Groups(), QStringLiteral("111"));
+
+  QCOMPARE(FramesFacing(3), (std::vector<int>{1, 1, 1}));
+  QCOMPARE(dialogs_->reports.size(), 1);
+  const QString told = dialogs_->reports[0];
+  QVERIFY2(told.contains(dump) && told.contains(QStringLiteral("incomplete")), qPrintable(told));
+  QVERIFY(QFile::exists(dump));
+  if (stopInTheThird)
+    return;
+
+  Click("1018");
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(dialogs_->reports.size(), 1);
+  QCOMPARE(FramesFacing(3), (std::vector<int>{1, 1, 1}));
+  const QString next = QString::fromWCharArray(doGetZNVDumpFileName());
+  QVERIFY(next != dump);
+  int frames = 0;
+  EachMesh([&](int index, twTriMesh& mesh) {
+    const wchar_t* from = Surfaces()->GetObjectDescription(index);
+    frames += mesh.GetTriSet()->GetNumLiveElements() > 0 && from && QString::fromWCharArray(from) == next;
+  });
+  QCOMPARE(frames, 3);
+}
+
+void ScanPageTest::AFullDiskMidScanLosesNoFrameAndIsToldOnce() { FullDiskInTheSecondFrame(false); }
+
+void ScanPageTest::AFullDiskThenStopLosesNoFrameAndIsToldOnce() { FullDiskInTheSecondFrame(true); }
 
 QTEST_MAIN(ScanPageTest)
 #include "ScanPageTest.moc"
