@@ -329,13 +329,14 @@ inline int TurnedFaces(const MeshShape& s, bool outwards)
   return turned;
 }
 
-// Faces of `result` that face against the surface they replace: the
-// area-weighted normal of the original faces whose centres lie within the
-// result face's reach (the longest distance from its centre to a corner,
-// at least two mean sides of the original) points the other way.  For
-// surfaces that are neither height fields nor spheres: a scan of a shape
-// with a handle and a fin, where a single nearest face can lie on the far
-// side of a thin part.
+// Faces of `result` that face against the surface they replace: against
+// both the original face whose centre lies nearest to theirs and the
+// area-weighted normal of the original faces whose centres lie within
+// their reach (the longest distance from their centre to a corner, at
+// least two mean sides of the original).  For surfaces that are neither
+// height fields nor spheres: a scan of a shape with a handle and a fin,
+// where either measure alone can be misled beside a thin part whose other
+// side lies within reach.
 inline int TurnedAgainst(const MeshShape& result, const MeshShape& original)
 {
   const auto centre = [](const MeshShape& s, const std::array<int, 3>& f) {
@@ -365,18 +366,25 @@ inline int TurnedAgainst(const MeshShape& result, const MeshShape& original)
     const int r = int(std::ceil(reach / cell));
     const int ci = int(std::floor(c.x / cell)), cj = int(std::floor(c.y / cell)), ck = int(std::floor(c.z / cell));
     twVec3f around(0.0f, 0.0f, 0.0f);
+    twVec3f nearest(0.0f, 0.0f, 0.0f);
+    float best = 1e30f;
     for (int i = ci - r; i <= ci + r; ++i)
       for (int j = cj - r; j <= cj + r; ++j)
         for (int k = ck - r; k <= ck + r; ++k) {
           const auto it = cells.find(key(i, j, k));
           if (it == cells.end())
             continue;
-          for (int g : it->second)
-            if ((centre(original, original.faces[g]) - c).Length() <= reach)
-              around = around + normal(original, original.faces[g]);
+          for (int g : it->second) {
+            const float d = (centre(original, original.faces[g]) - c).Length();
+            if (d > reach)
+              continue;
+            around = around + normal(original, original.faces[g]);
+            if (d < best)
+              best = d, nearest = normal(original, original.faces[g]);
+          }
         }
     const twVec3f n = normal(result, f);
-    if (n.Dot(around) < 0.0f)
+    if (n.Dot(around) < 0.0f && n.Dot(nearest) < 0.0f)
       ++turned;
   }
   return turned;

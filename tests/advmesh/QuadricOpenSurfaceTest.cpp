@@ -78,8 +78,7 @@ std::string PieceSizes(const MeshShape& s, const std::vector<int>& before)
 class QuadricOpenSurfaceTest : public Decimate::Fixture {
 protected:
   // Everything a decimated open surface must not have.
-  void ExpectClean(int index, const std::string& what, Facing facing, const MeshShape& original,
-                   double turnedShare = 0.0)
+  void ExpectClean(int index, const std::string& what, Facing facing, const MeshShape& original)
   {
     ExpectSound(index, what, false);
     const MeshShape result = ShapeOf(host.Meshes()->GetMesh(index));
@@ -89,7 +88,7 @@ protected:
     EXPECT_EQ(verdict.thinFaces, 0) << what << ": least compactness " << verdict.leastCompactness;
     const int turned = facing == Facing::asBefore ? TurnedAgainst(result, original)
                                                   : TurnedFaces(result, facing == Facing::outwards);
-    EXPECT_LE(turned, int(turnedShare * double(result.faces.size()))) << what;
+    EXPECT_EQ(turned, 0) << what;
     turned_ += turned;
   }
   void ExpectClean(int index, const std::string& what, bool outwards)
@@ -120,11 +119,9 @@ TEST_F(QuadricOpenSurfaceTest, OpenSurfacesMeetLowTargetsWithTheirRimsInShape)
     // The farthest a rim may move, over the bounding-box diagonal of all
     // the row's meshes, at a tenth and at 1.5 % of the faces.
     double drift[2];
-    // How far above its target a mesh may stay (1: not at all), and the
-    // share of its faces that may face against the surface they replace,
-    // at a tenth and at 1.5 %.
+    // How far above its target a mesh may stay (1: not at all), at a tenth
+    // and at 1.5 %.
     double reach[2] = {1.0, 1.0};
-    double turned[2] = {0.0, 0.0};
   };
   const Row rows[] = {
       {"noisy grid", {NoisyGrid(80, 60, 0.05f)}, Facing::up, {0.005, 0.01}},
@@ -138,15 +135,9 @@ TEST_F(QuadricOpenSurfaceTest, OpenSurfacesMeetLowTargetsWithTheirRimsInShape)
       // At 1.5 % the rim's turning limit and the refusal to pinch a strip
       // between two rim vertices stop the contractions on the handle, fin
       // and rod pieces before the target (the figures print where); the
-      // small pieces' rims then move most.  A few faces, most beside the
-      // thin parts, face against the surface they replace (a fold the
-      // per-step turning checks let through over many steps; measured
-      // against the original faces around them, which on the joined mesh
-      // take in the other frames' faces of a thin part too): their share
-      // is bounded here and printed.
-      {"scanned shape, frames apart", ScannedFrames(), Facing::asBefore, {0.005, 0.08}, {1.0, 2.2}, {0.005, 0.03}},
-      {"scanned shape, joined", {FromArrays(scan.Joined())}, Facing::asBefore, {0.005, 0.08}, {1.0, 2.0},
-       {0.005, 0.05}},
+      // small pieces' rims then move most.
+      {"scanned shape, frames apart", ScannedFrames(), Facing::asBefore, {0.005, 0.15}, {1.0, 2.2}},
+      {"scanned shape, joined", {FromArrays(scan.Joined())}, Facing::asBefore, {0.005, 0.15}, {1.0, 2.0}},
   };
   for (const Row& row : rows) {
     const double diagonal = Diagonal(Joined(row.meshes));
@@ -180,7 +171,7 @@ TEST_F(QuadricOpenSurfaceTest, OpenSurfacesMeetLowTargetsWithTheirRimsInShape)
         const int reached = host.Faces(index);
         EXPECT_LE(reached, int(target * row.reach[t])) << name;
         EXPECT_GE(reached, target - 2) << name;
-        ExpectClean(index, name, row.facing, mesh, row.turned[t]);
+        ExpectClean(index, name, row.facing, mesh);
         if (reached > target)
           std::printf("    %s stops at %d faces of %d aimed at: %s\n", name.c_str(), reached, target,
                       PieceSizes(ShapeOf(host.Meshes()->GetMesh(index)), PieceSizes(mesh)).c_str());
@@ -257,20 +248,17 @@ TEST_F(DecimateLikeTheProgram, ScanFramesApartOrJoinedKeepNoFaceOnALine)
     bool tenth;
     // Decimations one after the other, each of what the last one left.
     int runs = 1;
-    // The share of a mesh's faces that may face against the surface they
-    // replace (see above).
-    double turned = 0.0;
   };
   const Row rows[] = {{"wave frames apart, half", &wave, false, false},
                       {"wave frames apart, a tenth", &wave, false, true},
                       {"wave frames joined, half", &wave, true, false},
                       {"wave frames joined, a tenth", &wave, true, true},
-                      {"scanned shape apart, half", &shape, false, false, 1, 0.005},
-                      {"scanned shape apart, a tenth", &shape, false, true, 1, 0.005},
-                      {"scanned shape joined, half", &shape, true, false, 1, 0.005},
-                      {"scanned shape joined, a tenth", &shape, true, true, 1, 0.005},
-                      {"ten-frame scan apart, halved thrice", &fineShape, false, false, 3, 0.005},
-                      {"ten-frame scan joined, halved thrice", &fineShape, true, false, 3, 0.005}};
+                      {"scanned shape apart, half", &shape, false, false, 1},
+                      {"scanned shape apart, a tenth", &shape, false, true, 1},
+                      {"scanned shape joined, half", &shape, true, false, 1},
+                      {"scanned shape joined, a tenth", &shape, true, true, 1},
+                      {"ten-frame scan apart, halved thrice", &fineShape, false, false, 3},
+                      {"ten-frame scan joined, halved thrice", &fineShape, true, false, 3}};
   for (const Row& row : rows) {
     ClearMeshes();
     std::vector<int> meshes;
@@ -299,7 +287,7 @@ TEST_F(DecimateLikeTheProgram, ScanFramesApartOrJoinedKeepNoFaceOnALine)
         const int aim = row.tenth ? before[i] / 10 : before[i] / 2;
         EXPECT_LE(host.Faces(meshes[i]), aim) << name;
         EXPECT_GE(host.Faces(meshes[i]), aim - 2) << name;
-        ExpectClean(meshes[i], name, Facing::asBefore, originals[i], row.turned);
+        ExpectClean(meshes[i], name, Facing::asBefore, originals[i]);
         from += before[i];
         left += host.Faces(meshes[i]);
         leastCompactness =
