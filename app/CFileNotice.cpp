@@ -58,6 +58,7 @@ CFileNotice CFileNotice::FromMessage(const twMsg& msg)
   if (number == twFileNotice::kNotCarried || number == twFileNotice::kLeftOut) {
     notice.pointClouds_ = msg.GetInt(2);
     notice.meshes_ = msg.GetInt(3);
+    notice.analyticSurfaces_ = msg.GetInt(4);
   }
   return notice;
 }
@@ -106,6 +107,9 @@ QString CFileNotice::Held() const
     held << (pointClouds_ == 1 ? QString("the point cloud") : "the " + Count(pointClouds_, "point cloud", "point clouds"));
   if (meshes_ > 0)
     held << (meshes_ == 1 ? QString("the mesh") : "the " + Count(meshes_, "mesh", "meshes"));
+  if (analyticSurfaces_ > 0)
+    held << (analyticSurfaces_ == 1 ? QString("the analytic surface")
+                                    : "the " + Count(analyticSurfaces_, "analytic surface", "analytic surfaces"));
   return held.isEmpty() ? QString("what the model holds") : held.join(" and ");
 }
 

@@ -42,4 +42,5 @@ private:
   // What a kNotCarried or kLeftOut notice counts.
   int64_t pointClouds_ = 0;
   int64_t meshes_ = 0;
+  int64_t analyticSurfaces_ = 0;
 };

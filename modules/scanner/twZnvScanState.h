@@ -58,6 +58,9 @@ struct twZnvScanState {
   bool previewSawObject = false;
   // The running preview has posted its top and widths.
   bool previewReported = false;
+  // A planar scan has ended a frame before its last and waits for the
+  // scanner tool to start the next: no frame runs, yet the scan is not over.
+  bool betweenFrames = false;
 
   // Mesh options taken at the scan start.
   bool deleteFloater = false;

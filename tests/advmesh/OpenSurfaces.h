@@ -2,11 +2,14 @@
 // Open surfaces as scans leave them, for the decimation tests: a noisy
 // height grid, a sphere cap with a hole, and frames of a scanned wavy
 // surface (regular grids with jagged rims, a hole, a one-cell strip and a
-// small island), kept apart or joined into one mesh; and the measures a
-// decimated surface is judged by: doubled faces, edges of three or more
-// faces, thin faces, faces turned over, and how far its boundary moved.
+// small island), kept apart or joined into one mesh, and the shared scan's
+// meshes as shapes; and the measures a decimated surface is judged by:
+// doubled faces, edges of three or more faces, thin faces, faces turned
+// over (against +z, the origin or the original surface), and how far its
+// boundary moved.
 
 #include "MeshFixture.h"
+#include "twScannedShape.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -201,6 +205,17 @@ inline MeshShape Joined(const std::vector<MeshShape>& shapes)
   return out;
 }
 
+// A mesh of the shared scan (its frames or their join) as a shape.
+inline MeshShape FromArrays(const twScannedShape::Mesh& mesh)
+{
+  MeshShape s;
+  for (size_t v = 0; v < mesh.VertexCount(); ++v)
+    s.points.emplace_back(mesh.positions[3 * v], mesh.positions[3 * v + 1], mesh.positions[3 * v + 2]);
+  for (size_t f = 0; f < mesh.FaceCount(); ++f)
+    s.faces.push_back({mesh.faces[3 * f], mesh.faces[3 * f + 1], mesh.faces[3 * f + 2]});
+  return s;
+}
+
 // A mesh's live faces as a shape (its vertex numbering kept).
 inline MeshShape ShapeOf(twTriMesh* mesh)
 {
@@ -310,6 +325,67 @@ inline int TurnedFaces(const MeshShape& s, bool outwards)
     const twVec3f n = (b - a).Cross(c - a);
     const float side = outwards ? n.Dot(a + b + c) : n.z;
     turned += side > 0.0f ? 0 : 1;
+  }
+  return turned;
+}
+
+// Faces of `result` that face against the surface they replace: against
+// both the original face whose centre lies nearest to theirs and the
+// area-weighted normal of the original faces whose centres lie within
+// their reach (the longest distance from their centre to a corner, at
+// least two mean sides of the original).  For surfaces that are neither
+// height fields nor spheres: a scan of a shape with a handle and a fin,
+// where either measure alone can be misled beside a thin part whose other
+// side lies within reach.
+inline int TurnedAgainst(const MeshShape& result, const MeshShape& original)
+{
+  const auto centre = [](const MeshShape& s, const std::array<int, 3>& f) {
+    return (s.points[f[0]] + s.points[f[1]] + s.points[f[2]]) * (1.0f / 3.0f);
+  };
+  const auto normal = [](const MeshShape& s, const std::array<int, 3>& f) {
+    return (s.points[f[1]] - s.points[f[0]]).Cross(s.points[f[2]] - s.points[f[0]]);
+  };
+  double sides = 0.0;
+  for (const auto& f : original.faces)
+    sides += (original.points[f[1]] - original.points[f[0]]).Length();
+  const float cell = original.faces.empty() ? 1.0f : float(2.0 * sides / double(original.faces.size()));
+  const auto key = [](int i, int j, int k) {
+    return (int64_t(i) & 0x1FFFFF) | ((int64_t(j) & 0x1FFFFF) << 21) | ((int64_t(k) & 0x1FFFFF) << 42);
+  };
+  std::unordered_map<int64_t, std::vector<int>> cells;
+  for (size_t f = 0; f < original.faces.size(); ++f) {
+    const twVec3f c = centre(original, original.faces[f]);
+    cells[key(int(std::floor(c.x / cell)), int(std::floor(c.y / cell)), int(std::floor(c.z / cell)))].push_back(int(f));
+  }
+  int turned = 0;
+  for (const auto& f : result.faces) {
+    const twVec3f c = centre(result, f);
+    float reach = cell;
+    for (int k = 0; k < 3; ++k)
+      reach = std::max(reach, (result.points[f[k]] - c).Length());
+    const int r = int(std::ceil(reach / cell));
+    const int ci = int(std::floor(c.x / cell)), cj = int(std::floor(c.y / cell)), ck = int(std::floor(c.z / cell));
+    twVec3f around(0.0f, 0.0f, 0.0f);
+    twVec3f nearest(0.0f, 0.0f, 0.0f);
+    float best = 1e30f;
+    for (int i = ci - r; i <= ci + r; ++i)
+      for (int j = cj - r; j <= cj + r; ++j)
+        for (int k = ck - r; k <= ck + r; ++k) {
+          const auto it = cells.find(key(i, j, k));
+          if (it == cells.end())
+            continue;
+          for (int g : it->second) {
+            const float d = (centre(original, original.faces[g]) - c).Length();
+            if (d > reach)
+              continue;
+            around = around + normal(original, original.faces[g]);
+            if (d < best)
+              best = d, nearest = normal(original, original.faces[g]);
+          }
+        }
+    const twVec3f n = normal(result, f);
+    if (n.Dot(around) < 0.0f && n.Dot(nearest) < 0.0f)
+      ++turned;
   }
   return turned;
 }

@@ -454,10 +454,13 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
     twQuadricGeometry::RawNormal(q[0], q[1], q[2], after);
     if (Dot3(before, before) > 0.0 && Dot3(before, after) <= 0.0)
       return true;
-    // Next to the boundary a face may not swing far either: pulled onto the
-    // rim by the boundary planes, a corner can stand a face up across the
-    // surface along the rim (a fold) without turning it over.
-    if (nearRim && Dot3(before, after) < kRimTurnCosine * std::sqrt(Dot3(before, before) * Dot3(after, after)))
+    // Nor may it swing far: a face turned by less than a right angle at
+    // each of a few contractions ends up facing against the surface (a
+    // fold) without ever being turned over by one.  Next to the boundary
+    // the limit is tighter: pulled onto the rim by the boundary planes, a
+    // corner can stand a face up across the surface along the rim.
+    const double turn = nearRim ? kRimTurnCosine : kTurnCosine;
+    if (Dot3(before, after) < turn * std::sqrt(Dot3(before, before) * Dot3(after, after)))
       return true;
     // Compactness, 2√3 |normal| / the sum of the squared sides, is 1 for an
     // equilateral face and 0 on a line.  A face already below the floor may

@@ -13,9 +13,9 @@
 //     vertices, for an edge whose ends share a neighbour off the edge's
 //     faces (or that closes a tetrahedron), when it would leave neither end
 //     a face (the last face of a piece), when it would turn a face over
-//     or leave a face with its corners (nearly) on one line, and, with an
-//     end on the boundary, when it would swing a face it moves by more
-//     than 30 degrees.  Boundary edges contract like any other; the
+//     or leave a face with its corners (nearly) on one line, and when it
+//     would swing a face it moves by more than 45 degrees (30 with an end
+//     on the boundary).  Boundary edges contract like any other; the
 //     boundary planes keep the rim in shape.  A refused candidate is not deleted: it stays in its
 //     vertices' lists and comes back when a contraction next to it rates it
 //     again.
@@ -65,9 +65,12 @@ public:
   // A face that would be left less compact than this (and less than it
   // was) refuses the contraction: its corners lie nearly on one line.
   static constexpr double kCompactnessFloor = 1e-3;
-  // A contraction with an end on the boundary may turn no face it moves by
-  // more than the angle of this cosine (30 degrees): in steps of up to 90
-  // degrees a face beside the rim could be stood up across the surface.
+  // A contraction may turn no face it moves by more than the angle of this
+  // cosine (45 degrees): in steps of up to 90 degrees a face can be folded
+  // against the surface without being turned over by any one of them.
+  static constexpr double kTurnCosine = 0.7071;
+  // With an end on the boundary the limit is 30 degrees: there a face could
+  // be stood up across the surface in one step.
   static constexpr double kRimTurnCosine = 0.866;
 
 protected:

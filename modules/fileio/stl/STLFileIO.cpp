@@ -13,9 +13,9 @@
 #include "twFileNotices.h"
 #include "twFileUtil.h"
 #include "twImportExportData.h"
-#include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twSafeFileWriter.h"
+#include "twSceneContents.h"
 #include "twStlParser.h"
 #include "twStlWelder.h"
 #include "twStlWriter.h"
@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr int kPointClouds = 0x11000000;
 constexpr int kMeshes = 0x12000000;
 constexpr int kConstrainedMeshes = 0x1A000000;
 constexpr int kFlagStlMergeTolerance = 0x46000;
@@ -214,41 +213,32 @@ std::vector<twTriMesh*> STLFileIO::ExportedMeshes(int kind, bool selectedOnly)
   return chosen;
 }
 
-int STLFileIO::PointClouds(bool selectedOnly)
-{
-  twDataBaseMgr* database = app_ ? app_->GetDataBaseMgr() : nullptr;
-  twPointMgr* points = database ? database->GetPointMgr() : nullptr;
-  if (!points)
-    return 0;
-  int clouds = 0;
-  int index;
-  for (bool more = points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
-    twPointSet* set = points->GetPointSet(index);
-    if (!set || (set->GetKind() & 0xFF000000u) != static_cast<uint32_t>(kPointClouds))
-      continue;
-    if ((selectedOnly && !set->IsSelected()) || set->GetNumLiveElements() == 0)
-      continue;
-    ++clouds;
-  }
-  return clouds;
-}
-
 bool STLFileIO::Export(twImportExportData* request)
 {
   if (!request || !Meshes())
     return false;
+  const std::wstring path = PathOf(*request);
+  const bool selectedOnly = request->selectedOnly != 0;
   const int kind = request->asMesh ? kMeshes : (request->asConstrainedMesh ? kConstrainedMeshes : 0);
+  const std::vector<twTriMesh*> chosen = kind ? ExportedMeshes(kind, selectedOnly) : std::vector<twTriMesh*>();
+  uint64_t live = 0;
+  for (twTriMesh* mesh : chosen)
+    if (twTriSet* faces = mesh->GetTriSet())
+      live += static_cast<uint64_t>(faces->GetNumLiveElements());
+  // A file of no facets would pass for the scene's export while all the
+  // scene holds is lost: whether the type cannot hold it (clouds) or the
+  // request leaves it out (another kind, an empty selection), nothing is
+  // written and the path is not touched.
+  twDataBaseMgr* database = app_->GetDataBaseMgr();
+  if (live == 0) {
+    const twSceneContents held = twSceneContents::Of(database);
+    if (held.Any()) {
+      twFileNotice::PostNotCarried(app_, twFileNotice::kNotCarried, path, held);
+      return false;
+    }
+  }
   if (kind == 0)
     return false;
-  const std::wstring path = PathOf(*request);
-  const std::vector<twTriMesh*> chosen = ExportedMeshes(kind, request->selectedOnly != 0);
-  // A file of no facets would pass for the scene's export while the
-  // clouds it holds are lost: refused before the path is touched.
-  const int clouds = PointClouds(request->selectedOnly != 0);
-  if (chosen.empty() && clouds > 0) {
-    twFileNotice::PostNotCarried(app_, twFileNotice::kNotCarried, path, clouds, 0);
-    return false;
-  }
   twSafeFileWriter out;
   if (!out.Open(twWideToUtf8(path)))
     return false;
@@ -261,10 +251,6 @@ bool STLFileIO::Export(twImportExportData* request)
   bool written = true;
   try {
     if (request->binaryFormat) {
-      uint64_t live = 0;
-      for (twTriMesh* mesh : chosen)
-        if (twTriSet* faces = mesh->GetTriSet())
-          live += static_cast<uint64_t>(faces->GetNumLiveElements());
       writer.BeginBinary(static_cast<uint32_t>(live));
       uint64_t records = 0;
       for (twTriMesh* mesh : chosen)
@@ -288,7 +274,10 @@ bool STLFileIO::Export(twImportExportData* request)
   // the writer drops its temporary and the old file stays.
   if (!written || !out.Commit())
     return false;
-  if (clouds > 0)
-    twFileNotice::PostNotCarried(app_, twFileNotice::kLeftOut, path, clouds, 0);
+  // What the request took that STL cannot hold.
+  twSceneContents taken = twSceneContents::Of(database, selectedOnly);
+  taken.meshes = taken.constrainedMeshes = 0;
+  if (taken.Any())
+    twFileNotice::PostNotCarried(app_, twFileNotice::kLeftOut, path, taken);
   return true;
 }

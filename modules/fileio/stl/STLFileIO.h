@@ -11,10 +11,12 @@
 // holds, and the host gets one notice saying so (twFileNotice::kReadInPart,
 // counting facets).
 //
-// STL holds triangles only.  An export of a scene whose point clouds are
-// all it has writes nothing (an old file at the path stays) and says so;
-// one that writes meshes beside clouds says the clouds were left out
-// (twFileNotice::kNotCarried, kLeftOut).
+// STL holds triangles only.  An export that would write no facet of a
+// scene that holds something (clouds only, meshes of the other kind, an
+// empty selection) writes nothing (an old file at the path stays) and says
+// so; one that writes meshes beside clouds or analytic surfaces it was
+// asked for says they were left out (twFileNotice::kNotCarried, kLeftOut).
+// An empty scene still gives a file of no facets.
 
 #include "twFileIOAdaptor.h"
 
@@ -37,7 +39,4 @@ private:
   void Fill(twTriMesh& mesh, twStlMesh&& welded, bool merged);
   // The manager's meshes of exactly this kind word, ascending by index.
   std::vector<twTriMesh*> ExportedMeshes(int kind, bool selectedOnly);
-  // The scene's point clouds with at least one live point (the selected
-  // ones only when asked).
-  int PointClouds(bool selectedOnly);
 };
