@@ -58,6 +58,15 @@ QString ScanFileIncomplete(const QString& dump)
       .arg(dump);
 }
 
+// The scanner could not create the raw scan file, so it started nothing.
+QString ScanFileNotCreated(const QString& folder)
+{
+  const QString where = folder.isEmpty() ? QString() : QStringLiteral(" in \"%1\"").arg(folder);
+  return QStringLiteral("The raw scan file cannot be created%1: no scan was started. Check the File Path and "
+                        "File Base Name in User Options and the room on the disk, then scan again.")
+      .arg(where);
+}
+
 }  // namespace
 
 CMaskDlg::CMaskDlg(CKernelCalls& kernel, CCorvaneApp* app, QWidget* parent)
@@ -346,6 +355,20 @@ void CMaskDlg::ScannerFailed(const QString& text)
   CUserDialogs::Current().Report(this, text);
 }
 
+void CMaskDlg::ScanDidNotStart()
+{
+  // The scanner itself is as the preview left it: Scan may be pressed again
+  // once the file can be made.
+  SetState(eScanReady);
+  scanFileBroken_ = false;
+  EnableReadyControls(true);
+  EnablePortList(comboPort_->count() > 1);
+  EnablePreview(true);
+  Finish();
+  const wchar_t* folder = kernel_.GetZnvFilePath();
+  CUserDialogs::Current().Report(this, ScanFileNotCreated(folder ? QString::fromWCharArray(folder) : QString()));
+}
+
 void CMaskDlg::OnKernelMessage(const CFiledMessage& filed)
 {
   const twMsg& msg = filed.msg;
@@ -365,8 +388,15 @@ void CMaskDlg::OnKernelMessage(const CFiledMessage& filed)
     ScannerFailed(CCommandTable::String(kStringInitFailed));
     break;
   case 122:
-    // Reported once per scan, before its finish; the scan goes on without
-    // its raw file.  The user hears of it when the scan ends.
+    // Before the start of the scan it means the file could not be made and
+    // no scan began: no start or finish will follow, so the page must not
+    // wait for one.
+    if (theScanState == eScanRequested) {
+      ScanDidNotStart();
+      break;
+    }
+    // Later it is reported once per scan, before its finish; the scan goes
+    // on without its raw file.  The user hears of it when the scan ends.
     scanFileBroken_ = true;
     break;
   case 123:
@@ -604,7 +634,9 @@ void CMaskDlg::OnPreviewScan()
     m_bPreviewSawObject = false;
     m_fUpperLimit = kernel_.SetZnvHeightMax(m_fUpperLimit);
     m_fLowerLimit = kernel_.SetZnvHeightMin(m_fLowerLimit);
-    kernel_.ZnvPlanarPreview();
+    // As for Scan: a preview that could not even be asked for reports nothing.
+    if (!kernel_.ZnvPlanarPreview())
+      ScannerFailed(CCommandTable::String(kStringInitFailed));
   } else {
     // The kernel is busy: nothing starts, so nothing would ever finish.
     Finish();
@@ -621,14 +653,24 @@ void CMaskDlg::OnScan()
     Finish();
     return;
   }
-  std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
-  scanFileBroken_ = false;
-  kernel_.SetZnvPlanarAutoStop(true);
-  kernel_.ZnvPlanarStartScan();
-  theScanState = eScanRequested;
-  EnableReadyControls(false);
-  EnablePortList(false);
-  EnablePreview(false);
+  bool requested = false;
+  {
+    std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+    scanFileBroken_ = false;
+    kernel_.SetZnvPlanarAutoStop(true);
+    requested = kernel_.ZnvPlanarStartScan();
+    if (requested) {
+      theScanState = eScanRequested;
+      EnableReadyControls(false);
+      EnablePortList(false);
+      EnablePreview(false);
+    }
+  }
+  // Without the scanner's record nothing was asked of it, so nothing will
+  // report back: the scanner cannot be reached.  Told outside the lock, so
+  // that the pump does not wait behind the box.
+  if (!requested)
+    ScannerFailed(CCommandTable::String(kStringInitFailed));
 }
 
 void CMaskDlg::OnStop()
