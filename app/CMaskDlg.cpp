@@ -16,6 +16,7 @@
 #include "CUserOptions.h"
 #include "ScanPageState.h"
 
+#include "twFileSystem.h"
 #include "twImportExportData.h"
 
 #include <QCheckBox>
@@ -365,8 +366,12 @@ void CMaskDlg::ScanDidNotStart()
   EnablePortList(comboPort_->count() > 1);
   EnablePreview(true);
   Finish();
-  const wchar_t* folder = kernel_.GetZnvFilePath();
-  CUserDialogs::Current().Report(this, ScanFileNotCreated(folder ? QString::fromWCharArray(folder) : QString()));
+  // An empty folder setting sends the file to the shared scan folder.
+  const wchar_t* setting = kernel_.GetZnvFilePath();
+  QString folder = setting ? QString::fromWCharArray(setting) : QString();
+  if (folder.isEmpty())
+    folder = QString::fromStdString(twScanDumpFolder());
+  CUserDialogs::Current().Report(this, ScanFileNotCreated(folder));
 }
 
 void CMaskDlg::OnKernelMessage(const CFiledMessage& filed)
