@@ -324,6 +324,7 @@ private slots:
   void AFullDiskMidScanLosesNoFrameAndIsToldOnce();
   void AFullDiskThenStopLosesNoFrameAndIsToldOnce();
   void AScanThatCannotStartLeavesThePageUsable();
+  void ADriverThatCannotListItsPortsIsTold();
 
 private:
   // Starts the program on `folder` with the stand-in set to `settings`
@@ -1166,6 +1167,28 @@ void ScanPageTest::AScanThatCannotStartLeavesThePageUsable()
   int frames = 0;
   EachMesh([&](int, twTriMesh& mesh) { frames += mesh.GetTriSet()->GetNumLiveElements() > 0; });
   QCOMPARE(frames, 2);
+}
+
+// The driver cannot even list its serial ports: no search runs, so none
+// can report that it found nothing.  The user is told once all the same,
+// and Preview works again once the driver does.
+void ScanPageTest::ADriverThatCannotListItsPortsIsTold()
+{
+  Start(TW_TEST_BIN_DIR, kStandIn, {});
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY(standIn_->Configure("error.GetIOPortName=-5"));
+  Click("1016");
+  QVERIFY(Until(AllMessagesHandled));
+  QCOMPARE(dialogs_->reports, QStringList{QStringLiteral("Ostrel ZNV scanner initialization failed.")});
+  QCOMPARE(State(), 0);
+  QVERIFY(!page_->m_bBusy);
+  QCOMPARE(Groups(), QStringLiteral("001"));
+
+  QVERIFY(standIn_->Configure("error.GetIOPortName=0"));
+  Click("1016");
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(dialogs_->reports.size(), 1);
 }
 
 QTEST_MAIN(ScanPageTest)
