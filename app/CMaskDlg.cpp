@@ -16,6 +16,7 @@
 #include "CUserOptions.h"
 #include "ScanPageState.h"
 
+#include "twFileSystem.h"
 #include "twImportExportData.h"
 
 #include <QCheckBox>
@@ -56,6 +57,15 @@ QString ScanFileIncomplete(const QString& dump)
   return QStringLiteral("The raw scan file \"%1\" is incomplete: writing it failed during the scan "
                         "(the disk may be full). The frames it lacks are in the scene.")
       .arg(dump);
+}
+
+// The scanner could not create the raw scan file, so it started nothing.
+QString ScanFileNotCreated(const QString& folder)
+{
+  const QString where = folder.isEmpty() ? QString() : QStringLiteral(" in \"%1\"").arg(folder);
+  return QStringLiteral("The raw scan file cannot be created%1: no scan was started. Check the File Path and "
+                        "File Base Name in User Options and the room on the disk, then scan again.")
+      .arg(where);
 }
 
 }  // namespace
@@ -346,6 +356,24 @@ void CMaskDlg::ScannerFailed(const QString& text)
   CUserDialogs::Current().Report(this, text);
 }
 
+void CMaskDlg::ScanDidNotStart()
+{
+  // The scanner itself is as the preview left it: Scan may be pressed again
+  // once the file can be made.
+  SetState(eScanReady);
+  scanFileBroken_ = false;
+  EnableReadyControls(true);
+  EnablePortList(comboPort_->count() > 1);
+  EnablePreview(true);
+  Finish();
+  // An empty folder setting sends the file to the shared scan folder.
+  const wchar_t* setting = kernel_.GetZnvFilePath();
+  QString folder = setting ? QString::fromWCharArray(setting) : QString();
+  if (folder.isEmpty())
+    folder = QString::fromStdString(twScanDumpFolder());
+  CUserDialogs::Current().Report(this, ScanFileNotCreated(folder));
+}
+
 void CMaskDlg::OnKernelMessage(const CFiledMessage& filed)
 {
   const twMsg& msg = filed.msg;
@@ -365,8 +393,15 @@ void CMaskDlg::OnKernelMessage(const CFiledMessage& filed)
     ScannerFailed(CCommandTable::String(kStringInitFailed));
     break;
   case 122:
-    // Reported once per scan, before its finish; the scan goes on without
-    // its raw file.  The user hears of it when the scan ends.
+    // Before the start of the scan it means the file could not be made and
+    // no scan began: no start or finish will follow, so the page must not
+    // wait for one.
+    if (theScanState == eScanRequested) {
+      ScanDidNotStart();
+      break;
+    }
+    // Later it is reported once per scan, before its finish; the scan goes
+    // on without its raw file.  The user hears of it when the scan ends.
     scanFileBroken_ = true;
     break;
   case 123:
@@ -604,7 +639,9 @@ void CMaskDlg::OnPreviewScan()
     m_bPreviewSawObject = false;
     m_fUpperLimit = kernel_.SetZnvHeightMax(m_fUpperLimit);
     m_fLowerLimit = kernel_.SetZnvHeightMin(m_fLowerLimit);
-    kernel_.ZnvPlanarPreview();
+    // As for Scan: a preview that could not even be asked for reports nothing.
+    if (!kernel_.ZnvPlanarPreview())
+      ScannerFailed(CCommandTable::String(kStringInitFailed));
   } else {
     // The kernel is busy: nothing starts, so nothing would ever finish.
     Finish();
@@ -621,14 +658,24 @@ void CMaskDlg::OnScan()
     Finish();
     return;
   }
-  std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
-  scanFileBroken_ = false;
-  kernel_.SetZnvPlanarAutoStop(true);
-  kernel_.ZnvPlanarStartScan();
-  theScanState = eScanRequested;
-  EnableReadyControls(false);
-  EnablePortList(false);
-  EnablePreview(false);
+  bool requested = false;
+  {
+    std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+    scanFileBroken_ = false;
+    kernel_.SetZnvPlanarAutoStop(true);
+    requested = kernel_.ZnvPlanarStartScan();
+    if (requested) {
+      theScanState = eScanRequested;
+      EnableReadyControls(false);
+      EnablePortList(false);
+      EnablePreview(false);
+    }
+  }
+  // Without the scanner's record nothing was asked of it, so nothing will
+  // report back: the scanner cannot be reached.  Told outside the lock, so
+  // that the pump does not wait behind the box.
+  if (!requested)
+    ScannerFailed(CCommandTable::String(kStringInitFailed));
 }
 
 void CMaskDlg::OnStop()

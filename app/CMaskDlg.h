@@ -93,6 +93,9 @@ private:
   // or the wait ran out (the page is then idle and the user told).
   bool WaitForKernel();
   void ScannerFailed(const QString& text);
+  // The scan asked for did not start (its raw file could not be made): the
+  // page is ready again and the user told.
+  void ScanDidNotStart();
   void EndOfScan(int value);
   // Reads the raw scan file of the last scan into the scene, after clearing
   // it when `replaceScene` is set; a file that cannot be read is reported,

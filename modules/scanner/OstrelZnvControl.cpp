@@ -5,7 +5,8 @@
 // Driver calls: every call that can fault goes through twZnvDriver::Guarded
 // and, on a fault, prints "ZnvDrv: <procedure> crashed" and posts {2, 120}
 // (the port search prints only: it reports its outcome as {1, 125} and
-// {2, 121}).  A fault after `scanning` was set clears it again, since no
+// {2, 121}; a port list that cannot be read is the one fault there that
+// posts {2, 120}, since no search follows to report anything).  A fault after `scanning` was set clears it again, since no
 // finish callback will come for a scan the driver never started.
 
 #include "OstrelZnvControl.h"
@@ -320,10 +321,14 @@ bool OstrelZnvControl::doInitializeTask(twTaskDataOstrelZnvControl& record)
   Module& m = M();
   twZnvDriver& d = m.driver;
 
+  // Without the port list there is no search and so no outcome of one to
+  // report: the fault itself is posted, or the requester (the scan page
+  // waiting for its preview or scan) would never hear that nothing runs.
   const std::optional<int32_t> size = twZnvDriver::Guarded([&] { return d.GetIOPortName(nullptr, 0, &portCount); });
   if (!size) {
     std::printf("ZnvDrv: fnProcGetIOPortName crashed (1)\n");
     m.scannerConnected = false;
+    Post(2, kMsgDeviceFault);
     return false;
   }
   portNamesSize = *size;
@@ -331,6 +336,7 @@ bool OstrelZnvControl::doInitializeTask(twTaskDataOstrelZnvControl& record)
   if (!twZnvDriver::Guarded([&] { return d.GetIOPortName(portNames.data(), portNamesSize, &portCount); })) {
     std::printf("ZnvDrv: fnProcGetIOPortName crashed (2)\n");
     m.scannerConnected = false;
+    Post(2, kMsgDeviceFault);
     return false;
   }
   const std::vector<std::pair<std::string, int>> ports = PortList();

@@ -107,6 +107,12 @@ private slots:
       QTest::newRow(qPrintable(QStringLiteral("7 fails %1").arg(code)))
           << 7 << QString::number(code) << 0 << "001" << false;
     QTest::newRow("2 several scanners") << 2 << "123" << 0 << "011" << false;
+    // Starts that report no start: the raw scan file could not be made
+    // (122 before any 126), or the request could not be made at all.
+    QTest::newRow("5 file not made") << 5 << "122" << 1 << "1x1" << false;
+    QTest::newRow("7 file broken") << 7 << "122" << 7 << "" << false;
+    QTest::newRow("1 scan not requested") << 1 << "refused scan" << 0 << "001" << false;
+    QTest::newRow("0 preview not requested") << 0 << "refused preview" << 0 << "001" << false;
   }
   void TheStatesFollowTheTable()
   {
@@ -132,6 +138,12 @@ private slots:
       p.record.scannersFound = event.mid(7).toInt();
       QTest::mouseClick(p.Button("1016"), Qt::LeftButton);
       QVERIFY(p.record.calls.contains(QStringLiteral("SetZnvPortID -1")));
+    } else if (event.startsWith(QLatin1String("refused"))) {
+      p.record.requestsAnswer = false;
+      if (event.endsWith(QLatin1String("preview")))
+        p.page.OnPreviewScan();
+      else
+        p.page.OnScan();
     } else if (event.startsWith(QLatin1String("busy"))) {
       p.record.taskComplete = false;
       if (event.endsWith(QLatin1String("preview")))
@@ -165,8 +177,15 @@ private slots:
     QCOMPARE(p.page.m_bBusy, busy);
     if (event == QLatin1String("119"))
       QCOMPARE(dialogs.reports, QStringList{QStringLiteral("Ostrel ZNV scanner driver not found")});
-    if (event == QLatin1String("120") || event == QLatin1String("121"))
+    if (event == QLatin1String("120") || event == QLatin1String("121") || event.startsWith(QLatin1String("refused")))
       QCOMPARE(dialogs.reports, QStringList{QStringLiteral("Ostrel ZNV scanner initialization failed.")});
+    if (event == QLatin1String("122")) {
+      // Told at once only when no scan runs; a running scan's broken file
+      // is told at its end.
+      QCOMPARE(dialogs.reports.size(), from == 5 ? 1 : 0);
+      if (from == 5)
+        QVERIFY2(dialogs.reports[0].contains(QStringLiteral("cannot be created")), qPrintable(dialogs.reports[0]));
+    }
   }
 
   void ScannersFoundGoToTheTopOfThePortList()

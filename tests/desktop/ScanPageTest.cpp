@@ -323,6 +323,8 @@ private slots:
   void StopBeforeTheFirstLineLeavesNothingToReadBack();
   void AFullDiskMidScanLosesNoFrameAndIsToldOnce();
   void AFullDiskThenStopLosesNoFrameAndIsToldOnce();
+  void AScanThatCannotStartLeavesThePageUsable();
+  void ADriverThatCannotListItsPortsIsTold();
 
 private:
   // Starts the program on `folder` with the stand-in set to `settings`
@@ -342,6 +344,12 @@ private:
   }
   bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, kPatience); }
   int State() const { return int(theScanState.load()); }
+  // Everything the kernel posted has reached the page and been handled.
+  static bool AllMessagesHandled()
+  {
+    std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+    return twApi_GetNumMsg() == 0 && theKernelMessages.empty();
+  }
   // "ready port preview", 1 for enabled.
   QString Groups()
   {
@@ -1085,6 +1093,103 @@ void ScanPageTest::FullDiskInTheSecondFrame(bool stopInTheThird)
 void ScanPageTest::AFullDiskMidScanLosesNoFrameAndIsToldOnce() { FullDiskInTheSecondFrame(false); }
 
 void ScanPageTest::AFullDiskThenStopLosesNoFrameAndIsToldOnce() { FullDiskInTheSecondFrame(true); }
+
+// Scan pressed, and the scan cannot start: the raw scan file cannot be
+// created (its folder lies under a plain file, or the disk is full), or the
+// driver refuses the frame's parameters or the start itself.  No scan runs and no start is
+// reported, so the page must not wait for one: it is usable again, not
+// busy, and the user is told once.  A file that cannot be made leaves the
+// scanner ready for another Scan; a refusing driver is a scanner fault,
+// after which a preview comes first.  With the faults gone the scan runs.
+void ScanPageTest::AScanThatCannotStartLeavesThePageUsable()
+{
+  StartReady({"NumOfPlanes=2", "DumpVRDFlag=1"}, false);
+  if (QTest::currentTestFailed())
+    return;
+  const std::wstring folder = doGetZnvFilePath();
+  QFile plain(Scratch("plain"));
+  QVERIFY(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  const QString unmakeable = Scratch("plain/scans");
+  QVERIFY(doSetZnvFilePath(unmakeable.toStdWString().c_str()));
+  const auto scanThatCannotStart = [&] {
+    const qsizetype told = dialogs_->reports.size();
+    // The start is refused within the request: all it posts is queued
+    // when the click returns.
+    Click("1018");
+    QVERIFY(Until(AllMessagesHandled));
+    QCOMPARE(dialogs_->reports.size(), told + 1);
+    QVERIFY(!page_->m_bBusy);
+    QCOMPARE(page_->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(SceneFaces(), 0);
+  };
+  scanThatCannotStart();
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY2(dialogs_->reports.back().contains(unmakeable), qPrintable(dialogs_->reports.back()));
+  QCOMPARE(State(), 1);
+  QCOMPARE(Groups(), QStringLiteral("111"));
+
+  // The folder put right, but the disk full: the file is made, its first
+  // lines cannot be written, and it is taken back.
+  QVERIFY(doSetZnvFilePath(folder.c_str()));
+  const QStringList before = QDir(QString::fromStdWString(folder)).entryList(QDir::Files);
+  {
+    FileSizeLimit full(16);
+    scanThatCannotStart();
+  }
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY2(dialogs_->reports.back().contains(QString::fromStdWString(folder)), qPrintable(dialogs_->reports.back()));
+  QCOMPARE(State(), 1);
+  QCOMPARE(Groups(), QStringLiteral("111"));
+  QCOMPARE(QDir(QString::fromStdWString(folder)).entryList(QDir::Files), before);
+
+  // The disk has room again; the driver refuses, first the frame's
+  // parameters, then the start: the scanner's fault, told as such.
+  for (const char* refusal : {"error.SetScanParam=-5", "error.DoScanning=-5"}) {
+    QVERIFY(standIn_->Configure(refusal));
+    scanThatCannotStart();
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(dialogs_->reports.back(), QStringLiteral("Ostrel ZNV scanner initialization failed."));
+    QCOMPARE(State(), 0);
+    QCOMPARE(Groups(), QStringLiteral("001"));
+    QVERIFY(standIn_->Configure("error.SetScanParam=0;error.DoScanning=0"));
+    Click("1016");
+    QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  }
+
+  const qsizetype told = dialogs_->reports.size();
+  Click("1018");
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(dialogs_->reports.size(), told);
+  int frames = 0;
+  EachMesh([&](int, twTriMesh& mesh) { frames += mesh.GetTriSet()->GetNumLiveElements() > 0; });
+  QCOMPARE(frames, 2);
+}
+
+// The driver cannot even list its serial ports: no search runs, so none
+// can report that it found nothing.  The user is told once all the same,
+// and Preview works again once the driver does.
+void ScanPageTest::ADriverThatCannotListItsPortsIsTold()
+{
+  Start(TW_TEST_BIN_DIR, kStandIn, {});
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY(standIn_->Configure("error.GetIOPortName=-5"));
+  Click("1016");
+  QVERIFY(Until(AllMessagesHandled));
+  QCOMPARE(dialogs_->reports, QStringList{QStringLiteral("Ostrel ZNV scanner initialization failed.")});
+  QCOMPARE(State(), 0);
+  QVERIFY(!page_->m_bBusy);
+  QCOMPARE(Groups(), QStringLiteral("001"));
+
+  QVERIFY(standIn_->Configure("error.GetIOPortName=0"));
+  Click("1016");
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(dialogs_->reports.size(), 1);
+}
 
 QTEST_MAIN(ScanPageTest)
 #include "ScanPageTest.moc"

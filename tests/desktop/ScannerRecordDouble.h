@@ -165,6 +165,8 @@ public:
   bool deleteDumped = false;
   std::wstring dumpName;
   bool imports = true;
+  // What Preview and Scan answer: false as without the scanner's record.
+  bool requestsAnswer = true;
   twImportExportData importRecord;
 
   int SetZnvPortID(int asked, int* found) override
@@ -189,12 +191,12 @@ public:
   bool ZnvPlanarPreview() override
   {
     calls << QStringLiteral("Preview");
-    return true;
+    return requestsAnswer;
   }
   bool ZnvPlanarStartScan() override
   {
     calls << QStringLiteral("StartScan");
-    return true;
+    return requestsAnswer;
   }
   bool ZnvPlanarStopScan() override
   {

@@ -155,11 +155,23 @@ TEST(ZnvDriverBinding, MissingDriverOrProcedureIsReported)
   }
 }
 
+// Without a port list no scanner is bound, whatever was asked for: the
+// request answers false and the fault is posted once, so that a host
+// waiting for a preview's or a scan's start hears that none comes.
 TEST(ZnvPortSearchFaults, PortListFaultsEndTheSearch)
 {
-  ZnvScannerHost scanner(TW_ZNVDRV, "reset=1;error.GetIOPortName=-5");
-  EXPECT_FALSE(scanner.Run(kCheck, [](auto& r) { r.port = -1; }));
-  EXPECT_NE(scanner.Printed().find("ZnvDrv: fnProcGetIOPortName crashed (1)"), std::string::npos);
+  for (int op : {kCheck, znv_op::kPreview, znv_op::kStart}) {
+    SCOPED_TRACE(op);
+    ZnvScannerHost scanner(TW_ZNVDRV, "reset=1;error.GetIOPortName=-5");
+    EXPECT_FALSE(scanner.Run(op, [](auto& r) {
+      r.port = -1;
+      r.scanKind = 1;
+    }));
+    EXPECT_NE(scanner.Printed().find("ZnvDrv: fnProcGetIOPortName crashed (1)"), std::string::npos);
+    const auto messages = scanner.TakeMessages();
+    EXPECT_EQ(MessagesOf(messages, 2, 120).size(), 1u);
+    EXPECT_TRUE(MessagesOf(messages, 1, 0xA004).empty());
+  }
 }
 
 TEST(ZnvPortSearchFaults, SelectFaultSkipsThePort)
