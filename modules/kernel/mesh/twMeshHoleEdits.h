@@ -7,8 +7,9 @@
 // entries symmetric or naming the hole whose lists hold the edge, hole lists
 // aligned, first faces holding their vertex (-1 for a vertex left without
 // faces) and interior marks telling closed fans from open ones.  An edit
-// that would give an edge a third face, or weld a vertex onto a neighbour,
-// is refused and changes nothing.
+// that would give an edge a third face, weld a vertex onto a neighbour, or
+// make a face without area (corners on one line or one point), is refused
+// and changes nothing.
 
 #include "twTriMesh.h"
 
@@ -47,6 +48,9 @@ private:
 
   static bool IsWellFormed(const twHole& hole);
   static Corner CornerOf(const twHole& hole, int index);
+  // False for a triangle of the three vertices whose corners lie on one
+  // line or one point.
+  bool HasArea(int a, int b, int c);
   // A live vertex whose first face is set; walks need nothing less.
   bool HasFirstFace(int vertex);
   // The faces around the vertex (the cut's walk without the hole); false
