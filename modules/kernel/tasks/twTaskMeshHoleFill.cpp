@@ -406,6 +406,9 @@ void twTaskMeshHoleFill::SmoothAddedVertices(Run& run, const std::vector<const t
   try {
     for (auto& [mesh, vertices] : interior) {
       Aim(laplacian, app_, run.surfaces, *mesh);
+      std::map<int, twVec3f> before;
+      for (const int v : vertices)
+        before.emplace(v, *mesh->GetPointSetSlot(0)->GetPoint(v));
       for (int pass = 0; pass < kLaplacianPasses; ++pass) {
         laplacian.Begin();
         if (!laplacian.ProcessAll(0))
@@ -414,6 +417,9 @@ void twTaskMeshHoleFill::SmoothAddedVertices(Run& run, const std::vector<const t
               break;
         laplacian.End();
       }
+      // A patch across a thin part (a rod, a narrow slot) can be pulled
+      // flat onto the line between its rims.
+      twFillHoleByEarClippingFunc::KeepFacesOpen(*mesh, before);
       mesh->UpdateNormalsAtVertices(vertices);
       mesh->MarkChanged();
     }

@@ -15,6 +15,7 @@
 #include "twTask.h"
 #include "twTaskDataMeshHoleBridge.h"
 #include "twTaskDataMeshHoleFill.h"
+#include "twTaskDataMeshHoleSelection.h"
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriMeshImpl.h"
@@ -504,6 +505,46 @@ TEST_F(HoleFillTest, FillHoleMovesNoVertexThatWasThereBefore)
     EXPECT_TRUE(p.x == before[v].x && p.y == before[v].y && p.z == before[v].z) << "vertex " << v;
   }
   EXPECT_TRUE(Sound(mesh));
+}
+
+// --- Fill hole with every hole selected, on open pieces --------------------------------------------
+
+// Ragged open pieces side by side in one mesh, every hole selected as the
+// hole commands select them (hole selection, select all), then Fill hole:
+// the rounds of select all, fill and widen.  Across the seeds the rims
+// pinch, run back along themselves and leave tiny pieces; in these rounds
+// the ear clipping, the bridging of long rims and the smoothing between
+// attempts left faces without area (a straight corner clipped over and over
+// into vertices on one point, the ring average laying a lone rim face
+// flat, the final smoothing pulling a thin patch onto a line).  Whatever
+// the fill closes it closes with faces that have area, consumed pieces go
+// rather than collapse, and nothing is left open.
+TEST_F(HoleFillTest, FillingEveryHoleOfRaggedOpenPiecesLeavesNoFaceWithoutArea)
+{
+  constexpr int kSelectAll = 9;
+  for (unsigned seed = 0; seed < 40; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    host.Meshes()->DeleteObject(1, false);
+    twTriMesh* mesh = hole_shapes::RaggedPieces(seed).AddTo(*host.Meshes(), 1);
+    ASSERT_NE(mesh, nullptr);
+    const hole_shapes::FaceFaults before = hole_shapes::CountFaceFaults(*mesh);
+    ASSERT_EQ(before.flat, 0);
+    ASSERT_GT(mesh->GetTriSet()->GetNumHoles(), 0);
+
+    twTaskData* select = host.NewRecord(twTaskDataMeshHoleSelection::kTaskId);
+    ASSERT_NE(select, nullptr);
+    held.push_back(select);
+    select->opCode = kSelectAll;
+    EXPECT_TRUE(host.Run(twTaskDataMeshHoleSelection::kTaskId, select));
+    Run(5);
+
+    const hole_shapes::FaceFaults after = hole_shapes::CountFaceFaults(*mesh);
+    EXPECT_EQ(after.flat, 0);
+    EXPECT_EQ(after.doubled, 0);
+    EXPECT_LE(after.overfullEdges, before.overfullEdges);
+    EXPECT_EQ(mesh->GetTriSet()->GetNumHoles(), 0);
+    EXPECT_TRUE(Sound(mesh));
+  }
 }
 
 TEST_F(HoleFillTest, AutoBridgeSplitsOnlyTheLongSelectedHoles)
