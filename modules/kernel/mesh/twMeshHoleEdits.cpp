@@ -72,6 +72,25 @@ bool twMeshHoleEdits::HasArea(int a, int b, int c)
          !twMeshMeasures::IsFlatTriangle(*vertices->GetPoint(a), *vertices->GetPoint(b), *vertices->GetPoint(c));
 }
 
+int twMeshHoleEdits::FacesOnEdge(int a, int b)
+{
+  // A fan that cannot be walked cannot count them: as many as refuse.
+  if (!FacesAround(a, scratch_))
+    return 3;
+  twTriSetImpl* faces = mesh_.FaceSet();
+  return static_cast<int>(
+      std::count_if(scratch_.begin(), scratch_.end(), [&](int f) { return faces->GetCornerIndex(f, b) >= 0; }));
+}
+
+bool twMeshHoleEdits::SidesHaveOneFace(const std::vector<int>& loop)
+{
+  const size_t n = loop.size();
+  for (size_t k = 0; k < n; ++k)
+    if (FacesOnEdge(loop[k], loop[(k + 1) % n]) != 1)
+      return false;
+  return true;
+}
+
 bool twMeshHoleEdits::HasFirstFace(int vertex)
 {
   twPointSet* vertices = mesh_.VertexSet();
@@ -309,6 +328,11 @@ std::set<int> twMeshHoleEdits::AddHoleEar(int hole, int index, bool updateNormal
     return {};
   if (n == 4 && !HasArea(c.p, c.n, record->vertices[static_cast<size_t>((c.next + 1) % n)]))
     return {};
+  // The two sides the ear leans on must have their one face each: where a
+  // side is an edge of more faces (three faces on one edge, as a scan can
+  // bring in), the ear would be one more there, or the double of a face.
+  if (FacesOnEdge(c.p, c.i) != 1 || FacesOnEdge(c.i, c.n) != 1)
+    return {};
   const float chord = (*vertices->GetPoint(c.n) - *vertices->GetPoint(c.p)).Length();
   // Asked only where it decides: without a stored tolerance the mesh
   // measures (and keeps) its mean edge length, and a shorter hole must not
@@ -481,8 +505,9 @@ bool twMeshHoleEdits::FillThreeEdges(int hole, std::vector<int>& made)
   // One face three times is a lone triangle, whose back is no gap to close.
   if (f[0] == f[1] || f[1] == f[2] || f[0] == f[2])
     return false;
-  // Three corners on one line bound a crack, not a gap a face could cover.
-  if (!HasArea(v[0], v[1], v[2]))
+  // Three corners on one line bound a crack, not a gap a face could cover;
+  // a side that more faces share would get one more.
+  if (!HasArea(v[0], v[1], v[2]) || !SidesHaveOneFace({v[0], v[1], v[2]}))
     return false;
   const int face = AddFace(v[0], v[1], v[2]);
   SetNeighbours(face, f[0], f[1], f[2]);
@@ -515,6 +540,8 @@ bool twMeshHoleEdits::FillFourEdges(int hole, std::vector<int>& made)
     return first ? HasArea(v[0], v[1], v[2]) && HasArea(v[0], v[2], v[3]) && !HasEdge(v[0], v[2])
                  : HasArea(v[0], v[1], v[3]) && HasArea(v[1], v[2], v[3]) && !HasEdge(v[1], v[3]);
   };
+  if (!SidesHaveOneFace({v[0], v[1], v[2], v[3]}))
+    return false;
   if (!usable(fromFirst)) {
     fromFirst = !fromFirst;
     if (!usable(fromFirst))

@@ -7,7 +7,8 @@
 // entries symmetric or naming the hole whose lists hold the edge, hole lists
 // aligned, first faces holding their vertex (-1 for a vertex left without
 // faces) and interior marks telling closed fans from open ones.  An edit
-// that would give an edge a third face, weld a vertex onto a neighbour, or
+// that would give an edge a third face (also where a hole's side already
+// has more than its one face), weld a vertex onto a neighbour, or
 // make a face without area (corners on one line or one point), is refused
 // and changes nothing.
 
@@ -60,6 +61,10 @@ private:
   // broken fan.
   std::vector<int> AdjacentVertices(int vertex);
   bool HasEdge(int a, int b);
+  // The faces on the edge a-b, counted round a's fan (3 when the fan
+  // cannot be walked); and whether each side of the loop has exactly one.
+  int FacesOnEdge(int a, int b);
+  bool SidesHaveOneFace(const std::vector<int>& loop);
   int AddFace(int a, int b, int c);
   void SetNeighbours(int face, int ab, int bc, int ca);
   // The neighbour entry of the face for its edge from -> to.
