@@ -547,23 +547,14 @@ TEST_F(HoleFillTest, FillingEveryHoleOfRaggedOpenPiecesLeavesNoFaceWithoutArea)
   }
 }
 
-// A ragged piece of a 0.1 grid with a second layer welded onto its
-// vertices, as overlapping frames joined where their points meet: the
-// edge 2-4 carries three faces, and the rims run along sides that faces
-// elsewhere share.  The fill leaned ears and three-sided fills on such
+// On the welded patch the rims run along sides that faces elsewhere share.
+// The fill leaned ears and three-sided fills on such
 // sides, giving their edges one face more, or doubling a face there.
 // Fill hole adds no face to an edge that has more than one already.
 TEST_F(HoleFillTest, FillingAroundEdgesOfThreeFacesCrowdsThemNoFurther)
 {
   constexpr int kSelectAll = 9;
-  MeshShape shape;
-  shape.points = {{0.0f, 0.0f, 0.0121665f}, {0.1f, 0.0f, 0.0241791f},  {0.1f, 0.1f, 0.0234677f},
-                  {0.0f, 0.1f, 0.0126589f}, {0.2f, 0.1f, 0.0221182f},  {0.1f, 0.2f, 0.0174820f},
-                  {0.2f, 0.2f, 0.0197732f}, {0.2f, 0.3f, 0.00331455f}, {0.3f, 0.2f, 0.00863763f},
-                  {0.3f, 0.3f, 0.00151691f}, {0.3f, 0.1f, 0.0158990f}, {0.4f, 0.2f, 0.00480369f}};
-  shape.faces = {{0, 1, 2}, {0, 2, 3}, {1, 4, 2}, {3, 2, 5}, {2, 4, 6}, {2, 6, 5},   {5, 6, 7},
-                 {6, 8, 9}, {6, 9, 7}, {1, 10, 4}, {2, 4, 8}, {2, 8, 6}, {4, 10, 11}, {4, 11, 8}};
-  twTriMesh* mesh = shape.AddTo(*host.Meshes(), 1);
+  twTriMesh* mesh = hole_shapes::WeldedPatch().AddTo(*host.Meshes(), 1);
   ASSERT_NE(mesh, nullptr);
   const hole_shapes::FaceFaults before = hole_shapes::CountFaceFaults(*mesh);
   ASSERT_GT(before.overfullEdges, 0);

@@ -166,6 +166,18 @@ MeshShape RaggedPieces(unsigned seed)
   return shape;
 }
 
+MeshShape WeldedPatch()
+{
+  MeshShape shape;
+  shape.points = {{0.0f, 0.0f, 0.0121665f}, {0.1f, 0.0f, 0.0241791f},  {0.1f, 0.1f, 0.0234677f},
+                  {0.0f, 0.1f, 0.0126589f}, {0.2f, 0.1f, 0.0221182f},  {0.1f, 0.2f, 0.0174820f},
+                  {0.2f, 0.2f, 0.0197732f}, {0.2f, 0.3f, 0.00331455f}, {0.3f, 0.2f, 0.00863763f},
+                  {0.3f, 0.3f, 0.00151691f}, {0.3f, 0.1f, 0.0158990f}, {0.4f, 0.2f, 0.00480369f}};
+  shape.faces = {{0, 1, 2}, {0, 2, 3}, {1, 4, 2}, {3, 2, 5}, {2, 4, 6}, {2, 6, 5},   {5, 6, 7},
+                 {6, 8, 9}, {6, 9, 7}, {1, 10, 4}, {2, 4, 8}, {2, 8, 6}, {4, 10, 11}, {4, 11, 8}};
+  return shape;
+}
+
 FaceFaults CountFaceFaults(twTriMesh& mesh)
 {
   FaceFaults faults;

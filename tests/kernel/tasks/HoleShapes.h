@@ -57,6 +57,11 @@ MeshShape CrackedGrid();
 // pieces of a face or two.
 MeshShape RaggedPieces(unsigned seed);
 
+// A ragged piece of a 0.1 grid with a second layer welded onto its
+// vertices, as overlapping frames joined where their points meet: the
+// edge 2-4 carries three faces (its vertices are 0 .. 11).
+MeshShape WeldedPatch();
+
 // What no fill may leave behind, counted over the live faces by vertex
 // index: faces without area (a corner repeated, two corners at one place,
 // or the three on one line), faces with the corners of another, and edges
