@@ -82,6 +82,20 @@ int twMeshHoleEdits::FacesOnEdge(int a, int b)
       std::count_if(scratch_.begin(), scratch_.end(), [&](int f) { return faces->GetCornerIndex(f, b) >= 0; }));
 }
 
+bool twMeshHoleEdits::SidesOfCornerHaveOneFace(int p, int i, int n)
+{
+  // Both sides meet at i: one walk round its fan counts them.
+  if (!FacesAround(i, scratch_))
+    return false;
+  twTriSetImpl* faces = mesh_.FaceSet();
+  int onP = 0, onN = 0;
+  for (const int f : scratch_) {
+    onP += faces->GetCornerIndex(f, p) >= 0;
+    onN += faces->GetCornerIndex(f, n) >= 0;
+  }
+  return onP == 1 && onN == 1;
+}
+
 bool twMeshHoleEdits::SidesHaveOneFace(const std::vector<int>& loop)
 {
   const size_t n = loop.size();
@@ -331,7 +345,7 @@ std::set<int> twMeshHoleEdits::AddHoleEar(int hole, int index, bool updateNormal
   // The two sides the ear leans on must have their one face each: where a
   // side is an edge of more faces (three faces on one edge, as a scan can
   // bring in), the ear would be one more there, or the double of a face.
-  if (FacesOnEdge(c.p, c.i) != 1 || FacesOnEdge(c.i, c.n) != 1)
+  if (!SidesOfCornerHaveOneFace(c.p, c.i, c.n))
     return {};
   const float chord = (*vertices->GetPoint(c.n) - *vertices->GetPoint(c.p)).Length();
   // Asked only where it decides: without a stored tolerance the mesh

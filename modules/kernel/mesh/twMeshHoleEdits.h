@@ -65,6 +65,8 @@ private:
   // cannot be walked); and whether each side of the loop has exactly one.
   int FacesOnEdge(int a, int b);
   bool SidesHaveOneFace(const std::vector<int>& loop);
+  // The same for the two sides p-i and i-n of a corner.
+  bool SidesOfCornerHaveOneFace(int p, int i, int n);
   int AddFace(int a, int b, int c);
   void SetNeighbours(int face, int ab, int bc, int ca);
   // The neighbour entry of the face for its edge from -> to.

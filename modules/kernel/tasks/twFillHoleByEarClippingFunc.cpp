@@ -227,9 +227,10 @@ void twFillHoleByEarClippingFunc::RelaxNeighbourhood(int hole)
     if (v >= 0 && v < count && vertexSet->IsElementUsed(v))
       region.insert(v);
   mesh->GrowVertexSet(region, kRetryRings);
-  std::map<int, twVec3f> before;
+  Positions before;
+  before.reserve(region.size());
   for (const int v : region)
-    before.emplace(v, *vertexSet->GetPoint(v));
+    before.emplace_back(v, *vertexSet->GetPoint(v));
   mesh->ApplyVertexOperation(kPositions, region, 1.0f, kRingAverage);
   // The ring average pulls a boundary vertex onto its neighbours' mean:
   // the corner of a lone face on the rim lands on the line of the face's
@@ -237,7 +238,7 @@ void twFillHoleByEarClippingFunc::RelaxNeighbourhood(int hole)
   KeepFacesOpen(*mesh, before);
 }
 
-void twFillHoleByEarClippingFunc::KeepFacesOpen(twTriMesh& mesh, const std::map<int, twVec3f>& before)
+void twFillHoleByEarClippingFunc::KeepFacesOpen(twTriMesh& mesh, const Positions& before)
 {
   twTriSet* faceSet = mesh.GetTriSet();
   twPointSet* vertexSet = mesh.GetPointSetSlot(0);
@@ -245,11 +246,17 @@ void twFillHoleByEarClippingFunc::KeepFacesOpen(twTriMesh& mesh, const std::map<
     return;
   // A vertex of a face left without area goes back where it was, until
   // every face around the moved vertices has area again.
+  const auto find = [&](int v) {
+    const auto at = std::lower_bound(before.begin(), before.end(), v,
+                                     [](const std::pair<int, twVec3f>& e, int key) { return e.first < key; });
+    return at != before.end() && at->first == v ? &*at : nullptr;
+  };
   std::set<int> restored;
   for (bool again = true; again;) {
     again = false;
     for (const auto& [v, p] : before) {
-      if (restored.count(v))
+      // A face flattened by other vertices is met from one of those.
+      if (restored.count(v) || *vertexSet->GetPoint(v) == p)
         continue;
       for (const int f : mesh.GetVertexFaces(v)) {
         if (f < 0)
@@ -258,8 +265,8 @@ void twFillHoleByEarClippingFunc::KeepFacesOpen(twTriMesh& mesh, const std::map<
         if (HasArea(*vertexSet, t[0], t[1], t[2]))
           continue;
         for (int k = 0; k < 3; ++k) {
-          const auto moved = before.find(t[k]);
-          if (moved != before.end() && restored.insert(t[k]).second) {
+          const auto* moved = find(t[k]);
+          if (moved && restored.insert(t[k]).second) {
             vertexSet->SetPointV(t[k], &moved->second);
             again = true;
           }

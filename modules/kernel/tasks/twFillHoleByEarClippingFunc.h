@@ -31,6 +31,8 @@
 
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 struct twHole;
 
@@ -57,11 +59,12 @@ public:
   // that is gone, or a loop whose vector area is negligible against its
   // perimeter.
   static bool CanCloseSoundly(const twHole& hole, twPointSet& vertices);
-  // After a smoothing: puts back, from `before` (vertex to its position
-  // before the smoothing), the vertices of every face that the smoothing
-  // left without area (its corners on one line or one point), until none
-  // is left; their normals are updated.
-  static void KeepFacesOpen(twTriMesh& mesh, const std::map<int, twVec3f>& before);
+  // After a smoothing: puts back, from `before` (vertices with their
+  // positions before the smoothing, ascending by vertex), the vertices of
+  // every face that the smoothing left without area (its corners on one
+  // line or one point), until none is left; their normals are updated.
+  using Positions = std::vector<std::pair<int, twVec3f>>;
+  static void KeepFacesOpen(twTriMesh& mesh, const Positions& before);
 
 protected:
   // The clipping with its attempts and retries, on a hole known to exist.

@@ -406,9 +406,10 @@ void twTaskMeshHoleFill::SmoothAddedVertices(Run& run, const std::vector<const t
   try {
     for (auto& [mesh, vertices] : interior) {
       Aim(laplacian, app_, run.surfaces, *mesh);
-      std::map<int, twVec3f> before;
+      twFillHoleByEarClippingFunc::Positions before;
+      before.reserve(vertices.size());
       for (const int v : vertices)
-        before.emplace(v, *mesh->GetPointSetSlot(0)->GetPoint(v));
+        before.emplace_back(v, *mesh->GetPointSetSlot(0)->GetPoint(v));
       for (int pass = 0; pass < kLaplacianPasses; ++pass) {
         laplacian.Begin();
         if (!laplacian.ProcessAll(0))

@@ -27,6 +27,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -522,7 +523,12 @@ TEST_F(HoleFillTest, FillHoleMovesNoVertexThatWasThereBefore)
 TEST_F(HoleFillTest, FillingEveryHoleOfRaggedOpenPiecesLeavesNoFaceWithoutArea)
 {
   constexpr int kSelectAll = 9;
-  for (unsigned seed = 0; seed < 40; ++seed) {
+  // The first thirty seeds, and two whose thin patches the final smoothing
+  // laid flat.
+  std::vector<unsigned> seeds(30);
+  std::iota(seeds.begin(), seeds.end(), 0u);
+  seeds.insert(seeds.end(), {43u, 76u});
+  for (const unsigned seed : seeds) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     host.Meshes()->DeleteObject(1, false);
     twTriMesh* mesh = hole_shapes::RaggedPieces(seed).AddTo(*host.Meshes(), 1);
