@@ -321,14 +321,20 @@ bool CCorvaneApp::ExportPath(const QString& chosen, int filterIndex)
   return true;
 }
 
-void CCorvaneApp::OnFileExit()
+bool CCorvaneApp::OfferSaveBeforeLeaving()
 {
   if (IsScanRunning())
     StopRunningScan();
-  if (kernel_.GetBooleanFlag(kFlagModelModified) &&
-      CUserDialogs::Current().AskYesNo(frame_.get(), CCommandTable::String(kSaveQuestion)) == CUserDialogs::Yes &&
-      !OnFileExport())
-    return;  // export cancelled or failed: the model and the program stay
+  // Yes with the export cancelled or failed: the model and the program stay.
+  return !(kernel_.GetBooleanFlag(kFlagModelModified) &&
+           CUserDialogs::Current().AskYesNo(frame_.get(), CCommandTable::String(kSaveQuestion)) == CUserDialogs::Yes &&
+           !OnFileExport());
+}
+
+void CCorvaneApp::OnFileExit()
+{
+  if (!OfferSaveBeforeLeaving())
+    return;
   ActivateView();
   kernel_.ClearAll();
   // The window is still on the call stack of the menu command: it is
@@ -361,9 +367,14 @@ bool CCorvaneApp::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::Close:
-      // The scanner must not go on driving a kernel that is about to go.
-      if (IsScanRunning())
-        StopRunningScan();
+      // The close box leaves as File Exit does: a running scan stops first
+      // (the scanner must not go on driving a kernel that is about to go),
+      // and a modified model is offered for export.  Kept open, the window
+      // saves no layout either.
+      if (!OfferSaveBeforeLeaving()) {
+        event->ignore();
+        return true;
+      }
       break;
     case QEvent::DragEnter: {
       auto* drag = static_cast<QDragEnterEvent*>(event);

@@ -64,8 +64,8 @@ public:
   void Shutdown();
 
 protected:
-  // The main window's close (a running scan is stopped first) and files
-  // dropped on it.
+  // The main window's close (as File Exit: a running scan is stopped and a
+  // modified model offered for export first) and files dropped on it.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -75,6 +75,10 @@ private:
   // The import request itself; false with the program's reason set on
   // `import` when the file did not come in.
   bool ImportThroughKernel(const QString& path, CFileOperation& import);
+  // File Exit and the close box before they go: stops a running scan and
+  // asks to save a modified model; false when the user's export was
+  // cancelled or failed, and the program stays.
+  bool OfferSaveBeforeLeaving();
   void OnHelp();
   void OnAbout();
   bool IsScanRunning() const;

@@ -26,18 +26,18 @@ CExportNaming::Target CExportNaming::Name(const QString& chosen, int filterIndex
   target.known = true;
   const CPathRules::Named named = CPathRules::WithExtension(chosen, extensions[filterIndex - 1]);
   target.path = named.path;
+  // Point-cloud text holds the scene's point clouds as well as the meshes'
+  // vertices, typed extension or not.
+  if (filterIndex == 3)
+    target.asPointCloud = true;
   if (!named.appended) {
     target.base = StripExtension(chosen);
     return target;
   }
   target.base = chosen;
   target.extensionAdded = true;
-  // Point-cloud text written from the meshes' vertices.
-  if (filterIndex == 3) {
+  if (filterIndex == 3)
     target.fileType = kPointCloudText;
-    target.asPointCloud = false;
-    target.asMesh = true;
-  }
   return target;
 }
 

@@ -54,10 +54,19 @@ CFileNotice CFileNotice::FromMessage(const twMsg& msg)
     read.malformed = msg.GetInt(4);
     read.promised = msg.GetInt(5);
   }
-  return CFileNotice(number, path, read);
+  CFileNotice notice(number, path, read);
+  if (number == twFileNotice::kNotCarried || number == twFileNotice::kLeftOut) {
+    notice.pointClouds_ = msg.GetInt(2);
+    notice.meshes_ = msg.GetInt(3);
+    notice.analyticSurfaces_ = msg.GetInt(4);
+  }
+  return notice;
 }
 
-bool CFileNotice::IsFailure() const { return number_ != twFileNotice::kReadInPart; }
+bool CFileNotice::IsFailure() const
+{
+  return number_ != twFileNotice::kReadInPart && number_ != twFileNotice::kLeftOut;
+}
 
 QString CFileNotice::Sentence(bool writing) const
 {
@@ -70,6 +79,10 @@ QString CFileNotice::Sentence(bool writing) const
     case twFileNotice::kWriteFailed:
       return "The file cannot be written; any file already at that path is kept unchanged.";
     case twFileNotice::kImportFailed: return "Nothing in it could be used: the file is not valid.";
+    case twFileNotice::kNotCarried:
+      return "Nothing was written: this type of file cannot hold " + Held() +
+             ", which is all the model holds; any file already at that path is kept unchanged.";
+    case twFileNotice::kLeftOut: return "The file does not hold " + Held() + ": this type of file cannot hold it.";
     case twFileNotice::kReadInPart: {
       const Nouns nouns = NounsOf(path_);
       QStringList parts;
@@ -85,6 +98,19 @@ QString CFileNotice::Sentence(bool writing) const
     }
     default: return QString("The kernel reported problem %1 with the file.").arg(number_);
   }
+}
+
+QString CFileNotice::Held() const
+{
+  QStringList held;
+  if (pointClouds_ > 0)
+    held << (pointClouds_ == 1 ? QString("the point cloud") : "the " + Count(pointClouds_, "point cloud", "point clouds"));
+  if (meshes_ > 0)
+    held << (meshes_ == 1 ? QString("the mesh") : "the " + Count(meshes_, "mesh", "meshes"));
+  if (analyticSurfaces_ > 0)
+    held << (analyticSurfaces_ == 1 ? QString("the analytic surface")
+                                    : "the " + Count(analyticSurfaces_, "analytic surface", "analytic surfaces"));
+  return held.isEmpty() ? QString("what the model holds") : held.join(" and ");
 }
 
 QString CFileNotice::Line(bool writing) const

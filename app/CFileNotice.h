@@ -33,7 +33,14 @@ public:
   QString Line(bool writing) const;
 
 private:
+  // The objects a kNotCarried or kLeftOut notice counts, in words.
+  QString Held() const;
+
   int number_ = 0;
   QString path_;
   twFileNotice::PartialRead read_;
+  // What a kNotCarried or kLeftOut notice counts.
+  int64_t pointClouds_ = 0;
+  int64_t meshes_ = 0;
+  int64_t analyticSurfaces_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <iterator>
@@ -107,8 +108,16 @@ QString CFileOperation::Text(bool succeeded) const
 {
   const bool writing = kind_ == Kind::Export;
   QStringList told;
-  for (const CFileNotice& notice : notices_)
+  // A refusal for what the file cannot hold says already that nothing was
+  // written; the kernel's own failure notice that follows adds nothing.
+  const bool refused = std::any_of(notices_.begin(), notices_.end(), [](const CFileNotice& notice) {
+    return notice.Number() == twFileNotice::kNotCarried;
+  });
+  for (const CFileNotice& notice : notices_) {
+    if (refused && notice.Number() == twFileNotice::kWriteFailed && IsOwnFile(notice))
+      continue;
     told << (IsOwnFile(notice) ? notice.Sentence(writing) : notice.Line(writing));
+  }
   if (!succeeded && !NoticedFailure())
     told << (reason_.isEmpty() ? QString("No reason was given.") : reason_);
   told << lines_;

@@ -42,6 +42,7 @@ bool IsFiled(int code)
     case 119:
     case 120:
     case 121:
+    case 122:
     case 123:
     case 125:
     case 126:

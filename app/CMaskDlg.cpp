@@ -34,6 +34,7 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
 
 bool CMaskDlg::draining_ = false;
 
@@ -47,6 +48,15 @@ constexpr int kStringDriverMissing = 2;
 constexpr int kStringInitFailed = 4;
 constexpr int kStringInch = 5;
 constexpr int kStringMillimetre = 6;
+
+// True whatever became of a read-back: the frames the file lacks are the
+// ones the scanner kept in the scene.
+QString ScanFileIncomplete(const QString& dump)
+{
+  return QStringLiteral("The raw scan file \"%1\" is incomplete: writing it failed during the scan "
+                        "(the disk may be full). The frames it lacks are in the scene.")
+      .arg(dump);
+}
 
 }  // namespace
 
@@ -354,6 +364,11 @@ void CMaskDlg::OnKernelMessage(const CFiledMessage& filed)
   case 121:
     ScannerFailed(CCommandTable::String(kStringInitFailed));
     break;
+  case 122:
+    // Reported once per scan, before its finish; the scan goes on without
+    // its raw file.  The user hears of it when the scan ends.
+    scanFileBroken_ = true;
+    break;
   case 123:
     EnableReadyControls(false);
     EnablePortList(true);
@@ -445,6 +460,15 @@ void CMaskDlg::EndOfScan(int value)
   case eScanStopped:
     SetState(eScanReady);
     WaitForKernel();
+    // With the dumped frames deleted, the frames of a stopped planar scan
+    // left the scene one by one as they reached the raw scan file, and
+    // nothing else brings them back: they are read back as at the end of a
+    // scan, but into the scene as it stands, since a Stop is no reason to
+    // drop anything else in it.
+    if (value == 2 && kernel_.IsZnvDeleteDumppedModel())
+      ReadBackScan(false);
+    else
+      TellIfScanFileIncomplete();
     EnableReadyControls(true);
     EnablePortList(true);
     EnablePreview(true);
@@ -452,35 +476,15 @@ void CMaskDlg::EndOfScan(int value)
     break;
   case eScanScanning: {
     SetState(eScanReady);
-    const wchar_t* dumpName = kernel_.ScanFileName();
-    QString dump = dumpName ? QString::fromWCharArray(dumpName) : QString();
-    if (kernel_.IsZnvDeleteDumppedModel() && value == 2 && dump.size() > 4) {
-      // The scene is cleared only for a dump that is there to replace it:
-      // with the dumped model deleted, the dump holds the only copy of the
-      // frames.
-      QFile file(dump);
-      twImportExportData* record = kernel_.GetImportData();
-      bool readable = QFileInfo(dump).isFile() && file.open(QIODevice::ReadOnly);
-      file.close();
-      CFileOperation readBack(kernel_, CFileOperation::Kind::Import, dump);
-      bool imported = false;
-      if (readable && record && !CPathRules::TooLong(dump)) {
-        kernel_.ClearAll();
-        record->Reset();
-        record->asMesh = 1;
-        CPathRules::SetRecordPath(*record, dump);
-        record->fileType = kVrdFileType;
-        imported = kernel_.AddImportFile(record) && kernel_.ImportFile(nullptr, 0);
-      }
-      // The import ran synchronously: the kernel's word on the dump is in.
-      imported = readBack.TakeNotices() && imported;
-      if (!imported) {
-        readBack.SetReason(readable ? QStringLiteral("The file is not valid.")
-                                    : QStringLiteral("The file cannot be read."));
-        readBack.AddLine(QStringLiteral("The scan could not be read back from it; the file is kept."));
-      }
-      readBack.Report(this, imported);
-    }
+    // A raw scan file the scanner could not write whole lacks the frames
+    // from the failure on, and those frames were kept in the scene as
+    // their one copy: clearing the scene for the file would lose them
+    // without a word.  The file's frames are read back beside them instead,
+    // so that every frame is there once, as after a Stop.
+    if (kernel_.IsZnvDeleteDumppedModel() && value == 2)
+      ReadBackScan(!scanFileBroken_);
+    else
+      TellIfScanFileIncomplete();
     kernel_.SetTool(kAlignmentTool);
     kernel_.SetShowAll(true);
     kernel_.SelectAllMesh(false);
@@ -499,6 +503,53 @@ void CMaskDlg::EndOfScan(int value)
     SetState(eScanIdle);
     break;
   }
+}
+
+void CMaskDlg::ReadBackScan(bool replaceScene)
+{
+  const wchar_t* dumpName = kernel_.ScanFileName();
+  QString dump = dumpName ? QString::fromWCharArray(dumpName) : QString();
+  if (dump.size() <= 4) {
+    TellIfScanFileIncomplete();
+    return;
+  }
+  // The scene is cleared only for a dump that is there to replace it:
+  // with the dumped model deleted, the dump holds the only copy of the
+  // frames.
+  QFile file(dump);
+  twImportExportData* record = kernel_.GetImportData();
+  bool readable = QFileInfo(dump).isFile() && file.open(QIODevice::ReadOnly);
+  file.close();
+  CFileOperation readBack(kernel_, CFileOperation::Kind::Import, dump);
+  bool imported = false;
+  if (readable && record && !CPathRules::TooLong(dump)) {
+    if (replaceScene)
+      kernel_.ClearAll();
+    record->Reset();
+    record->asMesh = 1;
+    CPathRules::SetRecordPath(*record, dump);
+    record->fileType = kVrdFileType;
+    imported = kernel_.AddImportFile(record) && kernel_.ImportFile(nullptr, 0);
+  }
+  // The import ran synchronously: the kernel's word on the dump is in.
+  imported = readBack.TakeNotices() && imported;
+  if (!imported) {
+    readBack.SetReason(readable ? QStringLiteral("The file is not valid.")
+                                : QStringLiteral("The file cannot be read."));
+    readBack.AddLine(QStringLiteral("The scan could not be read back from it; the file is kept."));
+  }
+  if (std::exchange(scanFileBroken_, false))
+    readBack.AddLine(ScanFileIncomplete(dump));
+  readBack.Report(this, imported);
+}
+
+void CMaskDlg::TellIfScanFileIncomplete()
+{
+  if (!std::exchange(scanFileBroken_, false))
+    return;
+  const wchar_t* dumpName = kernel_.ScanFileName();
+  const QString text = ScanFileIncomplete(dumpName ? QString::fromWCharArray(dumpName) : QString());
+  CUserDialogs::Current().Report(this, text);
 }
 
 bool CMaskDlg::WaitForKernel()
@@ -571,6 +622,7 @@ void CMaskDlg::OnScan()
     return;
   }
   std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
+  scanFileBroken_ = false;
   kernel_.SetZnvPlanarAutoStop(true);
   kernel_.ZnvPlanarStartScan();
   theScanState = eScanRequested;
@@ -721,7 +773,7 @@ void CMaskDlg::OnUnitSelected()
   kernel_.UpdateZnvWidthMin();
   kernel_.UpdateZnvWidthMax();
   kernel_.UpdateZnvWidthPitch();
-  CScanPreferences::WriteProfileInt(QStringLiteral("UnitSelection"), index);
+  CScanPreferences::WriteUnitSelection(index);
   ShowMembers();
 }
 

@@ -94,11 +94,20 @@ private:
   bool WaitForKernel();
   void ScannerFailed(const QString& text);
   void EndOfScan(int value);
+  // Reads the raw scan file of the last scan into the scene, after clearing
+  // it when `replaceScene` is set; a file that cannot be read is reported,
+  // and so is a file the scan could not write whole, in the same box.
+  void ReadBackScan(bool replaceScene);
+  // Tells the user, once per scan, that the raw scan file is incomplete.
+  void TellIfScanFileIncomplete();
 
   CKernelCalls& kernel_;
   CCorvaneApp* app_;
   CScanTimeSearch search_;
   bool waiting_ = false;
+  // The scanner could not write the running scan's raw file whole: the
+  // frames from the failure on are only in the scene.  Not yet told.
+  bool scanFileBroken_ = false;
   static bool draining_;
 
   QComboBox* comboPort_ = nullptr;  // 1009

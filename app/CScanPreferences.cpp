@@ -68,6 +68,20 @@ void CScanPreferences::ApplyUnit(CKernelCalls& kernel, int index)
   kernel.SetZnvUnitInch(!mm);
 }
 
+void CScanPreferences::WriteUnitSelection(int index)
+{
+  constexpr double kMmPerInch = 25.4;
+  const bool wasMm = ProfileInt(QStringLiteral("UnitSelection"), 0) == 1;
+  const bool mm = index == 1;
+  bool ok = false;
+  const double pitch = ProfileText(QStringLiteral("Pitch")).trimmed().toDouble(&ok);
+  // Text that is no positive pitch is no pitch to Reset to Default either;
+  // it stays as it is.
+  if (wasMm != mm && ok && pitch > 0.0)
+    WriteProfileText(QStringLiteral("Pitch"), QString::asprintf("%.8f", mm ? pitch * kMmPerInch : pitch / kMmPerInch));
+  WriteProfileInt(QStringLiteral("UnitSelection"), index);
+}
+
 void CScanPreferences::SetDefaultDumpFolder(CKernelCalls& kernel)
 {
   // The folder the scanner plug-in dumps into when it is given none: a

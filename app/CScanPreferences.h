@@ -30,6 +30,11 @@ public:
   // The scan page's unit settings: 1 millimetre, anything else inch.
   static void ApplyUnit(CKernelCalls& kernel, int index);
 
+  // Stores the unit list's entry as "UnitSelection".  "Pitch" is written in
+  // the unit of the preview that chose it and carries no unit of its own:
+  // it is read in the stored unit, so a stored pitch is converted with it.
+  static void WriteUnitSelection(int index);
+
   // The scanner's dump folder for this user and the base name "znvscan".
   static void SetDefaultDumpFolder(CKernelCalls& kernel);
 

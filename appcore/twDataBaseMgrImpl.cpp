@@ -729,9 +729,12 @@ bool twDataBaseMgrImpl::ExportFile(twImportExportData* request, int)
   }
   if (request->fileType == 1)
     request->fileType = app_->GetLongFlag(0x28003);
-  // Native files are written by the model-file writer.
-  if (IsNativeType(request->fileType) || request->fileType == 24)
-    return SaveModelFile(path.c_str());
+  // Native files are written by the model-file writer, as the type the
+  // request names: a path whose extension says another would otherwise
+  // get no file at all.
+  if (IsNativeType(request->fileType) || request->fileType == twModelFile::kTypeTWM)
+    return SaveModelFile(path,
+                         request->fileType == twModelFile::kTypeTWM ? twModelFile::kTypeTWF : request->fileType);
 
   twImportExportData copy = *request;
   twFileIO* handler = FindExportFileIO(copy.fileType);
@@ -857,6 +860,11 @@ bool twDataBaseMgrImpl::SaveModelFile(const wchar_t* path)
     std::printf("Save unknown format %s\n", twWideToUtf8(file).c_str());
     return false;
   }
+  return SaveModelFile(file, fileType);
+}
+
+bool twDataBaseMgrImpl::SaveModelFile(const std::wstring& file, int fileType)
+{
   LockBusy();
   const twModelFile::Status status = twModelFile::Write(app_, this, object_mgrs_, file, fileType, false);
   UnlockBusy();

@@ -123,6 +123,9 @@ public:
   // export and native save, and the plain lookups of the handler registries.
   bool ExportFile(twImportExportData* request, int mode);
   bool SaveModelFile(const wchar_t* path);
+  // The same with the native type already chosen (an export names it in
+  // its request, whatever the path's extension says).
+  bool SaveModelFile(const std::wstring& path, int fileType);
   twFileIO* FindImportFileIO(int fileType) const;
   twFileIO* FindExportFileIO(int fileType) const;
 

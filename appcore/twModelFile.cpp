@@ -26,6 +26,7 @@
 #include "twObjectMgr.h"
 #include "twObjectRecords.h"
 #include "twSafeFileWriter.h"
+#include "twSceneContents.h"
 #include "twStringConv.h"
 
 #include <cerrno>
@@ -250,7 +251,12 @@ bool WriteSections(const std::map<int, twObjectMgr*>& managers, const std::wstri
     case twModelFile::kTypeTWT:
       return section(kAnalyticSurfaceMgr, kMeshMgr, 0, 1, sel) && section(kMeshMgr, kMeshMgr, 0, 40, sel) &&
              section(kMarkerMgr, fileType, 40, 40, false);
-    case twModelFile::kTypeMeshOnly: return section(kMeshMgr, kMeshMgr, 0, 40, sel);
+    case twModelFile::kTypeMeshOnly:
+      // The host's own model file: its meshes, and the point clouds a user
+      // imported beside them, which would otherwise be lost without a word.
+      // Point records go first, as in the full file; a scene of meshes only
+      // writes the same bytes as ever.
+      return section(kPointMgr, kMeshMgr, 0, 40, sel) && section(kMeshMgr, kMeshMgr, 0, 40, sel);
     default: return false;
   }
 }
@@ -350,6 +356,41 @@ twModelFile::Status twModelFile::ReadMemory(twApp* app, const std::map<int, twOb
   return ReadDocument(app, managers, path, fileType, in, options);
 }
 
+namespace {
+
+// The part of what the scene holds that a file of the type carries: the
+// full file all of it, TWS and TWT meshes and analytic surfaces, the
+// host's own file clouds and meshes, the other types nothing.
+twSceneContents CarriedBy(int fileType, const twSceneContents& held)
+{
+  twSceneContents carried;
+  switch (fileType) {
+    case twModelFile::kTypeTWF:
+    case twModelFile::kTypeTWA: return held;
+    case twModelFile::kTypeTWS:
+    case twModelFile::kTypeTWT:
+      carried.meshes = held.meshes;
+      carried.analyticSurfaces = held.analyticSurfaces;
+      return carried;
+    case twModelFile::kTypeMeshOnly:
+      carried.pointClouds = held.pointClouds;
+      carried.meshes = held.meshes;
+      return carried;
+    default: return carried;
+  }
+}
+
+twSceneContents Without(twSceneContents held, const twSceneContents& carried)
+{
+  held.pointClouds -= carried.pointClouds;
+  held.meshes -= carried.meshes;
+  held.constrainedMeshes -= carried.constrainedMeshes;
+  held.analyticSurfaces -= carried.analyticSurfaces;
+  return held;
+}
+
+}  // namespace
+
 twModelFile::Status twModelFile::Write(twApp* app, twDataBaseMgr* database,
                                        const std::map<int, twObjectMgr*>& managers, const std::wstring& path,
                                        int fileType, bool selectedOnly)
@@ -360,9 +401,21 @@ twModelFile::Status twModelFile::Write(twApp* app, twDataBaseMgr* database,
     if (chosen == kTypeMeshOnly || chosen == kTypeTWA)
       fileType = chosen;
   }
+  // A file that would hold none of what the scene holds must not pass for
+  // the model: nothing is written, the old file stays, and the host hears
+  // what the scene holds.
+  const twSceneContents held = twSceneContents::Of(database);
+  const twSceneContents taken = selectedOnly ? twSceneContents::Of(database, true) : held;
+  const twSceneContents carried = CarriedBy(fileType, taken);
+  if (held.Any() && !carried.Any()) {
+    twFileNotice::PostNotCarried(app, twFileNotice::kNotCarried, path, held);
+    return Status::NotCarried;
+  }
+  const twSceneContents leftOut = Without(taken, carried);
+  // The other native types are never written: no file, so no success.
   if (fileType != kTypeTWF && fileType != kTypeTWA && fileType != kTypeTWS && fileType != kTypeTWT &&
       fileType != kTypeMeshOnly)
-    return Status::Ok;
+    return Status::WriteFailed;
 
   // Curves are brought up to date before they are written.
   UpdateCurves(managers);
@@ -382,5 +435,7 @@ twModelFile::Status twModelFile::Write(twApp* app, twDataBaseMgr* database,
   // Unless committed, the temporary goes with `file` and the target stays.
   if (!ok || !file.Commit())
     return Status::WriteFailed;
+  if (leftOut.Any())
+    twFileNotice::PostNotCarried(app, twFileNotice::kLeftOut, path, leftOut);
   return Status::Ok;
 }

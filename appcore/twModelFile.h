@@ -54,7 +54,9 @@ public:
   static constexpr int kErrorMalformed = twFileNotice::kMalformed;
   static constexpr int kErrorSaveFailed = twFileNotice::kWriteFailed;
 
-  enum class Status { Ok, CannotOpen, Malformed, WriteFailed };
+  // NotCarried: the type holds none of what the scene holds; nothing was
+  // written (the host has been told: twFileNotice::kNotCarried).
+  enum class Status { Ok, CannotOpen, Malformed, WriteFailed, NotCarried };
 
   // Case-insensitive; "TWM" answers kTypeTWM.
   static int NativeFileType(const std::wstring& path);
@@ -91,7 +93,13 @@ public:
 
   // Writes the sections of fileType (1, 2, 6, 7 or 11) and replaces `path`
   // with the result, keeping the previous file as "<path>.bak".
-  // `database` numbers the elements for the records that refer to them.
+  // `database` numbers the elements for the records that refer to them,
+  // and tells what the scene holds: a type that would write none of it
+  // (TWS or TWT of clouds alone, 11 of analytic surfaces alone, and 3 to 5,
+  // which write nothing, of anything) leaves the path alone and answers
+  // NotCarried; one that writes some of it tells what it left out
+  // (twFileNotice::kLeftOut).  Types 3 to 5 of an empty scene answer
+  // WriteFailed: no file is made.
   static Status Write(twApp* app, twDataBaseMgr* database, const std::map<int, twObjectMgr*>& managers,
                       const std::wstring& path, int fileType, bool selectedOnly);
 

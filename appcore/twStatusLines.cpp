@@ -31,6 +31,8 @@ const char* DriverErrorText(int number)
     case 1020: return "File can't be written, the old one is kept";
     case 1021: return "File import failed";
     case 1022: return "File read in part";
+    case 1023: return "File type can't hold the scene, nothing written";
+    case 1024: return "File written without what its type can't hold";
     default: return nullptr;
   }
 }

@@ -9,6 +9,7 @@
 
 #include "twApp.h"
 #include "twMsg.h"
+#include "twSceneContents.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,14 @@ inline constexpr int kImportFailed = 1021;   // the importer read nothing it cou
 // entries (lines, records) skipped as malformed, word 5 the count the file's
 // own header promised, -1 when it states none or was read in full.
 inline constexpr int kReadInPart = 1022;
+// Export by what the chosen type of file can hold, or the request takes:
+// word 2 the point clouds, word 3 the meshes (constrained ones included),
+// word 4 the analytic surfaces of the scene that the file does not hold.
+// kNotCarried: the file would hold none of what the scene holds, so
+// nothing was written and an old file at the path is kept.  kLeftOut: the
+// file was written with what it can hold, without these.
+inline constexpr int kNotCarried = 1023;
+inline constexpr int kLeftOut = 1024;
 
 // Words of a kReadInPart notice.
 struct PartialRead {
@@ -65,6 +74,28 @@ inline void PostPartialRead(twApp* app, const std::wstring& path, const PartialR
   msg.SetInt(4, Clamp(read.malformed));
   msg.SetInt(5, Clamp(read.promised));
   app->SendMsg(&msg);
+}
+
+// Posts {1, 56, number, pooled path, point clouds, meshes, analytic
+// surfaces} for kNotCarried and kLeftOut.
+inline void PostNotCarried(twApp* app, int number, const std::wstring& path, int64_t pointClouds, int64_t meshes,
+                           int64_t analyticSurfaces = 0)
+{
+  if (!app)
+    return;
+  twMsg msg(twMsg::kNotice, kCode);
+  msg.SetInt(0, number);
+  msg.SetPointer(1, app->PoolString(path.c_str()));
+  msg.SetInt(2, Clamp(pointClouds));
+  msg.SetInt(3, Clamp(meshes));
+  msg.SetInt(4, Clamp(analyticSurfaces));
+  app->SendMsg(&msg);
+}
+
+// The same with the counts of `what`.
+inline void PostNotCarried(twApp* app, int number, const std::wstring& path, const twSceneContents& what)
+{
+  PostNotCarried(app, number, path, what.pointClouds, what.AllMeshes(), what.analyticSurfaces);
 }
 
 }  // namespace twFileNotice

@@ -34,6 +34,9 @@
 
 namespace {
 
+using twZnvCode::kFlagScanAutoStop;
+using twZnvCode::kFlagScanFrameStop;
+using twZnvCode::kFlagScanNextFrame;
 using twZnvCode::kMsgDumpFailed;
 using twZnvCode::kMsgScanBegin;
 using twZnvCode::kMsgScanEnd;
@@ -575,6 +578,7 @@ void OstrelZnvControl::AbandonScan()
   if (!s.previewScan && s.planarScan == 1 && m.dump.IsOpen())
     m.dump.Close();
   s.previewScan = false;
+  s.betweenFrames = false;
   s.currentMesh = -1;
   s.scanning = false;
   Post(2, kMsgDeviceFault);
@@ -586,7 +590,18 @@ bool OstrelZnvControl::StopScan()
   Module& m = M();
   Post(1, kMsgScanEnd);
   m.scan.scanFrame = m.scan.frameCount;
-  return StopFrame();
+  const bool stopped = StopFrame();
+  // Stopped in the pause before a frame, the scan gets no finish from the
+  // device; its end is posted here, or the host would wait for it forever.
+  m.mesher.EndBetweenFrames();
+  // What the scan's lines asked of the scanner tool and the tool has not
+  // yet done (end the frame, start the next) belongs to the stopped scan:
+  // left standing it would stop or advance the next scan.
+  if (twApp* app = m.scan.app)
+    for (int flag : {kFlagScanAutoStop, kFlagScanFrameStop, kFlagScanNextFrame})
+      if (app->GetBooleanFlag(flag))
+        app->SetBooleanFlag(flag, false, true);
+  return stopped;
 }
 
 bool OstrelZnvControl::StopFrame()
@@ -683,6 +698,7 @@ bool OstrelZnvControl::Preview(const twTaskDataOstrelZnvControl& record)
   s.gridColumnPitch = area.pitch0;
   s.previewSawObject = false;
   s.previewReported = false;
+  s.betweenFrames = false;
 
   // Events a finished scan left parked belong to no scan now.
   m.parked.Clear();
@@ -747,9 +763,12 @@ bool OstrelZnvControl::StartOrEstimate(twTaskDataOstrelZnvControl& record, bool 
     s.frameAngle = twZnvScanRange::FrameAngle(s.frameAngleSteps, rev);
 
     // Without a preview there is no outline to fit the width to; the
-    // record's own width range stands.
+    // record's own width range stands.  The outline is in the unit of its
+    // preview, which need not be the record's any more: the unit list
+    // stays open between the preview and the scan.
+    const twBox3f outline = twZnvScanRange::InUnit(s.previewBox, s.previewBoxInInch, s.scanInInch);
     if (record.smartWidthSetting &&
-        twZnvScanRange::FrameWidth(s.previewBox, s.frameAngle, record.widthMin, record.widthMax)) {
+        twZnvScanRange::FrameWidth(outline, s.frameAngle, record.widthMin, record.widthMax)) {
       range.Apply(9, record);
       range.Apply(10, record);
       record.widthMinSteps = twZnvScanRange::ToSteps(double(record.widthMinSteps) - 5.0 * record.widthPitchSteps);
@@ -850,6 +869,7 @@ bool OstrelZnvControl::StartOrEstimate(twTaskDataOstrelZnvControl& record, bool 
   std::copy(std::begin(record.gridNormalWeights), std::end(record.gridNormalWeights), s.gridNormalWeights);
   std::printf("Start scan\n");
   s.previewScan = false;
+  s.betweenFrames = false;
   m.parked.Clear();
   s.scanning = true;
   if (!twZnvDriver::Guarded([&] { return d.DoScanning(mode, 0); })) {

@@ -48,7 +48,12 @@ public:
   // Reloads the driver and searches again.
   bool InitializeScanner(twTaskDataOstrelZnvControl& record);
 
+  // Ends the scan: stops the running frame and waits for its finish.  A
+  // planar scan paused between two frames gets no finish from the device;
+  // its end (dump closed, finish posted) is made here.  The scanner tool's
+  // flags the scan raised and the tool has not answered are cleared.
   bool StopScan();
+  // Ends only the running frame; a planar scan then asks for the next.
   bool StopFrame();
 
   // The driver's callbacks.  They never wait for the application lock

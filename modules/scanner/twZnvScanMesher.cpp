@@ -238,6 +238,7 @@ void twZnvScanMesher::PreviewLine(int32_t row, std::span<const twZnv::ScanPoint>
   if (s_.previewMesh < 0 || !Mesh(s_.previewMesh)) {
     s_.previewMesh = CreatePreviewOrRotaryMesh(true, int32_t(points.size()));
     s_.previewBox.MakeEmpty();
+    s_.previewBoxInInch = s_.scanInInch;
   }
   if (measured) {
     s_.topReached = false;
@@ -414,18 +415,32 @@ void twZnvScanMesher::Finish()
   } else {
     FinishMesh();
     if (s_.scanFrame + 1 < s_.frameCount) {
+      s_.betweenFrames = true;
       SetFlag(s_.app, kFlagScanNextFrame);
     } else {
-      if (dump_.IsOpen() && !dump_.Close())
-        Send(s_.app, twMsg(2, kMsgDumpFailed));
-      Send(s_.app, twMsg(1, kMsgScanEnd));
-      Send(s_.app, twMsg::Ints(1, kMsgScanFinished, 2));
+      EndPlanarScan();
     }
   }
   filledRows_.clear();
   s_.previewScan = false;
   s_.currentMesh = -1;
   s_.scanning = false;
+}
+
+void twZnvScanMesher::EndPlanarScan()
+{
+  s_.betweenFrames = false;
+  if (dump_.IsOpen() && !dump_.Close())
+    Send(s_.app, twMsg(2, kMsgDumpFailed));
+  Send(s_.app, twMsg(1, kMsgScanEnd));
+  Send(s_.app, twMsg::Ints(1, kMsgScanFinished, 2));
+}
+
+void twZnvScanMesher::EndBetweenFrames()
+{
+  if (s_.scanning || !s_.betweenFrames)
+    return;
+  EndPlanarScan();
 }
 
 void twZnvScanMesher::FinishAbandoned()

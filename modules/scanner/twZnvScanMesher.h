@@ -32,6 +32,11 @@ public:
   // A scan the requester gave up on: its mesh is finished with what
   // arrived, without the finish messages (the requester posts the fault).
   void FinishAbandoned();
+  // A planar scan stopped in the pause between two of its frames: no frame
+  // runs, so no finish callback will come.  The scan ends here as its last
+  // frame's finish ends it: the dump is closed and the finish posted.
+  // Nothing to do unless the scan is between frames.
+  void EndBetweenFrames();
 
   // Lines dropped since the module loaded.
   int32_t DroppedLines() const { return dropped_; }
@@ -53,6 +58,8 @@ private:
   twTriMesh* Mesh(int index) const;
 
   void FinishMesh();
+  // The end of a planar scan after its last frame, or after a stop.
+  void EndPlanarScan();
   // `heightScale`: heights are judged stretched by it while the bad faces
   // are sorted out (1: as they are).
   void TriangulateGrid(twTriMesh& mesh, const double view[3], double cosLimit, double heightScale = 1.0);

@@ -166,6 +166,14 @@ bool twZnvScanRange::FrameWidth(const twBox3f& box, float frameAngle, float& wid
   return true;
 }
 
+twBox3f twZnvScanRange::InUnit(const twBox3f& box, bool boxInInch, bool inInch)
+{
+  if (box.IsEmpty() || boxInInch == inInch)
+    return box;
+  const float scale = float(inInch ? 1.0 / kMmPerInch : kMmPerInch);
+  return twBox3f(box.min * scale, box.max * scale);
+}
+
 int32_t twZnvScanRange::PreviewStart(int32_t heightMinSteps, int32_t step)
 {
   if (heightMinSteps <= 0 || step <= 0)

@@ -44,6 +44,9 @@ public:
   // preview's box: its x-z corners (x, -z) projected on (cos, sin), the
   // sensor's width axis at that turntable position.  False for an empty box.
   static bool FrameWidth(const twBox3f& previewBox, float frameAngle, float& widthMin, float& widthMax);
+  // `box`, measured in inches when `boxInInch` is set and else in
+  // millimetres, in the unit `inInch` names; an empty box stays empty.
+  static twBox3f InUnit(const twBox3f& box, bool boxInInch, bool inInch);
   // First preview line: the smallest multiple of `step` not below `heightMinSteps`.
   static int32_t PreviewStart(int32_t heightMinSteps, int32_t step);
 

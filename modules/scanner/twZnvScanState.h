@@ -36,6 +36,9 @@ struct twZnvScanState {
   int32_t previewStep = 0;
   int32_t previewStart = 0;
   twBox3f previewBox;
+  // The unit previewBox is in: that of the preview that measured it, which
+  // the unit list may have left behind before the scan asks for it.
+  bool previewBoxInInch = true;
   // Surface-manager indices; -1 none.  Indices, not pointers: the user may
   // delete a scan mesh while the module still remembers it.
   int previewMesh = -1;
@@ -55,6 +58,9 @@ struct twZnvScanState {
   bool previewSawObject = false;
   // The running preview has posted its top and widths.
   bool previewReported = false;
+  // A planar scan has ended a frame before its last and waits for the
+  // scanner tool to start the next: no frame runs, yet the scan is not over.
+  bool betweenFrames = false;
 
   // Mesh options taken at the scan start.
   bool deleteFloater = false;

@@ -20,8 +20,8 @@ class CombinedDecimationTest : public Decimate::Fixture {};
 
 TEST_F(CombinedDecimationTest, LargeModelMethodHalvesAnOddCountDownwards)
 {
-  // 799 faces: the target is 399, not 400.  Boundary planes keep the rim,
-  // so every contraction removes two inner faces and 399 is met exactly.
+  // 799 faces: the target is 399, not 400.  Inner contractions remove two
+  // faces and rim contractions one, so 399 is met exactly.
   MeshShape grid = RollingGrid(20, 20);
   grid.faces.pop_back();
   host.Add(1, grid);

@@ -253,6 +253,44 @@ TEST_F(DecimateMethodsTest, VertexRemovalByValence)
   EXPECT_EQ(host.Faces(1), 8);
 }
 
+// Two inner vertices a (0) and b (1), two apart, in a disc whose other
+// edges are all longer; b's face (b, c, d) has c and d `below` under the
+// line y = 0 through the middle of a and b, far out to one side.
+MeshShape ShortEdgeBesideALine(float below)
+{
+  MeshShape s;
+  s.points = {{0, -1, 0},  {0, 1, 0},  {3, -below, 0}, {6, -below, 0},
+              {3, 6, 0},   {-3, 6, 0}, {-4, 0, 0},     {0, -5, 0}};
+  const int a = 0, b = 1, c = 2, d = 3, q = 4, r = 5, t = 6, u = 7;
+  s.faces = {{b, a, c}, {b, c, d}, {b, d, q}, {b, q, r}, {b, r, t}, {b, t, a}, {a, t, u}, {a, u, c}};
+  return s;
+}
+
+TEST_F(DecimateMethodsTest, AContractionThatLeavesAFaceNearlyOnALineIsRefused)
+{
+  // Method 4 contracts the short edge (a, b) at its middle, (0, 0): face
+  // (b, c, d) keeps its side either way, but with c and d a thousandth
+  // under the line its corners would end nearly on one line.
+  struct Row {
+    std::string name;
+    float below;
+    int faces;
+  };
+  const Row rows[] = {{"nearly on a line: refused", 0.001f, 8}, {"well under it: contracted", 0.5f, 6}};
+  for (const Row& row : rows) {
+    host.Add(1, ShortEdgeBesideALine(row.below));
+    host.SelectMesh(1);
+    ASSERT_TRUE(host.Run([](auto& r) {
+      r.method = 4;
+      r.scope = 1;
+      r.contractLimit = 2.5f;
+      r.flatnessLimit = -1.0f;
+    })) << row.name;
+    EXPECT_EQ(host.Faces(1), row.faces) << row.name;
+    ExpectSound(1, row.name, false);
+  }
+}
+
 TEST_F(DecimateMethodsTest, ScopesAboveThreeFailForTheContractions)
 {
   for (const int method : {4, 5, 11, 12}) {

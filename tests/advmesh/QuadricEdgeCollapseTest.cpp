@@ -203,20 +203,48 @@ TEST(QuadricEdgeCollapse, AClosedSurfaceStopsAtATetrahedron) {
   }
 }
 
-TEST(QuadricEdgeCollapse, AFlatGridStaysPlanarWithItsBoundaryHeld) {
+// The directed edges of the faces that have no reverse: the boundary.
+std::vector<std::pair<int, int>> BoundaryEdges(const Surface& s) {
+  std::set<std::pair<int, int>> directed;
+  for (const auto& f : s.faces)
+    for (int k = 0; k < 3; ++k)
+      directed.insert({f[k], f[(k + 1) % 3]});
+  std::vector<std::pair<int, int>> out;
+  for (const auto& [a, b] : directed)
+    if (!directed.count({b, a}))
+      out.push_back({a, b});
+  return out;
+}
+
+TEST(QuadricEdgeCollapse, AFlatGridStaysPlanarWithItsBoundaryOnTheOutline) {
+  // Along a straight rim a boundary contraction costs nothing, so the rim
+  // thins out with the inside; its planes keep it on the square and keep
+  // the corners.
   auto model = ModelOf(Grid(12)); // 288 faces, 48 boundary edges
   twQuadricEdgeCollapse simplifier(*model);
   simplifier.Setup();
-  EXPECT_TRUE(simplifier.ReduceTo(120));
+  EXPECT_TRUE(simplifier.ReduceTo(40));
   const Surface result = Survivors(*model);
-  EXPECT_LE(result.faces.size(), 120u);
+  // The last contraction may take two faces past the target.
+  EXPECT_LE(result.faces.size(), 40u);
+  EXPECT_GE(result.faces.size(), 39u);
   EXPECT_TRUE(Manifold(result, false));
-  int boundaryPoints = 0;
-  for (const auto& p : result.points) {
+  for (const auto& p : result.points)
     EXPECT_NEAR(p[2], 0.0f, 1e-6f);
-    boundaryPoints += p[0] == 0 || p[0] == 12 || p[1] == 0 || p[1] == 12;
+  const auto rim = BoundaryEdges(result);
+  EXPECT_LT(rim.size(), 48u);
+  std::set<std::pair<float, float>> corners;
+  for (const auto& [a, b] : rim) {
+    const auto& p = result.points[a];
+    const auto& q = result.points[b];
+    // Both ends on one side of the square.
+    EXPECT_TRUE((p[0] == 0 && q[0] == 0) || (p[0] == 12 && q[0] == 12) || (p[1] == 0 && q[1] == 0) ||
+                (p[1] == 12 && q[1] == 12))
+        << p[0] << "," << p[1] << " - " << q[0] << "," << q[1];
+    if ((p[0] == 0 || p[0] == 12) && (p[1] == 0 || p[1] == 12))
+      corners.insert({p[0], p[1]});
   }
-  EXPECT_EQ(boundaryPoints, 48);
+  EXPECT_EQ(corners.size(), 4u);
   for (const auto& f : result.faces)
     EXPECT_GT(Normal(result, f)[2], 0.0);
 }
@@ -409,6 +437,9 @@ TEST(QuadricEdgeCollapse, ContractionsThatWouldBreakTheSurfaceAreRefused) {
   Surface quad;
   quad.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   quad.faces = {{0, 1, 2}, {0, 2, 3}};
+  Surface triangle;
+  triangle.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  triangle.faces = {{0, 1, 2}};
   // A fan whose rim has a notch at vertex 2: moving the centre onto
   // vertex 1 would turn face (0, 2, 3) over.
   Surface notched;
@@ -419,8 +450,9 @@ TEST(QuadricEdgeCollapse, ContractionsThatWouldBreakTheSurfaceAreRefused) {
   tetrahedron.faces = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
 
   const RefusalCase cases[] = {
-      // Boundary edges held, the diagonal a pinch between two boundary vertices.
-      {"boundary edges and a pinch", quad, {}, 1000.0, 2, 5},
+      // The diagonal alone is free: a pinch between two boundary vertices.
+      {"a pinch", quad, {1, 3}, 1000.0, 2, 1},
+      {"the last face of a piece", triangle, {}, 1000.0, 1, 3},
       {"a face turned over", notched, {2, 3, 4, 5}, 0.0, 5, 1},
       {"a doubled face in a tetrahedron", tetrahedron, {}, 1000.0, 4, 6},
   };
@@ -475,6 +507,135 @@ TEST(QuadricEdgeCollapse, ARefusedCandidateIsRatedAgainWhenItsNeighbourhoodChang
   EXPECT_TRUE(Manifold(result, false));
   for (const auto& f : result.faces)
     EXPECT_GT(Normal(result, f)[2], 0.0);
+}
+
+
+TEST(QuadricEdgeCollapse, AContractionThatLeavesAFaceNearlyOnALineIsRefused) {
+  // Face (a, b, v1) and the boundary edge (v1, v2) of face (b, v2, v1); a
+  // and b locked.  With every error zero the contraction goes to v2's
+  // position, just beside the line through a and b: face (a, b, v1) would
+  // keep its side with a height of 0.0005 over a base of 1.
+  Surface s;
+  s.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0.0005f, 0}};
+  s.faces = {{0, 1, 2}, {1, 3, 2}};
+  struct Row {
+    const char* name;
+    float v2y;
+    size_t facesLeft;
+  };
+  const Row rows[] = {{"nearly on the line: refused", 0.0005f, 2}, {"well off it: contracted", 0.2f, 1}};
+  for (const Row& row : rows) {
+    Surface surface = s;
+    surface.points[3][1] = row.v2y;
+    auto model = ModelOf(surface);
+    model->SetVertexLocked(0, true);
+    model->SetVertexLocked(1, true);
+    twQuadricEdgeCollapse simplifier(*model);
+    simplifier.targetPlacement = 0;
+    simplifier.boundaryWeight = 0.0;
+    simplifier.Setup();
+    simplifier.ReduceTo(1);
+    EXPECT_EQ(Survivors(*model).faces.size(), row.facesLeft) << row.name;
+  }
+}
+
+// The surface's neighbours of v: the corners of its valid faces.
+std::set<int> RingOf(const twStdModel& model, int v) {
+  std::set<int> ring;
+  for (int c : model.Corners(v))
+    for (int k = 0; k < 3; ++k)
+      if (model.Face(c / 3)[k] != v)
+        ring.insert(model.Face(c / 3)[k]);
+  return ring;
+}
+
+// Moves face f's corner `from` to `to` in the model, as a caller that
+// splits a vertex by hand does.
+void Rehang(twStdModel& model, int f, int from, int to) {
+  model.DetachFace(f);
+  for (int k = 0; k < 3; ++k)
+    if (model.Face(f)[k] == from)
+      model.Face(f)[k] = to;
+  model.AttachFace(f);
+  model.FaceInfo(f).flags |= 1;
+}
+
+TEST(QuadricEdgeCollapse, RedistributingEdgesAfterASplitFollowsTheFaces) {
+  // A double hexagonal pyramid: apex 0 over the ring 1..6, apex 8 under
+  // it, and vertex 7 without faces.  Vertex 0 is split by hand: its faces
+  // over 4-5, 5-6 and 6-1 go to 7.  With the faces (0, 4, 7) and (0, 7, 1)
+  // closing the gap, 7 neighbours 0; without them it does not.
+  Surface s;
+  for (int i = 0; i < 7; ++i)
+    s.points.push_back({0, 0, 0});
+  s.points[0] = {0, 0, 1};
+  for (int i = 1; i <= 6; ++i) {
+    const float a = float(i) * 1.0471976f;
+    s.points[i] = {std::cos(a), std::sin(a), 0.05f * float(i % 3)};
+  }
+  s.points.push_back({-0.6f, -0.3f, 0.8f}); // 7
+  s.points.push_back({0, 0, -1});           // 8
+  for (int i = 1; i <= 6; ++i) {
+    const int j = i % 6 + 1;
+    s.faces.push_back({0, i, j});
+    s.faces.push_back({8, j, i});
+  }
+  struct Row {
+    const char* name;
+    bool joined;
+  };
+  for (const Row row : {Row{"7 next to 0", true}, Row{"7 apart from 0", false}}) {
+    auto model = ModelOf(s);
+    twQuadricEdgeCollapse simplifier(*model);
+    simplifier.Setup();
+    // Faces 6, 8, 10 are (0, 4, 5), (0, 5, 6), (0, 6, 1).
+    for (int f : {6, 8, 10})
+      Rehang(*model, f, 0, 7);
+    if (row.joined) {
+      model->NewFace(0, 4, 7, true);
+      model->NewFace(0, 7, 1, true);
+    }
+    twEdgeContraction split;
+    split.v1 = 0;
+    split.v2 = 7;
+    simplifier.RedistributeEdges(split);
+
+    const auto& candidates = simplifier.Candidates();
+    for (int v = 0; v < model->VertexCount(); ++v) {
+      std::multiset<int> ends;
+      for (int node : simplifier.EdgeNodes(v)) {
+        const int e = node >> 1;
+        // Listed at both ends, under the right end.
+        EXPECT_EQ(candidates[e].v[node & 1], v) << row.name << " vertex " << v;
+        ends.insert(candidates[e].v[1 - (node & 1)]);
+        EXPECT_TRUE(simplifier.InHeap(e)) << row.name;
+      }
+      const std::set<int> ring = RingOf(*model, v);
+      EXPECT_EQ(std::set<int>(ends.begin(), ends.end()), ring) << row.name << " vertex " << v;
+      EXPECT_EQ(ends.size(), ring.size()) << row.name << " no pair twice, vertex " << v;
+    }
+    // Every live candidate at both its ends, rated with its ends' quadrics
+    // as they are now (7's is still empty, so its edges take their far
+    // ends' alone).
+    int live = 0;
+    for (int e = 0; e < int(candidates.size()); ++e) {
+      if (candidates[e].v[0] < 0)
+        continue;
+      ++live;
+      for (int k = 0; k < 2; ++k) {
+        const auto nodes = simplifier.EdgeNodes(candidates[e].v[k]);
+        EXPECT_EQ(std::count(nodes.begin(), nodes.end(), 2 * e + k), 1) << row.name;
+      }
+      twErrorQuadric q = simplifier.Quadric(candidates[e].v[0]);
+      q += simplifier.Quadric(candidates[e].v[1]);
+      double best[3];
+      if (q.Optimize(best))
+        EXPECT_EQ(simplifier.Key(e), static_cast<float>(-q.Evaluate(best)))
+            << row.name << " edge " << candidates[e].v[0] << "-" << candidates[e].v[1];
+    }
+    // 18 edges before; 7 takes 5 and 6, shares 1 and 4, and has 0 when joined.
+    EXPECT_EQ(live, row.joined ? 21 : 20) << row.name;
+  }
 }
 
 } // namespace QuadricEdgeCollapseTest

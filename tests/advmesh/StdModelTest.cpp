@@ -151,6 +151,80 @@ TEST(StdModel, AFaceNamingAMissingVertexIsRefused) {
   EXPECT_EQ(asserts, std::vector<std::string>(2, "2 face names a missing vertex"));
 }
 
+TEST(StdModel, DroppingASlotMovesTheLastOneInAndShrinksTheBookkeeping) {
+  // Each row drops one slot of an octahedron whose last vertex (5) and
+  // last face (7) carry marks of their own; dropping the last slot moves
+  // nothing.
+  struct Row {
+    const char* name;
+    bool vertex;
+    int slot;
+  };
+  const Row rows[] = {{"vertex 2", true, 2}, {"the last vertex", true, 5}, {"face 1", false, 1},
+                      {"the last face", false, 7}};
+  for (const Row& row : rows) {
+    auto model = Octahedron();
+    model->VertexInfo(5).mark = 9;
+    model->SetVertexLocked(5, true);
+    model->FaceInfo(7).mark = 7;
+    model->FaceInfo(7).tag = 3;
+    const std::vector<int> lastFaces = Sorted(FacesOf(*model, 5));
+    std::vector<std::vector<int>> listsBefore;
+    for (int v = 0; v < 6; ++v)
+      listsBefore.push_back(Sorted(FacesOf(*model, v)));
+
+    if (row.vertex)
+      model->DropVertex(row.slot);
+    else
+      model->DropFace(row.slot);
+
+    if (row.vertex) {
+      EXPECT_EQ(model->VertexInfoCount(), 5) << row.name;
+      EXPECT_EQ(model->FaceListCount(), 5) << row.name;
+      EXPECT_EQ(model->FaceInfoCount(), 8) << row.name;
+      if (row.slot < 5) {
+        EXPECT_EQ(model->VertexInfo(row.slot).mark, 9) << row.name;
+        EXPECT_TRUE(model->IsVertexLocked(row.slot)) << row.name;
+        EXPECT_EQ(Sorted(FacesOf(*model, row.slot)), lastFaces) << row.name;
+      }
+      // The others keep their lists, and no list is left under two numbers.
+      std::vector<int> corners;
+      for (int v = 0; v < 5; ++v) {
+        if (v != row.slot)
+          EXPECT_EQ(Sorted(FacesOf(*model, v)), listsBefore[v]) << row.name << " vertex " << v;
+        for (int c : model->Corners(v))
+          corners.push_back(c);
+      }
+      const size_t all = corners.size();
+      std::sort(corners.begin(), corners.end());
+      EXPECT_EQ(std::unique(corners.begin(), corners.end()) - corners.begin(), static_cast<long>(all)) << row.name;
+    } else {
+      EXPECT_EQ(model->FaceInfoCount(), 7) << row.name;
+      EXPECT_EQ(model->VertexInfoCount(), 6) << row.name;
+      if (row.slot < 7) {
+        EXPECT_EQ(model->FaceInfo(row.slot).mark, 7) << row.name;
+        EXPECT_EQ(model->FaceInfo(row.slot).tag, 3) << row.name;
+      }
+    }
+  }
+  // A slot the bookkeeping does not have is ignored.
+  auto model = Octahedron();
+  model->DropVertex(6);
+  model->DropVertex(-1);
+  model->DropFace(8);
+  EXPECT_EQ(model->VertexInfoCount(), 6);
+  EXPECT_EQ(model->FaceInfoCount(), 8);
+  // The plain block model keeps no bookkeeping: its drops change nothing.
+  twBlockModel block(3, 1);
+  for (int i = 0; i < 3; ++i)
+    block.NewVertex(float(i), 0, 0);
+  block.NewFace(0, 1, 2, true);
+  block.DropVertex(0);
+  block.DropFace(0);
+  EXPECT_EQ(block.VertexCount(), 3);
+  EXPECT_EQ(block.FaceCount(), 1);
+}
+
 TEST(CandidateHeap, ExtractsTheLargestKeyAndTracksPositions) {
   const float keys[8] = {3, 1, 4, 1.5f, 5, 9, 2, 6};
   twCandidateHeap heap;

@@ -76,6 +76,7 @@ private slots:
   void StartUpFailuresAreTold();
   void FileExitEndsInOrderOrStays();
   void ClosingDuringAScanStopsItFirst();
+  void TheCloseBoxAsksAsFileExit();
   void FileCommandsFollowTheScanState();
   void HelpOpensThePageBesideTheProgram();
   void CommandLineAndDroppedFilesAreImported();
@@ -235,6 +236,55 @@ void AppTest::ClosingDuringAScanStopsItFirst()
       QVERIFY(app->ExitCode() == 0);
       app->Shutdown();
     }
+    theScanState = eScanIdle;
+  }
+}
+
+void AppTest::TheCloseBoxAsksAsFileExit()
+{
+  const QStringList stop = {"SetTool 12306", "wait", "IsTaskComplete", "ZnvPlanarStopScan", "pause 1000"};
+  struct Case {
+    const char* name;
+    ScanPageState scan;
+    bool modified;
+    std::deque<CUserDialogs::Answer> answers;
+    std::deque<ScriptedDialogs::FileChoice> files;
+    bool asks, exportTried, closes;
+  };
+  const Case cases[] = {
+      {"unmodified", eScanIdle, false, {}, {}, false, false, true},
+      {"modified, No", eScanIdle, true, {CUserDialogs::No}, {}, true, false, true},
+      {"modified, Yes, export cancelled", eScanIdle, true, {CUserDialogs::Yes}, {{false, "", 1}}, true, false, false},
+      {"modified, Yes, export fails", eScanIdle, true, {CUserDialogs::Yes}, {{true, Scratch("model"), 2}}, true, true,
+       false},
+      {"scanning, modified, No", eScanScanning, true, {CUserDialogs::No}, {}, true, false, true},
+  };
+  for (const Case& c : cases) {
+    QSettings("Tarnwick", "Corvane").clear();
+    ScriptedDialogs dialogs;
+    AppKernelRecorder kernel;
+    RecordWaits(kernel);
+    auto app = Started(kernel);
+    QVERIFY2(app, c.name);
+    theScanState = c.scan;
+    kernel.modified = c.modified;
+    dialogs.answers = c.answers;
+    dialogs.files = c.files;
+    kernel.Forget();
+
+    QVERIFY2(app->MainFrame()->close() == c.closes, c.name);
+    const QStringList calls = kernel.Calls();
+    QVERIFY2(dialogs.questions == (c.asks ? QStringList{kSaveQuestion} : QStringList{}), c.name);
+    QVERIFY2(calls.contains("ExportFile " + Scratch("model.stl")) == c.exportTried, c.name);
+    // The scan is stopped before the question, as File Exit stops it.
+    if (c.scan == eScanScanning)
+      QVERIFY2(calls.mid(0, stop.size()) == stop, qPrintable(calls.join(", ")));
+    QVERIFY2(app->MainFrame()->isVisible() == !c.closes, c.name);
+    // A window kept open stores no layout and keeps the model.
+    QVERIFY2(LayoutSaved() == c.closes, c.name);
+    QVERIFY2(!calls.contains("ClearAll"), qPrintable(calls.join(", ")));
+    QVERIFY2(kernel.modified == c.modified, c.name);
+    app->Shutdown();
     theScanState = eScanIdle;
   }
 }

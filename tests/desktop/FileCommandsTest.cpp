@@ -123,8 +123,8 @@ void FileCommandsTest::ExportNamesByFilterAndTypedExtension()
     QVERIFY2(t.base == c.base, qPrintable(QString(c.name) + ": " + t.base));
     QVERIFY2(t.fileType == c.type, c.name);
     QVERIFY2(t.extensionAdded == c.added, c.name);
-    // Every export writes meshes; none writes point sets.
-    QVERIFY2(t.asMesh && !t.asPointCloud, c.name);
+    // Every export writes meshes; point-cloud text writes the point clouds too.
+    QVERIFY2(t.asMesh && t.asPointCloud == (c.filter == 3), c.name);
   }
 }
 

@@ -242,6 +242,71 @@ private slots:
     QVERIFY(!p.record.calls.contains(QStringLiteral("ClearAll")));
   }
 
+  // The scanner reports once that it could not write the raw scan file
+  // whole (122) before the scan's finish.  Whatever the end (finished or
+  // stopped, frames read back or left in the scene, the file readable or
+  // not), the scene is not cleared and the user is told once, in one box
+  // naming the file.  The next scan starts with a clean slate.
+  void AnIncompleteScanFileKeepsTheSceneAndIsToldOnce_data()
+  {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("deleteDumped");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("finished, read back") << 7 << true << true;
+    QTest::newRow("finished, frames kept") << 7 << false << true;
+    QTest::newRow("finished, file unreadable") << 7 << true << false;
+    QTest::newRow("stopped, read back") << 6 << true << true;
+    QTest::newRow("stopped, frames kept") << 6 << false << true;
+  }
+  void AnIncompleteScanFileKeepsTheSceneAndIsToldOnce()
+  {
+    QFETCH(int, state);
+    QFETCH(bool, deleteDumped);
+    QFETCH(bool, readable);
+    ScriptedDialogs dialogs;
+    Page p;
+    const QString scratch = QString::fromLocal8Bit(qgetenv("CORVANE_TEST_SCRATCH"));
+    const QString dump = readable ? scratch + QStringLiteral("/short.vrd") : QStringLiteral("/nonexistent/short.vrd");
+    if (readable) {
+      QFile file(dump);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("frames");
+    }
+    p.record.deleteDumped = deleteDumped;
+    p.record.dumpName = dump.toStdWString();
+    theScanState = static_cast<ScanPageState>(state);
+    File(122);
+    File(127, 2);
+    p.page.OnKernelMessageTimer();
+    QCOMPARE(int(theScanState.load()), 1);
+    QVERIFY(!p.record.calls.contains(QStringLiteral("ClearAll")));
+    QCOMPARE(p.record.calls.contains(QStringLiteral("ImportFile")), deleteDumped && readable);
+    QCOMPARE(dialogs.reports.size(), 1);
+    const QString told = dialogs.reports[0];
+    QVERIFY2(told.contains(QStringLiteral("\"%1\" is incomplete").arg(dump)), qPrintable(told));
+    QCOMPARE(told.contains(QStringLiteral("could not be imported")), deleteDumped && !readable);
+
+    // A scan given up on a device fault after its file broke ends in the
+    // fault's box; the next scan, whose file is whole, replaces the scene
+    // as always and tells of no broken file.
+    if (state != 7 || !deleteDumped || !readable)
+      return;
+    theScanState = eScanScanning;
+    File(122);
+    File(120);
+    p.page.OnKernelMessageTimer();
+    QCOMPARE(dialogs.reports.size(), 2);
+    theScanState = eScanReady;
+    p.page.OnScan();
+    QVERIFY(p.record.calls.contains(QStringLiteral("StartScan")));
+    p.record.calls.clear();
+    File(126);
+    File(127, 2);
+    p.page.OnKernelMessageTimer();
+    QCOMPARE(p.record.calls.mid(0, 1), QStringList{QStringLiteral("ClearAll")});
+    QCOMPARE(dialogs.reports.size(), 2);
+  }
+
   void ABoxInsideADrainStartsNoSecondDrain()
   {
     struct Reentering : ScriptedDialogs {

@@ -2,7 +2,8 @@
 // kernel and the mesh, selection and decimation modules: a closed sphere
 // imported from a file, selected with the mesh selection tool by a box in
 // the view, is halved by "Decimate Selected Mesh" and stays a closed,
-// consistent surface that the view draws lit.
+// consistent surface that the view draws lit; the joined frames of a
+// simulated scan, imported from their STL, are halved as soundly.
 
 #include "DesktopScene.h"
 #include "CCorvaneApp.h"
@@ -14,11 +15,13 @@
 #include "MeshTopologyChecker.h"
 #include "ScriptedDialogs.h"
 #include "StdoutText.h"
+#include "twScannedShape.h"
 
 #include "twApi.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
 #include "twMsg.h"
+#include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -233,6 +236,7 @@ private slots:
   void init();
   void cleanup();
   void DecimateHalvesTheSelectedSphereAndKeepsItLit();
+  void DecimateHalvesAnImportedOpenScan();
   void FaceBrushButtonBrushesFacesOfTheSphere();
 
 private:
@@ -373,6 +377,135 @@ void MeshButtonsTest::DecimateHalvesTheSelectedSphereAndKeepsItLit()
            qPrintable(lit.Describe() + QStringLiteral(", %1 changed").arg(changed)));
   qInfo("%d faces imported, %d after decimation; before: %s; after: %s, %d changed", written, after,
         qPrintable(imported.Describe()), qPrintable(lit.Describe()), changed);
+}
+
+// A scan as a user meets it: the joined frames of the shared scan (open,
+// in many pieces, with rims) imported from their STL, selected by a box
+// over the whole scan and halved by the page's Decimate; the halved mesh
+// passes the topology checker and keeps no face with its corners on one
+// line.
+void MeshButtonsTest::DecimateHalvesAnImportedOpenScan()
+{
+  const twScannedShape& scan = twScannedShape::Get();
+  QVERIFY2(scan.Ok(), scan.Error().c_str());
+  const twScannedShape::Summary joined = twScannedShape::Summarize(scan.Joined());
+
+  app_ = std::make_unique<CCorvaneApp>(*kernel_);
+  app_->SetProgramFolder(TW_TEST_BIN_DIR);
+  QVERIFY(app_->InitInstance(false, {}));
+  CMainFrame* frame = app_->MainFrame();
+  QVERIFY(QTest::qWaitForWindowExposed(frame));
+  auto* page = qobject_cast<CMaskDlg*>(app_->scanPage);
+  QVERIFY(page);
+  auto* decimate = page->findChild<QPushButton*>(QStringLiteral("1038"));
+  QVERIFY(decimate);
+  CCorvaneView* view = frame->View();
+  twApi_SetBooleanFlag(kGridShown, 0);
+
+  dialogs_->files = {{true, QString::fromStdString(scan.JoinedStl().string()), kStlFilter}};
+  frame->Action(kImportCommand)->trigger();
+  QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join('\n')));
+  std::set<int> imported;
+  int faces = 0;
+  EachMesh([&](int index, twTriMesh& mesh) {
+    imported.insert(index);
+    faces += mesh.GetTriSet()->GetNumLiveElements();
+    const auto sound = CheckTopology(mesh);
+    QVERIFY2(sound, sound.message());
+  });
+  QCOMPARE(imported.size(), size_t(1));
+  // The import joins equal corners, and drops the few faces that then
+  // repeat a corner.
+  QVERIFY2(faces <= int(joined.faces) && faces * 100 > int(joined.faces) * 99, qPrintable(QString::number(faces)));
+
+  frame->Action(kMeshSelectionCommand)->trigger();
+  QCOMPARE(twApi_GetCurrentToolID(), kMeshSelectionTool);
+  QVERIFY(Until([&] { return decimate->isEnabled(); }));
+
+  // A box round the scan's bounding box as the view shows it.
+  view->Redraw();
+  const std::vector<float>& p = scan.Joined().positions;
+  double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+  for (size_t i = 0; i < p.size(); ++i) {
+    lo[i % 3] = std::min(lo[i % 3], double(p[i]));
+    hi[i % 3] = std::max(hi[i % 3], double(p[i]));
+  }
+  QRectF shown;
+  for (int corner = 0; corner < 8; ++corner) {
+    const double c[3] = {corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1], corner & 4 ? hi[2] : lo[2]};
+    const QPointF at = DesktopPicture::Project(c);
+    shown = shown.isNull() ? QRectF(at, QSizeF(1, 1)) : shown.united(QRectF(at, QSizeF(1, 1)));
+  }
+  QVERIFY2(QRectF(view->rect()).intersects(shown), qPrintable(QString("%1 %2 %3 %4")
+                                                                   .arg(shown.left())
+                                                                   .arg(shown.top())
+                                                                   .arg(shown.right())
+                                                                   .arg(shown.bottom())));
+  const QRect inside = view->rect().adjusted(2, 2, -2, -2);
+  const auto within = [&](QPointF q) {
+    return QPoint(std::clamp(int(q.x()), inside.left(), inside.right()),
+                  std::clamp(int(q.y()), inside.top(), inside.bottom()));
+  };
+  const QPoint from = within(shown.topLeft() - QPointF(10, 10));
+  const QPoint to = within(shown.bottomRight() + QPointF(10, 10));
+  QTest::mousePress(view, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 4; ++step)
+    QTest::mouseMove(view, from + (to - from) * step / 4);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+  QVERIFY(Until([&] { return twApi_IsTaskComplete() && SelectedMeshes() == imported; }));
+
+  const int notices = kernel_->faceCountNotices;
+  QTest::mouseClick(decimate, Qt::LeftButton);
+  QVERIFY(Until([&] { return twApi_IsTaskComplete() && kernel_->faceCountNotices >= notices + 2; }));
+  int after = 0, meshes = 0;
+  twScannedShape::Mesh halved;
+  EachMesh([&](int, twTriMesh& mesh) {
+    ++meshes;
+    after += mesh.GetTriSet()->GetNumLiveElements();
+    const auto sound = CheckTopology(mesh);
+    QVERIFY2(sound, sound.message());
+    twPointSet* vertices = mesh.GetPointSetSlot(0);
+    twTriSet* set = mesh.GetTriSet();
+    for (int v = 0; v < vertices->GetNumElements(); ++v) {
+      const twVec3f& q = *vertices->GetPoint(v);
+      halved.positions.insert(halved.positions.end(), {q.x, q.y, q.z});
+    }
+    for (int f = 0; f < set->GetNumElements(); ++f)
+      if (set->IsElementUsed(f)) {
+        const int* t = set->GetFaceVertices(f);
+        halved.faces.insert(halved.faces.end(), {t[0], t[1], t[2]});
+      }
+  });
+  QCOMPARE(meshes, 1);
+  QVERIFY2(after == faces / 2 || after == faces / 2 - 1, qPrintable(QString::number(after)));
+  const twScannedShape::Summary result = twScannedShape::Summarize(halved);
+  QCOMPARE(result.doubledFaces, size_t(0));
+  QCOMPARE(result.overfullEdges, size_t(0));
+  QCOMPARE(result.repeatedCornerFaces, size_t(0));
+  QCOMPARE(result.zeroAreaFaces, size_t(0));
+  QVERIFY(result.boundaryEdges < joined.boundaryEdges);
+  // No face with its corners nearly on one line.
+  double least = 1.0;
+  for (size_t f = 0; f < halved.FaceCount(); ++f) {
+    double c[3][3];
+    for (int k = 0; k < 3; ++k)
+      for (int a = 0; a < 3; ++a)
+        c[k][a] = halved.positions[3 * size_t(halved.faces[3 * f + k]) + a];
+    double e[3][3], sides = 0;
+    for (int k = 0; k < 3; ++k)
+      for (int a = 0; a < 3; ++a) {
+        e[k][a] = c[(k + 1) % 3][a] - c[k][a];
+        sides += e[k][a] * e[k][a];
+      }
+    const double n[3] = {e[0][1] * e[1][2] - e[0][2] * e[1][1], e[0][2] * e[1][0] - e[0][0] * e[1][2],
+                         e[0][0] * e[1][1] - e[0][1] * e[1][0]};
+    least = std::min(least, sides > 0 ? 3.4641016151377544 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / sides
+                                      : 0.0);
+  }
+  QVERIFY2(least >= 1e-3, qPrintable(QString::number(least)));
+  qInfo("scan of %zu faces, %zu pieces and %zu rim edges written, %d faces imported; %d faces, %zu pieces and %zu rim edges after "
+        "Decimate, least compactness %.4f",
+        joined.faces, joined.pieces, joined.boundaryEdges, faces, after, result.pieces, result.boundaryEdges, least);
 }
 
 // The face brush button chooses its tool, which a stroke over the sphere

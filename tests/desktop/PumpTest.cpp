@@ -105,7 +105,7 @@ void PumpTest::DispatcherFilesTheScanPagesCodes()
       {"driver missing", twMsg::Ints(2, 119), true, ""},
       {"driver fault", twMsg::Ints(2, 120), true, ""},
       {"no port", twMsg::Ints(2, 121), true, ""},
-      {"dump failed", twMsg::Ints(2, 122), false, ""},
+      {"dump failed", twMsg::Ints(2, 122), true, ""},
       {"many scanners", twMsg::Ints(1, 123, 2), true, ""},
       {"scan line", twMsg::Ints(1, 124, 1, 2), false, ""},
       {"scanning", twMsg::Ints(1, 126), true, ""},

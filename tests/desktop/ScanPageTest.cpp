@@ -13,6 +13,7 @@
 #include "CMainFrame.h"
 #include "CMaskDlg.h"
 #include "DesktopPicture.h"
+#include "FileSizeLimit.h"
 #include "ScanPageState.h"
 #include "ScriptedDialogs.h"
 
@@ -23,6 +24,7 @@
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTaskApi.h"
+#include "twTaskDataOstrelZnvControl.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
@@ -140,6 +142,30 @@ int SceneFaces()
   int faces = 0;
   EachMesh([&](int, twTriMesh& mesh) { faces += mesh.GetTriSet()->GetNumLiveElements(); });
   return faces;
+}
+
+// For each of the planar frames' `positions` evenly round the table, the
+// meshes whose points lie on the side that faced the sensor there: one
+// each when every frame is in the scene once.
+std::vector<int> FramesFacing(int positions)
+{
+  std::vector<int> facing(size_t(positions), 0);
+  EachMesh([&](int, twTriMesh& mesh) {
+    if (mesh.GetTriSet()->GetNumLiveElements() == 0)
+      return;
+    double mx = 0, mz = 0;
+    twPointSet& points = *mesh.GetPointSetSlot(0);
+    for (int i = 0; i < points.GetNumElements(); ++i)
+      if (points.IsElementUsed(i)) {
+        mx += points.GetPoint(i)->x;
+        mz += points.GetPoint(i)->z;
+      }
+    for (int k = 0; k < positions; ++k) {
+      const double angle = 2 * std::numbers::pi * k / positions;
+      facing[size_t(k)] += (mx * std::sin(angle) + mz * std::cos(angle)) / std::hypot(mx, mz) > 0.7;
+    }
+  });
+  return facing;
 }
 
 // The scan lines of a mesh, lowest first: its points by height.
@@ -292,6 +318,11 @@ private slots:
   void ADisconnectMidScanKeepsTheFramesInTheDump();
   void AMissingDriverIsTold();
   void AfterAPlanarScanTheAlignmentWaitsForAMergeTask();
+  void StopAfterTheFirstFrameKeepsItInTheScene();
+  void StopAfterTheFirstFrameReadsItBackFromTheDump();
+  void StopBeforeTheFirstLineLeavesNothingToReadBack();
+  void AFullDiskMidScanLosesNoFrameAndIsToldOnce();
+  void AFullDiskThenStopLosesNoFrameAndIsToldOnce();
 
 private:
   // Starts the program on `folder` with the stand-in set to `settings`
@@ -337,6 +368,12 @@ private:
   void MarkAndFinish(int liveIndex);
   // A scan whose device goes silent after 20 lines, given up with Stop.
   void DisconnectMidScan(bool deleteDumped);
+  // Preview, Scan of three planes, Stop once the first frame has ended.
+  void StopAfterTheFirstFrame(bool deleteDumped);
+  // Scan of three planes with the dumped frames deleted, the disk full from
+  // the second frame's sixth line on; the scan runs to its end, or is
+  // stopped in its third frame.
+  void FullDiskInTheSecondFrame(bool stopInTheThird);
 
   ScriptedDialogs* dialogs_ = nullptr;
   scan_page_test::StandIn* standIn_ = nullptr;
@@ -859,6 +896,195 @@ void ScanPageTest::AfterAPlanarScanTheAlignmentWaitsForAMergeTask()
   QVERIFY(!twApi_GetBooleanFlag(0x1100A));
   QVERIFY(scan_page_test::AlignmentWatch::Places() == watch.before);
 }
+
+// Preview, Scan of three planes, and Stop once the first frame has ended:
+// in the pause before the next frame, where no frame runs and the device
+// sends no finish of its own (or, on a machine slow enough to have started
+// the next frame by then, in that frame before its first line).  The page
+// is ready again, the frame scanned is in the scene (the live frame, or
+// with the dumped frames deleted, the frame read back from the raw scan
+// file) beside what the user had there, and Preview and Scan work again.
+void ScanPageTest::StopAfterTheFirstFrame(bool deleteDumped)
+{
+  constexpr int kFrameStop = 0x1A006;
+  constexpr int kNextFrame = 0x1A007;
+  StartReady({"NumOfPlanes=3", deleteDumped ? "DumpVRDFlag=1" : "DumpVRDFlag=0"}, false);
+  if (QTest::currentTestFailed())
+    return;
+  QCOMPARE(bool(isZnvDeleteDumppedModel()), deleteDumped);
+  // A model of the user's beside the scan, which the Stop must leave alone.
+  std::set<int> before;
+  EachMesh([&](int index, twTriMesh&) { before.insert(index); });
+  QVERIFY(app_->ImportPath(Scratch("block.stl")));
+  int block = -1, blockFaces = 0;
+  EachMesh([&](int index, twTriMesh& mesh) {
+    if (!before.count(index)) {
+      block = index;
+      blockFaces = mesh.GetTriSet()->GetNumLiveElements();
+    }
+  });
+  QVERIFY(blockFaces > 0);
+  QVERIFY(standIn_->Configure("step=1"));
+  Click("1018");
+  QVERIFY(Until([&] { return State() == 7; }));
+  std::vector<std::vector<twVec3f>> lines;
+  standIn_->Step(4);
+  QVERIFY(Until([&] { return LiveLines(lines) && lines.size() == 4; }));
+  // The rest of the first frame; each frame's start takes back the lines
+  // left over, so the next frame gets none.
+  standIn_->Step(1 << 20);
+  const auto growing = [] {
+    bool any = false;
+    EachMesh([&](int, twTriMesh& mesh) { any = any || !mesh.GetFlag0(); });
+    return any;
+  };
+  QVERIFY(Until([&] { return !growing() && !twApi_GetBooleanFlag(kFrameStop); }));
+  const bool betweenFrames = twApi_GetBooleanFlag(kNextFrame);
+  Click("1019");
+  QCOMPARE(State(), 6);
+  QVERIFY2(Until([&] { return State() == 1 && !page_->m_bBusy; }),
+           qPrintable(QString("state %1 after a Stop %2").arg(State()).arg(betweenFrames ? "between frames" : "in a frame")));
+  QCOMPARE(Groups(), QStringLiteral("111"));
+  QVERIFY(Find<QPushButton>("1020")->isEnabled());
+  QVERIFY(Find<QPushButton>("222")->isEnabled());
+  QVERIFY(!twApi_GetBooleanFlag(kNextFrame));
+  QVERIFY(dialogs_->reports.isEmpty());
+
+  // The user's model as it was, and the first frame once.
+  int frames = 0, faces = 0;
+  bool blockStayed = false;
+  EachMesh([&](int index, twTriMesh& mesh) {
+    const int live = mesh.GetTriSet()->GetNumLiveElements();
+    if (index == block) {
+      blockStayed = live == blockFaces;
+      return;
+    }
+    frames += live > 0;
+    faces += live;
+  });
+  QVERIFY(blockStayed);
+  QCOMPARE(frames, 1);
+  QVERIFY(faces > 100);
+  const QString dump = QString::fromWCharArray(doGetZNVDumpFileName());
+  QCOMPARE(QFile::exists(dump), deleteDumped);
+  // And in the view: what it shows is the scene as a redraw draws it (the
+  // frame, and none of the scanner's yellow lines left over).
+  CCorvaneView* view = app_->MainFrame()->View();
+  const QImage shown = DesktopPicture::Shown(*view);
+  view->Redraw();
+  glFinish();
+  QVERIFY(DesktopPicture::Shown(*view) == shown);
+
+  // Preview and Scan again, the stand-in running free: all three frames.
+  QVERIFY(standIn_->Configure("step=0"));
+  Click("1016");
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(dialogs_->questions.size(), 1);  // the save question of Preview, answered No
+  Click("1018");
+  QCOMPARE(State(), 5);
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(Groups(), QStringLiteral("111"));
+  frames = 0;
+  EachMesh([&](int, twTriMesh& mesh) { frames += mesh.GetTriSet()->GetNumLiveElements() > 0; });
+  QCOMPARE(frames, 3);
+  QVERIFY(dialogs_->reports.isEmpty());
+}
+
+void ScanPageTest::StopAfterTheFirstFrameKeepsItInTheScene() { StopAfterTheFirstFrame(false); }
+
+void ScanPageTest::StopAfterTheFirstFrameReadsItBackFromTheDump() { StopAfterTheFirstFrame(true); }
+
+// Stop at once after Scan, before the scanner sends a line: nothing was
+// scanned, the raw scan file holds no frame, and the page is ready again
+// without a word about reading it back.
+void ScanPageTest::StopBeforeTheFirstLineLeavesNothingToReadBack()
+{
+  StartReady({"NumOfPlanes=3", "DumpVRDFlag=1"}, false);
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY(standIn_->Configure("step=1"));
+  Click("1018");
+  QVERIFY(Until([&] { return State() == 7; }));
+  Click("1019");
+  QCOMPARE(State(), 6);
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(Groups(), QStringLiteral("111"));
+  QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join(" | ")));
+  QCOMPARE(SceneFaces(), 0);
+}
+
+// The disk fills in the middle of the second of three frames, with the
+// dumped frames deleted: the raw scan file keeps the first frame, the
+// second and third exist only in the scene.  The end of the scan (or a
+// Stop in the third frame) must not throw them away: the frames the file
+// lacks stay, the file's frame is read back beside them, so every frame is
+// in the scene once, and the user is told once that the file is
+// incomplete and where it is.  The next scan, with room on the disk, ends
+// as always: its frames read back in place of the scene, without a word.
+void ScanPageTest::FullDiskInTheSecondFrame(bool stopInTheThird)
+{
+  StartReady({"NumOfPlanes=3", "DumpVRDFlag=1"}, false);
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY(isZnvDeleteDumppedModel());
+  // The scanner tool counts the frames in the record the page set up; it
+  // starts the next frame in the same turn that counts it, and that start
+  // takes back the lines the stand-in was let go for the frame before.
+  const auto* scanner = static_cast<const twTaskDataOstrelZnvControl*>(twApi_GetDefaultTaskData(0x8036));
+  QVERIFY(scanner);
+  QVERIFY(standIn_->Configure("step=1"));
+  Click("1018");
+  QVERIFY(Until([&] { return State() == 7; }));
+  standIn_->Step(1 << 20);
+  QVERIFY(Until([&] { return scanner->frameIndex == 1; }));
+  const QString dump = QString::fromWCharArray(doGetZNVDumpFileName());
+  QVERIFY(QFile::exists(dump));
+  std::vector<std::vector<twVec3f>> lines;
+  standIn_->Step(5);
+  QVERIFY(Until([&] { return LiveLines(lines) && lines.size() == 5; }));
+  {
+    FileSizeLimit full(rlim_t(QFileInfo(dump).size() + 64));
+    standIn_->Step(1 << 20);
+    QVERIFY(Until([&] { return scanner->frameIndex == 2; }));
+  }
+  if (stopInTheThird) {
+    standIn_->Step(6);
+    int third = -1;
+    QVERIFY(Until([&] { return LiveLines(lines, &third) && lines.size() == 6; }));
+    Click("1019");
+    QCOMPARE(State(), 6);
+  } else {
+    standIn_->Step(1 << 20);
+  }
+  QVERIFY(standIn_->Configure("step=0"));
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(Groups(), QStringLiteral("111"));
+
+  QCOMPARE(FramesFacing(3), (std::vector<int>{1, 1, 1}));
+  QCOMPARE(dialogs_->reports.size(), 1);
+  const QString told = dialogs_->reports[0];
+  QVERIFY2(told.contains(dump) && told.contains(QStringLiteral("incomplete")), qPrintable(told));
+  QVERIFY(QFile::exists(dump));
+  if (stopInTheThird)
+    return;
+
+  Click("1018");
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(dialogs_->reports.size(), 1);
+  QCOMPARE(FramesFacing(3), (std::vector<int>{1, 1, 1}));
+  const QString next = QString::fromWCharArray(doGetZNVDumpFileName());
+  QVERIFY(next != dump);
+  int frames = 0;
+  EachMesh([&](int index, twTriMesh& mesh) {
+    const wchar_t* from = Surfaces()->GetObjectDescription(index);
+    frames += mesh.GetTriSet()->GetNumLiveElements() > 0 && from && QString::fromWCharArray(from) == next;
+  });
+  QCOMPARE(frames, 3);
+}
+
+void ScanPageTest::AFullDiskMidScanLosesNoFrameAndIsToldOnce() { FullDiskInTheSecondFrame(false); }
+
+void ScanPageTest::AFullDiskThenStopLosesNoFrameAndIsToldOnce() { FullDiskInTheSecondFrame(true); }
 
 QTEST_MAIN(ScanPageTest)
 #include "ScanPageTest.moc"

@@ -131,6 +131,52 @@ private slots:
     QCOMPARE(other.calls, QStringList{QStringLiteral("Bool 10002 0")});
   }
 
+  // "Pitch" is read in the unit "UnitSelection" names, whichever run
+  // stored it: the unit list converts it along when it changes the unit.
+  void TheUnitListCarriesTheStoredPitchIntoItsUnit_data()
+  {
+    QTest::addColumn<QString>("unit");  // stored "UnitSelection", empty when missing
+    QTest::addColumn<QString>("pitch");  // stored "Pitch", empty when missing
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("expected");  // "Pitch" afterwards, empty when missing
+    QTest::newRow("inch to mm") << "0" << "0.01600000" << 1 << "0.40640000";
+    QTest::newRow("mm to inch") << "1" << "0.50000000" << 0 << "0.01968504";
+    QTest::newRow("no unit stored is inch") << "" << "0.02000000" << 1 << "0.50800000";
+    QTest::newRow("an unknown unit is inch") << "2" << "0.02000000" << 1 << "0.50800000";
+    QTest::newRow("unknown unit to inch") << "2" << "0.02000000" << 0 << "0.02000000";
+    QTest::newRow("the same unit again") << "1" << "0.5" << 1 << "0.5";
+    QTest::newRow("no pitch") << "0" << "" << 1 << "";
+    QTest::newRow("no number") << "0" << "abc" << 1 << "abc";
+    QTest::newRow("zero") << "1" << "0.00000000" << 0 << "0.00000000";
+  }
+  void TheUnitListCarriesTheStoredPitchIntoItsUnit()
+  {
+    QFETCH(QString, unit);
+    QFETCH(QString, pitch);
+    QFETCH(int, selected);
+    QFETCH(QString, expected);
+    if (!unit.isEmpty())
+      CScanPreferences::WriteProfileText(QStringLiteral("UnitSelection"), unit);
+    if (!pitch.isEmpty())
+      CScanPreferences::WriteProfileText(QStringLiteral("Pitch"), pitch);
+    CScanPreferences::WriteUnitSelection(selected);
+    QCOMPARE(CScanPreferences::ProfileInt(QStringLiteral("UnitSelection"), -1), selected);
+    QCOMPARE(CScanPreferences::ProfileText(QStringLiteral("Pitch")), expected);
+    QCOMPARE(Profile().contains("UserPreference/Pitch"), !expected.isEmpty());
+  }
+
+  // Turned to and fro, the stored text does not creep away from the
+  // preview's pitch in its "%.8f" digits.
+  void TheStoredPitchSurvivesTurnsOfTheUnitList()
+  {
+    CScanPreferences::WriteProfileText(QStringLiteral("Pitch"), QStringLiteral("0.01600000"));
+    for (int turn = 0; turn < 50; ++turn) {
+      CScanPreferences::WriteUnitSelection(1);
+      CScanPreferences::WriteUnitSelection(0);
+    }
+    QCOMPARE(CScanPreferences::ProfileText(QStringLiteral("Pitch")), QStringLiteral("0.01600000"));
+  }
+
   void OkWritesEachKeyInItsFormatAndItReadsBack()
   {
     ScannerRecordDouble record;

@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kWriteFailed = 1020;
+constexpr int kNotCarried = 1023;
+constexpr int kLeftOut = 1024;
 // Far below every export of the scene below but the first per-object file.
 constexpr rlim_t kDiskRoom = 256;
 
@@ -137,10 +139,15 @@ TEST_F(ExportOnFullDiskTest, AFailedExportKeepsTheOldFileAndSaysSoOnce)
     for (const std::string& name : c.kept)
       EXPECT_EQ(ReadBytes(folder / name), "the user's " + name + std::string(20000, '.')) << name;
     EXPECT_EQ(Names(folder), before) << "no temporary file stays behind";
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].GetInt(0), kWriteFailed);
-    ASSERT_NE(notices[0].GetPointer(1), nullptr);
-    EXPECT_EQ(static_cast<const wchar_t*>(notices[0].GetPointer(1)), (folder / c.file).wstring());
+    // A type that is never written says first that it cannot hold the
+    // scene, and then fails as every other.
+    ASSERT_EQ(notices.size(), c.writes ? 1u : 2u);
+    if (!c.writes) {
+      EXPECT_EQ(notices[0].GetInt(0), kNotCarried);
+    }
+    EXPECT_EQ(notices.back().GetInt(0), kWriteFailed);
+    ASSERT_NE(notices.back().GetPointer(1), nullptr);
+    EXPECT_EQ(static_cast<const wchar_t*>(notices.back().GetPointer(1)), (folder / c.file).wstring());
 
     // With room on the disk the same export replaces the old files whole,
     // with the bytes it writes where there was no file.
@@ -154,7 +161,12 @@ TEST_F(ExportOnFullDiskTest, AFailedExportKeepsTheOldFileAndSaysSoOnce)
     }
     ASSERT_TRUE(Export(c, fresh, notices));
     ASSERT_TRUE(Export(c, folder, notices));
-    EXPECT_TRUE(notices.empty());
+    // STL holds the cube but not the scene's clouds, and says so.
+    const bool stl = fs::path(c.file).extension() == ".stl";
+    ASSERT_EQ(notices.size(), stl ? 1u : 0u);
+    if (stl) {
+      EXPECT_EQ(notices[0].GetInt(0), kLeftOut);
+    }
     for (const std::string& name : c.written)
       EXPECT_EQ(ReadBytes(folder / name), ReadBytes(fresh / name)) << name;
     // The model file keeps the file it replaced as its backup.

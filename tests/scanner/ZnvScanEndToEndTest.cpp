@@ -163,6 +163,8 @@ protected:
     bool autoStop = false;
     float heightMax = 4.0f;
     float widthPitch = 0.1f;
+    // Each frame leaves the scene once it is in the dump.
+    bool deleteDumped = false;
     fs::path folder;
     std::u16string base = u"Part";
   };
@@ -178,7 +180,7 @@ protected:
       r.planarAutoStop = p.autoStop;
       r.deleteBadFace = true;
       r.autoSaveInOriginalFileFormat = true;
-      r.deleteDumppedModel = false;
+      r.deleteDumppedModel = p.deleteDumped;
       r.widthMin = -3.5f;
       r.widthMax = 3.5f;
       r.widthPitch = p.widthPitch;
@@ -477,6 +479,89 @@ TEST_F(ZnvScanEndToEnd, StopFrameMidScanEndsOnlyTheFrameAndTheNextOneFollows)
   ExpectSameFrame(*read[1], *second);
 }
 
+// The user's Stop of a scan of three frames, after the first frame's lines,
+// as the scan page sends it (the frame counter at the number of planes):
+// - in the pause between two frames, when the first frame has ended and
+//   the scanner tool is asked for the next: no frame runs, so the device
+//   sends no finish;
+// - during the first frame, after its empty lines have asked the tool to
+//   end it and go on, before the tool has answered.
+// Either way the scan ends with one finish message for a planar scan, the
+// dump is closed holding the frame as it stands in the scene, and none of
+// the scan's requests to the tool is left standing for the next scan.
+struct StopAfterFirstFrameRow {
+  const char* name;
+  bool betweenFrames;
+  friend void PrintTo(const StopAfterFirstFrameRow& row, std::ostream* out) { *out << row.name; }
+};
+
+class ZnvScanStopAfterFirstFrame : public ZnvScanEndToEnd, public testing::WithParamInterface<StopAfterFirstFrameRow> {
+};
+
+TEST_P(ZnvScanStopAfterFirstFrame, EndsTheScanWithItsFinishAndKeepsTheFrame)
+{
+  Start(kLineByLine);
+  Planar planar;
+  planar.frames = 3;
+  planar.folder = scanner->Host().Folder();
+  planar.autoStop = true;
+  planar.heightMax = 7.0f;  // above the dome: the frame ends on empty lines
+  ASSERT_TRUE(StartFrame(planar, 0));
+  if (GetParam().betweenFrames) {
+    scanner->Step(8);
+    ASSERT_TRUE(UntilLines(8));
+    EXPECT_TRUE(scanner->Run(2, StopFill));
+    Collect();
+    ASSERT_TRUE(App().GetBooleanFlag(kNextFrame)) << "the first frame ended and the next one is due";
+  } else {
+    scanner->Step(1 << 20);
+    ASSERT_TRUE(Until([&] { return App().GetBooleanFlag(kFrameStop); }));
+  }
+  ASSERT_EQ(Count(1, kMsgFinished), 0u);
+
+  const auto pageStop = [](Record& r) {
+    StopFill(r);
+    r.frameIndex = r.numOfPlane;
+  };
+  EXPECT_TRUE(scanner->Run(1, pageStop));
+  Collect();
+  const std::vector<twMsg> finished = MessagesOf(messages, 1, kMsgFinished);
+  ASSERT_EQ(finished.size(), 1u) << "the page waits for the finish to be ready again";
+  EXPECT_EQ(finished[0].GetInt(0), 2);
+  EXPECT_EQ(Count(2, kMsgDeviceFault), 0u);
+  EXPECT_EQ(Count(2, kMsgDumpFailed), 0u);
+  for (int flag : {kAutoStop, kFrameStop, kNextFrame})
+    EXPECT_FALSE(App().GetBooleanFlag(flag)) << "flag " << flag << " would act on the next scan";
+
+  twTriMesh* live = Named(FrameName(L"Part", 0));
+  ASSERT_NE(live, nullptr);
+  EXPECT_TRUE(live->GetFlag0()) << "the frame is finished";
+  EXPECT_FALSE(Named(FrameName(L"Part", 120))) << "no second frame";
+  const std::vector<twTriMesh*> read = Import(DumpPath());
+  ASSERT_EQ(read.size(), 1u);
+  ExpectSameFrame(*read[0], *live);
+
+  // The scan is over: a second Stop finds nothing to end.
+  messages.clear();
+  EXPECT_TRUE(scanner->Run(1, pageStop));
+  Collect();
+  EXPECT_EQ(Count(1, kMsgFinished), 0u);
+
+  // The next scan starts from its first frame in a dump of its own.
+  ASSERT_TRUE(scanner->Configure(kZnvFast));
+  Planar again = planar;
+  again.frames = 1;
+  ASSERT_TRUE(PlayFrame(again, 0));
+  ASSERT_TRUE(UntilFinished());
+  EXPECT_NE(DumpPath().filename(), fs::path("Part.vrd"));
+  EXPECT_EQ(Import(DumpPath()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ZnvScanStopAfterFirstFrame,
+                         testing::Values(StopAfterFirstFrameRow{"BetweenFrames", true},
+                                         StopAfterFirstFrameRow{"BeforeTheToolEndsTheFrame", false}),
+                         [](const testing::TestParamInfo<StopAfterFirstFrameRow>& info) { return info.param.name; });
+
 TEST_F(ZnvScanEndToEnd, DeviceSilentAfterSomeLinesKeepsThemInSceneAndDump)
 {
   Start(std::string(kZnvFast) + ";disconnect=8");
@@ -529,6 +614,81 @@ TEST_F(ZnvScanEndToEnd, FullDiskMidFrameIsReportedOnceAndTheScanGoesOn)
   const std::vector<twTriMesh*> read = Import(file);
   ASSERT_EQ(read.size(), 1u) << "the frame written before the disk filled";
   ExpectSameFrame(*read[0], *first);
+}
+
+// With the dumped frames deleted, a disk that fills in the second of three
+// frames: the first frame is in the dump and gone from the scene, the
+// second (broken off in the dump) and the third (scanned without a dump)
+// stay in the scene, as their one copy.  The failure is reported once and
+// before the finish, so that whoever reads the finish knows the dump is
+// short.  The dump read back into the scene as it stands gives every frame
+// once; the scene cleared first would keep only the first.
+TEST_F(ZnvScanEndToEnd, FullDiskWithDumpedFramesDeletedLeavesEachFrameInTheDumpOrTheScene)
+{
+  Start(kZnvFast);
+  Planar planar;
+  planar.frames = 3;
+  planar.deleteDumped = true;
+  planar.folder = scanner->Host().Folder();
+  ASSERT_TRUE(PlayFrame(planar, 0));
+  EXPECT_EQ(Named(FrameName(L"Part", 0)), nullptr) << "dumped and deleted";
+  const fs::path file = DumpPath();
+
+  ASSERT_TRUE(scanner->Configure(kLineByLine));
+  messages.clear();
+  ClearFlags();
+  ASSERT_TRUE(StartFrame(planar, 1));
+  scanner->Step(5);
+  ASSERT_TRUE(UntilLines(5));
+  {
+    FileSizeLimit limit(rlim_t(fs::file_size(file) + 64));
+    scanner->Step(1000);
+    ASSERT_TRUE(Until([&] { return App().GetBooleanFlag(kNextFrame); }));
+  }
+  ASSERT_TRUE(scanner->Configure(kZnvFast));
+  std::vector<twMsg> seen = messages;
+  ASSERT_TRUE(PlayFrame(planar, 2));
+  ASSERT_TRUE(UntilFinished());
+  seen.insert(seen.end(), messages.begin(), messages.end());
+
+  const auto dumpFailed = std::find_if(seen.begin(), seen.end(), [](const twMsg& m) {
+    return m.msgClass == 2 && m.code == kMsgDumpFailed;
+  });
+  const auto finished = std::find_if(seen.begin(), seen.end(), [](const twMsg& m) {
+    return m.msgClass == 1 && m.code == kMsgFinished;
+  });
+  EXPECT_EQ(MessagesOf(seen, 2, kMsgDumpFailed).size(), 1u);
+  ASSERT_NE(finished, seen.end());
+  EXPECT_EQ(finished->GetInt(0), 2);
+  EXPECT_LT(dumpFailed, finished) << "the failure is known when the finish is read";
+
+  EXPECT_EQ(Named(FrameName(L"Part", 0)), nullptr);
+  twTriMesh* second = Named(FrameName(L"Part", 120));
+  twTriMesh* third = Named(FrameName(L"Part", 240));
+  ASSERT_NE(second, nullptr) << "a frame the dump lacks stays in the scene";
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(RowsOf(*second), 21u);
+  EXPECT_EQ(RowsOf(*third), 21u);
+
+  // Read back beside them: one frame facing each of the three positions.
+  const std::vector<twTriMesh*> read = Import(file);
+  ASSERT_EQ(read.size(), 1u) << "the frame written before the disk filled";
+  std::vector<int> facing(3, 0);
+  int index = -1;
+  for (bool more = Meshes().GetFirstObjectIndex(&index); more; more = Meshes().GetNextObjectIndex(&index)) {
+    twTriMesh* mesh = Meshes().FindMesh(index);
+    const std::vector<twVec3f> corners = mesh ? FaceCorners(*mesh) : std::vector<twVec3f>{};
+    double mx = 0, mz = 0;
+    for (const twVec3f& p : corners) {
+      mx += p.x;
+      mz += p.z;
+    }
+    for (int frame = 0; frame < 3 && !corners.empty(); ++frame) {
+      const double angle = 2 * std::numbers::pi / 3 * frame;
+      facing[size_t(frame)] += (mx * std::sin(angle) + mz * std::cos(angle)) / std::hypot(mx, mz) > 0.8;
+    }
+  }
+  EXPECT_EQ(facing, (std::vector<int>{1, 1, 1}));
 }
 
 TEST_F(ZnvScanEndToEnd, TakenDumpNameGetsANumberAndTheOldFileStays)

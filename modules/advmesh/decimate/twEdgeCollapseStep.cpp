@@ -4,6 +4,7 @@
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
+#include <cmath>
 #include <vector>
 
 namespace twEdgeCollapseStepDetail {
@@ -11,6 +12,16 @@ namespace twEdgeCollapseStepDetail {
 // A triangle whose cross product is this small against its longest edge
 // squared has no area left to speak of (the sine of its flattest corner).
 constexpr double kFlatSine = 1e-7;
+// Compactness, 2√3 |cross| / the sum of the squared sides: 1 for an
+// equilateral face, 0 on a line.  A face that stays may not be left below
+// this floor (nor, when it was already below, get thinner): its corners
+// would lie nearly on one line.
+constexpr double kCompactnessFloor = 1e-3;
+
+double SquaredSides(const twVec3d& p, const twVec3d& q, const twVec3d& r)
+{
+  return (q - p).Dot(q - p) + (r - q).Dot(r - q) + (p - r).Dot(p - r);
+}
 
 twVec3d ToDouble(const twVec3f& p) { return twVec3d(p.x, p.y, p.z); }
 
@@ -45,6 +56,10 @@ bool FacesStayUpright(twTriMesh* mesh, twPointSet* vertices, twTriSet* faces, in
     if (!(newLength > kFlatSine * LongestSquared(after[0], after[1], after[2])))
       return false;
     if (oldCross.Length() > 0.0 && !(oldCross.Dot(newCross) > 0.0))
+      return false;
+    const double sidesAfter = SquaredSides(after[0], after[1], after[2]);
+    if (newLength < kCompactnessFloor / (2.0 * std::sqrt(3.0)) * sidesAfter &&
+        newLength * SquaredSides(before[0], before[1], before[2]) < oldCross.Length() * sidesAfter)
       return false;
   }
   return true;

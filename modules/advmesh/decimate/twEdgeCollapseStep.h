@@ -6,8 +6,9 @@
 // break the link condition, but not a collapse that turns a face over or
 // squeezes it to no area, and it does not look at locks.  Contract refuses
 // those too: an edge with a locked end, and an edge whose merged vertex
-// would flip or flatten any face that stays around either end.  A refused
-// step changes nothing.
+// would flip or flatten any face that stays around either end, or leave
+// one with its corners nearly on one line.  A refused step changes
+// nothing.
 
 #include "twVec3.h"
 

@@ -12,6 +12,10 @@ int twBlockModel::AppendVertex(float x, float y, float z) {
 
 void twBlockModel::OnVertexAdded(int) {}
 
+void twBlockModel::DropVertex(int) {}
+
+void twBlockModel::DropFace(int) {}
+
 int twBlockModel::AppendFace(int v1, int v2, int v3) {
   const int corners[3] = {v1, v2, v3};
   faces_.push_back(corners, 3);

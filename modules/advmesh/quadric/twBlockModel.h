@@ -22,8 +22,14 @@ public:
 
   virtual int AppendVertex(float x, float y, float z);
   virtual void OnVertexAdded(int v);
+  // Hooks for a model that keeps its own bookkeeping per vertex or face:
+  // the slot's bookkeeping goes and the last slot's moves into it.  The
+  // plain blocks keep none, so here they do nothing; the positions and
+  // corners are the caller's to move.
+  virtual void DropVertex(int v);
   virtual int AppendFace(int v1, int v2, int v3);
   virtual void AttachFace(int f);
+  virtual void DropFace(int f);
 
   // AppendVertex then OnVertexAdded.
   int NewVertex(float x, float y, float z);

@@ -56,6 +56,12 @@ public:
       __builtin_prefetch(items_.data() + 2 + 2 * slot);
   }
 
+  // The key the edge holds in the heap (0 when it is not in the heap).
+  float KeyOf(int edge) const {
+    const int slot = Position(edge);
+    return slot == kNotInHeap ? 0.0f : items_[1 + static_cast<size_t>(slot)].key;
+  }
+
   void Insert(int edge, float key);
   // Takes the edge with the largest key; -1 when empty.
   int Extract();

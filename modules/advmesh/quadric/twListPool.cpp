@@ -94,3 +94,11 @@ void twListPool::Clear(int list) {
   GiveBlock(head.start, CapacityOf(head));
   head = Head();
 }
+
+void twListPool::DropList(int list) {
+  Clear(list);
+  const size_t last = heads_.size() - 1;
+  if (static_cast<size_t>(list) != last)
+    heads_[list] = heads_[last];
+  heads_.resize(last);
+}

@@ -59,6 +59,9 @@ public:
   void RemoveKeepOrder(int list, int index);
   // Empties the list and gives its block up; appending again takes a new one.
   void Clear(int list);
+  // Gives the list's block up and moves the last list into its number;
+  // the pool then holds one list fewer.
+  void DropList(int list);
 
 private:
   // Eight bytes a list: the block's first slot, and the size in the low

@@ -356,7 +356,9 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
   // would only spread the damage.
   if (dead > 2)
     return true;
-  if (dead == 1 && boundaryWeight > 0.0)
+  // Neither end would keep a face: the contraction removes the last face of
+  // a piece (a lone triangle), and the piece with it.
+  if (record.deltaFaces.empty())
     return true;
   // An inner edge (or a join) between two boundary vertices pinches the
   // surface into two sheets meeting at one vertex.
@@ -428,10 +430,14 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
     for (int node : edgeLists_.Values(v))
       heap_.PrefetchSlot(node >> 1);
 
-  // No surviving face may turn over or lose its area.
-  const double target[3] = {double(model_.Vertex(v1)[0]) + record.dv1[0],
-                            double(model_.Vertex(v1)[1]) + record.dv1[1],
-                            double(model_.Vertex(v1)[2]) + record.dv1[2]};
+  // No surviving face may turn over or end with its corners on one line.
+  // The faces are judged at the position the contraction will give v1, the
+  // float sum of its position and its move, not at the exact target: the
+  // rounding alone can take a face that is just thin to no area at all.
+  double target[3];
+  for (int k = 0; k < 3; ++k)
+    target[k] = static_cast<float>(model_.Vertex(v1)[k] + record.dv1[k]);
+  const bool nearRim = OnBoundary(v1) || OnBoundary(v2);
   for (size_t i = 0; i < record.deltaFaces.size(); ++i) {
     const int f = record.deltaFaces[i];
     const int moved = static_cast<int>(i) < record.deltaPivot ? v1 : v2;
@@ -446,16 +452,41 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
     double after[3];
     twQuadricGeometry::RawNormal(p[0], p[1], p[2], before);
     twQuadricGeometry::RawNormal(q[0], q[1], q[2], after);
-    double edges = 0.0;
-    for (int k = 0; k < 3; ++k) {
-      const double* a = q[k];
-      const double* b = q[(k + 1) % 3];
-      edges += (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]);
-    }
-    if (std::sqrt(Dot3(after, after)) <= 1e-10 * edges)
-      return true;
     if (Dot3(before, before) > 0.0 && Dot3(before, after) <= 0.0)
       return true;
+    // Nor may it swing far: a face turned by less than a right angle at
+    // each of a few contractions ends up facing against the surface (a
+    // fold) without ever being turned over by one.  Next to the boundary
+    // the limit is tighter: pulled onto the rim by the boundary planes, a
+    // corner can stand a face up across the surface along the rim.
+    const double turn = nearRim ? kRimTurnCosine : kTurnCosine;
+    if (Dot3(before, after) < turn * std::sqrt(Dot3(before, before) * Dot3(after, after)))
+      return true;
+    // Compactness, 2√3 |normal| / the sum of the squared sides, is 1 for an
+    // equilateral face and 0 on a line.  A face already below the floor may
+    // not get thinner, nor fall to (almost) no area; any other face may not
+    // sink below the floor.
+    const auto squaredSides = [](const double* const* c) {
+      double sum = 0.0;
+      for (int k = 0; k < 3; ++k) {
+        const double* a = c[k];
+        const double* b = c[(k + 1) % 3];
+        sum += (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]);
+      }
+      return sum;
+    };
+    const double* corners0[3] = {p[0], p[1], p[2]};
+    const double sidesAfter = squaredSides(q);
+    const double lengthAfter = std::sqrt(Dot3(after, after));
+    if (lengthAfter <= 1e-10 * sidesAfter)
+      return true;
+    const double floorLength = kCompactnessFloor / (2.0 * std::sqrt(3.0)) * sidesAfter;
+    if (lengthAfter < floorLength) {
+      // Compared without dividing: after / sidesAfter < before / sidesBefore.
+      const double sidesBefore = squaredSides(corners0);
+      if (lengthAfter * sidesBefore < std::sqrt(Dot3(before, before)) * sidesAfter)
+        return true;
+    }
   }
   return false;
 }
@@ -604,3 +635,65 @@ void twQuadricEdgeCollapse::MergeEdgeLists(const twEdgeContraction& record) {
 }
 
 void twQuadricEdgeCollapse::AfterMerge(const twEdgeContraction&) {}
+
+void twQuadricEdgeCollapse::RedistributeEdges(const twEdgeContraction& record) {
+  const int v1 = record.v1;
+  const int v2 = record.v2;
+  // The neighbours as the faces have them now; the rings are short, so a
+  // plain search answers membership (the stamps hold one mark at a time).
+  std::vector<int> ring1;
+  std::vector<int> ring2;
+  model_.GetVertexRing(v1, ring1);
+  model_.GetVertexRing(v2, ring2);
+  const auto in = [](const std::vector<int>& ring, int u) { return std::find(ring.begin(), ring.end(), u) != ring.end(); };
+  // v2's ends so far, so that no pair is listed twice.
+  std::vector<int> ends2;
+  for (int node : edgeLists_.Values(v2))
+    ends2.push_back(OtherEnd(node));
+  const bool v2Free = !model_.IsVertexLocked(v2);
+
+  std::vector<int> visited;
+  bool joined = false;
+  // The list changes under the walk: walk a copy.
+  const std::vector<int> nodes(edgeLists_.Values(v1).begin(), edgeLists_.Values(v1).end());
+  for (const int node : nodes) {
+    const int edge = node >> 1;
+    const int u = OtherEnd(node);
+    if (u == v2) {
+      if (in(ring1, v2) && !joined) {
+        joined = true;
+        visited.push_back(edge);
+      } else {
+        DeleteEdge(edge);
+      }
+      continue;
+    }
+    if (!in(ring1, u)) {
+      if (v2Free && in(ring2, u) && !in(ends2, u)) {
+        UnlinkNode(v1, node);
+        edges_[edge].v[node & 1] = v2;
+        edgeLists_.Append(v2, node);
+        ends2.push_back(u);
+        visited.push_back(edge);
+      } else {
+        // A neighbour of neither end (or already v2's): the candidate
+        // describes no edge of the surface any more.
+        DeleteEdge(edge);
+      }
+      continue;
+    }
+    visited.push_back(edge);
+    if (v2Free && in(ring2, u) && !in(ends2, u)) {
+      visited.push_back(AddEdge(v2, u));
+      ends2.push_back(u);
+    }
+  }
+  if (!joined && v2Free && !model_.IsVertexLocked(v1) && in(ring1, v2) && !in(ends2, v1))
+    visited.push_back(AddEdge(v1, v2));
+
+  if (rateKeys_.size() < visited.size())
+    rateKeys_.resize(visited.size());
+  RateKeys(visited.data(), static_cast<int>(visited.size()), 0, rateKeys_.data());
+  for (size_t i = 0; i < visited.size(); ++i)
+    PlaceInHeap(visited[i], rateKeys_[i]);
+}

@@ -8,13 +8,17 @@
 // Invariants the loop keeps:
 //   - every candidate names two valid vertices and sits in both their edge
 //     lists; a vertex never has two candidates to the same neighbour;
-//   - a contraction never breaks a manifold surface: it is refused for a
-//     boundary edge while boundary planes hold the boundary, for an inner
-//     edge between two boundary vertices, for an edge whose ends share a
-//     neighbour off the edge's faces (or that closes a tetrahedron), and
-//     when it would turn a face over or leave it without area.  A refused
-//     candidate is not deleted: it stays in its vertices' lists and comes
-//     back when a contraction next to it rates it again.
+//   - a contraction never breaks a manifold surface: it is refused for an
+//     edge of more than two faces, for an inner edge between two boundary
+//     vertices, for an edge whose ends share a neighbour off the edge's
+//     faces (or that closes a tetrahedron), when it would leave neither end
+//     a face (the last face of a piece), when it would turn a face over
+//     or leave a face with its corners (nearly) on one line, and when it
+//     would swing a face it moves by more than 45 degrees (30 with an end
+//     on the boundary).  Boundary edges contract like any other; the
+//     boundary planes keep the rim in shape.  A refused candidate is not deleted: it stays in its
+//     vertices' lists and comes back when a contraction next to it rates it
+//     again.
 //
 // Speed: candidates live in one array, each vertex's edge list is a run of
 // node numbers in one pool like the model's face lists, and the one
@@ -30,6 +34,7 @@
 #include "twQuadricSimplifier.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class twQuadricEdgeCollapse : public twQuadricSimplifier {
@@ -50,12 +55,39 @@ public:
   // The candidates, for inspection: a deleted slot has v = {-1, -1}.
   const twLargeArray<twCandidateEdge>& Candidates() const { return edges_; }
   // Whether candidate `edge` waits in the heap (a refused one does not
-  // until it is rated again).
+  // until it is rated again), and the key it waits with.
   bool InHeap(int edge) const { return heap_.Position(edge) != twCandidateHeap::kNotInHeap; }
+  float Key(int edge) const { return heap_.KeyOf(edge); }
+  // v's edge list, as list nodes: node n stands for candidate n / 2, whose
+  // end n % 2 is v.
+  std::span<const int> EdgeNodes(int v) const { return edgeLists_.Values(v); }
+
+  // A face that would be left less compact than this (and less than it
+  // was) refuses the contraction: its corners lie nearly on one line.
+  static constexpr double kCompactnessFloor = 1e-3;
+  // A contraction may turn no face it moves by more than the angle of this
+  // cosine (45 degrees): in steps of up to 90 degrees a face can be folded
+  // against the surface without being turned over by any one of them.
+  static constexpr double kTurnCosine = 0.7071;
+  // With an end on the boundary the limit is 30 degrees: there a face could
+  // be stood up across the surface in one step.
+  static constexpr double kRimTurnCosine = 0.866;
 
 protected:
   virtual void MergeEdgeLists(const twEdgeContraction& record);
   virtual void AfterMerge(const twEdgeContraction& record);
+
+public:
+  // The edge lists' side of undoing a contraction, for a caller that has
+  // split v1 by hand: v1's faces are shared out between v1 and v2 (whose
+  // quadric the caller sets), while v1's edge list still describes the
+  // old v1.  Neighbours are read from the faces as they are now.  An edge
+  // of v1 to a vertex that no longer neighbours v1 moves to v2 (or goes,
+  // when v2 is locked or does not neighbour it either); an end that
+  // neighbours both keeps its edge and gets one from v2; v1 and v2 get an
+  // edge when they neighbour each other.  No pair is listed twice, and
+  // every edge visited is rated and placed in the heap.
+  virtual void RedistributeEdges(const twEdgeContraction& record);
 
 private:
   int AddEdge(int i, int j);

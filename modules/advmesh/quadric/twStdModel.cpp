@@ -51,6 +51,23 @@ void twStdModel::AttachFace(int f) {
     faceLists_.Append(corners[k], 3 * f + k);
 }
 
+void twStdModel::DropVertex(int v) {
+  const int last = VertexInfoCount() - 1;
+  if (v < 0 || v > last)
+    return;
+  faceLists_.DropList(v);
+  vertexInfo_[v] = vertexInfo_[last];
+  vertexInfo_.resize(last);
+}
+
+void twStdModel::DropFace(int f) {
+  const int last = FaceInfoCount() - 1;
+  if (f < 0 || f > last)
+    return;
+  faceInfo_[f] = faceInfo_[last];
+  faceInfo_.resize(last);
+}
+
 void twStdModel::SetVertexValid(int v, bool valid) {
   vertexInfo_[v].flags = valid ? (vertexInfo_[v].flags | 1) : (vertexInfo_[v].flags & ~1);
 }

@@ -36,6 +36,22 @@ public:
   // a face past INT_MAX / 3, whose corner numbers would wrap.
   int AppendFace(int v1, int v2, int v3) override;
   void AttachFace(int f) override;
+  // v's face list is deleted and the last vertex's list and bookkeeping
+  // move into slot v; the last slot is gone, so nothing is listed twice.
+  // Faces still name the moved vertex by its old number: renumbering them
+  // (and moving the position) is the caller's.  An index outside the
+  // bookkeeping is ignored.
+  void DropVertex(int v) override;
+  // The last face's bookkeeping moves into slot f and the last slot goes.
+  // The face lists still name the moved face's corners by its old number;
+  // relinking them is the caller's.
+  void DropFace(int f) override;
+
+  // Slots of bookkeeping and face lists; they match the blocks' counts
+  // until a caller drops vertices or faces.
+  int VertexInfoCount() const { return static_cast<int>(vertexInfo_.size()); }
+  int FaceInfoCount() const { return static_cast<int>(faceInfo_.size()); }
+  int FaceListCount() const { return faceLists_.ListCount(); }
 
   Info& VertexInfo(int v) { return vertexInfo_[v]; }
   const Info& VertexInfo(int v) const { return vertexInfo_[v]; }

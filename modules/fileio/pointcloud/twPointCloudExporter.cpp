@@ -3,6 +3,7 @@
 #include "twApp.h"
 #include "twAttributeIds.h"
 #include "twDataBaseMgr.h"
+#include "twFileNotices.h"
 #include "twImportExportData.h"
 #include "twPointCloudScene.h"
 #include "twPointMgr.h"
@@ -55,14 +56,83 @@ bool twPointCloudExporter::Export()
 {
   if (!app_ || !app_->GetDataBaseMgr())
     return false;
-  return request_.asMesh ? ExportMeshes() : ExportPointSets();
+  // An unknown layout is refused before a file is touched.
+  const int layout = request_.columnLayout;
+  if (!request_.asMesh && (layout < kCounted || layout > kVertexList))
+    return false;
+  held_ = twSceneContents::Of(app_->GetDataBaseMgr());
+  if (filePerObject_ && !ChoosesAnything())
+    return Refuse();
+  bool exported = false;
+  if (request_.asMesh && request_.asPointCloud && !filePerObject_)
+    exported = ExportMeshesAndPointSets();
+  else
+    exported = request_.asMesh ? ExportMeshes() : ExportPointSets();
+  if (!exported)
+    return false;
+  // Per object the meshes go alone: the clouds asked for beside them are
+  // named as left out.
+  if (request_.asMesh && request_.asPointCloud && filePerObject_) {
+    twSceneContents clouds;
+    clouds.pointClouds = twSceneContents::Of(app_->GetDataBaseMgr(), request_.selectedOnly != 0).pointClouds;
+    if (clouds.Any())
+      twFileNotice::PostNotCarried(app_, twFileNotice::kLeftOut, path_, clouds);
+  }
+  return true;
+}
+
+bool twPointCloudExporter::Refuse()
+{
+  if (held_.Any())
+    twFileNotice::PostNotCarried(app_, twFileNotice::kNotCarried, path_, held_);
+  return false;
+}
+
+bool twPointCloudExporter::CloseShared()
+{
+  // The one file would hold none of what the scene holds: it is dropped
+  // and whatever was at the path stays.
+  if (written_ == 0 && held_.Any()) {
+    writer_.Discard();
+    return Refuse();
+  }
+  return writer_.Close();
+}
+
+bool twPointCloudExporter::ChoosesAnything()
+{
+  twDataBaseMgr* database = app_->GetDataBaseMgr();
+  bool chosen = false;
+  int index = -1;
+  if (request_.asMesh) {
+    twSurfaceMgr* meshes = database->GetSurfaceMgr();
+    for (bool more = meshes && meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index)) {
+      twTriMesh* mesh = meshes->GetMesh(index);
+      if (!mesh || mesh->GetKind() != kMeshes)
+        continue;
+      chosen = true;
+      if (twPointSet* vertices = mesh->GetPointSetSlot(0); vertices && vertices->GetNumLiveElements() > 0)
+        return true;
+    }
+    // A scene that holds nothing still writes its empty meshes' files.
+    return chosen && !held_.Any();
+  }
+  const int layout = request_.columnLayout;
+  twPointMgr* points = database->GetPointMgr();
+  for (bool more = points && points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
+    twPointSet* set = points->GetPointSet(index);
+    if (!set || set->GetKind() != kPointSets || (request_.selectedOnly && !set->IsSelected()))
+      continue;
+    chosen = true;
+    if (layout == kSlices ? HasSlicePoint(*set) : set->GetNumLiveElements() > 0)
+      return true;
+  }
+  return chosen && !held_.Any();
 }
 
 bool twPointCloudExporter::ExportPointSets()
 {
   const int layout = request_.columnLayout;
-  if (layout < kCounted || layout > kVertexList)
-    return false;
   twPointMgr* points = app_->GetDataBaseMgr()->GetPointMgr();
   if (!points)
     return false;
@@ -94,16 +164,47 @@ bool twPointCloudExporter::ExportPointSets()
     if (filePerObject_ && !writer_.Close())
       return false;
   }
-  return filePerObject_ || writer_.Close();
+  return filePerObject_ || CloseShared();
 }
 
 bool twPointCloudExporter::ExportMeshes()
 {
-  twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
-  if (!meshes)
+  if (!app_->GetDataBaseMgr()->GetSurfaceMgr())
     return false;
   if (!filePerObject_ && !Open(path_))
     return false;
+  if (!WriteMeshes())
+    return false;
+  return filePerObject_ || CloseShared();
+}
+
+bool twPointCloudExporter::ExportMeshesAndPointSets()
+{
+  twDataBaseMgr* database = app_->GetDataBaseMgr();
+  twPointMgr* points = database->GetPointMgr();
+  if (!database->GetSurfaceMgr() && !points)
+    return false;
+  if (!Open(path_))
+    return false;
+  if (database->GetSurfaceMgr() && !WriteMeshes())
+    return false;
+  if (points) {
+    int index = -1;
+    for (bool more = points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
+      twPointSet* set = points->GetPointSet(index);
+      if (!set || set->GetKind() != kPointSets)
+        continue;
+      if (request_.selectedOnly && !set->IsSelected())
+        continue;
+      WriteVertices(*set);
+    }
+  }
+  return CloseShared();
+}
+
+bool twPointCloudExporter::WriteMeshes()
+{
+  twSurfaceMgr* meshes = app_->GetDataBaseMgr()->GetSurfaceMgr();
   int index = -1;
   for (bool more = meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index)) {
     twTriMesh* mesh = meshes->GetMesh(index);
@@ -116,7 +217,7 @@ bool twPointCloudExporter::ExportMeshes()
     if (filePerObject_ && !writer_.Close())
       return false;
   }
-  return filePerObject_ || writer_.Close();
+  return true;
 }
 
 bool twPointCloudExporter::OpenFor(int index, const wchar_t* name)
@@ -141,6 +242,7 @@ void twPointCloudExporter::WriteCounted(twPointSet& set)
   const bool normals = request_.withNormals && set.HasNormals(0);
   writer_.Count(set.GetNumLiveElements());
   ForEachUsed(set, [&](int i) {
+    ++written_;
     const twVec3f& p = *set.GetPoint(i);
     if (colours && normals)
       writer_.PointColourNormal(p, *set.GetColour(i), set.GetNormal(i, 0));
@@ -159,6 +261,7 @@ void twPointCloudExporter::WriteIntensities(twPointSet& set)
   const bool indices = set.HasAttribute(kColourIndices);
   writer_.Count(set.GetNumLiveElements());
   ForEachUsed(set, [&](int i) {
+    ++written_;
     // The colour-table index back on the scale centred at 0.
     const int intensity = indices ? static_cast<int16_t>(set.GetValueUShort(kColourIndices, i)) - 2048 : 0;
     if (colours)
@@ -194,6 +297,7 @@ void twPointCloudExporter::WriteSlices(twPointSet& set, int index)
     for (int member : *list)
       if (member >= 0 && member < count && set.IsElementUsed(member))
         members.push_back(*set.GetPoint(member));
+    written_ += members.size();
     if (request_.sliceChainOrder) {
       for (const twVec3f& p : twSliceChainOrder::Order(members))
         writer_.SlicePoint(p.x, p.y, level);
@@ -205,15 +309,32 @@ void twPointCloudExporter::WriteSlices(twPointSet& set, int index)
   }
 }
 
+bool twPointCloudExporter::HasSlicePoint(twPointSet& set)
+{
+  const int count = set.GetNumElements();
+  for (int slice = 0; slice < set.GetNumSlices(); ++slice)
+    if (const std::vector<int>* list = set.GetSlicePoints(slice))
+      for (int member : *list)
+        if (member >= 0 && member < count && set.IsElementUsed(member))
+          return true;
+  return false;
+}
+
 void twPointCloudExporter::WriteVertexList(twPointSet& set)
 {
   writer_.VertexListHead(set.GetNumLiveElements());
   int number = 0;
-  ForEachUsed(set, [&](int i) { writer_.VertexListPoint(number++, *set.GetPoint(i)); });
+  ForEachUsed(set, [&](int i) {
+    ++written_;
+    writer_.VertexListPoint(number++, *set.GetPoint(i));
+  });
   writer_.VertexListTail();
 }
 
 void twPointCloudExporter::WriteVertices(twPointSet& set)
 {
-  ForEachUsed(set, [&](int i) { writer_.Point(*set.GetPoint(i)); });
+  ForEachUsed(set, [&](int i) {
+    ++written_;
+    writer_.Point(*set.GetPoint(i));
+  });
 }

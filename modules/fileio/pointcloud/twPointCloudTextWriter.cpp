@@ -32,6 +32,13 @@ bool twPointCloudTextWriter::Close()
   return ok;
 }
 
+void twPointCloudTextWriter::Discard()
+{
+  out_.Discard();
+  buffer_.clear();
+  ok_ = false;
+}
+
 void twPointCloudTextWriter::Count(int count)
 {
   Integer(count);

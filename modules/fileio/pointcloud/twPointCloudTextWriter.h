@@ -34,6 +34,8 @@ public:
   // had.
   bool Close();
   bool IsOpen() const { return out_.IsOpen(); }
+  // Drops the file unwritten: the path keeps what it had.
+  void Discard();
 
   // "%d\n"
   void Count(int count);

@@ -15,6 +15,7 @@
 #include "twImportExportData.h"
 #include "twPointSet.h"
 #include "twSafeFileWriter.h"
+#include "twSceneContents.h"
 #include "twStlParser.h"
 #include "twStlWelder.h"
 #include "twStlWriter.h"
@@ -216,27 +217,40 @@ bool STLFileIO::Export(twImportExportData* request)
 {
   if (!request || !Meshes())
     return false;
+  const std::wstring path = PathOf(*request);
+  const bool selectedOnly = request->selectedOnly != 0;
   const int kind = request->asMesh ? kMeshes : (request->asConstrainedMesh ? kConstrainedMeshes : 0);
+  const std::vector<twTriMesh*> chosen = kind ? ExportedMeshes(kind, selectedOnly) : std::vector<twTriMesh*>();
+  uint64_t live = 0;
+  for (twTriMesh* mesh : chosen)
+    if (twTriSet* faces = mesh->GetTriSet())
+      live += static_cast<uint64_t>(faces->GetNumLiveElements());
+  // A file of no facets would pass for the scene's export while all the
+  // scene holds is lost: whether the type cannot hold it (clouds) or the
+  // request leaves it out (another kind, an empty selection), nothing is
+  // written and the path is not touched.
+  twDataBaseMgr* database = app_->GetDataBaseMgr();
+  if (live == 0) {
+    const twSceneContents held = twSceneContents::Of(database);
+    if (held.Any()) {
+      twFileNotice::PostNotCarried(app_, twFileNotice::kNotCarried, path, held);
+      return false;
+    }
+  }
   if (kind == 0)
     return false;
-  const std::wstring path = PathOf(*request);
   twSafeFileWriter out;
   if (!out.Open(twWideToUtf8(path)))
     return false;
   FILE* file = out.File();
   std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
 
-  const std::vector<twTriMesh*> chosen = ExportedMeshes(kind, request->selectedOnly != 0);
   const double unit = kind == kMeshes && app_->GetLongFlag(kFlagSceneUnit) == kUnitInch ? kInchInMillimetres : 1.0;
   twChunkWriter sink(file);
   twStlWriter writer(sink);
   bool written = true;
   try {
     if (request->binaryFormat) {
-      uint64_t live = 0;
-      for (twTriMesh* mesh : chosen)
-        if (twTriSet* faces = mesh->GetTriSet())
-          live += static_cast<uint64_t>(faces->GetNumLiveElements());
       writer.BeginBinary(static_cast<uint32_t>(live));
       uint64_t records = 0;
       for (twTriMesh* mesh : chosen)
@@ -258,5 +272,12 @@ bool STLFileIO::Export(twImportExportData* request)
   // A file cut short by a full disk must neither pass for an export nor
   // cost the user the file that was there: unless every byte went out,
   // the writer drops its temporary and the old file stays.
-  return written && out.Commit();
+  if (!written || !out.Commit())
+    return false;
+  // What the request took that STL cannot hold.
+  twSceneContents taken = twSceneContents::Of(database, selectedOnly);
+  taken.meshes = taken.constrainedMeshes = 0;
+  if (taken.Any())
+    twFileNotice::PostNotCarried(app_, twFileNotice::kLeftOut, path, taken);
+  return true;
 }

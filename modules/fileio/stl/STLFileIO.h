@@ -10,6 +10,13 @@
 // binary file holding fewer facets than its count) still imports what it
 // holds, and the host gets one notice saying so (twFileNotice::kReadInPart,
 // counting facets).
+//
+// STL holds triangles only.  An export that would write no facet of a
+// scene that holds something (clouds only, meshes of the other kind, an
+// empty selection) writes nothing (an old file at the path stays) and says
+// so; one that writes meshes beside clouds or analytic surfaces it was
+// asked for says they were left out (twFileNotice::kNotCarried, kLeftOut).
+// An empty scene still gives a file of no facets.
 
 #include "twFileIOAdaptor.h"
 

@@ -24,6 +24,7 @@
 #include "twMappedFile.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
+#include "twSceneContents.h"
 #include "twStringConv.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataDeleteMesh.h"
@@ -186,7 +187,22 @@ private:
   bool committed_ = false;
 };
 
-bool VRDFileIO::Export(twImportExportData*) { return false; }
+bool VRDFileIO::Export(twImportExportData* request)
+{
+  if (!request || !app_)
+    return false;
+  // Nothing of the scene goes into a VRD: a scene that holds something
+  // hears that none of it was written.
+  const twSceneContents held = twSceneContents::Of(app_->GetDataBaseMgr());
+  if (held.Any()) {
+    size_t units = 0;
+    while (units < size_t(twImportExportData::kPathUnits) && request->path[units])
+      ++units;
+    twFileNotice::PostNotCarried(app_, twFileNotice::kNotCarried,
+                                 twUtf16ToWide(std::u16string_view(request->path, units)), held);
+  }
+  return false;
+}
 
 bool VRDFileIO::Import(twImportExportData* request)
 {

@@ -26,7 +26,8 @@ public:
 
   const char* GetName() override { return "VRDFileIO"; }
   bool Import(twImportExportData* request) override;
-  // Nothing to write a VRD from: false, and no file is created or emptied.
+  // Nothing to write a VRD from: false, and no file is created or emptied;
+  // a scene that holds something is told so (twFileNotice::kNotCarried).
   bool Export(twImportExportData* request) override;
 
 private:
