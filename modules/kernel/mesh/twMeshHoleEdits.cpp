@@ -22,6 +22,7 @@
 
 #include "twHole.h"
 #include "twMeshCut.h"
+#include "twMeshMeasures.h"
 #include "twPointSet.h"
 #include "twTriMeshImpl.h"
 #include "twTriSetImpl.h"
@@ -62,6 +63,46 @@ twMeshHoleEdits::Corner twMeshHoleEdits::CornerOf(const twHole& hole, int index)
   c.facePrev = hole.faces[static_cast<size_t>(c.prev)];
   c.faceIndex = hole.faces[static_cast<size_t>(index)];
   return c;
+}
+
+bool twMeshHoleEdits::HasArea(int a, int b, int c)
+{
+  twPointSet* vertices = mesh_.VertexSet();
+  return a != b && b != c && a != c &&
+         !twMeshMeasures::IsFlatTriangle(*vertices->GetPoint(a), *vertices->GetPoint(b), *vertices->GetPoint(c));
+}
+
+int twMeshHoleEdits::FacesOnEdge(int a, int b)
+{
+  // A fan that cannot be walked cannot count them: as many as refuse.
+  if (!FacesAround(a, scratch_))
+    return 3;
+  twTriSetImpl* faces = mesh_.FaceSet();
+  return static_cast<int>(
+      std::count_if(scratch_.begin(), scratch_.end(), [&](int f) { return faces->GetCornerIndex(f, b) >= 0; }));
+}
+
+bool twMeshHoleEdits::SidesOfCornerHaveOneFace(int p, int i, int n)
+{
+  // Both sides meet at i: one walk round its fan counts them.
+  if (!FacesAround(i, scratch_))
+    return false;
+  twTriSetImpl* faces = mesh_.FaceSet();
+  int onP = 0, onN = 0;
+  for (const int f : scratch_) {
+    onP += faces->GetCornerIndex(f, p) >= 0;
+    onN += faces->GetCornerIndex(f, n) >= 0;
+  }
+  return onP == 1 && onN == 1;
+}
+
+bool twMeshHoleEdits::SidesHaveOneFace(const std::vector<int>& loop)
+{
+  const size_t n = loop.size();
+  for (size_t k = 0; k < n; ++k)
+    if (FacesOnEdge(loop[k], loop[(k + 1) % n]) != 1)
+      return false;
+  return true;
 }
 
 bool twMeshHoleEdits::HasFirstFace(int vertex)
@@ -293,6 +334,19 @@ std::set<int> twMeshHoleEdits::AddHoleEar(int hole, int index, bool updateNormal
   if (n < 3)
     return {};
   const Corner c = CornerOf(*record, index);
+  // A corner on the line of its neighbours (a spike where the boundary
+  // runs back along itself, or a straight corner) has no ear: it would be
+  // a face without area.  Nor has a four-sided hole an ear that leaves the
+  // other three corners on one line.
+  if (!HasArea(c.p, c.i, c.n))
+    return {};
+  if (n == 4 && !HasArea(c.p, c.n, record->vertices[static_cast<size_t>((c.next + 1) % n)]))
+    return {};
+  // The two sides the ear leans on must have their one face each: where a
+  // side is an edge of more faces (three faces on one edge, as a scan can
+  // bring in), the ear would be one more there, or the double of a face.
+  if (!SidesOfCornerHaveOneFace(c.p, c.i, c.n))
+    return {};
   const float chord = (*vertices->GetPoint(c.n) - *vertices->GetPoint(c.p)).Length();
   // Asked only where it decides: without a stored tolerance the mesh
   // measures (and keeps) its mean edge length, and a shorter hole must not
@@ -465,6 +519,10 @@ bool twMeshHoleEdits::FillThreeEdges(int hole, std::vector<int>& made)
   // One face three times is a lone triangle, whose back is no gap to close.
   if (f[0] == f[1] || f[1] == f[2] || f[0] == f[2])
     return false;
+  // Three corners on one line bound a crack, not a gap a face could cover;
+  // a side that more faces share would get one more.
+  if (!HasArea(v[0], v[1], v[2]) || !SidesHaveOneFace({v[0], v[1], v[2]}))
+    return false;
   const int face = AddFace(v[0], v[1], v[2]);
   SetNeighbours(face, f[0], f[1], f[2]);
   for (int k = 0; k < 3; ++k)
@@ -490,10 +548,17 @@ bool twMeshHoleEdits::FillFourEdges(int hole, std::vector<int>& made)
     }
   }
   bool fromFirst = sharpest == 0 || sharpest == 2;
-  // A diagonal that is already an edge elsewhere would get a third face.
-  if (fromFirst ? HasEdge(v[0], v[2]) : HasEdge(v[1], v[3])) {
+  // A diagonal that is already an edge elsewhere would get a third face,
+  // and one that cuts off a straight corner a face without area.
+  const auto usable = [&](bool first) {
+    return first ? HasArea(v[0], v[1], v[2]) && HasArea(v[0], v[2], v[3]) && !HasEdge(v[0], v[2])
+                 : HasArea(v[0], v[1], v[3]) && HasArea(v[1], v[2], v[3]) && !HasEdge(v[1], v[3]);
+  };
+  if (!SidesHaveOneFace({v[0], v[1], v[2], v[3]}))
+    return false;
+  if (!usable(fromFirst)) {
     fromFirst = !fromFirst;
-    if (fromFirst ? HasEdge(v[0], v[2]) : HasEdge(v[1], v[3]))
+    if (!usable(fromFirst))
       return false;
   }
   int a = -1, b = -1;

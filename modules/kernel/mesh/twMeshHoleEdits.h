@@ -7,8 +7,10 @@
 // entries symmetric or naming the hole whose lists hold the edge, hole lists
 // aligned, first faces holding their vertex (-1 for a vertex left without
 // faces) and interior marks telling closed fans from open ones.  An edit
-// that would give an edge a third face, or weld a vertex onto a neighbour,
-// is refused and changes nothing.
+// that would give an edge a third face (also where a hole's side already
+// has more than its one face), weld a vertex onto a neighbour, or
+// make a face without area (corners on one line or one point), is refused
+// and changes nothing.
 
 #include "twTriMesh.h"
 
@@ -47,6 +49,9 @@ private:
 
   static bool IsWellFormed(const twHole& hole);
   static Corner CornerOf(const twHole& hole, int index);
+  // False for a triangle of the three vertices whose corners lie on one
+  // line or one point.
+  bool HasArea(int a, int b, int c);
   // A live vertex whose first face is set; walks need nothing less.
   bool HasFirstFace(int vertex);
   // The faces around the vertex (the cut's walk without the hole); false
@@ -56,6 +61,12 @@ private:
   // broken fan.
   std::vector<int> AdjacentVertices(int vertex);
   bool HasEdge(int a, int b);
+  // The faces on the edge a-b, counted round a's fan (3 when the fan
+  // cannot be walked); and whether each side of the loop has exactly one.
+  int FacesOnEdge(int a, int b);
+  bool SidesHaveOneFace(const std::vector<int>& loop);
+  // The same for the two sides p-i and i-n of a corner.
+  bool SidesOfCornerHaveOneFace(int p, int i, int n);
   int AddFace(int a, int b, int c);
   void SetNeighbours(int face, int ab, int bc, int ca);
   // The neighbour entry of the face for its edge from -> to.

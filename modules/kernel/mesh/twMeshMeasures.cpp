@@ -4,6 +4,7 @@
 #include "twTriMeshImpl.h"
 #include "twTriSetImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -14,6 +15,11 @@ namespace {
 // answers by rounding noise.
 constexpr float kMaxInsideAspect = 1e10f;
 constexpr double kFlatDot = 0.99999999;
+// A height below this share of the longest side is no height.
+constexpr double kFlatHeight = 1e-6;
+// Positions are floats: a corner within this many float steps of the
+// coordinates' magnitude from the opposite side may lie on it.
+constexpr double kRoundingSteps = 8.0 * 1.1920928955078125e-7;
 
 // The arrays of a face walk over the raw arrays: nothing of it is usable
 // when `valid` is false.
@@ -143,6 +149,21 @@ void twMeshMeasures::ScaleVertices(double factor, const twVec3f& centre)
                          centre.z + f * (p.z - centre.z));
     vertices->SetPointV(v, &scaled);
   }
+}
+
+bool twMeshMeasures::IsFlatTriangle(const twVec3f& a, const twVec3f& b, const twVec3f& c)
+{
+  const twVec3d pa(a), pb(b), pc(c);
+  const twVec3d ab = pb - pa, bc = pc - pb, ca = pa - pc;
+  const double longest = std::sqrt(std::max({ab.LengthSquared(), bc.LengthSquared(), ca.LengthSquared()}));
+  const double doubled = ab.Cross(pc - pa).Length();
+  if (!std::isfinite(doubled) || !std::isfinite(longest) || !(longest > 0.0))
+    return true;
+  double magnitude = 0.0;
+  for (const twVec3d* p : {&pa, &pb, &pc})
+    magnitude = std::max({magnitude, std::fabs(p->x), std::fabs(p->y), std::fabs(p->z)});
+  const double height = doubled / longest;
+  return height <= kFlatHeight * longest || height <= kRoundingSteps * magnitude;
 }
 
 double twMeshMeasures::MeanEdgeLength()

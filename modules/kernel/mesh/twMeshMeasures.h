@@ -30,6 +30,11 @@ public:
   // included; the alignment tolerance of a mesh that was given none.  0 for
   // a mesh without edges.
   double MeanEdgeLength();
+  // A triangle whose corners lie on one point or one line, as far as
+  // float positions can tell: its height over its longest side is below a
+  // millionth of that side or below the rounding of its coordinates.  The
+  // hole edits make no such face.
+  static bool IsFlatTriangle(const twVec3f& a, const twVec3f& b, const twVec3f& c);
 
 private:
   // The triangle of any face slot below the count with valid corners, the

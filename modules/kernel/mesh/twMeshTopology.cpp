@@ -31,7 +31,7 @@
 #include "twBlockPool.h"
 #include "twDataBaseMgr.h"
 #include "twObjectMgr.h"
-#include "twPlane3f.h"
+#include "twVec3.h"
 #include "twPointSetImpl.h"
 #include "twTriMeshImpl.h"
 #include "twTriSetImpl.h"
@@ -951,22 +951,25 @@ double twMeshTopology::GetHoleCornerAngle(int hole, int index, bool useVertexNor
     next = 0;
   }
   const int corner = record->vertices[static_cast<size_t>(index)];
-  const twVec3f p = *vertices->GetPoint(corner);
-  twVec3f u = *vertices->GetPoint(record->vertices[static_cast<size_t>(previous)]) - p;
-  twVec3f w = *vertices->GetPoint(record->vertices[static_cast<size_t>(next)]) - p;
-  if (u.Length() <= 1e-8f || w.Length() <= 1e-8f)
+  const twVec3d p(*vertices->GetPoint(corner));
+  const twVec3d u = twVec3d(*vertices->GetPoint(record->vertices[static_cast<size_t>(previous)])) - p;
+  const twVec3d w = twVec3d(*vertices->GetPoint(record->vertices[static_cast<size_t>(next)])) - p;
+  const double lengths = u.Length() * w.Length();
+  if (u.Length() <= 1e-8 || w.Length() <= 1e-8)
     return 180.0;
-  u.Normalize();
-  w.Normalize();
-  const float d = u.Dot(w);
-  if (std::fabs(std::fabs(static_cast<double>(d)) - 1.0) < 1e-8)
-    return d >= 0.0f ? 0.0 : 180.0;
-  twPlane3f plane(twVec3f(0.0f, 0.0f, 0.0f), u, w);
-  if (useVertexNormal && vertices->GetNormal(corner, 0).Dot(plane.normal) > 0.0f)
-    plane.vAxis = -plane.vAxis;
-  const twVec2f c = plane.GetPlaneCoords(w);
-  const double angle = std::atan2(static_cast<double>(c.y), static_cast<double>(c.x)) * 57.29577951308232;
-  return angle > 0.0 ? angle : angle + 360.0;
+  // The angle from its sine and cosine together, in double: a corner on
+  // the chord of its neighbours (a midpoint an ear just added) stays
+  // straight, where a frame built on two nearly opposite sides in float
+  // lost its second axis and read the angle off a fixed world axis.
+  const twVec3d normal = u.Cross(w);
+  const double sine = normal.Length();
+  const double cosine = u.Dot(w);
+  if (sine <= 1e-8 * lengths)
+    return cosine >= 0.0 ? 0.0 : 180.0;
+  const double angle = std::atan2(sine, cosine) * 57.29577951308232;
+  if (useVertexNormal && twVec3d(vertices->GetNormal(corner, 0)).Dot(normal) > 0.0)
+    return 360.0 - angle;
+  return angle;
 }
 
 void twMeshTopology::DeleteCurveObject(int id)

@@ -2,6 +2,7 @@
 
 #include "twAttributeIds.h"
 #include "twHole.h"
+#include "twMeshMeasures.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -28,6 +29,12 @@ constexpr int kNoSidesSeen = 0x10000000;
 // encloses nothing a face could cover (a slit, or corners on one line);
 // a 1:250000 slot is the thinnest hole still closed.
 constexpr double kFlatLoop = 1e-6;
+
+bool HasArea(twPointSet& vertices, int a, int b, int c)
+{
+  return a != b && b != c && a != c &&
+         !twMeshMeasures::IsFlatTriangle(*vertices.GetPoint(a), *vertices.GetPoint(b), *vertices.GetPoint(c));
+}
 
 }  // namespace
 
@@ -220,5 +227,53 @@ void twFillHoleByEarClippingFunc::RelaxNeighbourhood(int hole)
     if (v >= 0 && v < count && vertexSet->IsElementUsed(v))
       region.insert(v);
   mesh->GrowVertexSet(region, kRetryRings);
+  Positions before;
+  before.reserve(region.size());
+  for (const int v : region)
+    before.emplace_back(v, *vertexSet->GetPoint(v));
   mesh->ApplyVertexOperation(kPositions, region, 1.0f, kRingAverage);
+  // The ring average pulls a boundary vertex onto its neighbours' mean:
+  // the corner of a lone face on the rim lands on the line of the face's
+  // other two corners.
+  KeepFacesOpen(*mesh, before);
+}
+
+void twFillHoleByEarClippingFunc::KeepFacesOpen(twTriMesh& mesh, const Positions& before)
+{
+  twTriSet* faceSet = mesh.GetTriSet();
+  twPointSet* vertexSet = mesh.GetPointSetSlot(0);
+  if (!faceSet || !vertexSet)
+    return;
+  // A vertex of a face left without area goes back where it was, until
+  // every face around the moved vertices has area again.
+  const auto find = [&](int v) {
+    const auto at = std::lower_bound(before.begin(), before.end(), v,
+                                     [](const std::pair<int, twVec3f>& e, int key) { return e.first < key; });
+    return at != before.end() && at->first == v ? &*at : nullptr;
+  };
+  std::set<int> restored;
+  for (bool again = true; again;) {
+    again = false;
+    for (const auto& [v, p] : before) {
+      // A face flattened by other vertices is met from one of those.
+      if (restored.count(v) || *vertexSet->GetPoint(v) == p)
+        continue;
+      for (const int f : mesh.GetVertexFaces(v)) {
+        if (f < 0)
+          continue;
+        const int* t = faceSet->GetFaceVertices(f);
+        if (HasArea(*vertexSet, t[0], t[1], t[2]))
+          continue;
+        for (int k = 0; k < 3; ++k) {
+          const auto* moved = find(t[k]);
+          if (moved && restored.insert(t[k]).second) {
+            vertexSet->SetPointV(t[k], &moved->second);
+            again = true;
+          }
+        }
+      }
+    }
+  }
+  if (!restored.empty())
+    mesh.UpdateNormalsAtVertices(restored);
 }

@@ -10,7 +10,8 @@
 // rounds end the attempt.  An attempt that stalls, or that finds no corner
 // below fillAngle, may smooth the hole's neighbourhood and try again (when
 // the matching retry is on and the hole has fewer than 25 sides), at most
-// five attempts per hole.  A hole of three sides is filled with one face
+// five attempts per hole; the smoothing puts back every vertex of a face it
+// would leave without area.  A hole of three sides is filled with one face
 // and leaves the hole selection.
 //
 // A hole that cannot close soundly is left exactly as it was: a vertex met
@@ -26,9 +27,12 @@
 // smooth only what the fill made.
 
 #include "twFaceFunc.h"
+#include "twVec3.h"
 
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 struct twHole;
 
@@ -55,6 +59,12 @@ public:
   // that is gone, or a loop whose vector area is negligible against its
   // perimeter.
   static bool CanCloseSoundly(const twHole& hole, twPointSet& vertices);
+  // After a smoothing: puts back, from `before` (vertices with their
+  // positions before the smoothing, ascending by vertex), the vertices of
+  // every face that the smoothing left without area (its corners on one
+  // line or one point), until none is left; their normals are updated.
+  using Positions = std::vector<std::pair<int, twVec3f>>;
+  static void KeepFacesOpen(twTriMesh& mesh, const Positions& before);
 
 protected:
   // The clipping with its attempts and retries, on a hole known to exist.

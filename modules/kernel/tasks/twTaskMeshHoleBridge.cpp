@@ -30,6 +30,7 @@
 #include "twHeldTaskData.h"
 #include "twHole.h"
 #include "twLine3.h"
+#include "twMeshMeasures.h"
 #include "twPointSet.h"
 #include "twSmoothHoleNeighborNormalFunc.h"
 #include "twSurfaceMgr.h"
@@ -454,6 +455,21 @@ void twTaskMeshHoleBridge::RailPoints(bool arched, std::vector<twVec3f>& rail1, 
 
 // --- The strip ----------------------------------------------------------------------------------
 
+bool twTaskMeshHoleBridge::StripHasArea(const std::vector<twVec3f>& points1, const std::vector<twVec3f>& points2) const
+{
+  // The rails with their ends, as BuildStrip lays them.
+  std::vector<twVec3f> r1 = {bridge_.pa}, r2 = {bridge_.paPrev};
+  r1.insert(r1.end(), points1.begin(), points1.end());
+  r2.insert(r2.end(), points2.begin(), points2.end());
+  r1.push_back(bridge_.pb);
+  r2.push_back(bridge_.pbNext);
+  for (size_t k = 1; k < r1.size(); ++k)
+    if (twMeshMeasures::IsFlatTriangle(r2[k - 1], r1[k - 1], r1[k]) ||
+        twMeshMeasures::IsFlatTriangle(r1[k], r2[k], r2[k - 1]))
+      return false;
+  return true;
+}
+
 void twTaskMeshHoleBridge::BuildStrip(twTriMesh& mesh, const std::vector<twVec3f>& points1,
                                       const std::vector<twVec3f>& points2, Strip& strip)
 {
@@ -625,6 +641,8 @@ bool twTaskMeshHoleBridge::BridgeInsideHole(twTaskDataMeshHoleBridge& record, tw
   const bool arched = app_->GetLongFlag(kArchFlag) == 1 && bridge_.hasNormalA && bridge_.hasNormalB;
   std::vector<twVec3f> points1, points2;
   RailPoints(arched, points1, points2);
+  if (!StripHasArea(points1, points2))
+    return false;
 
   twTriSet* faces = mesh.GetTriSet();
   const int holeA = bridge_.holeA;
@@ -667,6 +685,8 @@ bool twTaskMeshHoleBridge::BridgeBetweenHoles(twTaskDataMeshHoleBridge& record, 
     return false;
   std::vector<twVec3f> points1, points2;
   RailPoints(false, points1, points2);
+  if (!StripHasArea(points1, points2))
+    return false;
   try {
     Strip strip;
     BuildStrip(mesh, points1, points2, strip);

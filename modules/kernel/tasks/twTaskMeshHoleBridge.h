@@ -17,7 +17,8 @@
 // A bridge is refused with false and nothing changed when an end is not a
 // vertex of its hole, the two ends are one vertex, a hole id is stale, a
 // resulting hole would have fewer than three sides, a one-segment strip
-// would give an existing edge a third face, or the mesh has no usable
+// would give an existing edge a third face, a face of the strip would have
+// no area (its corners on one line), or the mesh has no usable
 // length unit (its mean edge length is no positive finite number).  The
 // number of segments is capped at kMaxSegments.
 
@@ -95,6 +96,9 @@ private:
   // The rails' inner points, k = 1 .. K-1.
   void RailPoints(bool arched, std::vector<twVec3f>& rail1, std::vector<twVec3f>& rail2) const;
   bool ArchCentre(twVec3d& centre, double& r0, double& r1) const;
+  // False when a face of the strip would have no area (its corners on one
+  // line: ends that lie along one line, as on a thin rod).
+  bool StripHasArea(const std::vector<twVec3f>& points1, const std::vector<twVec3f>& points2) const;
   // New vertices, faces (vertex triples), selection, quad pairs and corner
   // texture coordinates; no neighbour entries.
   void BuildStrip(twTriMesh& mesh, const std::vector<twVec3f>& points1, const std::vector<twVec3f>& points2,

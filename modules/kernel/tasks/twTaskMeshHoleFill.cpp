@@ -406,6 +406,10 @@ void twTaskMeshHoleFill::SmoothAddedVertices(Run& run, const std::vector<const t
   try {
     for (auto& [mesh, vertices] : interior) {
       Aim(laplacian, app_, run.surfaces, *mesh);
+      twFillHoleByEarClippingFunc::Positions before;
+      before.reserve(vertices.size());
+      for (const int v : vertices)
+        before.emplace_back(v, *mesh->GetPointSetSlot(0)->GetPoint(v));
       for (int pass = 0; pass < kLaplacianPasses; ++pass) {
         laplacian.Begin();
         if (!laplacian.ProcessAll(0))
@@ -414,6 +418,9 @@ void twTaskMeshHoleFill::SmoothAddedVertices(Run& run, const std::vector<const t
               break;
         laplacian.End();
       }
+      // A patch across a thin part (a rod, a narrow slot) can be pulled
+      // flat onto the line between its rims.
+      twFillHoleByEarClippingFunc::KeepFacesOpen(*mesh, before);
       mesh->UpdateNormalsAtVertices(vertices);
       mesh->MarkChanged();
     }

@@ -635,6 +635,85 @@ TEST(HoleEditsTest, ASpikeInAFourEdgeHoleIsDeletedAndTheTriangleUnderItClosed)
   }
 }
 
+// Every live face has area: its corners lie neither on one point nor on one
+// line.
+::testing::AssertionResult EveryFaceHasArea(twTriMeshImpl& mesh)
+{
+  twTriSetImpl* faces = mesh.FaceSet();
+  twPointSet* vertices = mesh.VertexSet();
+  for (int f = 0; f < faces->GetNumElements(); ++f) {
+    if (!faces->IsElementUsed(f))
+      continue;
+    const int* t = faces->GetFaceVertices(f);
+    const twVec3f a = *vertices->GetPoint(t[0]), b = *vertices->GetPoint(t[1]), c = *vertices->GetPoint(t[2]);
+    if ((b - a).Cross(c - a).Length() < 1e-6f * std::max({(b - a).Length(), (c - b).Length(), (a - c).Length()}))
+      return ::testing::AssertionFailure() << "face " << f << " (" << t[0] << ", " << t[1] << ", " << t[2]
+                                           << ") has no area";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The middle cell of Grid(3) cut out, its corner 9 moved: to (1.5, 1.5),
+// the midpoint of 5 and 10, the four-edge hole 5 6 10 9 has a straight
+// corner at 9; to (0.5, 0.5) a spike, both its neighbours on one ray.
+MeshShape CellWithCornerAt(const twVec3f& nine, bool wholeCell = true)
+{
+  MeshShape shape = wholeCell ? Without(MeshShapes::Grid(3), {{5, 6, 10}, {5, 10, 9}})
+                              : Without(MeshShapes::Grid(3), {{5, 10, 9}});
+  shape.points[9] = nine;
+  return shape;
+}
+
+TEST(HoleEditsTest, NoEarOrFillMakesAFaceWithoutArea)
+{
+  const twVec3f straight(1.5f, 1.5f, 0.0f), spike(0.5f, 0.5f, 0.0f);
+  struct Refused {
+    const char* name;
+    MeshShape shape;
+    int corner;  // -1: FillHole
+  };
+  const Refused refused[] = {
+      {"an ear at a straight corner", CellWithCornerAt(straight), 9},
+      {"an ear at a spike", CellWithCornerAt(spike), 9},
+      {"an ear leaving three corners on one line", CellWithCornerAt(straight), 6},
+      {"three corners on one line", CellWithCornerAt(straight, false), -1},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.name);
+    MeshKernel kernel;
+    auto mesh = Build(kernel, c.shape);
+    const int hole = HoleWith(*mesh, 9);
+    const std::vector<int> before = Fingerprint(*mesh);
+    if (c.corner < 0)
+      mesh->FillHole(hole, false);
+    else
+      EXPECT_TRUE(mesh->AddHoleEar(hole, IndexOn(*mesh, hole, c.corner), true).empty());
+    EXPECT_EQ(Fingerprint(*mesh), before);
+  }
+
+  // What is left: the ear at 5, whose neighbours 9 and 6 are off its
+  // line, and the four-edge fill along the diagonal through the straight
+  // corner rather than the sharper one that cuts it off.
+  for (const int corner : {5, -1}) {
+    SCOPED_TRACE(corner < 0 ? "the four-edge fill" : "the ear at 5");
+    MeshKernel kernel;
+    auto mesh = Build(kernel, CellWithCornerAt(straight));
+    const int hole = HoleWith(*mesh, 9);
+    if (corner < 0)
+      mesh->FillHole(hole, false);
+    else
+      EXPECT_TRUE(mesh->AddHoleEar(hole, IndexOn(*mesh, hole, corner), true).empty());
+    EXPECT_GE(FindFace(*mesh, {9, 5, 6}), 0);
+    if (corner < 0) {
+      EXPECT_TRUE(HoleIds(*mesh).size() == 1u) << "the border alone is left";
+      EXPECT_TRUE(HasEdge(*mesh, 6, 9));
+      EXPECT_FALSE(HasEdge(*mesh, 5, 10));
+    }
+    EXPECT_TRUE(EveryFaceHasArea(*mesh));
+    EXPECT_TRUE(SoundAfterHoleEdit(kernel, *mesh));
+  }
+}
+
 // --- A run of edits --------------------------------------------------------------------------------
 
 TEST(HoleEditsTest, SeededRunsOfHoleEditsStaySound)

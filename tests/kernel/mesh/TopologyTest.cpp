@@ -357,6 +357,38 @@ TEST(HoleCornerAngle, IsStraightAlongASideAndZeroWhereTheBoundaryFoldsBack)
   EXPECT_EQ(folded->GetHoleCornerAngle(kFirstHole, static_cast<int>(at - fold.vertices.begin()), false), 0.0);
 }
 
+TEST(HoleCornerAngle, ACornerOnTheLineOfItsNeighboursIsStraightWhateverTheSlope)
+{
+  // Two faces on the rim of a fan X P I, X I N whose middle vertex I is the
+  // midpoint of P and N, as an ear's midpoint is blended: along these
+  // slopes the two sides, normalised in float, are not quite opposite, and
+  // a frame built on them lost its second axis and read about 135 degrees
+  // off a fixed world axis.  Clipped as a corner, I gave an ear with no
+  // area, or a new midpoint at I's own place.
+  struct Case {
+    twVec3f p, n;
+  };
+  const Case cases[] = {{{8.25f, -0.5f, -1.0f}, {8.25f, -4.25f, -8.25f}},
+                        {{-3.25f, -2.25f, -6.25f}, {8.75f, -2.0f, 3.5f}},
+                        {{-9.0f, 0.75f, -1.75f}, {-9.25f, 0.75f, 5.5f}},
+                        {{7.75f, -1.25f, -6.0f}, {0.75f, -9.5f, -5.5f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "P (" << c.p.x << ", " << c.p.y << ", " << c.p.z << ")");
+    const twVec3f i = c.p * 0.5f + c.n * 0.5f;
+    // The apex off the line, so that both faces have area.
+    const twVec3f x = i + (c.n - c.p).Cross(twVec3f(1.0f, 1.0f, 1.0f)).Normalized();
+    MeshKernel kernel;
+    auto fan = kernel.Make(Shape({x, c.p, i, c.n}, {{0, 1, 2}, {0, 2, 3}}), 1);
+    fan->UpdateNormals(false, false, false);
+    const twHole& rim = *fan->FaceSet()->GetHole(kFirstHole);
+    const auto at = std::find(rim.vertices.begin(), rim.vertices.end(), 2);
+    ASSERT_NE(at, rim.vertices.end());
+    const int index = static_cast<int>(at - rim.vertices.begin());
+    for (const bool normals : {false, true})
+      EXPECT_NEAR(fan->GetHoleCornerAngle(kFirstHole, index, normals), 180.0, 1e-3) << "normals " << normals;
+  }
+}
+
 // --- Hole selection across a rebuild --------------------------------------------------------------
 
 struct SelectionCase {

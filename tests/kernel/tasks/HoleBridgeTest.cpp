@@ -600,6 +600,10 @@ TEST_F(HoleBridgeTest, RequestsThatCannotBeBridgedLeaveTheMeshAsItWas)
        }},
       {"B just before A: nothing left between B' and A'",
        [](twTriMesh* m, twTaskDataMeshHoleBridge& r) { r.vertexB = VertexAt(m, 5, 2); }},
+      // A', A, B and B' on the hole's straight lower side, as the rim of a
+      // thin rod runs: every face of the strip would lie on that line.
+      {"ends along one straight side: a strip without area",
+       [](twTriMesh* m, twTaskDataMeshHoleBridge& r) { r.vertexB = VertexAt(m, 8, 2); }},
       {"a unit that is no finite length",
        [](twTriMesh* m, twTaskDataMeshHoleBridge&) {
          dynamic_cast<twAlignmentField*>(m)->SetTolerance(std::numeric_limits<float>::infinity());

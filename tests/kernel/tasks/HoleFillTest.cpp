@@ -11,10 +11,12 @@
 #include "twAppImpl.h"
 #include "twPluginMaps.h"
 #include "twPointSet.h"
+#include "twScannedShape.h"
 #include "twSurfaceMgr.h"
 #include "twTask.h"
 #include "twTaskDataMeshHoleBridge.h"
 #include "twTaskDataMeshHoleFill.h"
+#include "twTaskDataMeshHoleSelection.h"
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriMeshImpl.h"
@@ -26,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -504,6 +507,183 @@ TEST_F(HoleFillTest, FillHoleMovesNoVertexThatWasThereBefore)
     EXPECT_TRUE(p.x == before[v].x && p.y == before[v].y && p.z == before[v].z) << "vertex " << v;
   }
   EXPECT_TRUE(Sound(mesh));
+}
+
+// --- Fill hole with every hole selected, on open pieces --------------------------------------------
+
+// Ragged open pieces side by side in one mesh, every hole selected as the
+// hole commands select them (hole selection, select all), then Fill hole:
+// the rounds of select all, fill and widen.  Across the seeds the rims
+// pinch, run back along themselves and leave tiny pieces; in these rounds
+// the ear clipping, the bridging of long rims and the smoothing between
+// attempts left faces without area (a straight corner clipped over and over
+// into vertices on one point, the ring average laying a lone rim face
+// flat, the final smoothing pulling a thin patch onto a line).  Whatever
+// the fill closes it closes with faces that have area, consumed pieces go
+// rather than collapse, and nothing is left open.
+TEST_F(HoleFillTest, FillingEveryHoleOfRaggedOpenPiecesLeavesNoFaceWithoutArea)
+{
+  constexpr int kSelectAll = 9;
+  // The first thirty seeds, and two whose thin patches the final smoothing
+  // laid flat.
+  std::vector<unsigned> seeds(30);
+  std::iota(seeds.begin(), seeds.end(), 0u);
+  seeds.insert(seeds.end(), {43u, 76u});
+  for (const unsigned seed : seeds) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    host.Meshes()->DeleteObject(1, false);
+    twTriMesh* mesh = hole_shapes::RaggedPieces(seed).AddTo(*host.Meshes(), 1);
+    ASSERT_NE(mesh, nullptr);
+    const hole_shapes::FaceFaults before = hole_shapes::CountFaceFaults(*mesh);
+    ASSERT_EQ(before.flat, 0);
+    ASSERT_GT(mesh->GetTriSet()->GetNumHoles(), 0);
+
+    twTaskData* select = host.NewRecord(twTaskDataMeshHoleSelection::kTaskId);
+    ASSERT_NE(select, nullptr);
+    held.push_back(select);
+    select->opCode = kSelectAll;
+    EXPECT_TRUE(host.Run(twTaskDataMeshHoleSelection::kTaskId, select));
+    Run(5);
+
+    const hole_shapes::FaceFaults after = hole_shapes::CountFaceFaults(*mesh);
+    EXPECT_EQ(after.flat, 0);
+    EXPECT_EQ(after.doubled, 0);
+    EXPECT_LE(after.overfullEdges, before.overfullEdges);
+    EXPECT_EQ(mesh->GetTriSet()->GetNumHoles(), 0);
+    EXPECT_TRUE(Sound(mesh));
+  }
+}
+
+// On the welded patch the rims run along sides that faces elsewhere share.
+// The fill leaned ears and three-sided fills on such
+// sides, giving their edges one face more, or doubling a face there.
+// Fill hole adds no face to an edge that has more than one already.
+TEST_F(HoleFillTest, FillingAroundEdgesOfThreeFacesCrowdsThemNoFurther)
+{
+  constexpr int kSelectAll = 9;
+  twTriMesh* mesh = hole_shapes::WeldedPatch().AddTo(*host.Meshes(), 1);
+  ASSERT_NE(mesh, nullptr);
+  const hole_shapes::FaceFaults before = hole_shapes::CountFaceFaults(*mesh);
+  ASSERT_GT(before.overfullEdges, 0);
+
+  twTaskData* select = host.NewRecord(twTaskDataMeshHoleSelection::kTaskId);
+  ASSERT_NE(select, nullptr);
+  held.push_back(select);
+  select->opCode = kSelectAll;
+  EXPECT_TRUE(host.Run(twTaskDataMeshHoleSelection::kTaskId, select));
+  Run(5);
+
+  const hole_shapes::FaceFaults after = hole_shapes::CountFaceFaults(*mesh);
+  EXPECT_EQ(after.flat, 0);
+  EXPECT_EQ(after.doubled, 0);
+  EXPECT_LE(after.overfullEdges, before.overfullEdges);
+}
+
+// --- Fill hole on a scan ------------------------------------------------------------------------
+
+// The kernel mesh as arrays, every vertex slot and the live faces, for the
+// scan fixture's summary.
+twScannedShape::Mesh ArraysOf(twTriMesh& mesh)
+{
+  twScannedShape::Mesh out;
+  twPointSet* vertices = mesh.GetPointSetSlot(0);
+  twTriSet* faces = mesh.GetTriSet();
+  for (int v = 0; v < vertices->GetNumElements(); ++v) {
+    const twVec3f& q = *vertices->GetPoint(v);
+    out.positions.insert(out.positions.end(), {q.x, q.y, q.z});
+  }
+  for (int f = 0; f < faces->GetNumElements(); ++f)
+    if (faces->IsElementUsed(f)) {
+      const int* t = faces->GetFaceVertices(f);
+      out.faces.insert(out.faces.end(), {t[0], t[1], t[2]});
+    }
+  return out;
+}
+
+MeshShape ShapeOf(const twScannedShape::Mesh& mesh)
+{
+  MeshShape shape;
+  for (size_t v = 0; v < mesh.VertexCount(); ++v)
+    shape.points.emplace_back(mesh.positions[3 * v], mesh.positions[3 * v + 1], mesh.positions[3 * v + 2]);
+  for (size_t f = 0; f < mesh.FaceCount(); ++f)
+    shape.faces.push_back({mesh.faces[3 * f], mesh.faces[3 * f + 1], mesh.faces[3 * f + 2]});
+  return shape;
+}
+
+// Fill hole with every hole selected on the shared scan, its frames kept
+// as separate meshes and joined into one: hole selection's select all,
+// then Fill hole, whose rounds select all, fill (bridging the long rims),
+// select all again and widen what stayed open.  On these open frames in
+// many pieces the fill left faces on one point where it clipped a straight
+// corner over and over (small pieces collapsed so instead of going), faces
+// on a line, and faces laid flat by its smoothing.  Now it leaves no face
+// without area, no repeated corner, no doubled face and no more edges of
+// three faces than the frames brought, and every rim is closed or widened
+// away.
+TEST_F(HoleFillTest, FillHoleWithEveryHoleSelectedOnAScansFrames)
+{
+  const twScannedShape& scan = twScannedShape::Get();
+  ASSERT_TRUE(scan.Ok()) << scan.Error();
+  constexpr int kSelectAll = 9;
+  struct Case {
+    const char* name;
+    bool joined;
+  };
+  for (const Case& c : {Case{"frames apart", false}, Case{"frames joined", true}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<twTriMesh*> meshes;
+    if (c.joined) {
+      meshes.push_back(ShapeOf(scan.Joined()).AddTo(*host.Meshes(), 1));
+    } else {
+      int index = 1;
+      for (const twScannedShape::Frame& frame : scan.Frames())
+        meshes.push_back(ShapeOf(frame.mesh).AddTo(*host.Meshes(), index++));
+    }
+    twScannedShape::Summary before, after;
+    const auto add = [](twScannedShape::Summary& sum, const twScannedShape::Summary& s) {
+      sum.faces += s.faces;
+      sum.zeroAreaFaces += s.zeroAreaFaces;
+      sum.repeatedCornerFaces += s.repeatedCornerFaces;
+      sum.doubledFaces += s.doubledFaces;
+      sum.overfullEdges += s.overfullEdges;
+      sum.boundaryEdges += s.boundaryEdges;
+      sum.pieces += s.pieces;
+    };
+    int rims = 0;
+    for (twTriMesh* mesh : meshes) {
+      ASSERT_NE(mesh, nullptr);
+      add(before, twScannedShape::Summarize(ArraysOf(*mesh)));
+      rims += mesh->GetTriSet()->GetNumHoles();
+    }
+
+    twTaskData* select = host.NewRecord(twTaskDataMeshHoleSelection::kTaskId);
+    ASSERT_NE(select, nullptr);
+    held.push_back(select);
+    select->opCode = kSelectAll;
+    EXPECT_TRUE(host.Run(twTaskDataMeshHoleSelection::kTaskId, select));
+    Run(5);
+
+    int open = 0, flat = 0;
+    for (twTriMesh* mesh : meshes) {
+      add(after, twScannedShape::Summarize(ArraysOf(*mesh)));
+      open += mesh->GetTriSet()->GetNumHoles();
+      flat += hole_shapes::CountFaceFaults(*mesh).flat;
+    }
+    std::printf("[figures] %s: before %zu faces, %zu pieces, %d rims, %zu zero-area, %zu doubled, %zu edges of 3+ "
+                "faces; after %zu faces, %zu pieces, %d rims, %zu zero-area (%zu repeated corners, %d on a line), %zu "
+                "doubled, %zu edges of 3+ faces\n",
+                c.name, before.faces, before.pieces, rims, before.zeroAreaFaces, before.doubledFaces,
+                before.overfullEdges, after.faces, after.pieces, open, after.zeroAreaFaces, after.repeatedCornerFaces,
+                flat, after.doubledFaces, after.overfullEdges);
+    EXPECT_EQ(after.zeroAreaFaces, 0u);
+    EXPECT_EQ(after.repeatedCornerFaces, 0u);
+    EXPECT_EQ(flat, 0);
+    EXPECT_LE(after.doubledFaces, before.doubledFaces);
+    EXPECT_LE(after.overfullEdges, before.overfullEdges);
+    EXPECT_EQ(open, 0);
+    for (int index = 1; index <= static_cast<int>(meshes.size()); ++index)
+      host.Meshes()->DeleteObject(index, false);
+  }
 }
 
 TEST_F(HoleFillTest, AutoBridgeSplitsOnlyTheLongSelectedHoles)

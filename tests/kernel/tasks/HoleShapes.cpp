@@ -4,8 +4,13 @@
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
+#include "twPointSet.h"
+
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace hole_shapes {
@@ -124,6 +129,87 @@ int HoleAt(twTriMesh* mesh, int vertex)
       if (v == vertex)
         return hole;
   return 0;
+}
+
+MeshShape RaggedPieces(unsigned seed)
+{
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  MeshShape shape;
+  const int pieces = 1 + static_cast<int>(seed % 4);
+  for (int piece = 0; piece < pieces; ++piece) {
+    const int nx = 2 + static_cast<int>(unit(random) * 12.0f), ny = 2 + static_cast<int>(unit(random) * 12.0f);
+    const float missing = unit(random) * 0.35f;
+    const float phase = unit(random);
+    // Turned about z by 30 degrees and about x by 20, so that no rim runs
+    // along an axis.
+    const float cz = 0.8660254f, sz = 0.5f, cx = 0.9396926f, sx = 0.3420201f;
+    const int base = static_cast<int>(shape.points.size());
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) {
+        const float x = 3.0f * static_cast<float>(piece) + 0.1f * static_cast<float>(i);
+        const float y = 0.1f * static_cast<float>(j);
+        const float z = 0.02f * std::sin(0.7f * static_cast<float>(i) + phase) * std::cos(0.5f * static_cast<float>(j)) +
+                        0.01f * unit(random);
+        const float x1 = cz * x - sz * y, y1 = sz * x + cz * y;
+        shape.points.emplace_back(x1, cx * y1 - sx * z, sx * y1 + cx * z);
+      }
+    const auto at = [&](int i, int j) { return base + j * (nx + 1) + i; };
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        if (unit(random) >= missing)
+          shape.faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+        if (unit(random) >= missing)
+          shape.faces.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+      }
+  }
+  return shape;
+}
+
+MeshShape WeldedPatch()
+{
+  MeshShape shape;
+  shape.points = {{0.0f, 0.0f, 0.0121665f}, {0.1f, 0.0f, 0.0241791f},  {0.1f, 0.1f, 0.0234677f},
+                  {0.0f, 0.1f, 0.0126589f}, {0.2f, 0.1f, 0.0221182f},  {0.1f, 0.2f, 0.0174820f},
+                  {0.2f, 0.2f, 0.0197732f}, {0.2f, 0.3f, 0.00331455f}, {0.3f, 0.2f, 0.00863763f},
+                  {0.3f, 0.3f, 0.00151691f}, {0.3f, 0.1f, 0.0158990f}, {0.4f, 0.2f, 0.00480369f}};
+  shape.faces = {{0, 1, 2}, {0, 2, 3}, {1, 4, 2}, {3, 2, 5}, {2, 4, 6}, {2, 6, 5},   {5, 6, 7},
+                 {6, 8, 9}, {6, 9, 7}, {1, 10, 4}, {2, 4, 8}, {2, 8, 6}, {4, 10, 11}, {4, 11, 8}};
+  return shape;
+}
+
+FaceFaults CountFaceFaults(twTriMesh& mesh)
+{
+  FaceFaults faults;
+  twTriSet& faces = *mesh.GetTriSet();
+  twPointSet& vertices = *mesh.GetPointSetSlot(0);
+  std::map<std::array<int, 3>, int> corners;
+  std::map<std::pair<int, int>, int> edges;
+  for (int f = 0; f < faces.GetNumElements(); ++f) {
+    if (!faces.IsElementUsed(f))
+      continue;
+    const int* t = faces.GetFaceVertices(f);
+    const twVec3f a = *vertices.GetPoint(t[0]), b = *vertices.GetPoint(t[1]), c = *vertices.GetPoint(t[2]);
+    // On one line: the height over the longest side is below a millionth
+    // of it, or below the float steps of the coordinates.
+    const double longest = std::max({(b - a).Length(), (c - b).Length(), (a - c).Length()});
+    const double height = longest > 0.0 ? twVec3d(b - a).Cross(twVec3d(c - a)).Length() / longest : 0.0;
+    const double magnitude = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y),
+                                       std::fabs(b.z), std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
+    if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || !(longest > 0.0) || height <= 1e-6 * longest ||
+        height <= 8.0 * 1.1920928955078125e-7 * magnitude)
+      ++faults.flat;
+    std::array<int, 3> key = {t[0], t[1], t[2]};
+    std::sort(key.begin(), key.end());
+    if (++corners[key] == 2)
+      ++faults.doubled;
+    for (int k = 0; k < 3; ++k) {
+      const int u = std::min(t[k], t[(k + 1) % 3]), v = std::max(t[k], t[(k + 1) % 3]);
+      if (u != v && ++edges[{u, v}] == 3)
+        ++faults.overfullEdges;
+    }
+  }
+  return faults;
 }
 
 }  // namespace hole_shapes

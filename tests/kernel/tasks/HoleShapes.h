@@ -50,6 +50,29 @@ MeshShape Sliver(int corners);
 // (1, 1) on that loop; the grid's outline is the other hole.
 MeshShape CrackedGrid();
 
+// Up to four open pieces side by side, as the frames of a scan lie in one
+// mesh: each a bumpy grid of 0.1 cells turned out of the axes' planes,
+// with triangles missing at random (the seed decides), so that their rims
+// pinch, run back along themselves, touch themselves and cut off tiny
+// pieces of a face or two.
+MeshShape RaggedPieces(unsigned seed);
+
+// A ragged piece of a 0.1 grid with a second layer welded onto its
+// vertices, as overlapping frames joined where their points meet: the
+// edge 2-4 carries three faces (its vertices are 0 .. 11).
+MeshShape WeldedPatch();
+
+// What no fill may leave behind, counted over the live faces by vertex
+// index: faces without area (a corner repeated, two corners at one place,
+// or the three on one line), faces with the corners of another, and edges
+// of three or more faces.
+struct FaceFaults {
+  int flat = 0;
+  int doubled = 0;
+  int overfullEdges = 0;
+};
+FaceFaults CountFaceFaults(twTriMesh& mesh);
+
 // The hole whose boundary passes through the vertex, 0 when none does.
 int HoleAt(twTriMesh* mesh, int vertex);
 
