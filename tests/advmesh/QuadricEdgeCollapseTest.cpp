@@ -381,22 +381,48 @@ Surface Jittered(Surface s, float amount) {
 struct Witness {
   twQuadricEdgeCollapse* simplifier;
   twStdModel* model;
+  bool boundaryHeld;
   int checked = 0;
   int mismatched = 0;
+  int onBoundary = 0;
 };
 
+// Whether v has an edge of one face in the model as it is now.
+bool OnBoundaryNow(const twStdModel& model, int v) {
+  std::map<int, int> faces;
+  for (int c : model.Corners(v))
+    for (int k = 0; k < 3; ++k)
+      if (model.Face(c / 3)[k] != v)
+        ++faces[model.Face(c / 3)[k]];
+  for (const auto& [u, count] : faces)
+    if (count == 1)
+      return true;
+  return false;
+}
+
 // Worked out again the plain way: the error of the optimum of the two
-// ends' summed quadrics, and the moves to it.
+// ends' summed quadrics, and the moves to it; with an end on a held
+// boundary, of the boundary end of less error (the second on a tie).
 void CheckAgainstTheOptimum(const twEdgeContraction& record, float error, void* context) {
   auto& w = *static_cast<Witness*>(context);
   twErrorQuadric q = w.simplifier->Quadric(record.v1);
   q += w.simplifier->Quadric(record.v2);
-  double best[3];
-  if (!q.Optimize(best))
-    return;
-  ++w.checked;
   const float* p1 = w.model->Vertex(record.v1);
   const float* p2 = w.model->Vertex(record.v2);
+  const bool rim1 = OnBoundaryNow(*w.model, record.v1);
+  const bool rim2 = OnBoundaryNow(*w.model, record.v2);
+  double best[3];
+  if (w.boundaryHeld && (rim1 || rim2)) {
+    const double e1 = q.Evaluate(p1[0], p1[1], p1[2]);
+    const double e2 = q.Evaluate(p2[0], p2[1], p2[2]);
+    const float* end = rim1 && (!rim2 || e2 > e1) ? p1 : p2;
+    for (int k = 0; k < 3; ++k)
+      best[k] = end[k];
+    ++w.onBoundary;
+  } else if (!q.Optimize(best)) {
+    return;
+  }
+  ++w.checked;
   bool same = error == static_cast<float>(q.Evaluate(best));
   for (int k = 0; k < 3; ++k)
     same = same && record.dv1[k] == static_cast<float>(best[k]) - p1[k] &&
@@ -407,7 +433,8 @@ void CheckAgainstTheOptimum(const twEdgeContraction& record, float error, void* 
 TEST(QuadricEdgeCollapse, EveryKeyIsTheErrorOfTheOptimumToTheLastBit) {
   // Keys are worked out in batches (two candidates to a pass) and the
   // target once more when a candidate is taken; both must be exactly the
-  // plain optimum, or the order of contractions drifts.  Odd and even
+  // plain optimum (a boundary end, while boundary planes hold the
+  // boundary), or the order of contractions drifts.  Odd and even
   // neighbourhoods, closed and open, with and without boundary planes.
   const Surface surfaces[] = {Jittered(Icosphere(3), 0.01f), Jittered(Grid(16), 0.05f)};
   for (const auto& surface : surfaces)
@@ -415,12 +442,15 @@ TEST(QuadricEdgeCollapse, EveryKeyIsTheErrorOfTheOptimumToTheLastBit) {
       auto model = ModelOf(surface);
       twQuadricEdgeCollapse simplifier(*model);
       simplifier.boundaryWeight = boundaryWeight;
-      Witness witness{&simplifier, model.get()};
+      Witness witness{&simplifier, model.get(), boundaryWeight > 0.0};
       simplifier.SetContractionCallback(&CheckAgainstTheOptimum, &witness);
       simplifier.Setup();
       simplifier.ReduceTo(int(surface.faces.size()) / 5);
       EXPECT_GT(witness.checked, int(surface.faces.size()) / 4) << boundaryWeight;
       EXPECT_EQ(witness.mismatched, 0) << boundaryWeight;
+      // The open grid's held boundary is contracted too.
+      if (&surface == &surfaces[1] && boundaryWeight > 0.0)
+        EXPECT_GT(witness.onBoundary, 0);
     }
 }
 
@@ -445,6 +475,13 @@ TEST(QuadricEdgeCollapse, ContractionsThatWouldBreakTheSurfaceAreRefused) {
   Surface notched;
   notched.points = {{0, 0, 0}, {2, 0, 0}, {0.3f, 0.3f, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}};
   notched.faces = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 1}};
+  // The same fan as a steep tent: the centre may only go to rim vertex 1
+  // (the rim keeps its place), which would lay the far faces, each 65
+  // degrees off the plane of the rim, flat: no turn over, but far from
+  // the surface they stand for.
+  Surface tent = notched;
+  tent.points = {{0, 0, 3}, {2, 0, 0}, {0, 2, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}};
+  tent.points[2] = {1.4f, 1.4f, 0};
   Surface tetrahedron;
   tetrahedron.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   tetrahedron.faces = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
@@ -454,6 +491,7 @@ TEST(QuadricEdgeCollapse, ContractionsThatWouldBreakTheSurfaceAreRefused) {
       {"a pinch", quad, {1, 3}, 1000.0, 2, 1},
       {"the last face of a piece", triangle, {}, 1000.0, 1, 3},
       {"a face turned over", notched, {2, 3, 4, 5}, 0.0, 5, 1},
+      {"faces laid far from the surface they stand for", tent, {2, 3, 4, 5}, 1000.0, 5, 1},
       {"a doubled face in a tetrahedron", tetrahedron, {}, 1000.0, 4, 6},
   };
   for (const auto& c : cases) {
@@ -478,6 +516,67 @@ TEST(QuadricEdgeCollapse, ContractionsThatWouldBreakTheSurfaceAreRefused) {
     for (size_t v = 0; v < result.points.size(); ++v)
       for (int k = 0; k < 3; ++k)
         EXPECT_EQ(result.points[v][k], c.surface.points[v][k]) << c.name;
+  }
+}
+
+TEST(QuadricEdgeCollapse, AHeldBoundaryContractsAlongItsOutline) {
+  // Open surfaces whose boundary planes meet off the outline: a wavy
+  // grid with a jagged rim (cells bitten out of its border) and a sphere
+  // cap, whose rim bends.  Taken to a tenth, the boundary thins out, yet
+  // every boundary vertex left sits where the original had one,
+  // and no face ends up facing away from the surface.
+  Surface wavy = Jittered(Grid(24), 0.05f);
+  for (auto& p : wavy.points)
+    p[2] += 2.0f * std::sin(0.4f * p[0]) * std::cos(0.3f * p[1]);
+  Surface jagged;
+  jagged.points = wavy.points;
+  for (size_t f = 0; f < wavy.faces.size(); ++f) {
+    const size_t cell = f / 2, x = cell % 24, y = cell / 24;
+    const bool border = x == 0 || y == 0 || x == 23 || y == 23;
+    if (!(border && (x * 7 + y * 3) % 4 == 0))
+      jagged.faces.push_back(wavy.faces[f]);
+  }
+  Surface cap;
+  const Surface sphere = Icosphere(4);
+  cap.points = sphere.points;
+  for (const auto& f : sphere.faces)
+    if (sphere.points[f[0]][2] > -0.3f && sphere.points[f[1]][2] > -0.3f && sphere.points[f[2]][2] > -0.3f)
+      cap.faces.push_back(f);
+  const std::pair<const char*, Surface> cases[] = {{"jagged wavy grid", jagged}, {"sphere cap", cap}};
+  for (const auto& [name, surface] : cases) {
+    std::set<std::array<float, 3>> outline;
+    const auto before = BoundaryEdges(surface);
+    for (const auto& [a, b] : before)
+      outline.insert(surface.points[a]), outline.insert(surface.points[b]);
+    auto model = ModelOf(surface);
+    twQuadricEdgeCollapse simplifier(*model);
+    simplifier.Setup();
+    const int target = int(surface.faces.size()) / 10;
+    EXPECT_TRUE(simplifier.ReduceTo(target)) << name;
+    const Surface result = Survivors(*model);
+    EXPECT_LE(int(result.faces.size()), target) << name;
+    EXPECT_GE(int(result.faces.size()), target - 1) << name;
+    EXPECT_TRUE(Manifold(result, false)) << name;
+    const auto after = BoundaryEdges(result);
+    EXPECT_LT(after.size(), before.size()) << name;
+    // Where the original had one, to the rounding of the move there.
+    int strayed = 0;
+    for (const auto& [a, b] : after)
+      for (const int v : {a, b}) {
+        double nearest = 1e30;
+        for (const auto& o : outline)
+          nearest = std::min(nearest, double(std::hypot(o[0] - result.points[v][0], o[1] - result.points[v][1],
+                                                        o[2] - result.points[v][2])));
+        strayed += nearest > 1e-5 ? 1 : 0;
+      }
+    EXPECT_EQ(strayed, 0) << name;
+    // The grid faces up, the cap outwards.
+    for (const auto& f : result.faces) {
+      const auto n = Normal(result, f);
+      const auto& p = result.points[f[0]];
+      const double side = &surface == &cases[0].second ? n[2] : n[0] * p[0] + n[1] * p[1] + n[2] * p[2];
+      EXPECT_GT(side, 0.0) << name;
+    }
   }
 }
 

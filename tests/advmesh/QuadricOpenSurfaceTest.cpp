@@ -131,13 +131,11 @@ TEST_F(QuadricOpenSurfaceTest, OpenSurfacesMeetLowTargetsWithTheirRimsInShape)
       // the old rim, 3.6 % of the diagonal.
       {"scan frames joined", {Joined(ScanFrames())}, Facing::up, {0.005, 0.05}},
       // The shared scan of a shape with a cap, handle, lobe, fin and rod:
-      // six open frames of many pieces with jagged rims.
-      // At 1.5 % the rim's turning limit and the refusal to pinch a strip
-      // between two rim vertices stop the contractions on the handle, fin
-      // and rod pieces before the target (the figures print where); the
-      // small pieces' rims then move most.
-      {"scanned shape, frames apart", ScannedFrames(), Facing::asBefore, {0.005, 0.15}, {1.0, 2.2}},
-      {"scanned shape, joined", {FromArrays(scan.Joined())}, Facing::asBefore, {0.005, 0.15}, {1.0, 2.0}},
+      // six open frames of many pieces with jagged rims that curl away
+      // from the surface.  Both meet 1.5 %: the rims contract along their
+      // jags without faces being stood up across the surface.
+      {"scanned shape, frames apart", ScannedFrames(), Facing::asBefore, {0.005, 0.06}},
+      {"scanned shape, joined", {FromArrays(scan.Joined())}, Facing::asBefore, {0.005, 0.06}},
   };
   for (const Row& row : rows) {
     const double diagonal = Diagonal(Joined(row.meshes));
@@ -184,10 +182,12 @@ TEST_F(QuadricOpenSurfaceTest, OpenSurfacesMeetLowTargetsWithTheirRimsInShape)
         rimBefore[m] = verdict.boundary.size();
         rimAfter += verdict.boundary.size();
         leastCompactness = std::min(leastCompactness, verdict.leastCompactness);
-        // Both ways: no rim vertex strays from the old outline, and the old
-        // outline is nowhere far from the new rim.
+        // Both ways: no rim vertex strays from the old outline (each stays
+        // where the original had one), and the old outline is nowhere far
+        // from the new rim.
         const double meshAway = BoundaryDistance(result, verdict, mesh, original[m]) / diagonal;
         const double meshBack = BoundaryDistance(mesh, original[m], result, verdict) / diagonal;
+        EXPECT_LT(meshAway, 1e-6) << name;
         EXPECT_LT(meshAway, row.drift[t]) << name;
         EXPECT_LT(meshBack, row.drift[t]) << name;
         away = std::max(away, meshAway);

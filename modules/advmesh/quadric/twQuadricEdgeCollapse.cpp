@@ -45,6 +45,17 @@ void twQuadricEdgeCollapse::Setup() {
   heap_.Reserve(edges_.capacity());
   for (int i = 0; i < model_.VertexCount(); ++i)
     model_.VertexInfo(i).mark2 = 0;
+  facing_.resize(3 * static_cast<size_t>(model_.FaceCount()));
+  for (int f = 0; f < model_.FaceCount(); ++f) {
+    const int* corners = model_.Face(f);
+    double p[3][3];
+    for (int i = 0; i < 3; ++i)
+      twQuadricEdgeCollapseDetail::ToDouble(model_.Vertex(corners[i]), p[i]);
+    double n[3];
+    twQuadricGeometry::RawNormal(p[0], p[1], p[2], n);
+    for (int k = 0; k < 3; ++k)
+      facing_[3 * static_cast<size_t>(f) + k] = static_cast<float>(n[k]);
+  }
   for (int i = 0; i < model_.VertexCount(); ++i) {
     if (!model_.IsVertexValid(i))
       continue;
@@ -176,7 +187,8 @@ void twQuadricEdgeCollapse::RateKeys(const int* ids, int count, int shift, float
       OptimalKeys(ids[i] >> shift, ids[i + pair - 1] >> shift, two, ok);
       for (int k = 0; k < pair; ++k) {
         float target[3];
-        keys[i + k] = ok[k] ? two[k] : PlaceTarget(ids[i + k] >> shift, target);
+        const int edge = ids[i + k] >> shift;
+        keys[i + k] = ok[k] && !KeepsBoundaryEnd(edge) ? two[k] : PlaceTarget(edge, target);
       }
     }
   }
@@ -200,6 +212,8 @@ float twQuadricEdgeCollapse::PlaceTarget(int edge, float target[3]) const {
   const twCandidateEdge& e = edges_[edge];
   twErrorQuadric q = quadrics_[e.v[0]];
   q += quadrics_[e.v[1]];
+  if (KeepsBoundaryEnd(edge))
+    return PlaceOnBoundary(edge, q, target);
   double best[3];
   // The optimum exists almost everywhere on a scan; the fallbacks are kept
   // out of this path.
@@ -217,6 +231,27 @@ float twQuadricEdgeCollapse::Placed(const twErrorQuadric& q, const double best[3
   for (int i = 0; i < 3; ++i)
     target[i] = static_cast<float>(best[i]);
   return static_cast<float>(-error);
+}
+
+float twQuadricEdgeCollapse::PlaceOnBoundary(int edge, const twErrorQuadric& q, float target[3]) const {
+  using namespace twQuadricEdgeCollapseDetail;
+  // The optimum of the boundary planes of a jagged or curving rim lies off
+  // the outline (inside a bend, or far along nearly parallel planes), and
+  // a corner pulled there stands the faces along the rim up across the
+  // surface.  Keeping a boundary end in place keeps the rim on its
+  // outline; the planes still rate the candidates and pick the end.
+  const twCandidateEdge& e = edges_[edge];
+  double p1[3];
+  double p2[3];
+  ToDouble(model_.Vertex(e.v[0]), p1);
+  ToDouble(model_.Vertex(e.v[1]), p2);
+  const bool rim1 = OnBoundary(e.v[0]);
+  const bool rim2 = OnBoundary(e.v[1]);
+  const double e1 = q.Evaluate(p1);
+  const double e2 = q.Evaluate(p2);
+  if (rim1 && (!rim2 || e2 > e1))
+    return Placed(q, p1, e1, target);
+  return Placed(q, p2, e2, target);
 }
 
 float twQuadricEdgeCollapse::PlaceOnEdge(int edge, const twErrorQuadric& q, float target[3]) const {
@@ -437,7 +472,6 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
   double target[3];
   for (int k = 0; k < 3; ++k)
     target[k] = static_cast<float>(model_.Vertex(v1)[k] + record.dv1[k]);
-  const bool nearRim = OnBoundary(v1) || OnBoundary(v2);
   for (size_t i = 0; i < record.deltaFaces.size(); ++i) {
     const int f = record.deltaFaces[i];
     const int moved = static_cast<int>(i) < record.deltaPivot ? v1 : v2;
@@ -454,13 +488,12 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
     twQuadricGeometry::RawNormal(q[0], q[1], q[2], after);
     if (Dot3(before, before) > 0.0 && Dot3(before, after) <= 0.0)
       return true;
-    // Nor may it swing far: a face turned by less than a right angle at
-    // each of a few contractions ends up facing against the surface (a
-    // fold) without ever being turned over by one.  Next to the boundary
-    // the limit is tighter: pulled onto the rim by the boundary planes, a
-    // corner can stand a face up across the surface along the rim.
-    const double turn = nearRim ? kRimTurnCosine : kTurnCosine;
-    if (Dot3(before, after) < turn * std::sqrt(Dot3(before, before) * Dot3(after, after)))
+    // Nor may it lean far from the original surface it stands for: faces
+    // turned a little at each of a few steps end up facing against the
+    // surface (a fold) without ever being turned over by one.
+    const float* stands = &facing_[3 * static_cast<size_t>(f)];
+    const double facing[3] = {stands[0], stands[1], stands[2]};
+    if (Dot3(facing, after) < kFacingCosine * std::sqrt(Dot3(facing, facing) * Dot3(after, after)))
       return true;
     // Compactness, 2√3 |normal| / the sum of the squared sides, is 1 for an
     // equilateral face and 0 on a line.  A face already below the floor may
@@ -576,6 +609,7 @@ void twQuadricEdgeCollapse::ApplyContraction(const twEdgeContraction& record) {
   liveVertices_ -= 1;
   liveFaces_ -= static_cast<int>(record.deadFaces.size());
   quadrics_[record.v1] += quadrics_[record.v2];
+  HandOverFacing(record);
   MergeEdgeLists(record);
   model_.PerformContraction(record);
   model_.VertexInfo(record.v1).mark2 |= model_.VertexInfo(record.v2).mark2;
@@ -603,6 +637,39 @@ void twQuadricEdgeCollapse::ApplyContraction(const twEdgeContraction& record) {
     heap_.PrefetchSlot(nodes[i] >> 1);
   for (int i = 0; i < n; ++i)
     PlaceInHeap(nodes[i] >> 1, rateKeys_[i]);
+}
+
+void twQuadricEdgeCollapse::HandOverFacing(const twEdgeContraction& record) {
+  const auto dead = [&](int g) {
+    return std::find(record.deadFaces.begin(), record.deadFaces.end(), g) != record.deadFaces.end();
+  };
+  for (int d : record.deadFaces) {
+    const int* corners = model_.Face(d);
+    int opposite = -1;
+    for (int k = 0; k < 3; ++k)
+      if (corners[k] != record.v1 && corners[k] != record.v2)
+        opposite = corners[k];
+    if (opposite < 0)
+      continue;
+    // The faces across (v1, opposite) and (v2, opposite); a side on the
+    // boundary has none, and the other face takes all.
+    int beside[2];
+    int found = 0;
+    for (int c : model_.Corners(opposite)) {
+      const int g = c / 3;
+      if (dead(g))
+        continue;
+      const int* gc = model_.Face(g);
+      const bool touches = gc[0] == record.v1 || gc[1] == record.v1 || gc[2] == record.v1 || gc[0] == record.v2 ||
+                           gc[1] == record.v2 || gc[2] == record.v2;
+      if (touches && found < 2)
+        beside[found++] = g;
+    }
+    const float share = found > 0 ? 1.0f / static_cast<float>(found) : 0.0f;
+    for (int i = 0; i < found; ++i)
+      for (int k = 0; k < 3; ++k)
+        facing_[3 * static_cast<size_t>(beside[i]) + k] += share * facing_[3 * static_cast<size_t>(d) + k];
+  }
 }
 
 void twQuadricEdgeCollapse::MergeEdgeLists(const twEdgeContraction& record) {

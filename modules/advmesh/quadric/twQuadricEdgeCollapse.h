@@ -13,12 +13,17 @@
 //     vertices, for an edge whose ends share a neighbour off the edge's
 //     faces (or that closes a tetrahedron), when it would leave neither end
 //     a face (the last face of a piece), when it would turn a face over
-//     or leave a face with its corners (nearly) on one line, and when it
-//     would swing a face it moves by more than 45 degrees (30 with an end
-//     on the boundary).  Boundary edges contract like any other; the
-//     boundary planes keep the rim in shape.  A refused candidate is not deleted: it stays in its
-//     vertices' lists and comes back when a contraction next to it rates it
-//     again.
+//     or leave a face with its corners (nearly) on one line, and when a
+//     face it moves would lean more than 45 degrees from the original
+//     surface that face stands for.  A refused candidate is not deleted:
+//     it stays in its vertices' lists and comes back when a contraction
+//     next to it rates it again;
+//   - the boundary stays on its outline: while boundary planes hold it, a
+//     contraction with an end on the boundary keeps that end's position
+//     (the end of less error when both are), so every boundary vertex
+//     stays where the original had one.  Boundary edges contract like any
+//     other, and the boundary planes choose which ones, and which end
+//     stays.
 //
 // Speed: candidates live in one array, each vertex's edge list is a run of
 // node numbers in one pool like the model's face lists, and the one
@@ -65,13 +70,15 @@ public:
   // A face that would be left less compact than this (and less than it
   // was) refuses the contraction: its corners lie nearly on one line.
   static constexpr double kCompactnessFloor = 1e-3;
-  // A contraction may turn no face it moves by more than the angle of this
-  // cosine (45 degrees): in steps of up to 90 degrees a face can be folded
-  // against the surface without being turned over by any one of them.
-  static constexpr double kTurnCosine = 0.7071;
-  // With an end on the boundary the limit is 30 degrees: there a face could
-  // be stood up across the surface in one step.
-  static constexpr double kRimTurnCosine = 0.866;
+  // A face a contraction moves may lean from the original surface it
+  // stands for by no more than the angle of this cosine (45 degrees).  Each
+  // face carries the summed area vectors of the original faces it took
+  // over: its own at first, and a share of each face that dies beside it.
+  // Judged against what it stands for rather than against its last step, a
+  // face cannot be folded over several steps, while a face that is turned
+  // far in one step to lie back on its surface (along a jagged rim) is not
+  // held.
+  static constexpr double kFacingCosine = 0.7071;
 
 protected:
   virtual void MergeEdgeLists(const twEdgeContraction& record);
@@ -103,6 +110,13 @@ private:
   // PlaceTarget's fallbacks when the optimum is not wanted or not found:
   // the best point on the edge, then the ends (and the midpoint).
   float PlaceOnEdge(int edge, const twErrorQuadric& q, float target[3]) const;
+  // The placement of a contraction with an end on the boundary: the
+  // boundary end of less error (the second on a tie).
+  float PlaceOnBoundary(int edge, const twErrorQuadric& q, float target[3]) const;
+  // Whether the contraction keeps a boundary end in place.
+  bool KeepsBoundaryEnd(int edge) const {
+    return boundaryWeight > 0.0 && (OnBoundary(edges_[edge].v[0]) || OnBoundary(edges_[edge].v[1]));
+  }
   // The key of a placement with `error` at best, written to target.
   float Placed(const twErrorQuadric& q, const double best[3], double error, float target[3]) const;
   // Keys for many candidates at once (ids[i] >> shift is the edge: pass 0
@@ -126,6 +140,9 @@ private:
   // Asks for what checking and applying a prepared contraction will read.
   void PrefetchNeighbourhood(const twEdgeContraction& record) const;
   void ApplyContraction(const twEdgeContraction& record);
+  // Hands each dead face's area vectors on to the faces beside it across
+  // its two other sides, which cover what it covered once it is gone.
+  void HandOverFacing(const twEdgeContraction& record);
 
   // Vertices with a boundary edge carry 1 in the second mark of their
   // bookkeeping (which the model leaves to its users for vertices), read
@@ -134,6 +151,9 @@ private:
   // manifold.
   bool OnBoundary(int v) const { return model_.VertexInfo(v).mark2 != 0; }
 
+  // Per face, three floats: the summed area vectors (raw normals) of the
+  // original faces it stands for.
+  twLargeArray<float> facing_;
   twListPool edgeLists_;
   twEdgeContraction record_;
   // Keys of the candidates being rated again after a contraction.
