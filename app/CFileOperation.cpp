@@ -122,7 +122,7 @@ QString CFileOperation::Text(bool succeeded) const
     told << (reason_.isEmpty() ? QString("No reason was given.") : reason_);
   told << lines_;
   if (told.isEmpty())
-    return {};
+    return lead_;
 
   QString headline;
   if (!succeeded)
@@ -133,6 +133,8 @@ QString CFileOperation::Text(bool succeeded) const
                        : QString("The file \"%1\" was imported, but not all of it.").arg(path_);
   if (!headline.isEmpty())
     told.prepend(headline);
+  if (!lead_.isEmpty())
+    told.prepend(lead_);
   return told.join('\n');
 }
 

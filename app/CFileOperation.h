@@ -53,6 +53,9 @@ public:
   void SetReason(const QString& reason) { reason_ = reason; }
   // Something else the user should know of the operation.
   void AddLine(const QString& line) { lines_ << line; }
+  // What brought the operation about, told first and told in any case
+  // (the fault that ended a scan, say, before its read-back).
+  void SetLead(const QString& lead) { lead_ = lead; }
 
   // The operation's dialog text by its outcome; empty when there is
   // nothing to tell.
@@ -72,5 +75,6 @@ private:
   mutable bool reported_ = false;
   std::vector<CFileNotice> notices_;
   QString reason_;
+  QString lead_;
   QStringList lines_;
 };

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -348,12 +349,28 @@ void CMaskDlg::OnKernelMessageTimer()
 
 void CMaskDlg::ScannerFailed(const QString& text)
 {
+  const bool scanUnderWay = theScanState == eScanScanning || theScanState == eScanStopped;
   EnableReadyControls(false);
   EnablePortList(false);
   EnablePreview(true);
   SetState(eScanIdle);
   Finish();
-  CUserDialogs::Current().Report(this, text);
+  if (!scanUnderWay) {
+    CUserDialogs::Current().Report(this, text);
+    return;
+  }
+  // A fault that ends a scan brings no finish, so the end of a scan never
+  // comes for it.  With the dumped frames deleted, the frames scanned
+  // before the fault left the scene as they reached the raw scan file,
+  // which the scanner has closed whole by the time the fault is posted:
+  // they are read back beside what the scene still holds, as after a Stop,
+  // and the fault is told in the same box as anything the read-back or
+  // the file has to tell.
+  WaitForKernel();
+  if (kernel_.IsZnvDeleteDumppedModel())
+    ReadBackScan(false, text);
+  else
+    TellIfScanFileIncomplete(text);
 }
 
 void CMaskDlg::ScanDidNotStart()
@@ -540,12 +557,12 @@ void CMaskDlg::EndOfScan(int value)
   }
 }
 
-void CMaskDlg::ReadBackScan(bool replaceScene)
+void CMaskDlg::ReadBackScan(bool replaceScene, const QString& lead)
 {
   const wchar_t* dumpName = kernel_.ScanFileName();
   QString dump = dumpName ? QString::fromWCharArray(dumpName) : QString();
   if (dump.size() <= 4) {
-    TellIfScanFileIncomplete();
+    TellIfScanFileIncomplete(lead);
     return;
   }
   // The scene is cleared only for a dump that is there to replace it:
@@ -575,16 +592,21 @@ void CMaskDlg::ReadBackScan(bool replaceScene)
   }
   if (std::exchange(scanFileBroken_, false))
     readBack.AddLine(ScanFileIncomplete(dump));
+  readBack.SetLead(lead);
   readBack.Report(this, imported);
 }
 
-void CMaskDlg::TellIfScanFileIncomplete()
+void CMaskDlg::TellIfScanFileIncomplete(const QString& lead)
 {
-  if (!std::exchange(scanFileBroken_, false))
-    return;
-  const wchar_t* dumpName = kernel_.ScanFileName();
-  const QString text = ScanFileIncomplete(dumpName ? QString::fromWCharArray(dumpName) : QString());
-  CUserDialogs::Current().Report(this, text);
+  QStringList told;
+  if (!lead.isEmpty())
+    told << lead;
+  if (std::exchange(scanFileBroken_, false)) {
+    const wchar_t* dumpName = kernel_.ScanFileName();
+    told << ScanFileIncomplete(dumpName ? QString::fromWCharArray(dumpName) : QString());
+  }
+  if (!told.isEmpty())
+    CUserDialogs::Current().Report(this, told.join('\n'));
 }
 
 bool CMaskDlg::WaitForKernel()

@@ -92,6 +92,9 @@ private:
   // Waits until the kernel is idle; false when the page already waits
   // or the wait ran out (the page is then idle and the user told).
   bool WaitForKernel();
+  // The scanner failed: the page is idle and the user told.  A fault that
+  // ended a running scan also gives back the frames it took out of the
+  // scene.
   void ScannerFailed(const QString& text);
   // The scan asked for did not start (its raw file could not be made): the
   // page is ready again and the user told.
@@ -99,10 +102,14 @@ private:
   void EndOfScan(int value);
   // Reads the raw scan file of the last scan into the scene, after clearing
   // it when `replaceScene` is set; a file that cannot be read is reported,
-  // and so is a file the scan could not write whole, in the same box.
-  void ReadBackScan(bool replaceScene);
-  // Tells the user, once per scan, that the raw scan file is incomplete.
-  void TellIfScanFileIncomplete();
+  // and so is a file the scan could not write whole, in the same box,
+  // which begins with `lead` when there is one (a fault that ended the
+  // scan).
+  void ReadBackScan(bool replaceScene, const QString& lead = {});
+  // Tells the user, once per scan, that the raw scan file is incomplete;
+  // `lead`, when there is one, goes first in the same box and is told in
+  // any case.
+  void TellIfScanFileIncomplete(const QString& lead = {});
 
   CKernelCalls& kernel_;
   CCorvaneApp* app_;

@@ -7,7 +7,9 @@
 // (the port search prints only: it reports its outcome as {1, 125} and
 // {2, 121}; a port list that cannot be read is the one fault there that
 // posts {2, 120}, since no search follows to report anything).  A fault after `scanning` was set clears it again, since no
-// finish callback will come for a scan the driver never started.
+// finish callback will come for a scan the driver never started.  A fault
+// that keeps the next frame of a planar scan from starting ends the scan,
+// its dump closed whole before the fault is posted.
 
 #include "OstrelZnvControl.h"
 
@@ -75,6 +77,12 @@ struct Module {
   twZnvScanMesher mesher{scan, dump};
   // Lines that came while no scan was running (after their scan's finish).
   std::atomic<int32_t> strayLines{0};
+  // The thread starting a later frame of a planar scan, while it does: a
+  // fault there ends the whole scan.  No other thread's fault does (the
+  // driver's thread may report a line of the frame just started).
+  std::atomic<std::thread::id> laterFrameStarter{};
+  // Starts the driver took (DoScanning answered).
+  uint64_t startsTaken = 0;
 };
 
 Module& M()
@@ -108,9 +116,26 @@ void PostFloat(int cls, int code, float value)
 // {2, 120}.
 void Crashed(const char* procedure) { std::printf("ZnvDrv: %s crashed\n", procedure); }
 
+// A planar scan whose next frame cannot start is over: no finish will come
+// for it.  Its dump is completed and closed, so that the frames it holds
+// (with the dumped models deleted, their only copy) read back whole.
+void EndScanWithoutNextFrame()
+{
+  Module& m = M();
+  m.laterFrameStarter = std::thread::id();
+  m.scan.betweenFrames = false;
+  if (m.dump.IsOpen() && !m.dump.Close())
+    Post(2, kMsgDumpFailed);
+  Post(1, kMsgScanEnd);
+}
+
 bool DeviceFault(const char* procedure)
 {
   Crashed(procedure);
+  // Ended before the fault is posted: whoever hears of it finds the dump
+  // closed.
+  if (M().laterFrameStarter.load() == std::this_thread::get_id())
+    EndScanWithoutNextFrame();
   Post(2, kMsgDeviceFault);
   return false;
 }
@@ -479,6 +504,27 @@ bool OstrelZnvControl::Execute(twTaskData* data)
   if (!record)
     return false;
   Module& m = M();
+  if (record->opCode != 0 || record->frameIndex <= 0 || !m.scan.betweenFrames)
+    return ExecuteOperation(record);
+  // The scanner tool's start of the next frame of a planar scan.  Whatever
+  // keeps it from starting ends the scan, or the dump would stay open
+  // without its end until the next scan, and the frames in it could not be
+  // read back.
+  const std::thread::id self = std::this_thread::get_id();
+  m.laterFrameStarter = self;
+  const uint64_t starts = m.startsTaken;
+  const bool result = ExecuteOperation(record);
+  if (m.laterFrameStarter.load() == self) {
+    if (m.startsTaken == starts && !m.scan.scanning)
+      EndScanWithoutNextFrame();
+    m.laterFrameStarter = std::thread::id();
+  }
+  return result;
+}
+
+bool OstrelZnvControl::ExecuteOperation(twTaskDataOstrelZnvControl* record)
+{
+  Module& m = M();
   // Written only when it changes (a new application), never while a
   // driver thread of the old one may read it.
   if (m.scan.app != app_)
@@ -581,8 +627,8 @@ void OstrelZnvControl::AbandonScan()
     m.mesher.FinishAbandoned();
   m.parked.Clear();
   // What arrived stays readable: the dump is completed and closed.
-  if (!s.previewScan && s.planarScan == 1 && m.dump.IsOpen())
-    m.dump.Close();
+  if (!s.previewScan && s.planarScan == 1 && m.dump.IsOpen() && !m.dump.Close())
+    Post(2, kMsgDumpFailed);
   s.previewScan = false;
   s.betweenFrames = false;
   s.currentMesh = -1;
@@ -884,6 +930,7 @@ bool OstrelZnvControl::StartOrEstimate(twTaskDataOstrelZnvControl& record, bool 
     s.scanning = false;
     return DeviceFault("fnProcDoScanning");
   }
+  ++m.startsTaken;
   return true;
 }
 

@@ -87,6 +87,8 @@ public:
   std::vector<char> portNames;
 
 private:
+  // Execute's work on a scanner record.
+  bool ExecuteOperation(twTaskDataOstrelZnvControl* record);
   bool Preview(const twTaskDataOstrelZnvControl& record);
   bool StartOrEstimate(twTaskDataOstrelZnvControl& record, bool start);
   // Stop a running scan and wait for its end; false after a fault of

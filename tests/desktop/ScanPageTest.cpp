@@ -301,6 +301,16 @@ QByteArray ReadFile(const QString& path)
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Whether the program (this process) still has the file open.
+bool OpenHere(const QString& path)
+{
+  const QString wanted = QFileInfo(path).canonicalFilePath();
+  for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System))
+    if (fd.isSymLink() && QFileInfo(fd.symLinkTarget()).canonicalFilePath() == wanted)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 class ScanPageTest : public QObject {
@@ -315,7 +325,9 @@ private slots:
   void WithoutTheDumpTheLiveFramesStay();
   void ScannerFaultsEndInABoxWithPreviewReady();
   void ADisconnectMidScanKeepsTheFramesInTheScene();
-  void ADisconnectMidScanKeepsTheFramesInTheDump();
+  void ADisconnectMidScanReadsTheFramesBackFromTheDump();
+  void ARefusedNextFrameReadsTheScannedFrameBack();
+  void AFullDiskThenARefusedFrameAreToldInOneBox();
   void AMissingDriverIsTold();
   void AfterAPlanarScanTheAlignmentWaitsForAMergeTask();
   void StopAfterTheFirstFrameKeepsItInTheScene();
@@ -816,6 +828,11 @@ void ScanPageTest::ScannerFaultsEndInABoxWithPreviewReady()
   QCOMPARE(dialogs_->reports.size(), 2);
 }
 
+// The device falls silent after 20 lines of the first of two frames and
+// the operator gives up on it with Stop: the page is idle with the one
+// fault told, and the lines that came are in the scene: the live frame, or
+// with the dumped frames deleted (which took it out of the scene), the
+// frame read back from the raw scan file the scanner closed at the fault.
 void ScanPageTest::DisconnectMidScan(bool deleteDumped)
 {
   StartReady({"NumOfPlanes=2"}, false);
@@ -828,29 +845,113 @@ void ScanPageTest::DisconnectMidScan(bool deleteDumped)
   QVERIFY(Until([&] { return State() == 7 && LiveLines(lines) && lines.size() == 20; }));
   // The device has gone silent; the operator gives up on it.
   Click("1019");
-  QVERIFY(Until([&] { return dialogs_->reports.size() == 1; }));
-  QCOMPARE(dialogs_->reports[0], QStringLiteral("Ostrel ZNV scanner initialization failed."));
   QVERIFY(Until([&] {
     std::lock_guard<std::recursive_mutex> hold(theKernelMessageLock);
     return theKernelMessages.empty() && State() == 0 && !page_->m_bBusy;
   }));
+  QCOMPARE(dialogs_->reports, QStringList{QStringLiteral("Ostrel ZNV scanner initialization failed.")});
   QCOMPARE(Groups(), QStringLiteral("001"));
-  // The lines that came stay: in the scene, or in the closed dump that
-  // took the frame out of it.
   std::vector<std::vector<twVec3f>> kept;
-  QCOMPARE(LiveLines(kept), !deleteDumped);
-  if (deleteDumped) {
-    const QString dump = QString::fromWCharArray(doGetZNVDumpFileName());
-    QVERIFY2(QFile::exists(dump), qPrintable(dump));
-    QVERIFY(app_->ImportPath(dump));
-    QVERIFY(LiveLines(kept));
-  }
+  int keptIndex = -1;
+  QVERIFY(LiveLines(kept, &keptIndex));
   QCOMPARE(kept.size(), size_t(20));
+  int frames = 0;
+  EachMesh([&](int, twTriMesh& mesh) { frames += mesh.GetTriSet()->GetNumLiveElements() > 0; });
+  QCOMPARE(frames, 1);
+  const QString dump = QString::fromWCharArray(doGetZNVDumpFileName());
+  const wchar_t* from = Surfaces()->GetObjectDescription(keptIndex);
+  QCOMPARE(from && QString::fromWCharArray(from) == dump, deleteDumped);
 }
 
 void ScanPageTest::ADisconnectMidScanKeepsTheFramesInTheScene() { DisconnectMidScan(false); }
 
-void ScanPageTest::ADisconnectMidScanKeepsTheFramesInTheDump() { DisconnectMidScan(true); }
+void ScanPageTest::ADisconnectMidScanReadsTheFramesBackFromTheDump() { DisconnectMidScan(true); }
+
+// A scan of three planes with the dumped frames deleted whose scanner
+// refuses to start the second frame (its parameters, then the start
+// itself): no finish comes, the page goes idle with the one fault told,
+// and the first frame, which left the scene for the raw scan file, is read
+// back into the scene from it.  A preview and a scan afterwards run as
+// always.
+void ScanPageTest::ARefusedNextFrameReadsTheScannedFrameBack()
+{
+  StartReady({"NumOfPlanes=3", "DumpVRDFlag=1"}, false);
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY(isZnvDeleteDumppedModel());
+  const QString initFailed = QStringLiteral("Ostrel ZNV scanner initialization failed.");
+  for (const char* refusal : {"error.SetScanParam=-5", "error.DoScanning=-5"}) {
+    const qsizetype told = dialogs_->reports.size();
+    QVERIFY(standIn_->Configure("step=1"));
+    Click("1018");
+    QVERIFY(Until([&] { return State() == 7; }));
+    // The first frame is under way; the scanner will refuse the next.
+    QVERIFY(standIn_->Configure(refusal));
+    standIn_->Step(1 << 20);
+    QVERIFY2(Until([&] { return State() == 0 && !page_->m_bBusy && AllMessagesHandled(); }), refusal);
+    QCOMPARE(dialogs_->reports.size(), told + 1);
+    QCOMPARE(dialogs_->reports.back(), initFailed);
+    QCOMPARE(Groups(), QStringLiteral("001"));
+    const QString dump = QString::fromWCharArray(doGetZNVDumpFileName());
+    QVERIFY2(QFile::exists(dump), qPrintable(dump));
+    QVERIFY2(!OpenHere(dump), "the raw scan file is left open after the scan ended");
+    QCOMPARE(FramesFacing(3), (std::vector<int>{1, 0, 0}));
+    int readBack = 0;
+    EachMesh([&](int index, twTriMesh& mesh) {
+      const wchar_t* from = Surfaces()->GetObjectDescription(index);
+      readBack += mesh.GetTriSet()->GetNumLiveElements() > 0 && from && QString::fromWCharArray(from) == dump;
+    });
+    QCOMPARE(readBack, 1);
+
+    // The fault gone, a preview (the scene cleared at its save question)
+    // makes the page ready again.
+    QVERIFY(standIn_->Configure("error.SetScanParam=0;error.DoScanning=0;step=0"));
+    Click("1016");
+    QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+    QCOMPARE(SceneFaces(), 0);
+  }
+  const qsizetype told = dialogs_->reports.size();
+  Click("1018");
+  QVERIFY(Until([&] { return State() == 1 && !page_->m_bBusy; }));
+  QCOMPARE(dialogs_->reports.size(), told);
+  QCOMPARE(FramesFacing(3), (std::vector<int>{1, 1, 1}));
+}
+
+// The disk fills in the first of three frames, with the dumped frames
+// deleted, and then the scanner refuses to start the second: the first
+// frame never reached the raw scan file and stays in the scene, and the
+// user hears of the fault and of the incomplete file in one box.
+void ScanPageTest::AFullDiskThenARefusedFrameAreToldInOneBox()
+{
+  StartReady({"NumOfPlanes=3", "DumpVRDFlag=1"}, false);
+  if (QTest::currentTestFailed())
+    return;
+  const auto* scanner = static_cast<const twTaskDataOstrelZnvControl*>(twApi_GetDefaultTaskData(0x8036));
+  QVERIFY(scanner);
+  QVERIFY(standIn_->Configure("step=1"));
+  Click("1018");
+  QVERIFY(Until([&] { return State() == 7; }));
+  std::vector<std::vector<twVec3f>> lines;
+  standIn_->Step(5);
+  QVERIFY(Until([&] { return LiveLines(lines) && lines.size() == 5; }));
+  const QString dump = QString::fromWCharArray(doGetZNVDumpFileName());
+  {
+    FileSizeLimit full(rlim_t(QFileInfo(dump).size() + 64));
+    QVERIFY(standIn_->Configure("error.SetScanParam=-5"));
+    standIn_->Step(1 << 20);
+    // The scanner tool counts the next frame in the turn that asks for it.
+    QVERIFY(Until([&] { return scanner->frameIndex == 1; }));
+  }
+  QVERIFY(Until([&] { return State() == 0 && !page_->m_bBusy && AllMessagesHandled(); }));
+  QCOMPARE(Groups(), QStringLiteral("001"));
+  QCOMPARE(dialogs_->reports.size(), 1);
+  const QString told = dialogs_->reports[0];
+  QVERIFY2(told.startsWith(QStringLiteral("Ostrel ZNV scanner initialization failed.\n")) &&
+               told.contains(QStringLiteral("incomplete")) && told.contains(dump),
+           qPrintable(told));
+  QCOMPARE(FramesFacing(3), (std::vector<int>{1, 0, 0}));
+  QVERIFY(!OpenHere(dump));
+}
 
 void ScanPageTest::AMissingDriverIsTold()
 {

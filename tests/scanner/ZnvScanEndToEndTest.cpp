@@ -581,6 +581,129 @@ TEST_F(ZnvScanEndToEnd, DeviceSilentAfterSomeLinesKeepsThemInSceneAndDump)
   ExpectSameFrame(*read[0], *live);
 }
 
+// A device fault that ends a planar scan of three frames after its first,
+// with the dumped frames deleted: the device falls silent in the second
+// frame and the user gives up on it, or it refuses to start the second
+// frame (its parameters, or the start itself).  The scene then holds none
+// of the frames scanned; they are in the dump, and only there.  By the time
+// the one fault is posted the dump must be closed and whole (every frame's
+// record ended, the names block written), or they could not be read back,
+// and the scan must be over: a later Stop finds nothing to end.
+struct FaultEndsScanRow {
+  const char* name;
+  const char* fault;
+  bool silentMidFrame;  // else the frame's start is refused
+  int framesDumped;
+  friend void PrintTo(const FaultEndsScanRow& row, std::ostream* out) { *out << row.name; }
+};
+
+class ZnvScanFaultEndsScan : public ZnvScanEndToEnd, public testing::WithParamInterface<FaultEndsScanRow> {
+protected:
+  // Whether this process still has the file open.
+  static bool OpenHere(const fs::path& file)
+  {
+    std::error_code error;
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd", error)) {
+      std::error_code unreadable;
+      const fs::path target = fs::read_symlink(fd.path(), unreadable);
+      if (!unreadable && fs::equivalent(target, file, unreadable) && !unreadable)
+        return true;
+    }
+    return false;
+  }
+  // The names block of a dump of `frames` records, as its end.
+  static std::string NamesBlock(int32_t frames)
+  {
+    std::string block = "EMAN";
+    block.append(reinterpret_cast<const char*>(&frames), 4);
+    for (int k = 1; k <= frames; ++k) {
+      const std::string surface = "Surface-" + std::to_string(k);
+      block += char(surface.size());
+      block += surface;
+      block += char(7);
+      block += "Plane-1";
+    }
+    return block;
+  }
+};
+
+TEST_P(ZnvScanFaultEndsScan, LeavesTheDumpClosedAndWholeAndTheScanOver)
+{
+  const FaultEndsScanRow& row = GetParam();
+  Start(kZnvFast);
+  Planar planar;
+  planar.frames = 3;
+  planar.deleteDumped = true;
+  planar.folder = scanner->Host().Folder();
+  ASSERT_TRUE(PlayFrame(planar, 0));
+  ASSERT_TRUE(App().GetBooleanFlag(kNextFrame));
+  EXPECT_EQ(Named(FrameName(L"Part", 0)), nullptr) << "dumped and deleted";
+  const fs::path file = DumpPath();
+
+  // The scanner tool's request for the second frame.
+  ASSERT_TRUE(scanner->Configure(std::string(kZnvFast) + ";" + row.fault));
+  messages.clear();
+  ClearFlags();
+  if (row.silentMidFrame) {
+    ASSERT_TRUE(StartFrame(planar, 1));
+    ASSERT_TRUE(UntilLines(6));
+    EXPECT_FALSE(scanner->Run(1, StopFill));
+  } else {
+    EXPECT_FALSE(StartFrame(planar, 1));
+  }
+  Collect();
+  EXPECT_EQ(Count(2, kMsgDeviceFault), 1u);
+  EXPECT_EQ(Count(1, kMsgFinished), 0u) << "a fault, not a finish";
+  EXPECT_EQ(Count(2, kMsgDumpFailed), 0u);
+  EXPECT_FALSE(App().GetBooleanFlag(kNextFrame));
+
+  EXPECT_FALSE(OpenHere(file)) << "the dump is closed";
+  const std::string bytes = Bytes(file);
+  const std::string names = NamesBlock(row.framesDumped);
+  ASSERT_GE(bytes.size(), names.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - names.size()), names) << "the dump ends with its names block";
+  int index = -1;
+  int inScene = 0;
+  for (bool more = Meshes().GetFirstObjectIndex(&index); more; more = Meshes().GetNextObjectIndex(&index))
+    inScene += Meshes().FindMesh(index) != nullptr;
+  EXPECT_EQ(inScene, 0) << "every frame scanned went to the dump";
+  const std::vector<twTriMesh*> read = Import(file);
+  ASSERT_EQ(read.size(), size_t(row.framesDumped));
+  for (twTriMesh* frame : read)
+    EXPECT_GT(FaceCorners(*frame).size(), 0u);
+  if (row.silentMidFrame) {
+    EXPECT_EQ(RowsOf(*read.back()), 6u) << "the lines that came before the device fell silent";
+  }
+
+  // The scan is over: a Stop finds nothing to end, and the next scan
+  // starts a dump of its own (a scanner that fell silent answers nothing
+  // more until it is found again).
+  ASSERT_TRUE(scanner->Configure(kZnvFast));
+  messages.clear();
+  const auto pageStop = [](Record& r) {
+    StopFill(r);
+    r.frameIndex = r.numOfPlane;
+  };
+  scanner->Run(1, pageStop);
+  Collect();
+  EXPECT_EQ(Count(1, kMsgFinished), 0u);
+  if (row.silentMidFrame)
+    return;
+  Planar again = planar;
+  again.frames = 1;
+  ASSERT_TRUE(PlayFrame(again, 0));
+  ASSERT_TRUE(UntilFinished());
+  EXPECT_NE(DumpPath(), file);
+  EXPECT_EQ(Bytes(file), bytes) << "the faulted scan's dump is left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ZnvScanFaultEndsScan,
+    testing::Values(FaultEndsScanRow{"SilentInTheSecondFrame", "disconnect=6", true, 2},
+                    FaultEndsScanRow{"SecondFrameParametersRefused", "error.SetScanParam=-5", false, 1},
+                    FaultEndsScanRow{"SecondFrameStartRefused", "error.DoScanning=-5", false, 1}),
+    [](const testing::TestParamInfo<FaultEndsScanRow>& info) { return info.param.name; });
+
 TEST_F(ZnvScanEndToEnd, FullDiskMidFrameIsReportedOnceAndTheScanGoesOn)
 {
   Start(kZnvFast);
