@@ -10,12 +10,15 @@
 #include "MeshTaskHost.h"
 #include "PlaneCutOracle.h"
 #include "twPlane3f.h"
+#include "twSurfaceMgr.h"
 #include "twTaskDataPlaneCutMesh.h"
 #include "twTriMesh.h"
 #include "twXformf.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <iterator>
 #include <set>
 #include <vector>
@@ -137,6 +140,101 @@ TEST(PlaneCutOnFrames, FramesAsMeshesOfTheirOwnAreCutWherePlaced)
       frames[i]->GetTransform(placement.m, 0);
       EXPECT_FALSE(placement.IsIdentity()) << "the placement stays";
       PlaneCutOracle::ExpectCleanCut(frames[i], before[i], plane, c.deleteSide, 1e-5);
+    }
+  }
+}
+
+// Faces ordered by their corners, for multisets of faces.
+struct FaceOrder {
+  bool operator()(const Corners& a, const Corners& b) const
+  {
+    for (int k = 0; k < 3; ++k) {
+      const std::array<float, 3> p{a[k].x, a[k].y, a[k].z}, q{b[k].x, b[k].y, b[k].z};
+      if (p != q)
+        return p < q;
+    }
+    return false;
+  }
+};
+using Faces = std::multiset<Corners, FaceOrder>;
+
+// The split in two of placed frames: each frame is judged where it is
+// drawn, and the two new meshes, which keep no placement of their own,
+// hold their faces where the frames showed them: a face wholly on one side
+// reappears unmoved in that side's mesh, a face across the plane in
+// neither.  The frames, all selected, are gone.
+TEST(PlaneCutOnFrames, SplittingPlacedFramesInTwoKeepsEachFaceWhereItWasDrawn)
+{
+  struct Placing {
+    float degrees, rise, tip;
+  };
+  const Placing placings[] = {{10, 0.05f, 0}, {130, 0.1f, 0}, {250, -0.3f, 4}};
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "up");
+    MeshTaskHost host;
+    Faces before;
+    for (size_t i = 0; i < std::size(placings); ++i) {
+      twTriMesh* mesh = host.AddMesh(int(i) + 1, Frame());
+      const twXformf placement = PlaneCutOracle::Placement(placings[i].degrees, placings[i].rise, placings[i].tip);
+      mesh->SetTransform(0, placement.m);
+      for (const Corners& c : PlaneCutOracle::PlacedFaces(mesh))
+        before.insert(c);
+    }
+    const twPlane3f plane = PlaneCutOracle::Level(3.4f * kPitch, turned);
+    auto* record = static_cast<twTaskDataPlaneCutMesh*>(host.NewRecord(kPlaneCut));
+    ASSERT_NE(record, nullptr);
+    record->plane = plane;
+    record->fineCut = false;
+    record->splitInTwo = true;
+    ASSERT_TRUE(host.Run(kPlaneCut, record));
+    record->Release();
+
+    std::vector<twTriMesh*> made;
+    for (int index = 0; index < 50; ++index)
+      if (twTriMesh* m = host.Meshes()->FindMesh(index)) {
+        EXPECT_GT(index, int(std::size(placings))) << "the split frames are deleted";
+        made.push_back(m);
+      }
+    ASSERT_EQ(made.size(), 2u);
+
+    // Which side a face lies on where it is drawn: +1, -1, 0 across, 2
+    // too near the plane to tell (left to rounding).
+    constexpr double kNear = 1e-4;
+    const auto sideOf = [&](const Corners& c) {
+      bool above = false, below = false, near = false;
+      for (const twVec3f& p : c) {
+        const double d = PlaneCutOracle::SignedDistance(plane, p);
+        above |= d > kNear, below |= d < -kNear, near |= std::fabs(d) <= kNear;
+      }
+      return above && below ? 0 : near ? 2 : above ? 1 : -1;
+    };
+    Faces expected[2];  // [0] positive, [1] negative
+    for (const Corners& c : before)
+      if (const int side = sideOf(c); side == 1 || side == -1)
+        expected[side == 1 ? 0 : 1].insert(c);
+    ASSERT_FALSE(expected[0].empty());
+    ASSERT_FALSE(expected[1].empty());
+
+    for (twTriMesh* m : made) {
+      twXformf placement;
+      m->GetTransform(placement.m, 0);
+      EXPECT_TRUE(placement.IsIdentity());
+      const std::vector<Corners> faces = PlaneCutOracle::PlacedFaces(m);
+      ASSERT_FALSE(faces.empty());
+      int above = 0, below = 0;
+      for (const Corners& c : faces)
+        above += sideOf(c) == 1, below += sideOf(c) == -1;
+      const int side = above >= below ? 0 : 1;
+      Faces clear;
+      for (const Corners& c : faces) {
+        EXPECT_EQ(before.count(c), 1u) << "a face of the frames, unmoved";
+        const int s = sideOf(c);
+        EXPECT_TRUE(s == (side == 0 ? 1 : -1) || s == 2) << "on the mesh's side";
+        if (s != 2)
+          clear.insert(c);
+      }
+      EXPECT_TRUE(clear == expected[side]) << clear.size() << " faces wholly on the side instead of "
+                                           << expected[side].size();
     }
   }
 }
