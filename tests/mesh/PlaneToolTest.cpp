@@ -31,6 +31,7 @@
 #include "twTriSet.h"
 #include "twWidget.h"
 #include "twWidgetData.h"
+#include "twXformf.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,38 @@ TEST_F(PlaneToolTest, DragsMoveOnlyThePlaneAndADoubleClickSnapsItAlongItsNormal)
 
   scene.host.DoubleClick(MeshToolHost::kLeft, 5, 5);
   EXPECT_TRUE(Near(scene.Plane().origin, snapped.origin, 0)) << "the background leaves the plane";
+}
+
+// A mesh placed by its transform under key 0 (as each frame of a scan is)
+// is drawn, and double-clicked, where the placement puts it: here the box
+// tipped 20 degrees about x and moved up and back.  The double click snaps
+// a plane facing the viewer to the depth of the point drawn under the
+// cursor (7.08), not to where the box's stored front face lies (10).
+TEST_F(PlaneToolTest, ADoubleClickOnAPlacedMeshSnapsThePlaneToTheDrawnPoint)
+{
+  EnterWithBox();
+  const float a = 20.0f * 3.14159265f / 180.0f;
+  twXformf placement;
+  placement(1, 1) = std::cos(a), placement(1, 2) = -std::sin(a);
+  placement(2, 1) = std::sin(a), placement(2, 2) = std::cos(a);
+  placement(1, 3) = 3.0f, placement(2, 3) = -3.0f;
+  scene.Meshes()->GetMesh(scene.box)->SetTransform(0, placement.m);
+
+  twPlane3d facing = scene.Plane();
+  facing.origin = {-3, -2, -5};
+  facing.SetAxes({1, 0, 0}, {0, 1, 0});
+  ASSERT_TRUE(Near(facing.normal, {0, 0, 1}, 1e-12));
+  scene.SetPlane(facing);
+  ASSERT_TRUE(scene.host.Redraw());
+
+  // A point of the box's front face, stored and as drawn.
+  const twVec3d drawn(placement.TransformAffinePoint({1.0f, 2.0f, 10.0f}));
+  const twVec2d onFace = scene.Window(drawn);
+  scene.host.DoubleClick(MeshToolHost::kLeft, float(onFace.x), float(onFace.y));
+  const twPlane3d snapped = scene.Plane();
+  EXPECT_NEAR(snapped.origin.z, drawn.z, 0.02) << "the depth of the drawn point";
+  EXPECT_EQ(snapped.origin.x, facing.origin.x) << "moved along its normal only";
+  EXPECT_EQ(snapped.origin.y, facing.origin.y);
 }
 
 // 'c' recreates the plane on the box from -1 to 1 and shows the widget;

@@ -48,14 +48,26 @@ bool twMeshFacePick::Pick(twApp* app, uint32_t targetKind, float x, float y)
   face = found.element;
   camera_ = camera;
   haveToWindow_ = false;
+  placement = twMeshPlacement();
   ray = camera->Unproject(x, y);
   return true;
+}
+
+void twMeshFacePick::IntoMeshCoordinates()
+{
+  placement = twMeshPlacement(mesh);
+  if (!placement.IsSet())
+    return;
+  ray = placement.Stored(ray);
+  haveToWindow_ = false;
 }
 
 const twMat4d& twMeshFacePick::ToWindow() const
 {
   if (!haveToWindow_ && camera_) {
     toWindow_ = camera_->GetWindowTransform();
+    if (placement.IsSet())
+      toWindow_ = toWindow_ * placement.Matrix();
     haveToWindow_ = true;
   }
   return toWindow_;

@@ -35,6 +35,9 @@ bool FindPickedEdge(twApp* app, twTaskDataEdgeInfo& record)
   twMeshFacePick pick;
   if (!pick.Pick(app, static_cast<uint32_t>(record.targetKind), record.x, record.y))
     return false;
+  // The edge is chosen on the stored positions; its point is reported
+  // where the mesh is seen (the weight t is the same in both).
+  pick.IntoMeshCoordinates();
   twTriMesh& mesh = *pick.mesh;
   const int face = pick.face;
   twTriangle3f corners;
@@ -66,7 +69,7 @@ bool FindPickedEdge(twApp* app, twTaskDataEdgeInfo& record)
   const double length = (pb - pa).Length();
   record.face = face;
   record.meshIndex = static_cast<uint16_t>(pick.meshIndex);
-  record.edgePoint = twVec3f(closest[edge]);
+  record.edgePoint = twVec3f(pick.placement.Placed(closest[edge]));
   record.vertexA = a;
   record.vertexB = b;
   // A collapsed edge has no direction to measure along; its point is b.

@@ -319,6 +319,9 @@ bool twTaskTriangleInfo::Run(twTaskDataTriangleInfo& record)
   twTriMesh& mesh = *pick.mesh;
 
   if (mode == 0) {
+    // The face is found on the stored positions, the point and normal are
+    // reported where the mesh is seen.
+    pick.IntoMeshCoordinates();
     if (!FindSurfacePoint(pick, record))
       return false;
     if (record.faceHit)
@@ -355,9 +358,10 @@ bool twTaskTriangleInfo::FindSurfacePoint(const twMeshFacePick& pick, twTaskData
   triangle = corners;
   double t = 0.0;
   if (triangle.IntersectRay(pick.ray, t)) {
-    record.point = pick.ray.PointAt(t);
-    record.normal = twVec3d(mesh.GetFaceNormal(record.face));
-    const twVec3d w = triangle.GetBarycentric(record.point, true);
+    const twVec3d hit = pick.ray.PointAt(t);
+    record.point = pick.placement.Placed(hit);
+    record.normal = pick.placement.PlacedNormal(twVec3d(mesh.GetFaceNormal(record.face)));
+    const twVec3d w = triangle.GetBarycentric(hit, true);
     record.u = w.x, record.v = w.y, record.w = w.z;
     record.faceHit = record.hit = true;
     return true;
@@ -374,8 +378,8 @@ bool twTaskTriangleInfo::FindSurfacePoint(const twMeshFacePick& pick, twTaskData
     record.u = p.face.u;
     record.v = p.face.v;
     record.w = 1.0 - record.u - record.v;
-    record.point = {reached.position[0], reached.position[1], reached.position[2]};
-    record.normal = twVec3d(mesh.GetFaceNormal(record.face));
+    record.point = pick.placement.Placed(twVec3d(reached.position[0], reached.position[1], reached.position[2]));
+    record.normal = pick.placement.PlacedNormal(twVec3d(mesh.GetFaceNormal(record.face)));
     record.faceHit = record.hit = true;
     return true;
   }

@@ -6,7 +6,10 @@
 // it is found depends on what the view shows (long flag 0x20081):
 //   0     the meshes in 3-D: the viewing ray meets the face's triangle; when
 //         it misses (the picture is a frame old) a walk over the surface
-//         from the face's centre looks for the face the ray does meet;
+//         from the face's centre looks for the face the ray does meet.  A
+//         mesh is met where its placement puts it: the ray is carried into
+//         its stored coordinates, and the point and normal found there are
+//         reported placed;
 //   5, 6  UV layout A or B flat in z = 0: the ray meets the face's flat
 //         triangle of corner UV points;
 //   else  nothing beyond the pick, and the task answers false.

@@ -39,8 +39,8 @@ bool twTaskTriangleInfo2::FindSurfacePoint(const twMeshFacePick& pick, twTaskDat
   twTriangle3d triangle;
   triangle = corners;
   record.u = w.x, record.v = w.y, record.w = w.z;
-  record.point = triangle.FromBarycentric(w);
-  record.normal = twVec3d(mesh.GetFaceNormal(record.face));
+  record.point = pick.placement.Placed(triangle.FromBarycentric(w));
+  record.normal = pick.placement.PlacedNormal(twVec3d(mesh.GetFaceNormal(record.face)));
   record.faceHit = record.hit = true;
   return true;
 }

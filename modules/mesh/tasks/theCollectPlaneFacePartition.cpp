@@ -1,6 +1,6 @@
 #include "theCollectPlaneFacePartition.h"
 
-#include "twMeshLocalPlane.h"
+#include "twMeshPlacement.h"
 #include "twMeshTaskCodes.h"
 #include "twPolySurface.h"
 #include "twPointSet.h"
@@ -23,7 +23,7 @@ void theCollectPlaneFacePartition::Begin()
 {
   meshIndex = mesh ? mesh->GetIndex() : -1;
   meshVertices = mesh ? mesh->GetPointSetSlot(0) : nullptr;
-  meshPlane = twMeshLocalPlane::Of(mesh, plane);
+  meshPlane = twMeshPlacement(mesh).Stored(plane);
 }
 
 void theCollectPlaneFacePartition::Apply(int face)

@@ -1,6 +1,6 @@
 #include "theMarkPointsOnPlaneSide.h"
 
-#include "twMeshLocalPlane.h"
+#include "twMeshPlacement.h"
 #include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 
@@ -10,7 +10,7 @@ using twMeshTask::kPositiveMark;
 
 }  // namespace
 
-void theMarkPointsOnPlaneSide::Begin() { meshPlane = twMeshLocalPlane::Of(mesh, plane); }
+void theMarkPointsOnPlaneSide::Begin() { meshPlane = twMeshPlacement(mesh).Stored(plane); }
 
 bool theMarkPointsOnPlaneSide::Apply(int vertex)
 {

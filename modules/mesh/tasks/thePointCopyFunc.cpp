@@ -8,6 +8,7 @@
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 #include "twTriMesh.h"
+#include "twXformf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +187,9 @@ void thePointCopyFunc::Begin()
   // map the faces are copied through: that copy is recorded as the second.
   intoTextureSet_ = !sourceIsTexture_ && destinationMesh && destinationSet != destinationMesh->GetPointSetSlot(0);
   hasPositions_ = source_->HasAttribute(kPositions);
+  const bool sideMode = copyMode == kPositiveSide || copyMode == kNegativeSide;
+  placement_ = sideMode && !sourceIsTexture_ && !intoTextureSet_ ? twMeshPlacement(sourceMesh_) : twMeshPlacement();
+  storedPlane_ = placement_.Stored(plane);
 
   if (destinationSet->GetNumLiveElements() == 0 && !callerKeepsMaps)
     destinationSet->SetCapacityScaled(static_cast<uint32_t>(source_->GetNumElements()), 1.0f);
@@ -322,13 +326,15 @@ bool thePointCopyFunc::ApplyOne(int v)
       }
       break;
     case kPositiveSide:
-      if (d >= 0)
-        CopyVertex(v, nullptr, map);
+    case kNegativeSide: {
+      // Judged and copied where the mesh is placed (see the header).
+      const float side = placement_.IsSet() ? storedPlane_.SignedDistance(p) : d;
+      if (copyMode == kPositiveSide ? side >= 0 : side <= 0) {
+        const twVec3f placed = placement_.Placed(p);
+        CopyVertex(v, placement_.IsSet() ? &placed : nullptr, map);
+      }
       break;
-    case kNegativeSide:
-      if (d <= 0)
-        CopyVertex(v, nullptr, map);
-      break;
+    }
     case kOffset: {
       const twVec3f moved = p + source_->GetNormal(v, 0) * tolerance;
       CopyVertex(v, &moved, map);
@@ -529,10 +535,19 @@ void thePointCopyFunc::CopyVertexSetExtras()
   destinationSet->SetMatrix(0, m);
   // Both bases keep a transform: the keyed one places the geometry, the
   // alignment one records where the scan was aligned to.
-  static_cast<twComplexObject*>(source_)->GetTransform(m, 0);
-  static_cast<twComplexObject*>(destinationSet)->SetTransform(0, m);
-  static_cast<twAlignmentField*>(source_)->GetTransform(m);
-  static_cast<twAlignmentField*>(destinationSet)->SetTransform(m);
+  twXformf placement;
+  static_cast<twComplexObject*>(source_)->GetTransform(placement.m, 0);
+  twXformf alignment;
+  static_cast<twAlignmentField*>(source_)->GetTransform(alignment.m);
+  if (placement_.IsSet()) {
+    // The copies hold placed positions: the placement is spent on them.
+    const twXformf identity;
+    static_cast<twComplexObject*>(destinationSet)->SetTransform(0, identity.m);
+    static_cast<twAlignmentField*>(destinationSet)->SetTransform((placement * alignment).m);
+  } else {
+    static_cast<twComplexObject*>(destinationSet)->SetTransform(0, placement.m);
+    static_cast<twAlignmentField*>(destinationSet)->SetTransform(alignment.m);
+  }
 
   const bool reflect = copyMode >= kMirror && copyMode <= kShell;
   const twVec3f n = UnitNormal(plane);

@@ -11,6 +11,13 @@
 //   4 below the plane: copy and projection onto the plane
 // "Below" is the plane's negative side (signed distance < 0).
 //
+// Modes 6 and 7 (the split of meshes in two) judge a mesh's vertices where
+// its placement (its transform under key 0) puts them, and their copies
+// hold those placed positions: the destination gathers sides of meshes
+// placed each its own way and keeps no placement of its own, so its
+// transform under key 0 is left the identity and its alignment transform
+// takes the placement on, as applying the placement to the source would.
+//
 // A mesh's vertices copied into a texture-coordinate point set of the
 // destination mesh (per-vertex coordinates becoming corner coordinates) are
 // recorded in attribute 13, so that the vertex map of attribute 12 that the
@@ -20,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "twMeshPlacement.h"
 #include "twPlane3f.h"
 #include "twPointFunc.h"
 #include "twVec3.h"
@@ -98,4 +106,8 @@ private:
   int welded_ = 0;
   std::unique_ptr<WeldGrid> weldGrid_;
   float sourceDiagonal_ = 0.0f;
+  // The source mesh's placement and the plane in its stored coordinates,
+  // for the side modes; unplaced otherwise.
+  twMeshPlacement placement_;
+  twPlane3f storedPlane_;
 };

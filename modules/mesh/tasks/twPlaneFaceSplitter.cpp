@@ -3,7 +3,7 @@
 #include "twAttributeIds.h"
 #include "twAttributeTypes.h"
 #include "twLine3.h"
-#include "twMeshLocalPlane.h"
+#include "twMeshPlacement.h"
 #include "twMeshTaskCodes.h"
 #include "twPointSet.h"
 #include "twPolySurface.h"
@@ -44,7 +44,7 @@ twPlaneFaceSplitter::twPlaneFaceSplitter(twTriMesh* mesh, const twPlane3f& plane
     : mesh_(mesh),
       vertices_(mesh->GetPointSetSlot(0)),
       faces_(mesh->GetTriSet()),
-      plane_(twMeshLocalPlane::Of(mesh, plane)),
+      plane_(twMeshPlacement(mesh).Stored(plane)),
       keep_(keep)
 {
   uvPoints_ = mesh->GetExtraPointSetA();
