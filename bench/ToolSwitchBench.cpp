@@ -12,8 +12,9 @@
 // A plain redraw is what the view costs when nothing changed: the timer
 // tick and one redraw of the view, between two glFinish calls.  A switch
 // is what the desktop program waits for between the click on a tool button
-// and the view drawn with the new tool: twApi_SetTool, the timer tick that
-// follows it and one redraw, timed the same way.  Each tool that binds
+// and the view drawn with the new tool: twApi_SetTool and the timer tick
+// that follows it, which draws the view the new tool asked for, timed the
+// same way.  Each tool that binds
 // the scan page's edits is switched to in turn, twice round, and the
 // median of the plain redraws around them is the baseline; each row
 // prints the switch alone, the tick and redraw after it, the whole and its
@@ -138,6 +139,17 @@ double TickAndRedraw()
   return MillisecondsSince(start);
 }
 
+// The tick after a switch: it draws what the new tool asked for.
+double Tick()
+{
+  twApi_ActivateContext(kView, nullptr);
+  glFinish();
+  const Clock::time_point start = Clock::now();
+  twApi_OnTimer(kView);
+  glFinish();
+  return MillisecondsSince(start);
+}
+
 double SetTool(int tool)
 {
   twApi_ActivateContext(kView, nullptr);
@@ -185,7 +197,7 @@ int main(int argc, char** argv)
     const RenderBenchHost::Silence quiet;
     for (const Tool& tool : kTools) {
       twApi_SetTool(tool.id);
-      TickAndRedraw();
+      Tick();
       const std::vector<uint8_t> switched = RenderBenchHost::ReadFrame();
       twApi_ActivateContext(kView, nullptr);
       cache.Clear();
@@ -209,7 +221,7 @@ int main(int argc, char** argv)
         Row row{&tool};
         const uint64_t builds = cache.GetCounters().builds;
         row.set = SetTool(tool.id);
-        row.firstFrame = TickAndRedraw();
+        row.firstFrame = Tick();
         row.recorded = cache.GetCounters().builds - builds;
         row.nextFrame = TickAndRedraw();
         rows.push_back(row);
@@ -228,7 +240,7 @@ int main(int argc, char** argv)
   std::printf("  frame after a switch = frame from nothing kept, byte for byte: yes\n");
   std::printf("  plain redraw (timer tick and one redraw, nothing changed): median %.1f ms, min %.1f ms over %zu\n",
               base, *std::min_element(plain.begin(), plain.end()), plain.size());
-  std::printf("  %-18s %12s %16s %12s %10s %10s %16s\n", "switch to", "SetTool ms", "tick+redraw ms", "whole ms",
+  std::printf("  %-18s %12s %16s %12s %10s %10s %16s\n", "switch to", "SetTool ms", "its tick ms", "whole ms",
               "/plain", "recorded", "its next frame");
   std::vector<double> wholes;
   for (const Row& row : rows) {
