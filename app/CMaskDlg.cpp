@@ -172,7 +172,8 @@ void CMaskDlg::BuildControls()
       kernel_.DecimateSelectedMesh();
     });
   });
-  connect(fillHole_, &QPushButton::clicked, this, [this] { RunEdit(fillHole_, [this] { kernel_.FillSelectedHole(); }); });
+  connect(fillHole_, &QPushButton::clicked, this,
+          [this] { RunEdit(fillHole_, [this] { kernel_.FillSelectedHole(); }); });
   connect(capHole_, &QPushButton::clicked, this, [this] { RunEdit(capHole_, [this] { kernel_.CapHole(); }); });
   connect(planeCut_, &QPushButton::clicked, this, [this] {
     RunEdit(planeCut_, [this] {
