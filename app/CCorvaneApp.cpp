@@ -91,6 +91,8 @@ bool CCorvaneApp::InitInstance(bool showSplash, const QStringList& files)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* page = new CMaskDlg(kernel_, this, dock);
     layout->addWidget(page);
+    // The page's tool-bound buttons change with the toolbar's check marks.
+    connect(frame_.get(), &CMainFrame::CommandStatesUpdated, page, &CMaskDlg::SetToolBoundButtons);
     page->OnInitialUpdate();
   }
   frame_->installEventFilter(this);

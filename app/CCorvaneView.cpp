@@ -3,8 +3,10 @@
 #include "CCommandTable.h"
 #include "CGifWriter.h"
 #include "CKernelCalls.h"
+#include "CKernelWait.h"
 #include "CKeyTranslator.h"
 #include "CPathRules.h"
+#include "CStatusNotice.h"
 #include "CUserDialogs.h"
 #include "ScanPageState.h"
 #include "twImportExportData.h"
@@ -420,6 +422,15 @@ void CCorvaneView::SetNavigationTool(int command, int tool, int cursorKind)
 
 void CCorvaneView::SetSceneTool(int command, int tool, const char* failure)
 {
+  // The kernel stops a running task to change tools: a command the user
+  // started (a decimation on the worker) would be dropped without a word.
+  // It finishes first.
+  if (!kernel_.IsTaskComplete()) {
+    CStatusNotice::Show(this, QStringLiteral("Waiting for the kernel to finish the running command before the tool "
+                                             "changes."));
+    CKernelWait::Until([this] { return kernel_.IsTaskComplete(); });
+    CStatusNotice::Show(this, QString());
+  }
   bool set = false;
   try {
     if (command == kPlaneDisplay) {

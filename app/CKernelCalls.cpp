@@ -1,7 +1,17 @@
 #include "CKernelCalls.h"
 
 #include "twApi.h"
+#include "twApp.h"
+#include "twDataBaseMgr.h"
+#include "twSurfaceMgr.h"
 #include "twTaskApi.h"
+
+#include <list>
+
+namespace {
+// The application type the program starts its kernel with.
+constexpr int kDesktopAppType = 999;
+}  // namespace
 
 CKernelCalls& CKernelCalls::Real()
 {
@@ -111,6 +121,20 @@ bool CKernelCalls::SetDecimateBoundary(bool boundary) { return doSetDecimateBoun
 bool CKernelCalls::ComputeDecimateFaceFromPercent(int percent) { return doComputeDecimateFaceFromPercent(percent); }
 bool CKernelCalls::SetDecimateMethodComboLargeModel() { return doSetDecimateMethodComboLargeModel(); }
 bool CKernelCalls::DecimateSelectedMesh() { return doDecimateSelectedMesh(); }
+int CKernelCalls::CountSelectedMeshes()
+{
+  // Read under the application lock, which a task holds while it changes
+  // the scene.
+  twApp* app = twApi_GetApp(kDesktopAppType);
+  twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
+  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
+  if (!meshes || !app->LockBlock())
+    return 0;
+  const std::list<int>* selected = meshes->GetSelectionList();
+  const int count = selected ? static_cast<int>(selected->size()) : 0;
+  app->Unlock();
+  return count;
+}
 bool CKernelCalls::FillSelectedHole() { return doFillSelectedHole(); }
 bool CKernelCalls::CapHole() { return doCapHole(); }
 bool CKernelCalls::SetDeletePositive() { return doSetDeletePositive(); }

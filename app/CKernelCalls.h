@@ -132,6 +132,8 @@ public:
   virtual bool ComputeDecimateFaceFromPercent(int percent);
   virtual bool SetDecimateMethodComboLargeModel();
   virtual bool DecimateSelectedMesh();
+  // The meshes the user has selected (the mesh manager's selection list).
+  virtual int CountSelectedMeshes();
   virtual bool FillSelectedHole();
   virtual bool CapHole();
   virtual bool SetDeletePositive();

@@ -1,8 +1,11 @@
 #include "CKernelWait.h"
 
+#include "CStatusNotice.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace {
@@ -17,6 +20,8 @@ class InputBlocker : public QObject {
 public:
   InputBlocker()
   {
+    if (depth_ == 0)
+      told_ = false;
     if (depth_++ == 0 && qApp) {
       qApp->installEventFilter(this);
       QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -36,11 +41,19 @@ protected:
   {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
+      case QEvent::KeyPress:
+        // What the user pressed is not carried out: they are told, once a
+        // wait, rather than left wondering why nothing happened.
+        if (!told_ && !(event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat())) {
+          told_ = true;
+          CStatusNotice::Show(nullptr, QStringLiteral("The kernel is busy: what you clicked or typed was not "
+                                                      "carried out. Try again when the wait cursor is gone."));
+        }
+        return true;
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove:
       case QEvent::Wheel:
-      case QEvent::KeyPress:
       case QEvent::KeyRelease:
       case QEvent::Shortcut:
       case QEvent::ShortcutOverride:
@@ -56,6 +69,7 @@ protected:
 
 private:
   static inline int depth_ = 0;
+  static inline bool told_ = false;
   bool installed_ = false;
 };
 

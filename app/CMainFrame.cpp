@@ -174,8 +174,11 @@ bool CMainFrame::RunCommand(int id)
   // the key or click that sends it; a disabled command never runs.
   CCommandState state;
   target->OnUpdateCommand(id, state);
-  if (!state.enabled)
+  if (!state.enabled) {
+    // A checkable button flips as it is clicked: put it back.
+    UpdateCommandStates();
     return false;
+  }
   const bool handled = target->OnCommand(id);
   UpdateCommandStates();
   return handled;
@@ -195,6 +198,7 @@ void CMainFrame::UpdateCommandStates()
     if (action->isCheckable())
       action->setChecked(state.checked);
   }
+  emit CommandStatesUpdated();
 }
 
 void CMainFrame::RefreshLockKeys() { lockKeys_->Refresh(); }

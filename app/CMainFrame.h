@@ -59,6 +59,11 @@ public:
   // The bars cannot be customised: no menu to hide a bar or the dock.
   QMenu* createPopupMenu() override { return nullptr; }
 
+signals:
+  // The actions' states were just read again: whatever else follows the
+  // current tool (the scan page's buttons) is read at the same moment.
+  void CommandStatesUpdated();
+
 protected:
   void closeEvent(QCloseEvent* event) override;
 

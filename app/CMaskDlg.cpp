@@ -10,8 +10,10 @@
 #include "CKernelMessagePump.h"
 #include "CKernelWait.h"
 #include "CPathRules.h"
+#include "CMainFrame.h"
 #include "CScanPreferences.h"
 #include "CSpinArrows.h"
+#include "CStatusNotice.h"
 #include "CUserDialogs.h"
 #include "CUserOptions.h"
 #include "ScanPageState.h"
@@ -184,18 +186,93 @@ void CMaskDlg::BuildControls()
     kernel_.SetLongFlag(0x2100B, m_bCurvatureOn ? 1 : 0);
   });
   connect(decimate_, &QPushButton::clicked, this, [this] {
-    kernel_.SetDecimateBoundary(false);
-    kernel_.ComputeDecimateFaceFromPercent(50);
-    kernel_.SetDecimateMethodComboLargeModel();
-    kernel_.DecimateSelectedMesh();
+    RunEdit(decimate_, [this] {
+      kernel_.SetDecimateBoundary(false);
+      kernel_.ComputeDecimateFaceFromPercent(50);
+      kernel_.SetDecimateMethodComboLargeModel();
+      kernel_.DecimateSelectedMesh();
+    });
   });
-  connect(fillHole_, &QPushButton::clicked, this, [this] { kernel_.FillSelectedHole(); });
-  connect(capHole_, &QPushButton::clicked, this, [this] { kernel_.CapHole(); });
+  connect(fillHole_, &QPushButton::clicked, this,
+          [this] { RunEdit(fillHole_, [this] { kernel_.FillSelectedHole(); }); });
+  connect(capHole_, &QPushButton::clicked, this, [this] { RunEdit(capHole_, [this] { kernel_.CapHole(); }); });
   connect(planeCut_, &QPushButton::clicked, this, [this] {
-    kernel_.SetDeletePositive();
-    kernel_.CutMeshByPlaneWidget();
+    RunEdit(planeCut_, [this] {
+      kernel_.SetDeletePositive();
+      kernel_.CutMeshByPlaneWidget();
+    });
   });
-  connect(flipPlane_, &QPushButton::clicked, this, [this] { kernel_.FlipPlane(); });
+  connect(flipPlane_, &QPushButton::clicked, this, [this] { RunEdit(flipPlane_, [this] { kernel_.FlipPlane(); }); });
+  // A click on an edit button that is off for the current tool still
+  // reaches the page: the user is told which tool it needs.
+  for (QPushButton* button : {decimate_, fillHole_, capHole_, planeCut_, flipPlane_})
+    button->installEventFilter(this);
+}
+
+int CMaskDlg::ToolOf(const QPushButton* button, QString* toolName)
+{
+  const QString name = button->objectName();
+  if (name == QLatin1String("1038")) {
+    *toolName = QStringLiteral("mesh selection");
+    return kMeshSelectionTool;
+  }
+  if (name == QLatin1String("1041") || name == QLatin1String("1042")) {
+    *toolName = QStringLiteral("select and fill hole");
+    return kHoleFillerTool;
+  }
+  *toolName = QStringLiteral("plane display");
+  return kPlaneDisplayTool;
+}
+
+bool CMaskDlg::eventFilter(QObject* watched, QEvent* event)
+{
+  auto* button = qobject_cast<QPushButton*>(watched);
+  if (button && event->type() == QEvent::MouseButtonPress && !button->isEnabled() && isEnabled()) {
+    QString tool;
+    ToolOf(button, &tool);
+    CStatusNotice::Show(this, QStringLiteral("\"%1\" works with the %2 tool: choose that tool on the toolbar first.")
+                                  .arg(button->text(), tool));
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CMaskDlg::RunEdit(QPushButton* button, const std::function<void()>& run)
+{
+  QString tool;
+  const int wanted = ToolOf(button, &tool);
+  // The button was drawn for the tool of the last look; the kernel's word
+  // is the current one.
+  if (kernel_.GetCurrentToolID() != wanted) {
+    ToolChanged();
+    CStatusNotice::Show(this, QStringLiteral("\"%1\" was not carried out: it works with the %2 tool, which is no "
+                                             "longer chosen.")
+                                  .arg(button->text(), tool));
+    return;
+  }
+  // A request made while a task runs is dropped by the tool: the user
+  // would see nothing happen.
+  if (!kernel_.IsTaskComplete()) {
+    CStatusNotice::Show(this, QStringLiteral("\"%1\" was not carried out: the kernel is still busy with the last "
+                                             "command. Click it again when that has finished.")
+                                  .arg(button->text()));
+    return;
+  }
+  // Leaving a selection tool clears the selection: right after a switch
+  // there is nothing to decimate, and the task would do nothing unseen.
+  if (button == decimate_ && kernel_.CountSelectedMeshes() == 0) {
+    CStatusNotice::Show(this, QStringLiteral("\"%1\" was not carried out: no mesh is selected. Drag a box over "
+                                             "the meshes with the mesh selection tool first.")
+                                  .arg(button->text()));
+    return;
+  }
+  run();
+}
+
+void CMaskDlg::ToolChanged()
+{
+  SetToolBoundButtons();
+  if (app_ && app_->MainFrame())
+    app_->MainFrame()->UpdateCommandStates();
 }
 
 void CMaskDlg::ShowMembers()
@@ -240,12 +317,12 @@ void CMaskDlg::EnablePreview(bool on) { preview_->setEnabled(on); }
 void CMaskDlg::SetToolBoundButtons()
 {
   int tool = kernel_.GetCurrentToolID();
-  decimate_->setEnabled(tool == 0x3000);
-  bool holes = tool == 0x309A;
+  decimate_->setEnabled(tool == kMeshSelectionTool);
+  bool holes = tool == kHoleFillerTool;
   fillHole_->setEnabled(holes);
   capHole_->setEnabled(holes);
   curvature_->setEnabled(holes);
-  bool plane = tool == 0x6001;
+  bool plane = tool == kPlaneDisplayTool;
   planeCut_->setEnabled(plane);
   flipPlane_->setEnabled(plane);
 }
@@ -301,6 +378,7 @@ void CMaskDlg::showEvent(QShowEvent* event)
   if (m_nTimerId < 0)
     m_nTimerId = startTimer(100);
   kernel_.SetTool(CKernelCalls::kScannerTool);
+  ToolChanged();
   EnableReadyControls(theScanState == eScanReady);
   EnablePortList(comboPort_->count() > 1);
   EnablePreview(theScanState == eScanIdle);
@@ -538,6 +616,7 @@ void CMaskDlg::EndOfScan(int value)
     else
       TellIfScanFileIncomplete();
     kernel_.SetTool(kAlignmentTool);
+    ToolChanged();
     kernel_.SetShowAll(true);
     kernel_.SelectAllMesh(false);
     WaitForKernel();
@@ -643,6 +722,7 @@ void CMaskDlg::OnPreviewScan()
     return;  // the user kept the model: no preview over it
   BeginBusy();
   kernel_.SetTool(CKernelCalls::kScannerTool);
+  ToolChanged();
   if (kernel_.IsTaskComplete()) {
     EnableReadyControls(false);
     EnablePortList(false);
@@ -676,6 +756,7 @@ void CMaskDlg::OnScan()
 {
   BeginBusy();
   kernel_.SetTool(CKernelCalls::kScannerTool);
+  ToolChanged();
   if (!kernel_.IsTaskComplete()) {
     Finish();
     return;
@@ -705,6 +786,7 @@ void CMaskDlg::OnStop()
   if (theScanState != eScanScanning && theScanState != eScanPreviewing)
     return;
   kernel_.SetTool(CKernelCalls::kScannerTool);
+  ToolChanged();
   if (!WaitForKernel())
     return;
   {
@@ -734,6 +816,7 @@ void CMaskDlg::OnStop()
 void CMaskDlg::OnUserOptions()
 {
   kernel_.SetTool(CKernelCalls::kScannerTool);
+  ToolChanged();
   CUserOptions options(kernel_, this);
   if (options.exec() == QDialog::Accepted) {
     m_nScanTime = static_cast<int>(options.m_fTimeCurrent);

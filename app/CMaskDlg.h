@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class CCorvaneApp;
 class CImageButton;
 class CKernelCalls;
@@ -68,10 +70,18 @@ public:
   // The longest a wait on the kernel lasts before the page gives up.
   static constexpr int kWaitLimitMs = 60000;
 
+  // The tool each edit button works with (ids of the kernel's tools).
+  static constexpr int kMeshSelectionTool = 0x3000;
+  static constexpr int kHoleFillerTool = 0x309A;
+  static constexpr int kPlaneDisplayTool = 0x6001;
+
 public slots:
   void ClearUserLimits();
+  // Enables the edit buttons of the current tool, disables the others.
+  void SetToolBoundButtons();
 
 protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
@@ -83,7 +93,14 @@ private:
   void EnableReadyControls(bool on);
   void EnablePortList(bool on);
   void EnablePreview(bool on);
-  void SetToolBoundButtons();
+  // After the page put a tool in place: its buttons and the toolbar's
+  // check marks follow at once.
+  void ToolChanged();
+  // An edit button's command: run when its tool is current and the kernel
+  // idle, else the user is told why not.
+  void RunEdit(QPushButton* button, const std::function<void()>& run);
+  // The tool an edit button works with, and its name as the user knows it.
+  static int ToolOf(const QPushButton* button, QString* toolName);
   void BeginBusy();
   void Finish();
   void SetState(int state);

@@ -9,6 +9,7 @@
 #include "twStringConv.h"
 #include "twTask.h"
 #include "twTaskData.h"
+#include "twTaskRunFlags.h"
 #include "twTaskTreeUpdate.h"
 #include "twToolMgr.h"
 
@@ -72,14 +73,24 @@ void MarkTargetsChanged(twApp* app, const twTaskData* data)
       object->MarkChanged();
 }
 
-// Runs the task and marks its targets changed, also when it throws.
+// Runs the task and marks its targets changed, also when it throws, unless
+// the run said that it changed nothing.
 bool ExecuteMarking(twApp* app, twTask& task, twTaskData* data)
 {
   struct Mark {
     twApp* app;
-    const twTaskData* data;
-    ~Mark() { MarkTargetsChanged(app, data); }
+    twTaskData* data;
+    ~Mark()
+    {
+      if (data && (data->flags & twTaskRunFlag::kChangedNothing)) {
+        data->flags &= uint8_t(~twTaskRunFlag::kChangedNothing);
+        return;
+      }
+      MarkTargetsChanged(app, data);
+    }
   } mark{app, data};
+  if (data)
+    data->flags &= uint8_t(~twTaskRunFlag::kChangedNothing);
   return task.Execute(data);
 }
 

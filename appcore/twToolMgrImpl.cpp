@@ -348,7 +348,9 @@ bool twToolMgrImpl::SetTool(int toolId, bool force, int)
       tasks->AbortCurrentTask();
   } catch (...) {
   }
-  WaitWhileBusy(5000);
+  // Polled as the other waits are: in steps of seconds the user waited up
+  // to that long after the aborted task had ended, with the window dead.
+  WaitWhileBusy(10);
   ResetInputState();
   if (!force && toolId == GetCurrentToolID())
     return false;

@@ -180,6 +180,11 @@ twElementSet* twComplexObjectAdaptor::GetSelectedElements()
 
 void twComplexObjectAdaptor::ClearElementSelection()
 {
+  // Clearing nothing is no change: every tool clears the selection as it
+  // goes, and a moved serial makes the drawings of a large mesh be
+  // recorded again.
+  if (!(current_ && !current_->empty()) && !recently_selected_ && !recently_deselected_)
+    return;
   NoteSelectionChange();
   recently_selected_.reset();
   recently_deselected_ = std::move(current_);

@@ -218,6 +218,9 @@ void twIndexedSetImpl::DeselectElementSet(const twElementSet& elements)
 
 void twIndexedSetImpl::ClearElementSelection()
 {
+  // Clearing nothing is no change (see the base).
+  if (GetNumSelectedElements() == 0 && !RecentlySelected() && !RecentlyDeselected())
+    return;
   NoteSelectionChange();
   if (const int selected = GetNumSelectedElements(); selected > 0) {
     uint8_t* flags = Flags();

@@ -109,6 +109,9 @@ public:
     Add(QStringLiteral("GetCurrentToolID"));
     return currentTool;
   }
+  // An idle kernel: a tool button waits for a running task before it
+  // switches, and no task runs here.
+  bool IsTaskComplete() override { return true; }
   bool SetBooleanFlag(int id, bool value) override
   {
     boolFlags[id] = value;

@@ -1637,6 +1637,18 @@ void twMeshRecords::ReleasePagedArrays(bool facesWritten)
   faces.ClearHoleSelection();
 }
 
+std::vector<uint64_t> twMeshRecords::PagedSerials()
+{
+  std::vector<uint64_t> serials{mesh_.GetChangeSerial()};
+  for (twComplexObject* set : {static_cast<twComplexObject*>(mesh_.VertexSet()),
+                               static_cast<twComplexObject*>(mesh_.FaceSet()),
+                               static_cast<twComplexObject*>(mesh_.GetExtraPointSetA()),
+                               static_cast<twComplexObject*>(mesh_.GetExtraPointSetB()),
+                               static_cast<twComplexObject*>(mesh_.GetAuxPointSetSlot(0))})
+    serials.push_back(set ? set->GetChangeSerial() : 0);
+  return serials;
+}
+
 bool twMeshRecords::SwapOut(int /*level*/, bool release)
 {
   if (!mesh_.VertexSet() || !mesh_.FaceSet())
@@ -1644,6 +1656,17 @@ bool twMeshRecords::SwapOut(int /*level*/, bool release)
   // Released arrays live only in the file, which therefore is current.
   if (pagedOut_)
     return fileValid_;
+  // A file of data that has not changed since is current too: the undo
+  // backup of a tool writes the whole mesh each time the tool is entered
+  // and left, seconds for a large scan that nothing touched meanwhile.
+  const std::vector<uint64_t> serials = PagedSerials();
+  if (fileValid_ && ownsFile_ && serials == fileSerials_) {
+    if (release) {
+      ReleasePagedArrays(fileWroteFaces_);
+      pagedOut_ = true;
+    }
+    return true;
+  }
 
   wchar_t path[1024];
   FILE* file = twCreateTempFile(path, 1024, mesh_.GetIndex());
@@ -1687,6 +1710,8 @@ bool twMeshRecords::SwapOut(int /*level*/, bool release)
   path_ = path;
   ownsFile_ = true;
   fileValid_ = true;
+  fileSerials_ = serials;
+  fileWroteFaces_ = wroteFaces;
   fileBytes_ = bytes;
   fileDigest_ = digest;
   if (release) {
@@ -1732,5 +1757,6 @@ void twMeshRecords::DeletePagingFile()
     std::remove(twWideToUtf8(path_).c_str());
   ownsFile_ = false;
   fileValid_ = false;
+  fileSerials_.clear();
   path_.clear();
 }

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class twPointSet;
 class twTriMeshImpl;
@@ -78,6 +79,8 @@ public:
   void DeletePagingFile();
   bool IsPagingFileValid() const { return fileValid_; }
   bool IsPagedOut() const { return pagedOut_; }
+  // The change serials of what a paging file holds.
+  std::vector<uint64_t> PagedSerials();
   const std::wstring& PagingFilePath() const { return path_; }
 
   // Face-set chunk writers.  An attribute chunk holds the live faces in
@@ -114,4 +117,8 @@ private:
   bool pagedOut_ = false;
   uint64_t fileBytes_ = 0;
   uint64_t fileDigest_ = 0;
+  // The change serials of the mesh and of every set the file holds, as
+  // they were when it was written: while they stand, the file is current.
+  std::vector<uint64_t> fileSerials_;
+  bool fileWroteFaces_ = false;
 };

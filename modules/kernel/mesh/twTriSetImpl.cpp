@@ -458,6 +458,10 @@ int twTriSetImpl::GetNumSelectedHoles() { return static_cast<int>(selectedHoles_
 
 void twTriSetImpl::ClearHoleSelection()
 {
+  // The hole tools clear on every exit; with nothing selected the faces'
+  // drawings stay valid.
+  if (selectedHoles_.empty())
+    return;
   NoteChange();
   for (int id : selectedHoles_)
     if (twHole* hole = GetHole(id))

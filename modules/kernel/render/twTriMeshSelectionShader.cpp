@@ -5,6 +5,7 @@
 #include "twApp.h"
 #include "twAttributeIds.h"
 #include "twCamera.h"
+#include "twComplexObjectAdaptor.h"
 #include "twDataBaseMgr.h"
 #include "twDisplayMgr.h"
 #include "twMeshDrawArrays.h"
@@ -53,6 +54,14 @@ int ChannelOf(int kind)
     case 3: return 3;
     default: return 1;
   }
+}
+
+// What an object draws changed; changes of its element selection alone
+// do not count where the object can tell them apart.
+uint64_t ContentSerial(twComplexObject* object)
+{
+  auto* own = dynamic_cast<twComplexObjectAdaptor*>(object);
+  return own ? own->GetContentSerial() : object->GetChangeSerial();
 }
 
 int MeshAlignmentTag(twTriMesh* mesh)
@@ -433,7 +442,9 @@ void twTriMeshSelectionShader::DrawMesh(twTriMesh* mesh, uint32_t first, const W
 
   twRenderKey style, serials;
   style.Add(walk.highByte).Add(walk.uvSet).Add(attribute);
-  serials.Add(mesh->GetChangeSerial()).Add(faces->GetChangeSerial()).Add(points->GetChangeSerial()).Add(first);
+  // The numbers do not show what is selected: a selection alone (every
+  // tool clears its own when the user leaves it) keeps the drawing.
+  serials.Add(ContentSerial(mesh)).Add(ContentSerial(faces)).Add(ContentSerial(points)).Add(first);
   // The picture is drawn only when it went stale, often many frames apart:
   // the drawing lasts until the mesh changes or goes, not two frames.
   twRenderCache::DrawLasting(app_->GetDisplayMgr(), "twTriMeshSelectionShader", static_cast<const void*>(mesh), style,

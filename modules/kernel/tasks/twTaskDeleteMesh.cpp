@@ -36,6 +36,7 @@
 #include "twTaskDataMeshFaceFeatureSelect.h"
 #include "twTaskDataMeshHoleFill.h"
 #include "twTaskDataSmoothMesh.h"
+#include "twTaskRunFlags.h"
 #include "twTaskMgr.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
@@ -64,6 +65,8 @@ enum DeleteOperation {
   kOneMesh = 1,
   kSelectedFaces = 2,
   kFacesAroundVertices = 3,
+  // Nothing but the empty meshes, which every run drops at its end.
+  kEmptyMeshes = 4,
   kQuickDelete = 5,
   kSelectedConstrainedMeshes = 6,
   kConstrainedFaces = 8,
@@ -184,7 +187,11 @@ bool twTaskDeleteMesh::Execute(twTaskData* data)
       result = false;
     }
     // Whatever the operation did or failed to do, empty meshes go.
-    DestroyEmptyMeshes(*meshes);
+    const size_t destroyed = DestroyEmptyMeshes(*meshes);
+    // Every tool runs this as it is left: with no empty mesh there was
+    // nothing to do, and the drawings kept of the meshes stay valid.
+    if (record->opCode == kEmptyMeshes && destroyed == 0)
+      twTaskRunFlag::SetChangedNothing(*record);
     meshes->SetProgressRange(false, 0, 0);
   } catch (...) {
     return false;
@@ -412,10 +419,11 @@ bool twTaskDeleteMesh::ReplaceRegion(twTaskDataDeleteMeshImpl& record, twDataBas
   return result;
 }
 
-void twTaskDeleteMesh::DestroyEmptyMeshes(twSurfaceMgr& meshes)
+size_t twTaskDeleteMesh::DestroyEmptyMeshes(twSurfaceMgr& meshes)
 {
   theCollectEmptyMeshFunc collect;
   meshes.ApplyMeshFunc(&collect, twMeshWalk::kEveryMesh, kMeshes, nullptr, 1);
   for (const int index : collect.Collected())
     meshes.DeleteObject(index, false);
+  return collect.Collected().size();
 }

@@ -82,6 +82,6 @@ private:
   void DeleteSelectedConstrainedMeshes(twSurfaceMgr& meshes);
   bool Crop(const twTaskDataDeleteMeshImpl& record, int mode, twSurfaceMgr& meshes);
   bool ReplaceRegion(twTaskDataDeleteMeshImpl& record, twDataBaseMgr& database, twSurfaceMgr& meshes);
-  void DestroyEmptyMeshes(twSurfaceMgr& meshes);
+  size_t DestroyEmptyMeshes(twSurfaceMgr& meshes);
   bool KeepInTrash();
 };

@@ -22,6 +22,7 @@
 #include "twSegment2.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataMeshHoleSelectionImpl.h"
+#include "twTaskRunFlags.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 #include "twTypeCodes.h"
@@ -173,6 +174,10 @@ bool twTaskMeshHoleSelection::Run(twTaskDataMeshHoleSelectionImpl& record, twDat
     case kClear: {
       ClearSelectionFunc clear;
       WalkMeshes(*surfaces, clear, kind);
+      // The hole tools clear as they are left; nothing selected, nothing
+      // changed, and the drawings kept of the meshes stay valid.
+      if (clear.cleared == 0)
+        twTaskRunFlag::SetChangedNothing(record);
       return true;
     }
     case kInvert: {
@@ -405,8 +410,10 @@ void twTaskMeshHoleSelection::UnselectLargestHoleFunc::End()
 
 void twTaskMeshHoleSelection::ClearSelectionFunc::Apply(int)
 {
-  if (faceSet)
-    faceSet->ClearHoleSelection();
+  if (!faceSet)
+    return;
+  cleared += faceSet->GetNumSelectedHoles();
+  faceSet->ClearHoleSelection();
 }
 
 void twTaskMeshHoleSelection::InvertSelectionFunc::Apply(int)

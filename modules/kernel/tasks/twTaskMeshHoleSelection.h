@@ -86,6 +86,8 @@ public:
   class ClearSelectionFunc : public twMeshFunc {
   public:
     void Apply(int objectIndex) override;
+    // Selected holes the walk found.
+    int cleared = 0;
   };
 
   // Mesh walk: the holes that were not selected become the selection.

@@ -35,6 +35,7 @@
 #include "twSphere3f.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataSurfSelectionImpl.h"
+#include "twTaskRunFlags.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 #include "twTypeCodes.h"
@@ -488,9 +489,21 @@ bool twTaskSurfSelection::Run(twTaskDataSurfSelectionImpl& record, twDataBaseMgr
       }
       return true;
 
-    case kClearObjects:
+    case kClearObjects: {
+      // Every tool clears the object selection as the user leaves it;
+      // clearing nothing must not void what is kept of the meshes drawn.
+      const auto selected = [](twObjectMgr* manager) {
+        const std::list<int>* listed = manager ? manager->GetSelectionList() : nullptr;
+        return listed && !listed->empty();
+      };
+      const bool composite = kind == kCompositeSurfacesA || kind == kCompositeSurfacesB;
+      const bool had = selected(targetMgr_) ||
+                       (composite && selected(database.GetObjectMgr(twTypeCode::kCompositeSurfaces)));
       ClearObjectSelection(database, kind);
+      if (!had)
+        twTaskRunFlag::SetChangedNothing(record);
       return true;
+    }
 
     case kSelectAllFaces:
       if (twSurfaceMgr* surfaces = database.GetSurfaceMgr()) {
@@ -514,8 +527,14 @@ bool twTaskSurfSelection::Run(twTaskDataSurfSelectionImpl& record, twDataBaseMgr
       return true;
     }
     case kClearFaces: {
+      // The face tools clear as they are left: a clear with nothing to do
+      // must not void what is kept of the meshes drawn.
+      FaceClearNeededFunc needed;
+      WalkMeshes(database, needed, kind);
       theClearFaceSelectionFunc clear;
       WalkMeshes(database, clear, kind);
+      if (!needed.needed)
+        twTaskRunFlag::SetChangedNothing(record);
       return true;
     }
     case kClearEdges: {
@@ -927,6 +946,14 @@ void twTaskSurfSelection::ApplyOperation(twComplexObject& set, int operation, co
 }
 
 // --- Functors -----------------------------------------------------------------------------------
+
+void twTaskSurfSelection::FaceClearNeededFunc::Apply(int)
+{
+  // Attribute 31 holds the brush weights theClearFaceSelectionFunc resets.
+  constexpr int kWeights = 31;
+  if ((faceSet && faceSet->GetNumSelectedElements() > 0) || (vertexSet && vertexSet->HasAttribute(kWeights)))
+    needed = true;
+}
 
 void twTaskSurfSelection::ClearSelectionFunc::Apply(int)
 {

@@ -69,6 +69,14 @@ public:
     void Apply(int objectIndex) override;
   };
 
+  // Whether a face clear has anything to do on a mesh: selected faces, or
+  // the weights a brush leaves on the vertices.
+  class FaceClearNeededFunc : public twMeshFunc {
+  public:
+    void Apply(int objectIndex) override;
+    bool needed = false;
+  };
+
   // Faces through the model by rectangle: keeps the vertices that project
   // into the rectangle (its border included) and, at the end of each
   // mesh, deselects (operation 4) or selects (5, 6) the faces around them.

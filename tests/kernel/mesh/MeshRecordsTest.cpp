@@ -734,6 +734,43 @@ TEST_F(MeshPagingTest, SwapInTwiceWithoutACommitReadsTheSameData)
   }
 }
 
+// A tool's undo backup pages its meshes out each time it is entered and
+// left: a mesh that did not change keeps the file it has, a changed one is
+// written again, and a restore gives back what was written last.
+TEST_F(MeshPagingTest, AnUnchangedMeshKeepsItsFileAChangedOneIsWrittenAgain)
+{
+  auto mesh = MakeTiny();
+  const auto fileName = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      names.push_back(entry.path().filename().string());
+    return names.size() == 1 ? names[0] : std::string();
+  };
+  ASSERT_TRUE(mesh->SwapOut(0, false));
+  const std::string first = fileName();
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(mesh->SwapOut(0, false));
+  EXPECT_EQ(fileName(), first);
+
+  mesh->VertexSet()->SetPointXYZ(3, 5.0f, 5.0f, 5.0f);
+  const MeshContents changed = TakeContents(*mesh);
+  ASSERT_TRUE(mesh->SwapOut(0, false));
+  EXPECT_NE(fileName(), first);
+  mesh->VertexSet()->SetPointXYZ(3, 7.0f, 7.0f, 7.0f);
+  mesh->SwapIn();
+  EXPECT_EQ(TakeContents(*mesh), changed);
+
+  // Paged out from a current file: the arrays go, and come back whole.
+  ASSERT_TRUE(mesh->SwapOut(0, false));
+  const std::string current = fileName();
+  mesh->SetMemoryState(0);
+  EXPECT_EQ(mesh->GetMemoryState(), 0);
+  EXPECT_EQ(fileName(), current);
+  EXPECT_FALSE(mesh->VertexSet()->HasAttribute(27));
+  mesh->SetMemoryState(4);
+  EXPECT_EQ(TakeContents(*mesh), changed);
+}
+
 TEST_F(MeshPagingTest, AFailedWriteKeepsTheMeshResident)
 {
   auto mesh = MakeTiny();

@@ -1,0 +1,25 @@
+#include "CStatusNotice.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QWidget>
+
+
+QMainWindow* CStatusNotice::MainWindowOf(QWidget* near)
+{
+  if (near)
+    if (auto* window = qobject_cast<QMainWindow*>(near->window()))
+      return window;
+  // A floating dock or a dialog: the program has one main window.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<QMainWindow*>(top))
+      return window;
+  return nullptr;
+}
+
+void CStatusNotice::Show(QWidget* near, const QString& text)
+{
+  if (QMainWindow* window = MainWindowOf(near))
+    window->statusBar()->showMessage(text, kShownMs);
+}
