@@ -625,11 +625,15 @@ TEST_F(HoleFillTest, FillHoleWithEveryHoleSelectedOnAScansFrames)
   const twScannedShape& scan = twScannedShape::Get();
   ASSERT_TRUE(scan.Ok()) << scan.Error();
   constexpr int kSelectAll = 9;
+  // Operation 5 runs its rounds; operation 4 is one fill of what is
+  // selected, which may leave holes it refuses open but must make no fault.
   struct Case {
     const char* name;
     bool joined;
+    int operation;
   };
-  for (const Case& c : {Case{"frames apart", false}, Case{"frames joined", true}}) {
+  for (const Case& c : {Case{"frames apart, rounds", false, 5}, Case{"frames joined, rounds", true, 5},
+                        Case{"frames apart, one fill", false, 4}, Case{"frames joined, one fill", true, 4}}) {
     SCOPED_TRACE(c.name);
     std::vector<twTriMesh*> meshes;
     if (c.joined) {
@@ -661,7 +665,7 @@ TEST_F(HoleFillTest, FillHoleWithEveryHoleSelectedOnAScansFrames)
     held.push_back(select);
     select->opCode = kSelectAll;
     EXPECT_TRUE(host.Run(twTaskDataMeshHoleSelection::kTaskId, select));
-    Run(5);
+    Run(c.operation);
 
     int open = 0, flat = 0;
     for (twTriMesh* mesh : meshes) {
@@ -680,7 +684,11 @@ TEST_F(HoleFillTest, FillHoleWithEveryHoleSelectedOnAScansFrames)
     EXPECT_EQ(flat, 0);
     EXPECT_LE(after.doubledFaces, before.doubledFaces);
     EXPECT_LE(after.overfullEdges, before.overfullEdges);
-    EXPECT_EQ(open, 0);
+    EXPECT_LE(after.pieces, before.pieces);
+    if (c.operation == 5)
+      EXPECT_EQ(open, 0);
+    else
+      EXPECT_LT(open, rims);
     for (int index = 1; index <= static_cast<int>(meshes.size()); ++index)
       host.Meshes()->DeleteObject(index, false);
   }
