@@ -12,7 +12,7 @@
 // of a run is posted to the tool manager (twToolMgr::PostEvent with the task
 // id, the record and the state 3 or 4) by the first Update, Clear or
 // background request after it; the tool manager hands it to the current
-// tool.
+// tool once no worker runs.
 
 #include "twPluginObjects.h"
 #include "twTask.h"

@@ -2,9 +2,9 @@
 // changes the stack first waits until no background task runs, because a
 // tool's Exit and Enter touch the data a worker may be using.  Finished
 // background runs are queued by PostEvent (the task manager's timer work)
-// and handed to whichever tool is current, one per Update: the requester
-// may have been replaced meanwhile, and the current tool releases the
-// record either way.
+// and handed to whichever tool is current, one per Update and only while
+// no worker runs: the requester may have been replaced meanwhile, and the
+// current tool releases the record either way.
 
 #include "twToolMgrImpl.h"
 
@@ -496,7 +496,16 @@ bool twToolMgrImpl::Update()
   if (!tool)
     return false;
   try {
-    if (finished_tasks_.empty()) {
+    // A finished run is handed over only while no worker holds the busy
+    // lock: the next run may already have started, and a tool's end-of-run
+    // steps (packing meshes, deleting empty ones, dropping textures) would
+    // walk the very meshes it is changing.  The notice stays at the head of
+    // the queue for a later tick, so the order holds; meanwhile the tool
+    // keeps its periodic turn, which is how it follows a running task.
+    // Nothing starts a worker between this test and the hand-over: workers
+    // are started from the thread that drives the kernel, which is inside
+    // this tick, unless the tool starts one from its own handler.
+    if (finished_tasks_.empty() || app_->IsBusy()) {
       tool->OnUpdate();
     } else {
       // Taken off the queue first: the tool may run tasks whose waits

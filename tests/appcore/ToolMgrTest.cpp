@@ -12,11 +12,13 @@
 // tools and an empty journal.
 
 #include "TestFakes.h"
+#include "TestTasks.h"
 #include "twTestOutput.h"
 #include "twAppImpl.h"
 #include "twPluginLoader.h"
 #include "twPluginMaps.h"
 #include "twStringConv.h"
+#include "twTaskMgrImpl.h"
 #include "twToolMgrImpl.h"
 #include "twToolNull.h"
 
@@ -66,6 +68,8 @@ protected:
     fs::create_directory(root_ + "/Plugins");
     const std::string module = root_ + "/Plugins/twTools.so";
     fs::copy_file(std::string(TW_TEST_PLUGIN_DIR) + "/twTestTools.so", module);
+    if (with_tasks_)
+      fs::copy_file(std::string(TW_TEST_PLUGIN_DIR) + "/twTestTasks.so", root_ + "/Plugins/twTasks.so");
     journal_ = twLoadPluginEntry<Journal>(twUtf8ToWide(module), "ToolsJournal");
     ASSERT_NE(journal_, nullptr);
 
@@ -110,6 +114,8 @@ protected:
 
   bool AppLockIsFree() { return twAppLockIsFree(*app_); }
 
+  // Set by fixtures that also need the scripted tasks of the task tests.
+  bool with_tasks_ = false;
   std::string root_;
   twToolMap offered_;
   Journal* journal_ = nullptr;
@@ -432,6 +438,68 @@ TEST_F(ToolMgrTest, TheApplicationsTimerDeliversWhatTheTaskManagerPosts)
   app_->OnTimer(0);
   EXPECT_EQ(Take(), Journal{"A.OnUpdate"});
   EXPECT_EQ(deleted, 1);
+}
+
+// The application's own task and tool managers with real background runs:
+// the scripted tasks of the task tests run on the kernel's worker.
+class ToolMgrRunTest : public ToolMgrTest {
+protected:
+  ToolMgrRunTest() { with_tasks_ = true; }
+
+  twTestScriptedTask& Task(int id)
+  {
+    auto* tasks = dynamic_cast<twTaskMgrImpl*>(app_->GetTaskMgr());
+    return dynamic_cast<twTestScriptedTask&>(*tasks->Tasks().at(id));
+  }
+
+  // Returns once no worker holds the busy lock.
+  void WaitUntilIdle()
+  {
+    app_->LockBusy();
+    app_->UnlockBusy();
+  }
+};
+
+// The end of a run is handed over on a timer tick, which may come after the
+// next run has started: a tool's end-of-run steps (packing meshes, deleting
+// empty ones) would then walk meshes the worker is changing.  The notice
+// waits while the worker runs, the tool keeps its periodic turn, and both
+// ends are handed over once, in order, when the kernel is free.
+TEST_F(ToolMgrRunTest, AFinishedRunIsHandedOverOnlyOnceNoWorkerRuns)
+{
+  twToolMgr* tools = app_->GetToolMgr();
+  twTaskMgr* tasks = app_->GetTaskMgr();
+  tools->SetTool(kA, false, 1);
+  Take();
+  int deleted = 0;
+  auto* finished = new CountedRecord(&deleted);
+  auto* blocking = new CountedRecord(&deleted);
+
+  ASSERT_EQ(tasks->RunTaskInBackground(kA, kWorker, finished), kWorker);
+  WaitUntilIdle();
+  // The blocker starts before any tick has reported the first run; its
+  // request posts that report.
+  twTestScriptedTask& blocker = Task(kHelper);
+  blocker.holds = true;
+  ASSERT_EQ(tasks->RunTaskInBackground(kA, kHelper, blocking), kHelper);
+  blocker.entered.Wait();
+  Take();  // the requests' resets of the abort flag
+
+  for (int tick = 0; tick < 3; ++tick) {
+    app_->OnTimer(0);
+    EXPECT_EQ(Take(), Journal{"A.OnUpdate"}) << "tick " << tick << " while the worker runs";
+  }
+  EXPECT_EQ(deleted, 0) << "no end of a run was handed over while the worker ran";
+
+  blocker.release.Raise();
+  WaitUntilIdle();
+  app_->OnTimer(0);
+  EXPECT_EQ(Take(), Journal{"A.OnTaskDone(1792,3,1792,3)"});
+  app_->OnTimer(0);
+  EXPECT_EQ(Take(), Journal{"A.OnTaskDone(1793,3,1793,3)"});
+  app_->OnTimer(0);
+  EXPECT_EQ(Take(), Journal{"A.OnUpdate"});
+  EXPECT_EQ(deleted, 2) << "each record went back to the tool once";
 }
 
 TEST_F(ToolMgrTest, NoticesReachTheCurrentToolAndItsFailuresAreReported)

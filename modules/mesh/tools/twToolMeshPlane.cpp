@@ -721,35 +721,16 @@ bool twToolMeshPlane::OnTaskDone(int taskId, twTaskData* data, int state)
   }
   if (!data)
     return false;
-  pendingFinish.dropWidget |= taskId == kTaskDelete;
-  pendingFinish.packMeshes |= taskId != kTaskSculpt;
-  pendingFinish.textures = true;
-  data->Release();
-  // Another background run may have started since this one ended: its
-  // meshes are not to be walked until it is over too.
-  if (!app_->IsBusy())
-    FinishEdits();
-  return true;
-}
-
-void twToolMeshPlane::OnUpdate()
-{
-  if ((pendingFinish.dropWidget || pendingFinish.packMeshes || pendingFinish.textures) && !app_->IsBusy())
-    FinishEdits();
-  twToolMeshManipulator::OnUpdate();
-}
-
-void twToolMeshPlane::FinishEdits()
-{
-  const PendingFinish finish = pendingFinish;
-  pendingFinish = PendingFinish{};
-  if (finish.dropWidget)
+  // The tool manager hands the end of a run over only while no other run
+  // is changing the meshes, so they can be packed here.
+  if (taskId == kTaskDelete)
     twToolMeshManipulator::ButtonDownMiddle(twVec2f{0.0f, 0.0f});
-  if (finish.packMeshes)
+  if (taskId != kTaskSculpt)
     DataBaseMgr()->PackMeshes(-1);
-  if (finish.textures)
-    InvalidateMeshTextures(1);
+  InvalidateMeshTextures(1);
   Redraw(twRedrawView::kAllQueued);
+  data->Release();
+  return true;
 }
 
 // --- The layer task, as the projections filter it ------------------------------------------------

@@ -48,9 +48,6 @@ public:
   void OnKey(int key, int action) override;
   bool OnTaskRequest(int taskId, twTaskData* data, bool wait) override;
   bool OnTaskDone(int taskId, twTaskData* data, int state) override;
-  // Finishes background edits whose end came while another run was
-  // changing the meshes, once the kernel is free.
-  void OnUpdate() override;
 
   // Snaps the plane, along its normal, to the surface point under the
   // cursor.
@@ -164,19 +161,6 @@ protected:
   // What the next SetUpWidget fits the plane to.
   twBox3f fitBox;
   float fitAspect = 1.0f;
-
-  // The end of a background edit is handed over on a timer tick, which
-  // may come after the next edit has started: its finishing steps (the
-  // widget dropped, the meshes packed) would then walk meshes the running
-  // edit is changing.  They wait here until the kernel is free.
-  struct PendingFinish {
-    bool dropWidget = false;
-    bool packMeshes = false;
-    bool textures = false;
-  };
-  PendingFinish pendingFinish;
-  // Runs the pending finishing steps and clears them.
-  void FinishEdits();
 
 private:
   twAnalyticPlane* ExistingPlane(int id);
