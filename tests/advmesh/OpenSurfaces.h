@@ -8,6 +8,7 @@
 // over (against +z, the origin or the original surface), and how far its
 // boundary moved.
 
+#include "DecimateFixture.h"
 #include "MeshFixture.h"
 #include "twScannedShape.h"
 #include "twPointSet.h"
@@ -84,37 +85,7 @@ inline MeshShape NoisyGrid(int w, int h, float noise)
 // counter-clockwise from outside.
 inline MeshShape CapWithHole(int level)
 {
-  const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-  MeshShape s;
-  s.points = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-  s.faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-             {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-             {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
-  for (auto& p : s.points)
-    p.Normalize();
-  for (int l = 0; l < level; ++l) {
-    std::map<std::pair<int, int>, int> middle;
-    const auto mid = [&](int a, int b) {
-      const auto key = std::minmax(a, b);
-      auto it = middle.find(key);
-      if (it != middle.end())
-        return it->second;
-      twVec3f m = s.points[a] + s.points[b];
-      m.Normalize();
-      s.points.push_back(m);
-      return middle[key] = int(s.points.size()) - 1;
-    };
-    std::vector<std::array<int, 3>> next;
-    for (const auto& f : s.faces) {
-      const int ab = mid(f[0], f[1]), bc = mid(f[1], f[2]), ca = mid(f[2], f[0]);
-      next.push_back({f[0], ab, ca});
-      next.push_back({f[1], bc, ab});
-      next.push_back({f[2], ca, bc});
-      next.push_back({ab, bc, ca});
-    }
-    s.faces = std::move(next);
-  }
+  MeshShape s = Decimate::Sphere(level);
   const twVec3f hole(0.6f, 0.0f, 0.8f);
   std::vector<std::array<int, 3>> kept;
   for (const auto& f : s.faces) {
