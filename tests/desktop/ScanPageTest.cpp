@@ -15,6 +15,7 @@
 #include "DesktopPicture.h"
 #include "FileSizeLimit.h"
 #include "ScanPageState.h"
+#include "ScannerStandIn.h"
 #include "ScriptedDialogs.h"
 
 #include "twAlignmentField.h"
@@ -74,26 +75,6 @@ QString Scratch(const QString& name) { return QDir(qEnvironmentVariable("CORVANE
 // a file-local type is a warning wherever this file is compiled as part of
 // a batch.
 namespace scan_page_test {
-
-// The stand-in as the plug-in loaded it: one path, one loaded copy.
-struct StandIn {
-  void* handle = dlopen(TW_TEST_BIN_DIR "/ZNVDrv.so", RTLD_NOW);
-  bool Configure(const char* settings)
-  {
-    auto configure = reinterpret_cast<int32_t (*)(const char*)>(dlsym(handle, "ZnvSimConfigure"));
-    return configure && configure(settings) == 1;
-  }
-  void Step(int32_t lines)
-  {
-    if (auto step = reinterpret_cast<void (*)(int32_t)>(dlsym(handle, "ZnvSimStep")))
-      step(lines);
-  }
-  ~StandIn()
-  {
-    if (handle)
-      dlclose(handle);
-  }
-};
 
 // Where each frame of the scene stands: its stored positions, its pending
 // transform (key 0) and its alignment transform, bit for bit.
@@ -396,7 +377,7 @@ private:
   void FullDiskInTheSecondFrame(bool stopInTheThird);
 
   ScriptedDialogs* dialogs_ = nullptr;
-  scan_page_test::StandIn* standIn_ = nullptr;
+  ScannerStandIn* standIn_ = nullptr;
   CCorvaneApp* app_ = nullptr;
   CMaskDlg* page_ = nullptr;
   scan_page_test::AlignmentWatch* watch_ = nullptr;
@@ -405,7 +386,7 @@ private:
 void ScanPageTest::init()
 {
   dialogs_ = new ScriptedDialogs;
-  standIn_ = new scan_page_test::StandIn;
+  standIn_ = new ScannerStandIn;
 }
 
 void ScanPageTest::cleanup()

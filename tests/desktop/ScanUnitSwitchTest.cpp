@@ -13,6 +13,7 @@
 #include "CMainFrame.h"
 #include "CMaskDlg.h"
 #include "ScanPageState.h"
+#include "ScannerStandIn.h"
 #include "ScriptedDialogs.h"
 
 #include "twApi.h"
@@ -120,25 +121,6 @@ struct Scanned {
 
 }  // namespace
 
-namespace scan_unit_switch_test {
-
-// The stand-in as the plug-in loaded it: one path, one loaded copy.
-struct StandIn {
-  void* handle = dlopen(TW_TEST_BIN_DIR "/ZNVDrv.so", RTLD_NOW);
-  bool Configure(const QByteArray& settings)
-  {
-    auto configure = reinterpret_cast<int32_t (*)(const char*)>(dlsym(handle, "ZnvSimConfigure"));
-    return configure && configure(settings.constData()) == 1;
-  }
-  ~StandIn()
-  {
-    if (handle)
-      dlclose(handle);
-  }
-};
-
-}  // namespace scan_unit_switch_test
-
 class ScanUnitSwitchTest : public QObject {
   Q_OBJECT
 
@@ -178,7 +160,7 @@ private:
   void PreviewAndScan(Scanned& scanned, int unit);
 
   ScriptedDialogs* dialogs_ = nullptr;
-  scan_unit_switch_test::StandIn* standIn_ = nullptr;
+  ScannerStandIn* standIn_ = nullptr;
   CCorvaneApp* app_ = nullptr;
   CMaskDlg* page_ = nullptr;
   Box shape_;
@@ -187,7 +169,7 @@ private:
 void ScanUnitSwitchTest::init()
 {
   dialogs_ = new ScriptedDialogs;
-  standIn_ = new scan_unit_switch_test::StandIn;
+  standIn_ = new ScannerStandIn;
 }
 
 void ScanUnitSwitchTest::cleanup()
