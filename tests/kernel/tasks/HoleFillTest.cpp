@@ -169,6 +169,19 @@ protected:
   bool Run(twTaskDataMeshHoleFill* record) { return record && host.Run(kHoleFill, record); }
   bool Run(int opCode) { return Run(Record(opCode)); }
 
+  // Every hole of every mesh selected, as the hole selection's "all" does,
+  // then filled.
+  void FillEveryHole()
+  {
+    constexpr int kSelectAll = 9;
+    twTaskData* select = host.NewRecord(twTaskDataMeshHoleSelection::kTaskId);
+    ASSERT_NE(select, nullptr);
+    held.push_back(select);
+    select->opCode = kSelectAll;
+    EXPECT_TRUE(host.Run(twTaskDataMeshHoleSelection::kTaskId, select));
+    Run(5);
+  }
+
   bool HasBridgeTask() { return host.Tasks()->GetDefaultTaskData(twTaskDataMeshHoleBridge::kTaskId) != nullptr; }
 
   TaskHost host;
@@ -523,7 +536,6 @@ TEST_F(HoleFillTest, FillHoleMovesNoVertexThatWasThereBefore)
 // rather than collapse, and nothing is left open.
 TEST_F(HoleFillTest, FillingEveryHoleOfRaggedOpenPiecesLeavesNoFaceWithoutArea)
 {
-  constexpr int kSelectAll = 9;
   // The first thirty seeds, and two whose thin patches the final smoothing
   // laid flat.
   std::vector<unsigned> seeds(30);
@@ -538,12 +550,7 @@ TEST_F(HoleFillTest, FillingEveryHoleOfRaggedOpenPiecesLeavesNoFaceWithoutArea)
     ASSERT_EQ(before.flat, 0);
     ASSERT_GT(mesh->GetTriSet()->GetNumHoles(), 0);
 
-    twTaskData* select = host.NewRecord(twTaskDataMeshHoleSelection::kTaskId);
-    ASSERT_NE(select, nullptr);
-    held.push_back(select);
-    select->opCode = kSelectAll;
-    EXPECT_TRUE(host.Run(twTaskDataMeshHoleSelection::kTaskId, select));
-    Run(5);
+    ASSERT_NO_FATAL_FAILURE(FillEveryHole());
 
     const hole_shapes::FaceFaults after = hole_shapes::CountFaceFaults(*mesh);
     EXPECT_EQ(after.flat, 0);
@@ -560,18 +567,12 @@ TEST_F(HoleFillTest, FillingEveryHoleOfRaggedOpenPiecesLeavesNoFaceWithoutArea)
 // Fill hole adds no face to an edge that has more than one already.
 TEST_F(HoleFillTest, FillingAroundEdgesOfThreeFacesCrowdsThemNoFurther)
 {
-  constexpr int kSelectAll = 9;
   twTriMesh* mesh = hole_shapes::WeldedPatch().AddTo(*host.Meshes(), 1);
   ASSERT_NE(mesh, nullptr);
   const hole_shapes::FaceFaults before = hole_shapes::CountFaceFaults(*mesh);
   ASSERT_GT(before.overfullEdges, 0);
 
-  twTaskData* select = host.NewRecord(twTaskDataMeshHoleSelection::kTaskId);
-  ASSERT_NE(select, nullptr);
-  held.push_back(select);
-  select->opCode = kSelectAll;
-  EXPECT_TRUE(host.Run(twTaskDataMeshHoleSelection::kTaskId, select));
-  Run(5);
+  ASSERT_NO_FATAL_FAILURE(FillEveryHole());
 
   const hole_shapes::FaceFaults after = hole_shapes::CountFaceFaults(*mesh);
   EXPECT_EQ(after.flat, 0);
@@ -624,7 +625,6 @@ TEST_F(HoleFillTest, FillHoleWithEveryHoleSelectedOnAScansFrames)
 {
   const twScannedShape& scan = twScannedShape::Get();
   ASSERT_TRUE(scan.Ok()) << scan.Error();
-  constexpr int kSelectAll = 9;
   struct Case {
     const char* name;
     bool joined;
@@ -656,12 +656,7 @@ TEST_F(HoleFillTest, FillHoleWithEveryHoleSelectedOnAScansFrames)
       rims += mesh->GetTriSet()->GetNumHoles();
     }
 
-    twTaskData* select = host.NewRecord(twTaskDataMeshHoleSelection::kTaskId);
-    ASSERT_NE(select, nullptr);
-    held.push_back(select);
-    select->opCode = kSelectAll;
-    EXPECT_TRUE(host.Run(twTaskDataMeshHoleSelection::kTaskId, select));
-    Run(5);
+    ASSERT_NO_FATAL_FAILURE(FillEveryHole());
 
     int open = 0, flat = 0;
     for (twTriMesh* mesh : meshes) {
