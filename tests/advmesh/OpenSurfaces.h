@@ -71,12 +71,7 @@ inline MeshShape NoisyGrid(int w, int h, float noise)
     for (int i = 0; i <= w; ++i)
       s.points.emplace_back(float(i), float(j),
                             2.0f * std::sin(0.15f * i) * std::cos(0.11f * j) + noise * n.Next());
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      const int a = j * (w + 1) + i, b = a + 1, c = a + w + 1, d = c + 1;
-      s.faces.push_back({a, b, d});
-      s.faces.push_back({a, d, c});
-    }
+  Decimate::AddGridFaces(s, w, h);
   return s;
 }
 
