@@ -1,6 +1,7 @@
 #pragma once
 // What the scanner tests measure scans with: the pieces of a scanned mesh,
-// and points spread over the side of a simulated shape.
+// points spread over the side of a simulated shape, and how far a point
+// lies from that shape.
 
 #include "ZnvScanCodes.h"
 #include "twTriMesh.h"
@@ -8,7 +9,9 @@
 #include "twPointSet.h"
 #include "twVec3.h"
 #include "twZnvSimReference.h"
+#include "twZnvSimSection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -64,4 +67,19 @@ inline std::vector<twVec3d> SideSamples(const twZnvSimReference& shape, double p
     }
   }
   return samples;
+}
+
+// Distance of a point (inches) to the shape in the horizontal plane through
+// it: every scan ray is horizontal.
+inline double DistanceTo(const twZnvSimReference& shape, const twVec3d& p, twZnvSimSection& section)
+{
+  shape.Slice(p.y, section);
+  double best = 1e9;
+  for (const twZnvSimSection::Segment& s : section.Segments()) {
+    const double dx = s.x1 - s.x0, dz = s.z1 - s.z0;
+    const double length2 = dx * dx + dz * dz;
+    const double t = length2 > 0 ? std::clamp(((p.x - s.x0) * dx + (p.z - s.z0) * dz) / length2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(p.x - (s.x0 + t * dx), p.z - (s.z0 + t * dz)));
+  }
+  return best;
 }

@@ -151,18 +151,7 @@ double BoxDiagonal(const Shape& shape)
 class ShapeDistance {
 public:
   explicit ShapeDistance(const Shape& shape) : shape_(shape) {}
-  double To(const twVec3f& p)
-  {
-    shape_.reference.Slice(p.y, section_);
-    double best = 1e9;
-    for (const twZnvSimSection::Segment& s : section_.Segments()) {
-      const double dx = s.x1 - s.x0, dz = s.z1 - s.z0;
-      const double length2 = dx * dx + dz * dz;
-      const double t = length2 > 0 ? std::clamp(((p.x - s.x0) * dx + (p.z - s.z0) * dz) / length2, 0.0, 1.0) : 0.0;
-      best = std::min(best, std::hypot(p.x - (s.x0 + t * dx), p.z - (s.z0 + t * dz)));
-    }
-    return best;
-  }
+  double To(const twVec3f& p) { return DistanceTo(shape_.reference, twVec3d(p), section_); }
 
 private:
   const Shape& shape_;

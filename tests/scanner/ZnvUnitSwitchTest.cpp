@@ -91,21 +91,6 @@ double Diagonal(const twZnvSimReference& shape)
   return (high - low).Length();
 }
 
-// Distance of a point (inches) to the shape in the horizontal plane through
-// it: every scan ray is horizontal.
-double DistanceTo(const twZnvSimReference& shape, const twVec3d& p, twZnvSimSection& section)
-{
-  shape.Slice(p.y, section);
-  double best = 1e9;
-  for (const twZnvSimSection::Segment& s : section.Segments()) {
-    const double dx = s.x1 - s.x0, dz = s.z1 - s.z0;
-    const double length2 = dx * dx + dz * dz;
-    const double t = length2 > 0 ? std::clamp(((p.x - s.x0) * dx + (p.z - s.z0) * dz) / length2, 0.0, 1.0) : 0.0;
-    best = std::min(best, std::hypot(p.x - (s.x0 + t * dx), p.z - (s.z0 + t * dz)));
-  }
-  return best;
-}
-
 // What a scan left in the scene, measured in inches whatever its unit.
 struct ScanFigures {
   size_t frames = 0, faces = 0, pieces = 0, vertices = 0;
