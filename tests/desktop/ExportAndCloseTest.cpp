@@ -7,6 +7,7 @@
 #include "CKernelCalls.h"
 #include "CMainFrame.h"
 #include "TetrahedronStl.h"
+#include "CloudPoints.h"
 #include "ScriptedDialogs.h"
 
 #include "twApi.h"
@@ -67,18 +68,7 @@ QByteArray GeneratedCloud(int count)
 // The points of the scene's point clouds, in order.
 std::vector<twVec3f> CloudPoints()
 {
-  std::vector<twVec3f> points;
-  twPointMgr* manager = twApi_GetApp(kDesktopApp)->GetDataBaseMgr()->GetPointMgr();
-  int index = 0;
-  for (bool more = manager->GetFirstObjectIndex(&index); more; more = manager->GetNextObjectIndex(&index)) {
-    twPointSet* set = manager->GetPointSet(index);
-    if (!set || (set->GetKind() & 0xFF000000u) != 0x11000000u)
-      continue;
-    for (int i = 0; i < set->GetNumElements(); ++i)
-      if (set->IsElementUsed(i))
-        points.push_back(*set->GetPoint(i));
-  }
-  return points;
+  return ::CloudPoints(*twApi_GetApp(kDesktopApp)->GetDataBaseMgr()->GetPointMgr());
 }
 
 // Equal up to what "%f" keeps of a float.
