@@ -10,6 +10,7 @@
 
 #include "DecimateFixture.h"
 #include "MeshFixture.h"
+#include "ScannedMeshShape.h"
 #include "twScannedShape.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
@@ -172,15 +173,7 @@ inline MeshShape Joined(const std::vector<MeshShape>& shapes)
 }
 
 // A mesh of the shared scan (its frames or their join) as a shape.
-inline MeshShape FromArrays(const twScannedShape::Mesh& mesh)
-{
-  MeshShape s;
-  for (size_t v = 0; v < mesh.VertexCount(); ++v)
-    s.points.emplace_back(mesh.positions[3 * v], mesh.positions[3 * v + 1], mesh.positions[3 * v + 2]);
-  for (size_t f = 0; f < mesh.FaceCount(); ++f)
-    s.faces.push_back({mesh.faces[3 * f], mesh.faces[3 * f + 1], mesh.faces[3 * f + 2]});
-  return s;
-}
+inline MeshShape FromArrays(const twScannedShape::Mesh& mesh) { return ScannedMeshShape(mesh); }
 
 // A mesh's live faces as a shape (its vertex numbering kept).
 inline MeshShape ShapeOf(twTriMesh* mesh)

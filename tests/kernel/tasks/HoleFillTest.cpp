@@ -6,6 +6,7 @@
 // held to the topology checker.
 
 #include "HoleShapes.h"
+#include "ScannedMeshShape.h"
 #include "TaskHost.h"
 #include "TaskMeshChecks.h"
 #include "twAppImpl.h"
@@ -601,16 +602,6 @@ twScannedShape::Mesh ArraysOf(twTriMesh& mesh)
   return out;
 }
 
-MeshShape ShapeOf(const twScannedShape::Mesh& mesh)
-{
-  MeshShape shape;
-  for (size_t v = 0; v < mesh.VertexCount(); ++v)
-    shape.points.emplace_back(mesh.positions[3 * v], mesh.positions[3 * v + 1], mesh.positions[3 * v + 2]);
-  for (size_t f = 0; f < mesh.FaceCount(); ++f)
-    shape.faces.push_back({mesh.faces[3 * f], mesh.faces[3 * f + 1], mesh.faces[3 * f + 2]});
-  return shape;
-}
-
 // Fill hole with every hole selected on the shared scan, its frames kept
 // as separate meshes and joined into one: hole selection's select all,
 // then Fill hole, whose rounds select all, fill (bridging the long rims),
@@ -633,11 +624,11 @@ TEST_F(HoleFillTest, FillHoleWithEveryHoleSelectedOnAScansFrames)
     SCOPED_TRACE(c.name);
     std::vector<twTriMesh*> meshes;
     if (c.joined) {
-      meshes.push_back(ShapeOf(scan.Joined()).AddTo(*host.Meshes(), 1));
+      meshes.push_back(ScannedMeshShape(scan.Joined()).AddTo(*host.Meshes(), 1));
     } else {
       int index = 1;
       for (const twScannedShape::Frame& frame : scan.Frames())
-        meshes.push_back(ShapeOf(frame.mesh).AddTo(*host.Meshes(), index++));
+        meshes.push_back(ScannedMeshShape(frame.mesh).AddTo(*host.Meshes(), index++));
     }
     twScannedShape::Summary before, after;
     const auto add = [](twScannedShape::Summary& sum, const twScannedShape::Summary& s) {
