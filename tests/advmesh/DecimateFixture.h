@@ -65,6 +65,18 @@ inline MeshShape Sphere(int level)
   return s;
 }
 
+// Two faces a cell of a w x h grid whose (w + 1) x (h + 1) points stand row
+// by row, counter-clockwise seen from above.
+inline void AddGridFaces(MeshShape& s, int w, int h)
+{
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const int a = j * (w + 1) + i, b = a + 1, c = a + w + 1, d = c + 1;
+      s.faces.push_back({a, b, d});
+      s.faces.push_back({a, d, c});
+    }
+}
+
 // An open w x h grid of unit quads over a gently rolling height field, two
 // faces a quad (2wh faces), counter-clockwise seen from above.
 inline MeshShape RollingGrid(int w, int h)
@@ -73,12 +85,7 @@ inline MeshShape RollingGrid(int w, int h)
   for (int j = 0; j <= h; ++j)
     for (int i = 0; i <= w; ++i)
       s.points.emplace_back(float(i), float(j), 0.6f * std::sin(0.5f * i) * std::cos(0.4f * j));
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      const int a = j * (w + 1) + i, b = a + 1, c = a + w + 1, d = c + 1;
-      s.faces.push_back({a, b, d});
-      s.faces.push_back({a, d, c});
-    }
+  AddGridFaces(s, w, h);
   return s;
 }
 

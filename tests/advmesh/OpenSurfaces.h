@@ -8,7 +8,9 @@
 // over (against +z, the origin or the original surface), and how far its
 // boundary moved.
 
+#include "DecimateFixture.h"
 #include "MeshFixture.h"
+#include "ScannedMeshShape.h"
 #include "twScannedShape.h"
 #include "twPointSet.h"
 #include "twTriMesh.h"
@@ -70,12 +72,7 @@ inline MeshShape NoisyGrid(int w, int h, float noise)
     for (int i = 0; i <= w; ++i)
       s.points.emplace_back(float(i), float(j),
                             2.0f * std::sin(0.15f * i) * std::cos(0.11f * j) + noise * n.Next());
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      const int a = j * (w + 1) + i, b = a + 1, c = a + w + 1, d = c + 1;
-      s.faces.push_back({a, b, d});
-      s.faces.push_back({a, d, c});
-    }
+  Decimate::AddGridFaces(s, w, h);
   return s;
 }
 
@@ -84,37 +81,7 @@ inline MeshShape NoisyGrid(int w, int h, float noise)
 // counter-clockwise from outside.
 inline MeshShape CapWithHole(int level)
 {
-  const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-  MeshShape s;
-  s.points = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-  s.faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-             {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-             {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
-  for (auto& p : s.points)
-    p.Normalize();
-  for (int l = 0; l < level; ++l) {
-    std::map<std::pair<int, int>, int> middle;
-    const auto mid = [&](int a, int b) {
-      const auto key = std::minmax(a, b);
-      auto it = middle.find(key);
-      if (it != middle.end())
-        return it->second;
-      twVec3f m = s.points[a] + s.points[b];
-      m.Normalize();
-      s.points.push_back(m);
-      return middle[key] = int(s.points.size()) - 1;
-    };
-    std::vector<std::array<int, 3>> next;
-    for (const auto& f : s.faces) {
-      const int ab = mid(f[0], f[1]), bc = mid(f[1], f[2]), ca = mid(f[2], f[0]);
-      next.push_back({f[0], ab, ca});
-      next.push_back({f[1], bc, ab});
-      next.push_back({f[2], ca, bc});
-      next.push_back({ab, bc, ca});
-    }
-    s.faces = std::move(next);
-  }
+  MeshShape s = Decimate::Sphere(level);
   const twVec3f hole(0.6f, 0.0f, 0.8f);
   std::vector<std::array<int, 3>> kept;
   for (const auto& f : s.faces) {
@@ -206,15 +173,7 @@ inline MeshShape Joined(const std::vector<MeshShape>& shapes)
 }
 
 // A mesh of the shared scan (its frames or their join) as a shape.
-inline MeshShape FromArrays(const twScannedShape::Mesh& mesh)
-{
-  MeshShape s;
-  for (size_t v = 0; v < mesh.VertexCount(); ++v)
-    s.points.emplace_back(mesh.positions[3 * v], mesh.positions[3 * v + 1], mesh.positions[3 * v + 2]);
-  for (size_t f = 0; f < mesh.FaceCount(); ++f)
-    s.faces.push_back({mesh.faces[3 * f], mesh.faces[3 * f + 1], mesh.faces[3 * f + 2]});
-  return s;
-}
+inline MeshShape FromArrays(const twScannedShape::Mesh& mesh) { return ScannedMeshShape(mesh); }
 
 // A mesh's live faces as a shape (its vertex numbering kept).
 inline MeshShape ShapeOf(twTriMesh* mesh)

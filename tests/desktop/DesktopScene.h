@@ -4,6 +4,8 @@
 // application lock, which the kernel's worker and the scanner plug-in hold
 // while they change a mesh.
 
+#include "twAnalyticPlane.h"
+#include "twAnalyticSurfaceMgr.h"
 #include "twApi.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
@@ -30,6 +32,26 @@ inline void EachMesh(const std::function<void(int index, twTriMesh& mesh)>& look
     if (twTriMesh* mesh = surfaces->GetMesh(index))
       look(index, *mesh);
   app->Unlock();
+}
+
+// The long flag that holds the id of the plane the plane display shows.
+inline constexpr int kPlaneIdFlag = 0x27000;
+
+// The plane the plane display shows and the cut takes (a twPlane3d, or a
+// twPlane3f with its rectangle), read under the application lock; false
+// when there is none.
+template <typename Plane>
+bool ReadPlane(Plane& plane)
+{
+  twApp* app = twApi_GetApp(kDesktopApp);
+  app->LockBlock();
+  twAnalyticSurfaceMgr* analytics = app->GetDataBaseMgr()->GetAnalyticSurfaceMgr();
+  const int id = app->GetLongFlag(kPlaneIdFlag);
+  const bool there = analytics && analytics->IsPlane(id);
+  if (there)
+    analytics->GetPlane(id)->GetPlane(plane);
+  app->Unlock();
+  return there;
 }
 
 }  // namespace desktop_scene

@@ -6,6 +6,8 @@
 #include "CCorvaneApp.h"
 #include "CKernelCalls.h"
 #include "CMainFrame.h"
+#include "TetrahedronStl.h"
+#include "CloudPoints.h"
 #include "ScriptedDialogs.h"
 
 #include "twApi.h"
@@ -66,18 +68,7 @@ QByteArray GeneratedCloud(int count)
 // The points of the scene's point clouds, in order.
 std::vector<twVec3f> CloudPoints()
 {
-  std::vector<twVec3f> points;
-  twPointMgr* manager = twApi_GetApp(kDesktopApp)->GetDataBaseMgr()->GetPointMgr();
-  int index = 0;
-  for (bool more = manager->GetFirstObjectIndex(&index); more; more = manager->GetNextObjectIndex(&index)) {
-    twPointSet* set = manager->GetPointSet(index);
-    if (!set || (set->GetKind() & 0xFF000000u) != 0x11000000u)
-      continue;
-    for (int i = 0; i < set->GetNumElements(); ++i)
-      if (set->IsElementUsed(i))
-        points.push_back(*set->GetPoint(i));
-  }
-  return points;
+  return ::CloudPoints(*twApi_GetApp(kDesktopApp)->GetDataBaseMgr()->GetPointMgr());
 }
 
 // Equal up to what "%f" keeps of a float.
@@ -93,27 +84,6 @@ bool SamePoints(const std::vector<twVec3f>& a, const std::vector<twVec3f>& b)
 }
 
 int Meshes() { return twApi_GetApp(kDesktopApp)->GetDataBaseMgr()->GetSurfaceMgr()->GetNumObjects(); }
-
-// A binary STL tetrahedron.
-QByteArray Tetrahedron()
-{
-  const float v[4][3] = {{0, 0, 0}, {30, 0, 0}, {0, 20, 0}, {0, 0, 10}};
-  const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
-  QByteArray bytes(80, '\0');
-  auto put32 = [&](const void* p) { bytes.append(static_cast<const char*>(p), 4); };
-  const quint32 count = 4;
-  put32(&count);
-  for (const auto& f : faces) {
-    const float normal[3] = {0, 0, 0};
-    for (float n : normal)
-      put32(&n);
-    for (int corner : f)
-      for (float c : v[corner])
-        put32(&c);
-    bytes.append(2, '\0');
-  }
-  return bytes;
-}
 
 bool LayoutSaved()
 {
@@ -222,7 +192,7 @@ void ExportAndCloseTest::ACloudGoesOutByEveryFilterOrTheUserIsTold()
 
   // A mesh beside the cloud: STL writes the mesh and tells that the cloud
   // is not in the file.
-  QVERIFY(WriteFile(Scratch("tetra.stl"), Tetrahedron()));
+  QVERIFY(WriteFile(Scratch("tetra.stl"), TetrahedronStl()));
   QVERIFY(app_->ImportPath(Scratch("tetra.stl")));
   dialogs_->reports.clear();
   dialogs_->files = {{true, Scratch("both.stl"), 2}};
@@ -237,7 +207,7 @@ void ExportAndCloseTest::ACloudGoesOutByEveryFilterOrTheUserIsTold()
 void ExportAndCloseTest::TheWindowManagersCloseAsksAsFileExit()
 {
   CMainFrame* frame = app_->MainFrame();
-  QVERIFY(WriteFile(Scratch("tetra.stl"), Tetrahedron()));
+  QVERIFY(WriteFile(Scratch("tetra.stl"), TetrahedronStl()));
   QVERIFY(app_->ImportPath(Scratch("tetra.stl")));
   QCOMPARE(Meshes(), 1);
   QVERIFY(twApi_GetBooleanFlag(kModified));

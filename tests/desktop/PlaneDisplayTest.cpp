@@ -84,21 +84,6 @@ bool WriteBox(const QString& path)
 
 twApp* App() { return twApi_GetApp(desktop_scene::kDesktopApp); }
 
-// The plane under long flag 0x27000, read under the application lock;
-// false when there is none.
-bool ReadPlane(twPlane3d& plane)
-{
-  twApp* app = App();
-  app->LockBlock();
-  twAnalyticSurfaceMgr* analytics = app->GetDataBaseMgr()->GetAnalyticSurfaceMgr();
-  const int id = app->GetLongFlag(kFlagPlaneId);
-  const bool there = analytics && analytics->IsPlane(id);
-  if (there)
-    analytics->GetPlane(id)->GetPlane3d(plane);
-  app->Unlock();
-  return there;
-}
-
 // The highest y of the scene's meshes and their number of vertices.
 double HighestY(int& vertices)
 {
@@ -132,21 +117,6 @@ SceneFaces ReadFaces()
     scene.serials += mesh.GetChangeSerial();
   });
   return scene;
-}
-
-// The plane under long flag 0x27000 as the cut takes it, rectangle
-// included, read under the application lock.
-bool ReadCutPlane(twPlane3f& plane)
-{
-  twApp* app = App();
-  app->LockBlock();
-  twAnalyticSurfaceMgr* analytics = app->GetDataBaseMgr()->GetAnalyticSurfaceMgr();
-  const int id = app->GetLongFlag(kFlagPlaneId);
-  const bool there = analytics && analytics->IsPlane(id);
-  if (there)
-    analytics->GetPlane(id)->GetPlane3f(plane);
-  app->Unlock();
-  return there;
 }
 
 // What a cut with the plane, deleting its positive side, left on every
@@ -260,7 +230,7 @@ void PlaneDisplayTest::PlaneDisplayCutsAndFlipsThePlaneAroundTheSelection()
   QTest::mouseRelease(view, Qt::LeftButton, {}, band.bottomRight());
   QVERIFY(Until([&] { return twApi_IsTaskComplete() && SelectedMeshes() == std::set<int>{box}; }));
   twPlane3d plane;
-  QVERIFY(Until([&] { return ReadPlane(plane); }));
+  QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane); }));
   QCOMPARE(App()->GetLongFlag(kFlagPlaneId), kActivePlane);
   QVERIFY2(std::abs(plane.normal.y - 1) < 1e-6, qPrintable(QString::number(plane.normal.y)));
   QVERIFY(std::abs(plane.origin.x - 1) < 1e-5 && std::abs(plane.origin.y - 4) < 1e-5 &&
@@ -269,7 +239,7 @@ void PlaneDisplayTest::PlaneDisplayCutsAndFlipsThePlaneAroundTheSelection()
   // A double click on the face puts the plane through the point clicked,
   // along its normal: half way up the box.
   QTest::mouseDClick(view, Qt::LeftButton, {}, onBox);
-  QVERIFY(Until([&] { return ReadPlane(plane) && std::abs(plane.origin.y - 2) < 0.05; }));
+  QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && std::abs(plane.origin.y - 2) < 0.05; }));
   const double cutAt = plane.origin.y;
 
   int verticesBefore = 0;
@@ -281,7 +251,7 @@ void PlaneDisplayTest::PlaneDisplayCutsAndFlipsThePlaneAroundTheSelection()
 
   const twPlane3d beforeFlip = plane;
   QTest::mouseClick(flipPlane, Qt::LeftButton);
-  QVERIFY(Until([&] { return ReadPlane(plane) && plane.normal.y < -0.999; }));
+  QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && plane.normal.y < -0.999; }));
   QVERIFY(std::abs(plane.origin.y - beforeFlip.origin.y) < 1e-9);
   QCOMPARE(twApi_GetCurrentToolID(), kPlaneDisplayTool);
 }
@@ -326,7 +296,7 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
   QTest::mouseRelease(view, Qt::LeftButton, {}, inside.bottomRight());
   QVERIFY(Until([&] { return twApi_IsTaskComplete() && SelectedMeshes().size() == scan.Frames().size(); }));
   twPlane3d plane;
-  QVERIFY(Until([&] { return ReadPlane(plane); }));
+  QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane); }));
   int vertices = 0;
   const double top = HighestY(vertices);
   QVERIFY2(std::abs(plane.origin.y - top) < 1e-5 && plane.normal.y > 0.999999,
@@ -340,7 +310,7 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
   const auto cut = [&] {
     const SceneFaces before = ReadFaces();
     twPlane3f with;
-    QVERIFY(ReadCutPlane(with));
+    QVERIFY(desktop_scene::ReadPlane(with));
     QTest::mouseClick(planeCut, Qt::LeftButton);
     QVERIFY(Until([&] { return twApi_IsTaskComplete() && ReadFaces().serials != before.serials; }));
     const QString faults = CutFaults(before, with);
@@ -376,14 +346,14 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
   const QPoint clicked = DesktopPicture::Project(onFrame).toPoint();
   QVERIFY(view->rect().contains(clicked));
   QTest::mouseDClick(view, Qt::LeftButton, {}, clicked);
-  QVERIFY(Until([&] { return ReadPlane(plane) && plane.origin.y < top - 0.2 * (top - low); }));
+  QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && plane.origin.y < top - 0.2 * (top - low); }));
   cut();
   QVERIFY(ReadFaces().count > 0);
 
   // Flipped, the same plane now faces down: the cut takes everything
   // below it within its rectangle.
   QTest::mouseClick(flipPlane, Qt::LeftButton);
-  QVERIFY(Until([&] { return ReadPlane(plane) && plane.normal.y < -0.999; }));
+  QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && plane.normal.y < -0.999; }));
   cut();
 }
 

@@ -14,7 +14,9 @@
 #include "CMaskDlg.h"
 #include "DesktopPicture.h"
 #include "FileSizeLimit.h"
+#include "LugBarrel.h"
 #include "ScanPageState.h"
+#include "ScannerStandIn.h"
 #include "ScriptedDialogs.h"
 
 #include "twAlignmentField.h"
@@ -74,26 +76,6 @@ QString Scratch(const QString& name) { return QDir(qEnvironmentVariable("CORVANE
 // a file-local type is a warning wherever this file is compiled as part of
 // a batch.
 namespace scan_page_test {
-
-// The stand-in as the plug-in loaded it: one path, one loaded copy.
-struct StandIn {
-  void* handle = dlopen(TW_TEST_BIN_DIR "/ZNVDrv.so", RTLD_NOW);
-  bool Configure(const char* settings)
-  {
-    auto configure = reinterpret_cast<int32_t (*)(const char*)>(dlsym(handle, "ZnvSimConfigure"));
-    return configure && configure(settings) == 1;
-  }
-  void Step(int32_t lines)
-  {
-    if (auto step = reinterpret_cast<void (*)(int32_t)>(dlsym(handle, "ZnvSimStep")))
-      step(lines);
-  }
-  ~StandIn()
-  {
-    if (handle)
-      dlclose(handle);
-  }
-};
 
 // Where each frame of the scene stands: its stored positions, its pending
 // transform (key 0) and its alignment transform, bit for bit.
@@ -238,39 +220,13 @@ struct Shape {
 };
 bool WriteLugBarrel(const QString& path, double lift, Shape& shape)
 {
-  constexpr int kAround = 144, kUp = 40;
-  const auto at = [&](int a, int u) {
-    const double phi = 2 * std::numbers::pi * a / kAround, t = double(u) / kUp;
-    const double d = std::remainder(phi - 0.6, 2 * std::numbers::pi) / 0.45;
-    const double r = (0.9 + 0.35 * std::sin(std::numbers::pi * t)) * (1.0 + 0.45 * std::exp(-d * d));
-    const std::array<double, 3> p = {r * std::sin(phi), lift + 2.6 * t, r * std::cos(phi)};
+  return WriteLugBarrelStl(path, lift, [&](const std::array<double, 3>& p, double r) {
     for (int k = 0; k < 3; ++k) {
       shape.lo[k] = std::min(shape.lo[k], p[size_t(k)]);
       shape.hi[k] = std::max(shape.hi[k], p[size_t(k)]);
     }
     shape.radius = std::max(shape.radius, r);
-    return p;
-  };
-  QByteArray text = "solid barrel\n";
-  const auto facet = [&](const std::array<double, 3>& a, const std::array<double, 3>& b, const std::array<double, 3>& c) {
-    text += "facet normal 0 0 0\n outer loop\n";
-    for (const auto& p : {a, b, c})
-      text += QString("  vertex %1 %2 %3\n").arg(p[0], 0, 'g', 9).arg(p[1], 0, 'g', 9).arg(p[2], 0, 'g', 9).toLatin1();
-    text += " endloop\nendfacet\n";
-  };
-  for (int u = 0; u < kUp; ++u)
-    for (int a = 0; a < kAround; ++a) {
-      facet(at(a, u), at(a + 1, u), at(a + 1, u + 1));
-      facet(at(a, u), at(a + 1, u + 1), at(a, u + 1));
-    }
-  const std::array<double, 3> low = {0, lift, 0}, high = {0, lift + 2.6, 0};
-  for (int a = 0; a < kAround; ++a) {
-    facet(low, at(a + 1, 0), at(a, 0));
-    facet(high, at(a, kUp), at(a + 1, kUp));
-  }
-  text += "endsolid barrel\n";
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+  });
 }
 
 }  // namespace
@@ -396,7 +352,7 @@ private:
   void FullDiskInTheSecondFrame(bool stopInTheThird);
 
   ScriptedDialogs* dialogs_ = nullptr;
-  scan_page_test::StandIn* standIn_ = nullptr;
+  ScannerStandIn* standIn_ = nullptr;
   CCorvaneApp* app_ = nullptr;
   CMaskDlg* page_ = nullptr;
   scan_page_test::AlignmentWatch* watch_ = nullptr;
@@ -405,7 +361,7 @@ private:
 void ScanPageTest::init()
 {
   dialogs_ = new ScriptedDialogs;
-  standIn_ = new scan_page_test::StandIn;
+  standIn_ = new ScannerStandIn;
 }
 
 void ScanPageTest::cleanup()

@@ -20,6 +20,7 @@
 #include "MeshTopologyChecker.h"
 #include "PlaneCutOracle.h"
 #include "ScanPageState.h"
+#include "ScannerStandIn.h"
 #include "ScriptedDialogs.h"
 #include "twScannedShape.h"
 
@@ -64,7 +65,6 @@ constexpr int kInch = 0, kMillimetre = 1;  // entries of the unit list
 constexpr int kPlanes = 5;
 constexpr int kZoomAll = 32775;
 constexpr int kGridShown = 0x1014B;
-constexpr int kFlagPlaneId = 0x27000;
 constexpr int kMeshSelectionCommand = 32852, kMeshSelectionTool = 0x3000;
 constexpr int kHoleFillerCommand = 32802, kHoleFillerTool = 0x309A;
 constexpr int kPlaneDisplayCommand = 32849, kPlaneDisplayTool = 0x6001;
@@ -81,20 +81,6 @@ std::set<int> SelectedMeshes()
   std::set<int> selected = listed ? std::set<int>(listed->begin(), listed->end()) : std::set<int>();
   App()->Unlock();
   return selected;
-}
-
-// The plane the plane display shows and the cut takes.
-bool ReadPlane(twPlane3d& plane)
-{
-  twApp* app = App();
-  app->LockBlock();
-  twAnalyticSurfaceMgr* analytics = app->GetDataBaseMgr()->GetAnalyticSurfaceMgr();
-  const int id = app->GetLongFlag(kFlagPlaneId);
-  const bool there = analytics && analytics->IsPlane(id);
-  if (there)
-    analytics->GetPlane(id)->GetPlane3d(plane);
-  app->Unlock();
-  return there;
 }
 
 // What the scene holds after a step, summed over its meshes.
@@ -182,25 +168,6 @@ Shading ReadShading(const QImage& picture, const QImage& empty)
 
 }  // namespace
 
-namespace scan_to_model_test {
-
-// The stand-in as the plug-in loaded it: one path, one loaded copy.
-struct StandIn {
-  void* handle = dlopen(TW_TEST_BIN_DIR "/ZNVDrv.so", RTLD_NOW);
-  bool Configure(const QByteArray& settings)
-  {
-    auto configure = reinterpret_cast<int32_t (*)(const char*)>(dlsym(handle, "ZnvSimConfigure"));
-    return configure && configure(settings.constData()) == 1;
-  }
-  ~StandIn()
-  {
-    if (handle)
-      dlclose(handle);
-  }
-};
-
-}  // namespace scan_to_model_test
-
 class ScanToModelTest : public QObject {
   Q_OBJECT
 private slots:
@@ -235,7 +202,7 @@ private:
   Figures Checked(const char* step, const Figures* before = nullptr);
 
   ScriptedDialogs* dialogs_ = nullptr;
-  scan_to_model_test::StandIn* standIn_ = nullptr;
+  ScannerStandIn* standIn_ = nullptr;
   CCorvaneApp* app_ = nullptr;
   CMainFrame* frame_ = nullptr;
   CMaskDlg* page_ = nullptr;
@@ -246,7 +213,7 @@ private:
 void ScanToModelTest::init()
 {
   dialogs_ = new ScriptedDialogs;
-  standIn_ = new scan_to_model_test::StandIn;
+  standIn_ = new ScannerStandIn;
 }
 
 void ScanToModelTest::cleanup()
@@ -432,7 +399,7 @@ void ScanToModelTest::FromTheScanToACutModel()
   BoxOverEverything();
   QVERIFY(Until([&] { return twApi_IsTaskComplete() && int(SelectedMeshes().size()) == filled.meshes; }));
   twPlane3d plane;
-  QVERIFY(Until([&] { return ReadPlane(plane); }));
+  QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane); }));
   const double top = plane.origin.y;
   const Figures planed = Checked("plane display, band", &filled);
   if (QTest::currentTestFailed())
@@ -458,7 +425,7 @@ void ScanToModelTest::FromTheScanToACutModel()
   }
   QVERIFY(view->rect().contains(clicked));
   QTest::mouseDClick(view, Qt::LeftButton, {}, clicked);
-  QVERIFY(Until([&] { return ReadPlane(plane) && plane.origin.y < top - 0.2 * (planed.hi.y - planed.lo.y); }));
+  QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && plane.origin.y < top - 0.2 * (planed.hi.y - planed.lo.y); }));
   std::printf("[figures] plane placed at y = %.3f (model %.3f to %.3f)\n", plane.origin.y, planed.lo.y, planed.hi.y);
   Click("1039");
   QVERIFY2(Until([&] { return twApi_IsTaskComplete() && ReadScene().serials != planed.serials; }),

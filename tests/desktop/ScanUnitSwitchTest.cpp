@@ -12,7 +12,9 @@
 #include "CKernelCalls.h"
 #include "CMainFrame.h"
 #include "CMaskDlg.h"
+#include "LugBarrel.h"
 #include "ScanPageState.h"
+#include "ScannerStandIn.h"
 #include "ScriptedDialogs.h"
 
 #include "twApi.h"
@@ -74,41 +76,10 @@ const char* const kStandIn =
 
 QString Scratch(const QString& name) { return QDir(qEnvironmentVariable("CORVANE_TEST_SCRATCH")).filePath(name); }
 
-// A barrel 2.6 inches high whose cross-section bulges into a lug on one
-// side, off every axis, 0.05 inches above the table; its box comes back.
+// The lug barrel 0.05 inches above the table; its box comes back.
 bool WriteLugBarrel(const QString& path, Box& box)
 {
-  constexpr int kAround = 144, kUp = 40;
-  constexpr double kLift = 0.05;
-  const auto at = [&](int a, int u) {
-    const double phi = 2 * std::numbers::pi * a / kAround, t = double(u) / kUp;
-    const double d = std::remainder(phi - 0.6, 2 * std::numbers::pi) / 0.45;
-    const double r = (0.9 + 0.35 * std::sin(std::numbers::pi * t)) * (1.0 + 0.45 * std::exp(-d * d));
-    const std::array<double, 3> p = {r * std::sin(phi), kLift + 2.6 * t, r * std::cos(phi)};
-    box.Add(p);
-    return p;
-  };
-  QByteArray text = "solid barrel\n";
-  const auto facet = [&](const std::array<double, 3>& a, const std::array<double, 3>& b,
-                         const std::array<double, 3>& c) {
-    text += "facet normal 0 0 0\n outer loop\n";
-    for (const auto& p : {a, b, c})
-      text += QString("  vertex %1 %2 %3\n").arg(p[0], 0, 'g', 9).arg(p[1], 0, 'g', 9).arg(p[2], 0, 'g', 9).toLatin1();
-    text += " endloop\nendfacet\n";
-  };
-  for (int u = 0; u < kUp; ++u)
-    for (int a = 0; a < kAround; ++a) {
-      facet(at(a, u), at(a + 1, u), at(a + 1, u + 1));
-      facet(at(a, u), at(a + 1, u + 1), at(a, u + 1));
-    }
-  const std::array<double, 3> low = {0, kLift, 0}, high = {0, kLift + 2.6, 0};
-  for (int a = 0; a < kAround; ++a) {
-    facet(low, at(a + 1, 0), at(a, 0));
-    facet(high, at(a, kUp), at(a + 1, kUp));
-  }
-  text += "endsolid barrel\n";
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+  return WriteLugBarrelStl(path, 0.05, [&](const std::array<double, 3>& p, double) { box.Add(p); });
 }
 
 // What a scan left in the scene, in inches.
@@ -119,25 +90,6 @@ struct Scanned {
 };
 
 }  // namespace
-
-namespace scan_unit_switch_test {
-
-// The stand-in as the plug-in loaded it: one path, one loaded copy.
-struct StandIn {
-  void* handle = dlopen(TW_TEST_BIN_DIR "/ZNVDrv.so", RTLD_NOW);
-  bool Configure(const QByteArray& settings)
-  {
-    auto configure = reinterpret_cast<int32_t (*)(const char*)>(dlsym(handle, "ZnvSimConfigure"));
-    return configure && configure(settings.constData()) == 1;
-  }
-  ~StandIn()
-  {
-    if (handle)
-      dlclose(handle);
-  }
-};
-
-}  // namespace scan_unit_switch_test
 
 class ScanUnitSwitchTest : public QObject {
   Q_OBJECT
@@ -178,7 +130,7 @@ private:
   void PreviewAndScan(Scanned& scanned, int unit);
 
   ScriptedDialogs* dialogs_ = nullptr;
-  scan_unit_switch_test::StandIn* standIn_ = nullptr;
+  ScannerStandIn* standIn_ = nullptr;
   CCorvaneApp* app_ = nullptr;
   CMaskDlg* page_ = nullptr;
   Box shape_;
@@ -187,7 +139,7 @@ private:
 void ScanUnitSwitchTest::init()
 {
   dialogs_ = new ScriptedDialogs;
-  standIn_ = new scan_unit_switch_test::StandIn;
+  standIn_ = new ScannerStandIn;
 }
 
 void ScanUnitSwitchTest::cleanup()

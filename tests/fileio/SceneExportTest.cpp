@@ -7,6 +7,7 @@
 // of which it wrote nothing, and what a file leaves out beside what it
 // writes is told without changing a byte of it.
 
+#include "CloudPoints.h"
 #include "FileIOHost.h"
 #include "twAnalyticSurfaceMgr.h"
 #include "twAppImpl.h"
@@ -89,21 +90,7 @@ protected:
 
   // The points of every point cloud of the scene, clouds in ascending
   // index, points in ascending element index.
-  std::vector<twVec3f> CloudPoints()
-  {
-    std::vector<twVec3f> points;
-    twPointMgr* manager = host_.Points();
-    int index = -1;
-    for (bool more = manager->GetFirstObjectIndex(&index); more; more = manager->GetNextObjectIndex(&index)) {
-      twPointSet* set = manager->GetPointSet(index);
-      if (!set || (set->GetKind() & 0xFF000000u) != 0x11000000u)
-        continue;
-      for (int i = 0; i < set->GetNumElements(); ++i)
-        if (set->IsElementUsed(i))
-          points.push_back(*set->GetPoint(i));
-    }
-    return points;
-  }
+  std::vector<twVec3f> CloudPoints() { return ::CloudPoints(*host_.Points()); }
 
   int Clouds()
   {

@@ -172,6 +172,25 @@ protected:
   // The tool entered with the box selected: the plane fitted to the box.
   void EnterWithBox(int tool = kPlaneTool) { ASSERT_TRUE(scene.EnterWith(tool, scene.box)); }
 
+  // The box entered, the plane moved to z = 5 and made wide enough to
+  // cross it, and a cut record at the widget that drops the positive side;
+  // null when the kernel gives no record.
+  twTaskDataPlaneCutMesh* CutAtTheMiddle()
+  {
+    EnterWithBox();
+    twPlane3d middle = scene.Plane();
+    middle.origin = {1, 2, 5};
+    middle.umin = middle.vmin = -10;
+    middle.umax = middle.vmax = 10;
+    scene.SetPlane(middle);
+    auto* cut = scene.NewRecord<twTaskDataPlaneCutMesh>(0x2017);
+    if (cut) {
+      cut->opCode = 1;
+      cut->deleteSide = 1;
+    }
+    return cut;
+  }
+
   // A request through the kernel (which waits while busy), answered as
   // twApi_OnTaskRequest answers.
   bool Request(int taskId, twTaskData* record) { return twApi_OnTaskRequest(taskId, record, 1) == 1; }
@@ -441,16 +460,8 @@ TEST_F(PlaneToolTest, DeleteAndCopyRequestsRunInTheBackgroundWithThePlane)
 // the box goes.
 TEST_F(PlaneToolTest, ACutAtTheWidgetCutsWithThePlane)
 {
-  EnterWithBox();
-  twPlane3d middle = scene.Plane();
-  middle.origin = {1, 2, 5};
-  middle.umin = middle.vmin = -10;
-  middle.umax = middle.vmax = 10;
-  scene.SetPlane(middle);
-  auto* cut = scene.NewRecord<twTaskDataPlaneCutMesh>(0x2017);
+  auto* cut = CutAtTheMiddle();
   ASSERT_NE(cut, nullptr);
-  cut->opCode = 1;
-  cut->deleteSide = 1;
   EXPECT_TRUE(Request(0x2017, cut));
   ASSERT_TRUE(scene.host.Pump());
   double highest = -1e9;
@@ -467,16 +478,8 @@ TEST_F(PlaneToolTest, ACutAtTheWidgetCutsWithThePlane)
 // compacted the very sets the run was walking.
 TEST_F(PlaneToolTest, TheEndOfACutWaitsForTheNextRunToFinish)
 {
-  EnterWithBox();
-  twPlane3d middle = scene.Plane();
-  middle.origin = {1, 2, 5};
-  middle.umin = middle.vmin = -10;
-  middle.umax = middle.vmax = 10;
-  scene.SetPlane(middle);
-  auto* cut = scene.NewRecord<twTaskDataPlaneCutMesh>(0x2017);
+  auto* cut = CutAtTheMiddle();
   ASSERT_NE(cut, nullptr);
-  cut->opCode = 1;
-  cut->deleteSide = 1;
   ASSERT_TRUE(Request(0x2017, cut));
   // The cut is over; its end has not been handed over yet.
   while (twApi_IsTaskComplete() != 1) {

@@ -10,6 +10,7 @@
 // scanned point near it.  The stand-in runs at pace 0 and every wait ends
 // on a message of the scan, so nothing here depends on timing.
 
+#include "ZnvScanChecks.h"
 #include "ZnvScannerHost.h"
 
 #include "twAppImpl.h"
@@ -43,15 +44,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Record = twTaskDataOstrelZnvControl;
-
-constexpr int kAutoStop = twZnvCode::kFlagScanAutoStop;
-constexpr int kFrameStop = twZnvCode::kFlagScanFrameStop;
-constexpr int kNextFrame = twZnvCode::kFlagScanNextFrame;
-constexpr int kMsgFinished = 127;
-constexpr int kMsgTop = 128;
-constexpr int kMsgWidthMin = 129;
-constexpr int kMsgWidthMax = 130;
-
 
 // The stand-in's planar and height resolutions (steps per inch).
 constexpr double kDepthStep = 1.0 / 254.0;
@@ -159,18 +151,7 @@ double BoxDiagonal(const Shape& shape)
 class ShapeDistance {
 public:
   explicit ShapeDistance(const Shape& shape) : shape_(shape) {}
-  double To(const twVec3f& p)
-  {
-    shape_.reference.Slice(p.y, section_);
-    double best = 1e9;
-    for (const twZnvSimSection::Segment& s : section_.Segments()) {
-      const double dx = s.x1 - s.x0, dz = s.z1 - s.z0;
-      const double length2 = dx * dx + dz * dz;
-      const double t = length2 > 0 ? std::clamp(((p.x - s.x0) * dx + (p.z - s.z0) * dz) / length2, 0.0, 1.0) : 0.0;
-      best = std::min(best, std::hypot(p.x - (s.x0 + t * dx), p.z - (s.z0 + t * dz)));
-    }
-    return best;
-  }
+  double To(const twVec3f& p) { return DistanceTo(shape_.reference, twVec3d(p), section_); }
 
 private:
   const Shape& shape_;
@@ -197,31 +178,8 @@ Fit FitOf(const Shape& shape, const std::vector<twVec3f>& points)
   return fit;
 }
 
-// Points of the shape's side (faces that a horizontal ray can see), spread
-// by area.
-std::vector<twVec3d> SideSamples(const Shape& shape)
-{
-  std::vector<twVec3d> samples;
-  double carry = 0;
-  constexpr double kPerSquareInch = 400;
-  for (const auto& t : shape.reference.Triangles()) {
-    if (std::fabs(t.normal.y) > 0.8)
-      continue;
-    const double area = 0.5 * (t.b - t.a).Cross(t.c - t.a).Length();
-    carry += area * kPerSquareInch;
-    for (; carry >= 1; carry -= 1) {
-      // A fixed low-discrepancy spread inside the triangle.
-      const double k = double(samples.size());
-      double u = std::fmod(k * 0.7548776662466927, 1.0), v = std::fmod(k * 0.5698402909980532, 1.0);
-      if (u + v > 1) {
-        u = 1 - u;
-        v = 1 - v;
-      }
-      samples.push_back(t.a + (t.b - t.a) * u + (t.c - t.a) * v);
-    }
-  }
-  return samples;
-}
+// Points of the shape's side, 400 a square inch.
+std::vector<twVec3d> SideSamples(const Shape& shape) { return ::SideSamples(shape.reference, 400); }
 
 double Coverage(const Shape& shape, const std::vector<twVec3f>& scanned)
 {
@@ -270,30 +228,6 @@ size_t ZeroAreaFaces(twTriMesh& mesh)
   for (size_t i = 0; i + 2 < c.size(); i += 3)
     zero += (twVec3d(c[i + 1]) - twVec3d(c[i])).Cross(twVec3d(c[i + 2]) - twVec3d(c[i])).Length() == 0.0;
   return zero;
-}
-
-// Connected pieces of a mesh's faces (faces sharing a vertex).
-size_t Pieces(twTriMesh& mesh)
-{
-  twTriSet& faces = *mesh.GetTriSet();
-  std::vector<int> parent(size_t(mesh.GetPointSetSlot(0)->GetNumElements()));
-  for (size_t i = 0; i < parent.size(); ++i)
-    parent[i] = int(i);
-  const std::function<int(int)> root = [&](int v) { return parent[size_t(v)] == v ? v : parent[size_t(v)] = root(parent[size_t(v)]); };
-  std::set<int> used;
-  for (int f = 0; f < faces.GetNumElements(); ++f) {
-    if (!faces.IsElementUsed(f))
-      continue;
-    const int* v = faces.GetFaceVertices(f);
-    for (int k = 0; k < 3; ++k)
-      used.insert(v[k]);
-    parent[size_t(root(v[1]))] = root(v[0]);
-    parent[size_t(root(v[2]))] = root(v[0]);
-  }
-  std::set<int> roots;
-  for (int v : used)
-    roots.insert(root(v));
-  return roots.size();
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 // fixture's shape with its overhang and thin parts.  The stand-in runs at
 // pace 0 and every wait ends on a message of the scan.
 
+#include "ZnvScanChecks.h"
 #include "ZnvScannerHost.h"
 #include "twScannedShape.h"
 
@@ -38,13 +39,6 @@ namespace fs = std::filesystem;
 using Record = twTaskDataOstrelZnvControl;
 
 constexpr int kControlTask = 0x8036;
-constexpr int kFrameStop = twZnvCode::kFlagScanFrameStop;
-constexpr int kNextFrame = twZnvCode::kFlagScanNextFrame;
-constexpr int kAutoStop = twZnvCode::kFlagScanAutoStop;
-constexpr int kMsgFinished = 127;
-constexpr int kMsgTop = 128;
-constexpr int kMsgWidthMin = 129;
-constexpr int kMsgWidthMax = 130;
 constexpr double kMmPerInch = 25.4;
 constexpr int kFrames = 4;
 
@@ -95,70 +89,6 @@ double Diagonal(const twZnvSimReference& shape)
       high = twVec3d(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
     }
   return (high - low).Length();
-}
-
-// Distance of a point (inches) to the shape in the horizontal plane through
-// it: every scan ray is horizontal.
-double DistanceTo(const twZnvSimReference& shape, const twVec3d& p, twZnvSimSection& section)
-{
-  shape.Slice(p.y, section);
-  double best = 1e9;
-  for (const twZnvSimSection::Segment& s : section.Segments()) {
-    const double dx = s.x1 - s.x0, dz = s.z1 - s.z0;
-    const double length2 = dx * dx + dz * dz;
-    const double t = length2 > 0 ? std::clamp(((p.x - s.x0) * dx + (p.z - s.z0) * dz) / length2, 0.0, 1.0) : 0.0;
-    best = std::min(best, std::hypot(p.x - (s.x0 + t * dx), p.z - (s.z0 + t * dz)));
-  }
-  return best;
-}
-
-// Points of the shape's side (faces a horizontal ray can see), spread by
-// area, about `perSquareInch` of them per square inch.
-std::vector<twVec3d> SideSamples(const twZnvSimReference& shape, double perSquareInch)
-{
-  std::vector<twVec3d> samples;
-  double carry = 0;
-  for (const auto& t : shape.Triangles()) {
-    if (std::fabs(t.normal.y) > 0.8)
-      continue;
-    carry += 0.5 * (t.b - t.a).Cross(t.c - t.a).Length() * perSquareInch;
-    for (; carry >= 1; carry -= 1) {
-      const double k = double(samples.size());
-      double u = std::fmod(k * 0.7548776662466927, 1.0), v = std::fmod(k * 0.5698402909980532, 1.0);
-      if (u + v > 1) {
-        u = 1 - u;
-        v = 1 - v;
-      }
-      samples.push_back(t.a + (t.b - t.a) * u + (t.c - t.a) * v);
-    }
-  }
-  return samples;
-}
-
-// Connected pieces of a mesh's faces (faces sharing a vertex).
-size_t Pieces(twTriMesh& mesh)
-{
-  twTriSet& faces = *mesh.GetTriSet();
-  std::vector<int> parent(size_t(mesh.GetPointSetSlot(0)->GetNumElements()));
-  for (size_t i = 0; i < parent.size(); ++i)
-    parent[i] = int(i);
-  const std::function<int(int)> root = [&](int v) {
-    return parent[size_t(v)] == v ? v : parent[size_t(v)] = root(parent[size_t(v)]);
-  };
-  std::set<int> used;
-  for (int f = 0; f < faces.GetNumElements(); ++f) {
-    if (!faces.IsElementUsed(f))
-      continue;
-    const int* v = faces.GetFaceVertices(f);
-    for (int k = 0; k < 3; ++k)
-      used.insert(v[k]);
-    parent[size_t(root(v[1]))] = root(v[0]);
-    parent[size_t(root(v[2]))] = root(v[0]);
-  }
-  std::set<int> roots;
-  for (int v : used)
-    roots.insert(root(v));
-  return roots.size();
 }
 
 // What a scan left in the scene, measured in inches whatever its unit.

@@ -8,6 +8,7 @@
 // Exits 0 when every frame arrived.  The stand-in runs at pace 0 and each
 // wait ends on a message or flag of the scan.
 
+#include "ZnvScanCodes.h"
 #include "ZnvScannerHost.h"
 
 #include "twAppImpl.h"
@@ -32,14 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Record = twTaskDataOstrelZnvControl;
-
-constexpr int kAutoStop = twZnvCode::kFlagScanAutoStop;
-constexpr int kFrameStop = twZnvCode::kFlagScanFrameStop;
-constexpr int kNextFrame = twZnvCode::kFlagScanNextFrame;
-constexpr int kMsgFinished = 127;
-constexpr int kMsgTop = 128;
-constexpr int kMsgWidthMin = 129;
-constexpr int kMsgWidthMax = 130;
 
 // A touch of depth noise (half a depth step) and a rare lost point, as a
 // real sensor has them; the seed keeps every run the same.

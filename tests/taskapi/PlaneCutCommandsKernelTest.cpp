@@ -241,6 +241,25 @@ protected:
     return faces;
   }
 
+  // From the plane as it first stands on the top: moved to the height `row`
+  // gives when the cut goes through the middle, flipped when asked, then
+  // cut and checked.  Through the middle faces stay; at the top all of
+  // them stay, or none when flipped.
+  template <typename Row>
+  void CutFromTheTop(bool throughMiddle, Row row, bool flipped)
+  {
+    const int facesBefore = Faces();
+    if (throughMiddle)
+      MoveTo(row());
+    if (flipped)
+      ASSERT_TRUE(doFlipPlane());
+    CutAndCheck();
+    if (throughMiddle)
+      EXPECT_GT(Faces(), 0);
+    else
+      EXPECT_EQ(Faces(), flipped ? 0 : facesBefore);
+  }
+
   twSurfaceMgr* meshes_ = nullptr;
   std::vector<twTriMesh*> meshes_list_;
 };
@@ -275,17 +294,8 @@ TEST_P(PlaneCutByButtons, CutsCleanly)
   EXPECT_EQ(app_->GetLongFlag(kFlagPlaneId), kActivePlane);
   EXPECT_NEAR(plane.normal.y, 1.0f, 1e-6f);
   EXPECT_NEAR(plane.origin.y, Top(), 1e-5f) << "on the top of the selection's box";
-  const int facesBefore = Faces();
   // Through a row of the first frame, which lies as scanned.
-  if (c.throughMiddle)
-    MoveTo(4 * PlaneCutOracle::kPitch);
-  if (c.flipped)
-    ASSERT_TRUE(doFlipPlane());
-  CutAndCheck();
-  if (c.throughMiddle)
-    EXPECT_GT(Faces(), 0);
-  else
-    EXPECT_EQ(Faces(), c.flipped ? 0 : facesBefore);
+  CutFromTheTop(c.throughMiddle, [] { return 4 * PlaneCutOracle::kPitch; }, c.flipped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PlaneCutByButtons,
@@ -326,16 +336,7 @@ TEST_P(PlaneCutOnAScan, CutsCleanly)
   twPlane3f plane;
   ASSERT_TRUE(ReadPlane(plane));
   EXPECT_NEAR(plane.origin.y, Top(), 1e-5f) << "on the top of the selection's box";
-  const int facesBefore = Faces();
-  if (c.throughMiddle)
-    MoveTo(MiddleRow());
-  if (c.flipped)
-    ASSERT_TRUE(doFlipPlane());
-  CutAndCheck();
-  if (c.throughMiddle)
-    EXPECT_GT(Faces(), 0);
-  else
-    EXPECT_EQ(Faces(), c.flipped ? 0 : facesBefore);
+  CutFromTheTop(c.throughMiddle, [this] { return MiddleRow(); }, c.flipped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scan, PlaneCutOnAScan,

@@ -120,14 +120,22 @@ bool twPointCloudExporter::ChoosesAnything()
   const int layout = request_.columnLayout;
   twPointMgr* points = database->GetPointMgr();
   for (bool more = points && points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
-    twPointSet* set = points->GetPointSet(index);
-    if (!set || set->GetKind() != kPointSets || (request_.selectedOnly && !set->IsSelected()))
+    twPointSet* set = ChosenPointSet(*points, index);
+    if (!set)
       continue;
     chosen = true;
     if (layout == kSlices ? HasSlicePoint(*set) : set->GetNumLiveElements() > 0)
       return true;
   }
   return chosen && !held_.Any();
+}
+
+twPointSet* twPointCloudExporter::ChosenPointSet(twPointMgr& points, int index) const
+{
+  twPointSet* set = points.GetPointSet(index);
+  if (!set || set->GetKind() != kPointSets || (request_.selectedOnly && !set->IsSelected()))
+    return nullptr;
+  return set;
 }
 
 bool twPointCloudExporter::ExportPointSets()
@@ -140,10 +148,8 @@ bool twPointCloudExporter::ExportPointSets()
     return false;
   int index = -1;
   for (bool more = points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
-    twPointSet* set = points->GetPointSet(index);
-    if (!set || set->GetKind() != kPointSets)
-      continue;
-    if (request_.selectedOnly && !set->IsSelected())
+    twPointSet* set = ChosenPointSet(*points, index);
+    if (!set)
       continue;
     if (!OpenFor(index, set->GetName()))
       return false;
@@ -191,12 +197,8 @@ bool twPointCloudExporter::ExportMeshesAndPointSets()
   if (points) {
     int index = -1;
     for (bool more = points->GetFirstObjectIndex(&index); more; more = points->GetNextObjectIndex(&index)) {
-      twPointSet* set = points->GetPointSet(index);
-      if (!set || set->GetKind() != kPointSets)
-        continue;
-      if (request_.selectedOnly && !set->IsSelected())
-        continue;
-      WriteVertices(*set);
+      if (twPointSet* set = ChosenPointSet(*points, index))
+        WriteVertices(*set);
     }
   }
   return CloseShared();

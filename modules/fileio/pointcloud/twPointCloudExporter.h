@@ -36,6 +36,7 @@
 #include <string>
 
 class twApp;
+class twPointMgr;
 class twPointSet;
 struct twImportExportData;
 
@@ -54,6 +55,9 @@ private:
   // asked before the first).
   bool ChoosesAnything();
   bool HasSlicePoint(twPointSet& set);
+  // The point set at index when the request writes it (a cloud, and
+  // selected where only the selection goes); null otherwise.
+  twPointSet* ChosenPointSet(twPointMgr& points, int index) const;
   // Closes the one file, or drops it when it holds no point of a scene
   // that holds something.
   bool CloseShared();

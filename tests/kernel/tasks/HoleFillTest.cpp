@@ -6,6 +6,7 @@
 // held to the topology checker.
 
 #include "HoleShapes.h"
+#include "ScannedMeshShape.h"
 #include "TaskHost.h"
 #include "TaskMeshChecks.h"
 #include "twAppImpl.h"
@@ -168,6 +169,20 @@ protected:
 
   bool Run(twTaskDataMeshHoleFill* record) { return record && host.Run(kHoleFill, record); }
   bool Run(int opCode) { return Run(Record(opCode)); }
+
+  // Every hole of every mesh selected, as the hole selection's "all" does,
+  // then filled.
+  // Selects every hole, then fills them with `operation` (5 by rounds).
+  void FillEveryHole(int operation = 5)
+  {
+    constexpr int kSelectAll = 9;
+    twTaskData* select = host.NewRecord(twTaskDataMeshHoleSelection::kTaskId);
+    ASSERT_NE(select, nullptr);
+    held.push_back(select);
+    select->opCode = kSelectAll;
+    EXPECT_TRUE(host.Run(twTaskDataMeshHoleSelection::kTaskId, select));
+    Run(operation);
+  }
 
   bool HasBridgeTask() { return host.Tasks()->GetDefaultTaskData(twTaskDataMeshHoleBridge::kTaskId) != nullptr; }
 
@@ -523,7 +538,6 @@ TEST_F(HoleFillTest, FillHoleMovesNoVertexThatWasThereBefore)
 // rather than collapse, and nothing is left open.
 TEST_F(HoleFillTest, FillingEveryHoleOfRaggedOpenPiecesLeavesNoFaceWithoutArea)
 {
-  constexpr int kSelectAll = 9;
   // The first thirty seeds, and two whose thin patches the final smoothing
   // laid flat.
   std::vector<unsigned> seeds(30);
@@ -538,12 +552,7 @@ TEST_F(HoleFillTest, FillingEveryHoleOfRaggedOpenPiecesLeavesNoFaceWithoutArea)
     ASSERT_EQ(before.flat, 0);
     ASSERT_GT(mesh->GetTriSet()->GetNumHoles(), 0);
 
-    twTaskData* select = host.NewRecord(twTaskDataMeshHoleSelection::kTaskId);
-    ASSERT_NE(select, nullptr);
-    held.push_back(select);
-    select->opCode = kSelectAll;
-    EXPECT_TRUE(host.Run(twTaskDataMeshHoleSelection::kTaskId, select));
-    Run(5);
+    ASSERT_NO_FATAL_FAILURE(FillEveryHole());
 
     const hole_shapes::FaceFaults after = hole_shapes::CountFaceFaults(*mesh);
     EXPECT_EQ(after.flat, 0);
@@ -560,18 +569,12 @@ TEST_F(HoleFillTest, FillingEveryHoleOfRaggedOpenPiecesLeavesNoFaceWithoutArea)
 // Fill hole adds no face to an edge that has more than one already.
 TEST_F(HoleFillTest, FillingAroundEdgesOfThreeFacesCrowdsThemNoFurther)
 {
-  constexpr int kSelectAll = 9;
   twTriMesh* mesh = hole_shapes::WeldedPatch().AddTo(*host.Meshes(), 1);
   ASSERT_NE(mesh, nullptr);
   const hole_shapes::FaceFaults before = hole_shapes::CountFaceFaults(*mesh);
   ASSERT_GT(before.overfullEdges, 0);
 
-  twTaskData* select = host.NewRecord(twTaskDataMeshHoleSelection::kTaskId);
-  ASSERT_NE(select, nullptr);
-  held.push_back(select);
-  select->opCode = kSelectAll;
-  EXPECT_TRUE(host.Run(twTaskDataMeshHoleSelection::kTaskId, select));
-  Run(5);
+  ASSERT_NO_FATAL_FAILURE(FillEveryHole());
 
   const hole_shapes::FaceFaults after = hole_shapes::CountFaceFaults(*mesh);
   EXPECT_EQ(after.flat, 0);
@@ -600,16 +603,6 @@ twScannedShape::Mesh ArraysOf(twTriMesh& mesh)
   return out;
 }
 
-MeshShape ShapeOf(const twScannedShape::Mesh& mesh)
-{
-  MeshShape shape;
-  for (size_t v = 0; v < mesh.VertexCount(); ++v)
-    shape.points.emplace_back(mesh.positions[3 * v], mesh.positions[3 * v + 1], mesh.positions[3 * v + 2]);
-  for (size_t f = 0; f < mesh.FaceCount(); ++f)
-    shape.faces.push_back({mesh.faces[3 * f], mesh.faces[3 * f + 1], mesh.faces[3 * f + 2]});
-  return shape;
-}
-
 // Fill hole with every hole selected on the shared scan, its frames kept
 // as separate meshes and joined into one: hole selection's select all,
 // then Fill hole, whose rounds select all, fill (bridging the long rims),
@@ -624,7 +617,6 @@ TEST_F(HoleFillTest, FillHoleWithEveryHoleSelectedOnAScansFrames)
 {
   const twScannedShape& scan = twScannedShape::Get();
   ASSERT_TRUE(scan.Ok()) << scan.Error();
-  constexpr int kSelectAll = 9;
   // Operation 5 runs its rounds; operation 4 is one fill of what is
   // selected, which may leave holes it refuses open but must make no fault.
   struct Case {
@@ -637,11 +629,11 @@ TEST_F(HoleFillTest, FillHoleWithEveryHoleSelectedOnAScansFrames)
     SCOPED_TRACE(c.name);
     std::vector<twTriMesh*> meshes;
     if (c.joined) {
-      meshes.push_back(ShapeOf(scan.Joined()).AddTo(*host.Meshes(), 1));
+      meshes.push_back(ScannedMeshShape(scan.Joined()).AddTo(*host.Meshes(), 1));
     } else {
       int index = 1;
       for (const twScannedShape::Frame& frame : scan.Frames())
-        meshes.push_back(ShapeOf(frame.mesh).AddTo(*host.Meshes(), index++));
+        meshes.push_back(ScannedMeshShape(frame.mesh).AddTo(*host.Meshes(), index++));
     }
     twScannedShape::Summary before, after;
     const auto add = [](twScannedShape::Summary& sum, const twScannedShape::Summary& s) {
@@ -660,12 +652,7 @@ TEST_F(HoleFillTest, FillHoleWithEveryHoleSelectedOnAScansFrames)
       rims += mesh->GetTriSet()->GetNumHoles();
     }
 
-    twTaskData* select = host.NewRecord(twTaskDataMeshHoleSelection::kTaskId);
-    ASSERT_NE(select, nullptr);
-    held.push_back(select);
-    select->opCode = kSelectAll;
-    EXPECT_TRUE(host.Run(twTaskDataMeshHoleSelection::kTaskId, select));
-    Run(c.operation);
+    ASSERT_NO_FATAL_FAILURE(FillEveryHole(c.operation));
 
     int open = 0, flat = 0;
     for (twTriMesh* mesh : meshes) {
