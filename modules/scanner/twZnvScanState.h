@@ -23,7 +23,9 @@ struct twZnvScanState {
   bool previewScan = false;
   int32_t planarScan = 1;
   bool scanInInch = true;
-  int32_t scanFrame = 0;
+  // Written by a Stop on the requester's thread while a finishing frame
+  // reads it on the driver's.
+  std::atomic<int32_t> scanFrame{0};
   int32_t frameCount = 0;
   bool autoStop = false;
   bool fullTurn = true;
