@@ -4,7 +4,8 @@
 // driver's callbacks (on the driver's thread).  The callbacks write only
 // while `scanning` is set and the task touches the rest only after it has
 // seen `scanning` clear, so `scanning` is the one field that both sides
-// read while the other may write it.
+// read while the other may write it; the one exception, the frame index a
+// Stop moves to the end while a frame finishes, is atomic too.
 
 #include "twBox.h"
 #include "twZnvDriverApi.h"

@@ -163,8 +163,9 @@ protected:
     twTriMesh* mesh = host.Meshes()->GetMesh(index);
     ASSERT_NE(mesh, nullptr) << what;
     EXPECT_TRUE(CheckTopology(*mesh)) << what;
-    if (outwards)
+    if (outwards) {
       EXPECT_EQ(FacesTurnedInwards(mesh), 0) << what;
+    }
   }
 
   Host host;

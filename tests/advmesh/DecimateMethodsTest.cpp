@@ -114,8 +114,9 @@ TEST_F(DecimateMethodsTest, UserLocksStayPutAndAreKeptWhileTheTasksOwnAreFreed)
       r.contractLimit = row.contractLimit;
     })) << name;
     mesh = host.Meshes()->GetMesh(1);
-    if (row.method != 11)  // a regular sphere has no slivers
+    if (row.method != 11) {  // a regular sphere has no slivers
       EXPECT_LT(host.Faces(1), 1280) << name;
+    }
     ExpectSound(1, name, false);
     // Packing keeps the order of the live vertices, and no locked vertex
     // went: the locked ones are still the first of their number.

@@ -57,9 +57,10 @@ TEST(ListPool, KeepsEveryListThroughGrowthRemovalAndClearing) {
   for (size_t list = 0; list < reference.size(); ++list) {
     const std::vector<int>& values = reference[list];
     EXPECT_EQ(pool.Find(static_cast<int>(list), -1), -1);
-    if (!values.empty())
+    if (!values.empty()) {
       EXPECT_EQ(pool.Find(static_cast<int>(list), values.back()),
                 static_cast<int>(std::find(values.begin(), values.end(), values.back()) - values.begin()));
+    }
   }
 }
 

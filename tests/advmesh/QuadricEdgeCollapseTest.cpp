@@ -449,8 +449,9 @@ TEST(QuadricEdgeCollapse, EveryKeyIsTheErrorOfTheOptimumToTheLastBit) {
       EXPECT_GT(witness.checked, int(surface.faces.size()) / 4) << boundaryWeight;
       EXPECT_EQ(witness.mismatched, 0) << boundaryWeight;
       // The open grid's held boundary is contracted too.
-      if (&surface == &surfaces[1] && boundaryWeight > 0.0)
+      if (&surface == &surfaces[1] && boundaryWeight > 0.0) {
         EXPECT_GT(witness.onBoundary, 0);
+      }
     }
 }
 
@@ -728,9 +729,10 @@ TEST(QuadricEdgeCollapse, RedistributingEdgesAfterASplitFollowsTheFaces) {
       twErrorQuadric q = simplifier.Quadric(candidates[e].v[0]);
       q += simplifier.Quadric(candidates[e].v[1]);
       double best[3];
-      if (q.Optimize(best))
+      if (q.Optimize(best)) {
         EXPECT_EQ(simplifier.Key(e), static_cast<float>(-q.Evaluate(best)))
             << row.name << " edge " << candidates[e].v[0] << "-" << candidates[e].v[1];
+      }
     }
     // 18 edges before; 7 takes 5 and 6, shares 1 and 4, and has 0 when joined.
     EXPECT_EQ(live, row.joined ? 21 : 20) << row.name;

@@ -190,8 +190,9 @@ TEST(StdModel, DroppingASlotMovesTheLastOneInAndShrinksTheBookkeeping) {
       // The others keep their lists, and no list is left under two numbers.
       std::vector<int> corners;
       for (int v = 0; v < 5; ++v) {
-        if (v != row.slot)
+        if (v != row.slot) {
           EXPECT_EQ(Sorted(FacesOf(*model, v)), listsBefore[v]) << row.name << " vertex " << v;
+        }
         for (int c : model->Corners(v))
           corners.push_back(c);
       }

@@ -1,10 +1,10 @@
 #include "twEdgeCollapseStep.h"
 
 #include "twPointSet.h"
+#include "twQuadricGeometry.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 
-#include <cmath>
 #include <vector>
 
 namespace twEdgeCollapseStepDetail {
@@ -12,15 +12,10 @@ namespace twEdgeCollapseStepDetail {
 // A triangle whose cross product is this small against its longest edge
 // squared has no area left to speak of (the sine of its flattest corner).
 constexpr double kFlatSine = 1e-7;
-// Compactness, 2√3 |cross| / the sum of the squared sides: 1 for an
-// equilateral face, 0 on a line.  A face that stays may not be left below
-// this floor (nor, when it was already below, get thinner): its corners
-// would lie nearly on one line.
-constexpr double kCompactnessFloor = 1e-3;
-
 double SquaredSides(const twVec3d& p, const twVec3d& q, const twVec3d& r)
 {
-  return (q - p).Dot(q - p) + (r - q).Dot(r - q) + (p - r).Dot(p - r);
+  const double corners[3][3] = {{p.x, p.y, p.z}, {q.x, q.y, q.z}, {r.x, r.y, r.z}};
+  return twQuadricGeometry::SquaredSides(corners[0], corners[1], corners[2]);
 }
 
 twVec3d ToDouble(const twVec3f& p) { return twVec3d(p.x, p.y, p.z); }
@@ -57,9 +52,10 @@ bool FacesStayUpright(twTriMesh* mesh, twPointSet* vertices, twTriSet* faces, in
       return false;
     if (oldCross.Length() > 0.0 && !(oldCross.Dot(newCross) > 0.0))
       return false;
-    const double sidesAfter = SquaredSides(after[0], after[1], after[2]);
-    if (newLength < kCompactnessFloor / (2.0 * std::sqrt(3.0)) * sidesAfter &&
-        newLength * SquaredSides(before[0], before[1], before[2]) < oldCross.Length() * sidesAfter)
+    // Nor may it be left with its corners nearly on one line, by the
+    // simplifier's own rule.
+    if (twQuadricGeometry::LeftTooThin(oldCross.Length(), SquaredSides(before[0], before[1], before[2]), newLength,
+                                       SquaredSides(after[0], after[1], after[2])))
       return false;
   }
   return true;

@@ -495,31 +495,15 @@ bool twQuadricEdgeCollapse::Refuses(const twEdgeContraction& record) const {
     const double facing[3] = {stands[0], stands[1], stands[2]};
     if (Dot3(facing, after) < kFacingCosine * std::sqrt(Dot3(facing, facing) * Dot3(after, after)))
       return true;
-    // Compactness, 2√3 |normal| / the sum of the squared sides, is 1 for an
-    // equilateral face and 0 on a line.  A face already below the floor may
-    // not get thinner, nor fall to (almost) no area; any other face may not
-    // sink below the floor.
-    const auto squaredSides = [](const double* const* c) {
-      double sum = 0.0;
-      for (int k = 0; k < 3; ++k) {
-        const double* a = c[k];
-        const double* b = c[(k + 1) % 3];
-        sum += (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]);
-      }
-      return sum;
-    };
-    const double* corners0[3] = {p[0], p[1], p[2]};
-    const double sidesAfter = squaredSides(q);
+    // A face already below the compactness floor may not get thinner, nor
+    // fall to (almost) no area; any other face may not sink below it.
+    const double sidesAfter = twQuadricGeometry::SquaredSides(q[0], q[1], q[2]);
     const double lengthAfter = std::sqrt(Dot3(after, after));
     if (lengthAfter <= 1e-10 * sidesAfter)
       return true;
-    const double floorLength = kCompactnessFloor / (2.0 * std::sqrt(3.0)) * sidesAfter;
-    if (lengthAfter < floorLength) {
-      // Compared without dividing: after / sidesAfter < before / sidesBefore.
-      const double sidesBefore = squaredSides(corners0);
-      if (lengthAfter * sidesBefore < std::sqrt(Dot3(before, before)) * sidesAfter)
-        return true;
-    }
+    if (twQuadricGeometry::LeftTooThin(std::sqrt(Dot3(before, before)),
+                                       twQuadricGeometry::SquaredSides(p[0], p[1], p[2]), lengthAfter, sidesAfter))
+      return true;
   }
   return false;
 }

@@ -36,6 +36,7 @@
 
 #include "twEdgeContraction.h"
 #include "twListPool.h"
+#include "twQuadricGeometry.h"
 #include "twQuadricSimplifier.h"
 
 #include <cstdint>
@@ -69,7 +70,7 @@ public:
 
   // A face that would be left less compact than this (and less than it
   // was) refuses the contraction: its corners lie nearly on one line.
-  static constexpr double kCompactnessFloor = 1e-3;
+  static constexpr double kCompactnessFloor = twQuadricGeometry::kCompactnessFloor;
   // A face a contraction moves may lean from the original surface it
   // stands for by no more than the angle of this cosine (45 degrees).  Each
   // face carries the summed area vectors of the original faces it took

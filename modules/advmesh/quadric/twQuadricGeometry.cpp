@@ -53,17 +53,22 @@ void twQuadricGeometry::RawPlane(const double* p0, const double* p1, const doubl
   out[3] = -(out[0] * p0[0] + out[1] * p0[1] + out[2] * p0[2]);
 }
 
-double twQuadricGeometry::Compactness(const double* p0, const double* p1, const double* p2) {
-  double n[3];
-  RawNormal(p0, p1, p2, n);
-  double edges = 0.0;
+double twQuadricGeometry::SquaredSides(const double* p0, const double* p1, const double* p2) {
+  double sum = 0.0;
   const double* corners[3] = {p0, p1, p2};
   for (int i = 0; i < 3; ++i) {
     const double* a = corners[i];
     const double* b = corners[(i + 1) % 3];
     for (int k = 0; k < 3; ++k)
-      edges += (b[k] - a[k]) * (b[k] - a[k]);
+      sum += (b[k] - a[k]) * (b[k] - a[k]);
   }
+  return sum;
+}
+
+double twQuadricGeometry::Compactness(const double* p0, const double* p1, const double* p2) {
+  double n[3];
+  RawNormal(p0, p1, p2, n);
+  const double edges = SquaredSides(p0, p1, p2);
   // A triangle collapsed to one point has no shape at all: as degenerate
   // as it gets, not a division by zero.
   if (edges == 0.0)

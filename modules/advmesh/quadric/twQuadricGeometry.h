@@ -32,6 +32,19 @@ public:
   // 2√3 · |raw normal| / (sum of squared edge lengths): 1 for an
   // equilateral triangle, 0 for a degenerate one.
   static double Compactness(const double* p0, const double* p1, const double* p2);
+  static double SquaredSides(const double* p0, const double* p1, const double* p2);
+
+  // Below this compactness a face's corners lie nearly on one line.
+  static constexpr double kCompactnessFloor = 1e-3;
+  // Whether a face whose raw normal length and squared sides go from
+  // (lengthBefore, sidesBefore) to (lengthAfter, sidesAfter) is left too
+  // thin by a contraction: below the floor, and less compact than it was
+  // (a face that was already thin may keep its shape or improve).
+  // Compared without dividing, so a face on one point needs no care.
+  static bool LeftTooThin(double lengthBefore, double sidesBefore, double lengthAfter, double sidesAfter) {
+    return lengthAfter < kCompactnessFloor / (2.0 * 1.7320508075688772) * sidesAfter &&
+           lengthAfter * sidesBefore < lengthBefore * sidesAfter;
+  }
 
   // Each component clamped to [-1, 1] and stored as floor(c · 32767 + 0.5).
   static void PackNormal(const float n[3], int16_t out[3]);
