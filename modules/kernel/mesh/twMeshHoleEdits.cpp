@@ -65,12 +65,7 @@ twMeshHoleEdits::Corner twMeshHoleEdits::CornerOf(const twHole& hole, int index)
   return c;
 }
 
-bool twMeshHoleEdits::HasArea(int a, int b, int c)
-{
-  twPointSet* vertices = mesh_.VertexSet();
-  return a != b && b != c && a != c &&
-         !twMeshMeasures::IsFlatTriangle(*vertices->GetPoint(a), *vertices->GetPoint(b), *vertices->GetPoint(c));
-}
+bool twMeshHoleEdits::HasArea(int a, int b, int c) { return twMeshMeasures::FaceHasArea(*mesh_.VertexSet(), a, b, c); }
 
 int twMeshHoleEdits::FacesOnEdge(int a, int b)
 {

@@ -166,6 +166,12 @@ bool twMeshMeasures::IsFlatTriangle(const twVec3f& a, const twVec3f& b, const tw
   return height <= kFlatHeight * longest || height <= kRoundingSteps * magnitude;
 }
 
+bool twMeshMeasures::FaceHasArea(twPointSet& vertices, int a, int b, int c)
+{
+  return a != b && b != c && a != c &&
+         !IsFlatTriangle(*vertices.GetPoint(a), *vertices.GetPoint(b), *vertices.GetPoint(c));
+}
+
 double twMeshMeasures::MeanEdgeLength()
 {
   const MeasureArrays a = ReadMeasureArrays(mesh_);

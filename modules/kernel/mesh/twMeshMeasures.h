@@ -12,6 +12,7 @@
 #include "ConstrainedPointEx.h"
 #include "twTriMesh.h"
 
+class twPointSet;
 class twTriMeshImpl;
 
 class twMeshMeasures {
@@ -35,6 +36,9 @@ public:
   // millionth of that side or below the rounding of its coordinates.  The
   // hole edits make no such face.
   static bool IsFlatTriangle(const twVec3f& a, const twVec3f& b, const twVec3f& c);
+  // Whether a face on the vertices a, b and c of `vertices` would have
+  // area: three distinct vertices, not on one line.
+  static bool FaceHasArea(twPointSet& vertices, int a, int b, int c);
 
 private:
   // The triangle of any face slot below the count with valid corners, the

@@ -30,12 +30,6 @@ constexpr int kNoSidesSeen = 0x10000000;
 // a 1:250000 slot is the thinnest hole still closed.
 constexpr double kFlatLoop = 1e-6;
 
-bool HasArea(twPointSet& vertices, int a, int b, int c)
-{
-  return a != b && b != c && a != c &&
-         !twMeshMeasures::IsFlatTriangle(*vertices.GetPoint(a), *vertices.GetPoint(b), *vertices.GetPoint(c));
-}
-
 }  // namespace
 
 twFillHoleByEarClippingFunc::twFillHoleByEarClippingFunc(float sharpAngle, float fillAngle, bool useNormals,
@@ -262,7 +256,7 @@ void twFillHoleByEarClippingFunc::KeepFacesOpen(twTriMesh& mesh, const Positions
         if (f < 0)
           continue;
         const int* t = faceSet->GetFaceVertices(f);
-        if (HasArea(*vertexSet, t[0], t[1], t[2]))
+        if (twMeshMeasures::FaceHasArea(*vertexSet, t[0], t[1], t[2]))
           continue;
         for (int k = 0; k < 3; ++k) {
           const auto* moved = find(t[k]);
