@@ -66,7 +66,7 @@ void NormalisePath(twImportExportData& request)
 
 std::wstring PathOf(const twImportExportData& request)
 {
-  return twUtf16ToWide(std::u16string_view(request.path));
+  return twUtf16ToWide(request.PathUnits());
 }
 
 }  // namespace

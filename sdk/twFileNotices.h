@@ -8,8 +8,10 @@
 // twStatusLines are the kernel's own short forms.
 
 #include "twApp.h"
+#include "twImportExportData.h"
 #include "twMsg.h"
 #include "twSceneContents.h"
+#include "twStringConv.h"
 
 #include <cstdint>
 #include <string>
@@ -96,6 +98,17 @@ inline void PostNotCarried(twApp* app, int number, const std::wstring& path, int
 inline void PostNotCarried(twApp* app, int number, const std::wstring& path, const twSceneContents& what)
 {
   PostNotCarried(app, number, path, what.pointClouds, what.AllMeshes(), what.analyticSurfaces);
+}
+
+// For a handler that writes no file of any scene (a type that is only
+// read): a scene that holds something hears that none of it was written.
+inline void PostNoneWritten(twApp* app, const twImportExportData& request)
+{
+  if (!app)
+    return;
+  const twSceneContents held = twSceneContents::Of(app->GetDataBaseMgr());
+  if (held.Any())
+    PostNotCarried(app, kNotCarried, twUtf16ToWide(request.PathUnits()), held);
 }
 
 }  // namespace twFileNotice

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 struct twImportExportData {
   static constexpr int kPathUnits = 2048;
@@ -103,6 +104,14 @@ struct twImportExportData {
 
   // Every field back to its default, the path emptied.
   void Reset() { *this = twImportExportData(); }
+  // The path's units up to its terminator; the whole field when it has none.
+  std::u16string_view PathUnits() const
+  {
+    size_t units = 0;
+    while (units < size_t(kPathUnits) && path[units])
+      ++units;
+    return {path, units};
+  }
 };
 
 static_assert(sizeof(twImportExportData::path) == 4096);

@@ -254,10 +254,11 @@ protected:
     if (flipped)
       ASSERT_TRUE(doFlipPlane());
     CutAndCheck();
-    if (throughMiddle)
+    if (throughMiddle) {
       EXPECT_GT(Faces(), 0);
-    else
+    } else {
       EXPECT_EQ(Faces(), flipped ? 0 : facesBefore);
+    }
   }
 
   twSurfaceMgr* meshes_ = nullptr;

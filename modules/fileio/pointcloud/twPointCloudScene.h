@@ -19,10 +19,7 @@ inline constexpr int kColourIndices = 86;
 // The path's units up to its terminator; the whole field when it has none.
 inline std::wstring RequestPath(const twImportExportData& request)
 {
-  size_t units = 0;
-  while (units < twImportExportData::kPathUnits && request.path[units])
-    ++units;
-  return twUtf16ToWide(std::u16string_view(request.path, units));
+  return twUtf16ToWide(request.PathUnits());
 }
 
 }  // namespace twPointCloudScene

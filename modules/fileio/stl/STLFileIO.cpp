@@ -50,9 +50,7 @@ constexpr int kFaceVertices = 27;
 
 std::wstring PathOf(const twImportExportData& request)
 {
-  const char16_t* units = request.path;
-  const size_t length = std::find(units, units + twImportExportData::kPathUnits, u'\0') - units;
-  return twUtf16ToWide(std::u16string_view(units, length));
+  return twUtf16ToWide(request.PathUnits());
 }
 
 std::wstring BaseName(const std::wstring& path)

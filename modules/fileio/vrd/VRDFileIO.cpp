@@ -24,7 +24,6 @@
 #include "twMappedFile.h"
 #include "twPointMgr.h"
 #include "twPointSet.h"
-#include "twSceneContents.h"
 #include "twStringConv.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataDeleteMesh.h"
@@ -189,18 +188,10 @@ private:
 
 bool VRDFileIO::Export(twImportExportData* request)
 {
-  if (!request || !app_)
+  if (!request)
     return false;
-  // Nothing of the scene goes into a VRD: a scene that holds something
-  // hears that none of it was written.
-  const twSceneContents held = twSceneContents::Of(app_->GetDataBaseMgr());
-  if (held.Any()) {
-    size_t units = 0;
-    while (units < size_t(twImportExportData::kPathUnits) && request->path[units])
-      ++units;
-    twFileNotice::PostNotCarried(app_, twFileNotice::kNotCarried,
-                                 twUtf16ToWide(std::u16string_view(request->path, units)), held);
-  }
+  // Nothing of the scene goes into a VRD.
+  twFileNotice::PostNoneWritten(app_, *request);
   return false;
 }
 
@@ -208,10 +199,7 @@ bool VRDFileIO::Import(twImportExportData* request)
 {
   if (!request || !app_)
     return false;
-  size_t units = 0;
-  while (units < size_t(twImportExportData::kPathUnits) && request->path[units])
-    ++units;
-  const std::wstring path = twUtf16ToWide(std::u16string_view(request->path, units));
+  const std::wstring path = twUtf16ToWide(request->PathUnits());
   const std::string file = twWideToUtf8(path);
 
   twVrdDocument document;
