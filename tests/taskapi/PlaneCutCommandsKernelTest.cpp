@@ -251,8 +251,9 @@ protected:
     const int facesBefore = Faces();
     if (throughMiddle)
       MoveTo(row());
-    if (flipped)
+    if (flipped) {
       ASSERT_TRUE(doFlipPlane());
+    }
     CutAndCheck();
     if (throughMiddle) {
       EXPECT_GT(Faces(), 0);
