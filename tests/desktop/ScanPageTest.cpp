@@ -1033,8 +1033,12 @@ void ScanPageTest::StopAfterTheFirstFrame(bool deleteDumped)
   const QString dump = QString::fromWCharArray(doGetZNVDumpFileName());
   QCOMPARE(QFile::exists(dump), deleteDumped);
   // And in the view: what it shows is the scene as a redraw draws it (the
-  // frame, and none of the scanner's yellow lines left over).
+  // frame, and none of the scanner's yellow lines left over).  The view
+  // draws what changed on its next tick, which a slow machine may not have
+  // reached yet: that tick is taken here.
   CCorvaneView* view = app_->MainFrame()->View();
+  view->Tick();
+  glFinish();
   const QImage shown = DesktopPicture::Shown(*view);
   view->Redraw();
   glFinish();
