@@ -64,4 +64,9 @@ export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:exitcode=66:se
 # sanitizer cannot see, and those still winding down at exit can crash the
 # leak checker's thread walk.
 export LP_NUM_THREADS=0
+# A sanitized desktop test runs many times slower than the plain build, and
+# the whole road from a scan to a cut model can outlast QTest's five minutes
+# for one test function.  The limit is there for hangs: 25 minutes still
+# ends one.
+export QTEST_FUNCTION_TIMEOUT=1500000
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
