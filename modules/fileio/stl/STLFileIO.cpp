@@ -2,8 +2,11 @@
 // its arrays in bulk; the topology build that follows is the kernel's.
 // Export: one pass over the chosen meshes' live faces into a buffered file
 // that replaces the target only once it is whole.
-// Both sides use one unit rule: in an inch scene plain meshes go out in
-// millimetres (x 25.4), whatever the form; constrained meshes never scale.
+// Units: binary STL is millimetres, as the tools that read it assume, so in
+// an inch scene plain meshes are written x 25.4 and a binary file is read
+// / 25.4, and a file comes back at the size it was written.  Text STL
+// holds the scene's own numbers both ways, and constrained meshes never
+// scale.
 
 #include "STLFileIO.h"
 
@@ -68,6 +71,15 @@ twVec3f Scaled(const twVec3f& p, double unit)
   return twVec3f(float(p.x * unit), float(p.y * unit), float(p.z * unit));
 }
 
+// Millimetres back to inches by a division, the inverse of the writer's
+// product, so that a coordinate written and read again comes back to
+// within float rounding.
+void InchesFromMillimetres(twLargeArray<twVec3f>& positions)
+{
+  for (twVec3f& p : positions)
+    p = twVec3f(float(p.x / kInchInMillimetres), float(p.y / kInchInMillimetres), float(p.z / kInchInMillimetres));
+}
+
 // Calls visit(normal, corners) for every live face of the mesh whose
 // corners name vertices of its vertex set; answers how many it visited.
 template <class Visit>
@@ -114,6 +126,7 @@ bool STLFileIO::Import(twImportExportData* request)
   options.normalAngle = app_->GetFloatFlag(kFlagStlNormalAngle);
   options.colourLayout = request->stlColorLayout;
   twFileNotice::PartialRead read;
+  const bool inchScene = app_->GetLongFlag(kFlagSceneUnit) == kUnitInch;
   try {
     twWholeFile file;
     if (!file.Read(twWideToUtf8(path)))
@@ -126,6 +139,10 @@ bool STLFileIO::Import(twImportExportData* request)
     read.promised = facets.promised;
     if (!twStlWelder::Weld(facets, options, welded))
       return false;
+    // Merged at the file's own size, so the tolerance means what it meant
+    // when the file was written.
+    if (facets.binary && inchScene)
+      InchesFromMillimetres(welded.positions);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -243,7 +260,8 @@ bool STLFileIO::Export(twImportExportData* request)
   FILE* file = out.File();
   std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
 
-  const double unit = kind == kMeshes && app_->GetLongFlag(kFlagSceneUnit) == kUnitInch ? kInchInMillimetres : 1.0;
+  const bool millimetres = request->binaryFormat && kind == kMeshes && app_->GetLongFlag(kFlagSceneUnit) == kUnitInch;
+  const double unit = millimetres ? kInchInMillimetres : 1.0;
   twChunkWriter sink(file);
   twStlWriter writer(sink);
   bool written = true;

@@ -151,31 +151,103 @@ TEST_F(StlFileIOTest, AsciiRoundTripInAMillimetreScene)
   EXPECT_EQ(points.count({11.0f, 10.0f, 11.0f}), 1u);
 }
 
-TEST_F(StlFileIOTest, BothFormsScaleMeshesOfAnInchSceneToMillimetres)
+// Binary STL is millimetres: an inch scene writes its plain meshes x 25.4
+// and reads a binary file / 25.4.  Text holds the scene's own numbers both
+// ways, and constrained meshes are never scaled.  Whatever the form and
+// unit, a file read back gives the mesh the size it was written at.
+TEST_F(StlFileIOTest, EveryFormAndUnitReadsBackTheSizeItWrote)
 {
-  host_->AddCube(1, kMeshes, 1.0f, 0.5f);
-  host_->AddCube(2, kConstrainedMeshes, 1.0f, 0.5f);
-  const Points inches = PositionsOf(AllMeshes()[0]);
-  const Points millimetres = PositionsOf(AllMeshes()[0], 25.4f);
-  host_->App().SetLongFlag(FileIOHost::kSceneUnitFlag, 9, false);
-  for (bool binary : {true, false}) {
-    SCOPED_TRACE(binary ? "binary" : "ASCII");
-    const fs::path meshes = File(binary ? "inch.stl" : "inch_text.stl");
-    ASSERT_TRUE(host_->Export(ExportRequest(meshes, binary)));
-    const Points written = CornersOf(meshes);
-    const std::vector<std::tuple<float, float, float>> got(written.begin(), written.end());
-    const std::vector<std::tuple<float, float, float>> want(millimetres.begin(), millimetres.end());
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_NEAR(std::get<0>(got[i]), std::get<0>(want[i]), 1e-5);
-      EXPECT_NEAR(std::get<1>(got[i]), std::get<1>(want[i]), 1e-5);
-      EXPECT_NEAR(std::get<2>(got[i]), std::get<2>(want[i]), 1e-5);
+  struct Row {
+    const char* name;
+    bool binary;
+    int unit;
+    double written;  // file numbers per scene number
+  };
+  const Row rows[] = {
+      {"binary, inch", true, 9, 25.4},
+      {"binary, millimetre", true, 3, 1.0},
+      {"text, inch", false, 9, 1.0},
+      {"text, millimetre", false, 3, 1.0},
+  };
+  // Coordinates that are not round in either unit.
+  const std::vector<StlFacet> grid = StlBytes::Grid(12, 0.3137f);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    host_->Clear();
+    host_->App().SetLongFlag(FileIOHost::kSceneUnitFlag, row.unit, false);
+    const fs::path source = File("source.stl");
+    StlBytes::Write(source, StlBytes::CadText(grid));
+    ASSERT_TRUE(host_->ImportSucceeded(FileIOHost::Request(source)));
+    twTriMesh* original = LastMesh();
+    ASSERT_NE(original, nullptr);
+    std::vector<twVec3f> before;
+    for (const auto& [x, y, z] : PositionsOf(original))
+      before.emplace_back(x, y, z);
+    host_->AddCube(100, kConstrainedMeshes, 1.5f, 0.375f);
+    const Points constrainedBefore = PositionsOf(host_->Meshes()->GetMesh(100));
+
+    const fs::path path = File("out.stl");
+    ASSERT_TRUE(host_->Export(ExportRequest(path, row.binary)));
+    Points expected;
+    for (const twVec3f& p : before)
+      expected.emplace(float(p.x * row.written), float(p.y * row.written), float(p.z * row.written));
+    EXPECT_EQ(CornersOf(path), expected) << "the numbers in the file";
+    const fs::path constrained = File("constrained.stl");
+    ASSERT_TRUE(host_->Export(ExportRequest(constrained, row.binary, kConstrainedMeshes)));
+    EXPECT_EQ(CornersOf(constrained), constrainedBefore);
+
+    host_->Clear();
+    ASSERT_TRUE(host_->ImportSucceeded(FileIOHost::Request(path)));
+    twTriMesh* back = LastMesh();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(VertexCount(back), static_cast<int>(before.size()));
+    // Sorted the same way: a coordinate off by one float step keeps its
+    // place in the order.
+    size_t i = 0;
+    float worst = 0.0f;
+    for (const auto& [x, y, z] : PositionsOf(back)) {
+      const twVec3f& p = before[i++];
+      for (auto [got, want] : {std::pair{x, p.x}, std::pair{y, p.y}, std::pair{z, p.z}})
+        worst = std::max(worst, std::abs(got - want) / std::max(std::abs(want), 1e-30f));
     }
-    // Constrained meshes go out as they are.
-    const fs::path constrained = File(binary ? "inch_c.stl" : "inch_c_text.stl");
-    ASSERT_TRUE(host_->Export(ExportRequest(constrained, binary, kConstrainedMeshes)));
-    EXPECT_EQ(CornersOf(constrained), inches);
+    EXPECT_LE(worst, std::numeric_limits<float>::epsilon()) << "read back to within float rounding";
   }
+}
+
+// A millimetre part from another program lands in an inch scene at its
+// size: a binary file is read as millimetres; text is taken as the scene's.
+TEST_F(StlFileIOTest, APeersMillimetreFileTakesItsSizeInAnInchScene)
+{
+  host_->App().SetLongFlag(FileIOHost::kSceneUnitFlag, 9, false);
+  // 25.4 mm a side, from (50.8, 0, -25.4) mm: 1 inch from (2, 0, -1).
+  const std::vector<StlFacet> cube = StlBytes::Cube(25.4f, 50.8f, 0.0f, -25.4f);
+  const auto boxOf = [](const Points& points) {
+    std::array<float, 6> box{1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+    for (const auto& [x, y, z] : points)
+      for (int k = 0; k < 3; ++k) {
+        const float c = k == 0 ? x : (k == 1 ? y : z);
+        box[k] = std::min(box[k], c);
+        box[k + 3] = std::max(box[k + 3], c);
+      }
+    return box;
+  };
+  const fs::path binary = File("peer.stl");
+  StlBytes::Write(binary, StlBytes::Binary(cube, "solid peer"));
+  ASSERT_TRUE(host_->ImportSucceeded(FileIOHost::Request(binary)));
+  const std::array<float, 6> inches = boxOf(PositionsOf(LastMesh()));
+  const float want[6] = {2, 0, -1, 3, 1, 0};
+  for (int k = 0; k < 6; ++k)
+    EXPECT_NEAR(inches[k], want[k], 1e-6) << "box bound " << k;
+  EXPECT_EQ(VertexCount(LastMesh()), 8);
+
+  const fs::path text = File("peer_text.stl");
+  StlBytes::Write(text, StlBytes::CadText(cube));
+  ASSERT_TRUE(host_->ImportSucceeded(FileIOHost::Request(text)));
+  Points asWritten;
+  for (const StlFacet& f : cube)
+    for (const auto& c : f.corners)
+      asWritten.emplace(c[0], c[1], c[2]);
+  EXPECT_EQ(PositionsOf(LastMesh()), asWritten);
 }
 
 TEST_F(StlFileIOTest, ExportChoosesMeshesByKindAndSelection)
