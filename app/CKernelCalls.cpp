@@ -1,16 +1,55 @@
 #include "CKernelCalls.h"
 
+#include "twAnalyticSurfaceMgr.h"
 #include "twApi.h"
 #include "twApp.h"
 #include "twDataBaseMgr.h"
+#include "twSceneContents.h"
 #include "twSurfaceMgr.h"
 #include "twTaskApi.h"
+#include "twTaskDataConvertUnit.h"
+#include "twTaskRecord.h"
+#include "twToolMgr.h"
+#include "twTriMesh.h"
+#include "twTriSet.h"
+#include "twWidget.h"
+#include "twWidgetData.h"
 
 #include <list>
 
 namespace {
 // The application type the program starts its kernel with.
 constexpr int kDesktopAppType = 999;
+constexpr int kSceneUnitFlag = 0x26000;
+constexpr int kPlaneIdFlag = 0x27000;
+constexpr int kPlaneWidget = 5;
+
+// Runs `read` on the kernel's objects under the application lock, which a
+// task holds while it changes the scene; `otherwise` without a kernel.
+template <class Result, class Read>
+Result ReadKernel(Result otherwise, Read&& read)
+{
+  twApp* app = twApi_GetApp(kDesktopAppType);
+  twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
+  if (!database || !app->LockBlock())
+    return otherwise;
+  const Result result = read(*app, *database);
+  app->Unlock();
+  return result;
+}
+
+// Calls visit(mesh) for every mesh of the mesh manager.
+template <class Visit>
+void EachMesh(twDataBaseMgr& database, Visit&& visit)
+{
+  twSurfaceMgr* meshes = database.GetSurfaceMgr();
+  if (!meshes)
+    return;
+  int index = 0;
+  for (bool more = meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index))
+    if (twTriMesh* mesh = meshes->GetMesh(index))
+      visit(*mesh);
+}
 }  // namespace
 
 CKernelCalls& CKernelCalls::Real()
@@ -123,17 +162,56 @@ bool CKernelCalls::SetDecimateMethodComboLargeModel() { return doSetDecimateMeth
 bool CKernelCalls::DecimateSelectedMesh() { return doDecimateSelectedMesh(); }
 int CKernelCalls::CountSelectedMeshes()
 {
-  // Read under the application lock, which a task holds while it changes
-  // the scene.
-  twApp* app = twApi_GetApp(kDesktopAppType);
-  twDataBaseMgr* database = app ? app->GetDataBaseMgr() : nullptr;
-  twSurfaceMgr* meshes = database ? database->GetSurfaceMgr() : nullptr;
-  if (!meshes || !app->LockBlock())
-    return 0;
-  const std::list<int>* selected = meshes->GetSelectionList();
-  const int count = selected ? static_cast<int>(selected->size()) : 0;
-  app->Unlock();
-  return count;
+  return ReadKernel(0, [](twApp&, twDataBaseMgr& database) {
+    twSurfaceMgr* meshes = database.GetSurfaceMgr();
+    const std::list<int>* selected = meshes ? meshes->GetSelectionList() : nullptr;
+    return selected ? static_cast<int>(selected->size()) : 0;
+  });
+}
+int CKernelCalls::CountSelectedHoles()
+{
+  return ReadKernel(0, [](twApp&, twDataBaseMgr& database) {
+    int holes = 0;
+    EachMesh(database, [&](twTriMesh& mesh) {
+      if (twTriSet* faces = mesh.GetTriSet())
+        holes += faces->GetNumSelectedHoles();
+    });
+    return holes;
+  });
+}
+int64_t CKernelCalls::CountFaces()
+{
+  return ReadKernel(int64_t{0}, [](twApp&, twDataBaseMgr& database) {
+    int64_t faces = 0;
+    EachMesh(database, [&](twTriMesh& mesh) {
+      if (twTriSet* set = mesh.GetTriSet())
+        faces += set->GetNumLiveElements();
+    });
+    return faces;
+  });
+}
+bool CKernelCalls::IsPlaneShown()
+{
+  return ReadKernel(false, [](twApp& app, twDataBaseMgr& database) {
+    twToolMgr* tools = app.GetToolMgr();
+    twWidget* widget = tools ? tools->GetWidget(kPlaneWidget) : nullptr;
+    twWidgetData* data = widget ? widget->GetWidgetData() : nullptr;
+    twAnalyticSurfaceMgr* analytics = database.GetAnalyticSurfaceMgr();
+    return data && data->shown && analytics && analytics->IsPlane(app.GetLongFlag(kPlaneIdFlag));
+  });
+}
+bool CKernelCalls::ConvertSceneUnit(int unit)
+{
+  const bool held = ReadKernel(false, [unit](twApp& app, twDataBaseMgr& database) {
+    return app.GetLongFlag(kSceneUnitFlag) != unit && twSceneContents::Of(&database).Any();
+  });
+  auto record = twTaskRecord<twTaskDataConvertUnit>::New(twTaskDataConvertUnit::kTaskId);
+  if (!record)
+    return false;
+  record->opCode = twTaskDataConvertUnit::kConvertScene;
+  record->unit = unit;
+  const bool ran = twApi_OnTaskRequest(twTaskDataConvertUnit::kTaskId, record.get(), 1) != 0;
+  return held && ran;
 }
 bool CKernelCalls::FillSelectedHole() { return doFillSelectedHole(); }
 bool CKernelCalls::CapHole() { return doCapHole(); }

@@ -119,6 +119,10 @@ public:
   virtual float UpdateZnvWidthMin();
   virtual float UpdateZnvWidthMax();
   virtual float UpdateZnvWidthPitch();
+  // The scene unit changed (3 millimetre, 9 inch) with every object in the
+  // scene rewritten in it, so that nothing changes size (the unit task's
+  // operation 3).  True when the scene held something that was rewritten.
+  virtual bool ConvertSceneUnit(int unit);
   virtual bool ZnvPlanarPreview();
   virtual bool SetZnvPlanarAutoStop(bool on);
   virtual bool ZnvPlanarStartScan();
@@ -136,7 +140,14 @@ public:
   virtual int CountSelectedMeshes();
   virtual bool FillSelectedHole();
   virtual bool CapHole();
+  // The holes the user has selected, over every mesh.
+  virtual int CountSelectedHoles();
+  // The live faces of every mesh: what a hole edit changes.
+  virtual int64_t CountFaces();
   virtual bool SetDeletePositive();
   virtual bool CutMeshByPlaneWidget();
   virtual bool FlipPlane();
+  // The plane tools' plane is on the screen: the widget is shown and the
+  // plane it edits exists.  Plane cut and Flip plane act only then.
+  virtual bool IsPlaneShown();
 };

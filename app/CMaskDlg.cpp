@@ -918,6 +918,17 @@ void CMaskDlg::OnPortSelected()
 void CMaskDlg::OnUnitSelected()
 {
   int index = comboUnit_->currentIndex();
+  // The unit is the meaning of the scene's numbers: what the scene holds is
+  // rewritten in the new unit so that nothing changes size (an export
+  // before and after the switch holds the same part).  A command still
+  // running on the scene finishes first.
+  if (!kernel_.IsTaskComplete()) {
+    CStatusNotice::Show(this, QStringLiteral("Waiting for the kernel to finish the running command before the unit "
+                                             "changes."));
+    CKernelWait::Until([this] { return kernel_.IsTaskComplete(); });
+    CStatusNotice::Show(this, QString());
+  }
+  const bool rewritten = kernel_.ConvertSceneUnit(index == 1 ? kSceneMillimetre : kSceneInch);
   CScanPreferences::ApplyUnit(kernel_, index);
   m_fLowerLimit = kernel_.UpdateZnvHeightMin();
   m_fUpperLimit = kernel_.UpdateZnvHeightMax();
@@ -927,6 +938,11 @@ void CMaskDlg::OnUnitSelected()
   kernel_.UpdateZnvWidthPitch();
   CScanPreferences::WriteUnitSelection(index);
   ShowMembers();
+  // The same part in larger or smaller numbers: the views frame it again.
+  if (rewritten) {
+    kernel_.FrameAllViews();
+    kernel_.OnRedraw(-2);
+  }
 }
 
 void CMaskDlg::ClearUserLimits()

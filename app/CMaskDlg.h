@@ -74,6 +74,9 @@ public:
   static constexpr int kMeshSelectionTool = 0x3000;
   static constexpr int kHoleFillerTool = 0x309A;
   static constexpr int kPlaneDisplayTool = 0x6001;
+  // The scene unit codes of the unit list's two entries.
+  static constexpr int kSceneInch = 9;
+  static constexpr int kSceneMillimetre = 3;
 
 public slots:
   void ClearUserLimits();

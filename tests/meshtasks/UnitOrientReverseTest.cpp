@@ -11,15 +11,23 @@
 #include "MeshTopologyChecker.h"
 #include "RevertFaceNormal.h"
 #include "twAlignmentField.h"
+#include "twAnalyticPlane.h"
+#include "twAnalyticSphere.h"
+#include "twAnalyticSurfaceMgr.h"
 #include "twAppImpl.h"
 #include "twAttributeIds.h"
 #include "twAttributeTypes.h"
 #include "twBox.h"
 #include "twHole.h"
 #include "twPackedNormal.h"
+#include "twDataBaseMgr.h"
+#include "twPlane3d.h"
+#include "twPointMgr.h"
 #include "twPointSet.h"
+#include "twSphere3d.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataConvertUnit.h"
+#include "twXformf.h"
 #include "twTaskDataOrientByPlane.h"
 #include "twTaskDataReverseOrientation.h"
 #include "twTriMesh.h"
@@ -293,7 +301,7 @@ TEST(UnitConversionTask, RequestsThatMoveNothing)
       {"conversion with skipMeshes", 2, kMillimetre, kInch, 1, kMillimetre},
       {"setting the unit keeps the geometry", 1, kMillimetre, kInch, 0, kInch},
       {"setting the unit with skipMeshes", 1, kMillimetre, kInch, 1, kMillimetre},
-      {"unknown operation", 3, kMillimetre, kInch, 0, kMillimetre},
+      {"unknown operation", 4, kMillimetre, kInch, 0, kMillimetre},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -306,6 +314,129 @@ TEST(UnitConversionTask, RequestsThatMoveNothing)
     EXPECT_TRUE(Capture(mesh) == before);
     EXPECT_EQ(mesh->GetUserValue(), row.unitAfter);
   }
+}
+
+// Operation 3 is the unit list of the desktop: the scene's unit changes and
+// everything in it, hidden or not, keeps its size and place, so that the
+// frames of a scan stay joined and a file written before and after says
+// the same.  Inches to millimetres is the exact product by 25.4; the way
+// back returns every number to within float rounding.
+TEST(UnitConversionTask, SceneConversionKeepsEveryObjectsSizeAndPlace)
+{
+  MeshTaskHost host({TW_ANALYTIC_SURFACE_PLUGIN});
+  ASSERT_TRUE(host.Started());
+  host.App().SetLongFlag(kSceneUnitFlag, kInch, false);
+  twDataBaseMgr* database = host.App().GetDataBaseMgr();
+  twAnalyticSurfaceMgr* analytics = database->GetAnalyticSurfaceMgr();
+  ASSERT_NE(analytics, nullptr);
+
+  twTriMesh* scan = host.AddMesh(1, Moved(MeshTaskShapes::Sphere(1.25f, 8, 16), {0.3f, -2.7f, 1.1f}), false);
+  scan->SetUserValue(kInch);
+  scan->SetVisible(false, false);
+  twTriMesh* placed = host.AddMesh(2, MeshTaskShapes::Sphere(0.5f, 6, 12));
+  twXformf placement;
+  placement.m[12] = 1.5f, placement.m[13] = -0.25f, placement.m[14] = 3.0f;
+  placed->SetTransform(0, placement.m);
+  twTriMesh* constrained = host.AddMesh(3, MeshTaskShapes::Sphere(0.75f, 6, 12), false, 0x1A000000);
+
+  twPointSet* cloud = database->GetPointMgr()->CreatePointSet({20, 0x11000000, nullptr, nullptr});
+  ASSERT_NE(cloud, nullptr);
+  cloud->CreateAttribute(kPositions);
+  for (int i = 0; i < 50; ++i) {
+    const twVec3f p(0.137f * i, -0.061f * i, 0.5f + 0.0071f * i);
+    cloud->SetPointV(cloud->AddElement(), &p);
+  }
+  twPlane3d plane;
+  plane.origin = twVec3d(0.5, 1.25, -2.0);
+  plane.umin = -3, plane.umax = 3, plane.vmin = -2, plane.vmax = 2;
+  analytics->GetPlane(0x130000)->SetPlane3d(plane);
+  twSphere3d ball(twVec3d(1, 2, 3), 0.75);
+  analytics->GetSphere(0x300000)->SetSphere3d(ball);
+
+  struct Held {
+    std::vector<twVec3f> scan, placed, constrained, cloud;
+    twXformf placement;
+    twPlane3d plane;
+    twSphere3d ball;
+  };
+  const auto read = [&] {
+    Held held;
+    held.scan = MeshTaskHost::Positions(scan);
+    held.placed = MeshTaskHost::Positions(placed);
+    held.constrained = MeshTaskHost::Positions(constrained);
+    for (int i = 0; i < cloud->GetNumElements(); ++i)
+      held.cloud.push_back(*cloud->GetPoint(i));
+    placed->GetTransform(held.placement.m, 0);
+    analytics->GetPlane(0x130000)->GetPlane3d(held.plane);
+    analytics->GetSphere(0x300000)->GetSphere3d(held.ball);
+    return held;
+  };
+  const Held inches = read();
+
+  ASSERT_TRUE(RunUnit(host, twTaskDataConvertUnit::kConvertScene, kMillimetre));
+  EXPECT_EQ(host.App().GetLongFlag(kSceneUnitFlag), kMillimetre);
+  const Held millimetres = read();
+  const auto times = [](const std::vector<twVec3f>& points) {
+    std::vector<twVec3f> out;
+    for (const twVec3f& p : points)
+      out.emplace_back(float(p.x * 25.4), float(p.y * 25.4), float(p.z * 25.4));
+    return out;
+  };
+  for (const auto& [name, got, want] : {std::tuple{"scan", &millimetres.scan, times(inches.scan)},
+                                        std::tuple{"placed", &millimetres.placed, times(inches.placed)},
+                                        std::tuple{"constrained", &millimetres.constrained, times(inches.constrained)},
+                                        std::tuple{"cloud", &millimetres.cloud, times(inches.cloud)}}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(got->size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+      EXPECT_TRUE((*got)[i] == want[i]) << "point " << i;
+  }
+  EXPECT_EQ(scan->GetUserValue(), kMillimetre) << "a mesh with a unit takes the new one";
+  EXPECT_EQ(constrained->GetUserValue(), 0) << "a mesh without one keeps none";
+  for (int k : {12, 13, 14})
+    EXPECT_EQ(millimetres.placement.m[k], float(inches.placement.m[k] * 25.4)) << "placement element " << k;
+  for (int k : {0, 5, 10, 15})
+    EXPECT_EQ(millimetres.placement.m[k], 1.0f) << "the placement does not scale";
+  twBox3f box;
+  scan->GetBoundingBox(box, 0);
+  EXPECT_NEAR(box.max.y, (-2.7 + 1.25) * 25.4, 1e-3) << "the box follows";
+  EXPECT_NEAR(millimetres.plane.origin.y, 1.25 * 25.4, 1e-9);
+  EXPECT_NEAR(millimetres.plane.umax, 3 * 25.4, 1e-9);
+  EXPECT_NEAR(millimetres.plane.vmin, -2 * 25.4, 1e-9);
+  EXPECT_NEAR(millimetres.ball.origin.z, 3 * 25.4, 1e-9);
+  EXPECT_NEAR(millimetres.ball.umax, 0.75 * 25.4, 1e-9) << "the radius";
+
+  // The same unit again changes nothing; back to inches restores it all.
+  ASSERT_TRUE(RunUnit(host, twTaskDataConvertUnit::kConvertScene, kMillimetre));
+  EXPECT_TRUE(read().scan == millimetres.scan);
+  ASSERT_TRUE(RunUnit(host, twTaskDataConvertUnit::kConvertScene, kInch));
+  EXPECT_EQ(host.App().GetLongFlag(kSceneUnitFlag), kInch);
+  const Held back = read();
+  // One float step at most, relative to each coordinate.
+  const auto withinAStep = [](float got, float want) {
+    return std::abs(got - want) <= std::numeric_limits<float>::epsilon() * std::abs(want);
+  };
+  for (const auto& [got, want] : {std::pair{&back.scan, &inches.scan}, std::pair{&back.cloud, &inches.cloud}})
+    for (size_t i = 0; i < want->size(); ++i) {
+      const twVec3f& a = (*got)[i];
+      const twVec3f& b = (*want)[i];
+      EXPECT_TRUE(withinAStep(a.x, b.x) && withinAStep(a.y, b.y) && withinAStep(a.z, b.z)) << "point " << i;
+    }
+  EXPECT_NEAR(back.plane.umax, 3.0, 1e-12);
+  EXPECT_EQ(scan->GetUserValue(), kInch);
+}
+
+// A scene without a unit has no size to keep: only the unit changes.
+TEST(UnitConversionTask, SceneWithoutAUnitOnlyTakesOne)
+{
+  MeshTaskHost host;
+  ASSERT_TRUE(host.Started());
+  host.App().SetLongFlag(kSceneUnitFlag, 0, false);
+  twTriMesh* mesh = host.AddMesh(1, Moved(MeshTaskShapes::Sphere(2, 6, 12), {3, 4, 5}));
+  const MeshState before = Capture(mesh);
+  ASSERT_TRUE(RunUnit(host, twTaskDataConvertUnit::kConvertScene, kMillimetre));
+  EXPECT_TRUE(Capture(mesh) == before);
+  EXPECT_EQ(host.App().GetLongFlag(kSceneUnitFlag), kMillimetre);
 }
 
 // --- Orient by plane ---------------------------------------------------------------------------

@@ -1,9 +1,22 @@
 #include "twTaskConvertUnit.h"
 
+#include "theConvertCloudToSceneUnitFunc.h"
+#include "theConvertMeshToSceneUnitFunc.h"
 #include "theConvertUnitFunc.h"
 #include "theSetUnitFunc.h"
+#include "twAnalyticCylinder.h"
+#include "twAnalyticDisk.h"
+#include "twAnalyticPlane.h"
+#include "twAnalyticSphere.h"
+#include "twAnalyticSurfaceMgr.h"
+#include "twAnalyticTrapezoid.h"
 #include "twApp.h"
+#include "twCylinder3d.h"
 #include "twDataBaseMgr.h"
+#include "twPlane3d.h"
+#include "twPointMgr.h"
+#include "twSceneUnitChange.h"
+#include "twSphere3d.h"
 #include "twMeshTaskCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataConvertUnit.h"
@@ -17,12 +30,49 @@ namespace {
 // later request starts from its values.
 twTaskDataConvertUnit g_convertUnitDefaults;
 
+using twTypeCode::kConstrainedMeshes;
 using twTypeCode::kMeshes;
+using twTypeCode::kPointSets;
 constexpr int kFlagSceneUnit = 0x26000;
 using twElementWalk::kVerticesOfSelectedMeshes;
 using twMeshWalk::kSelectedMeshes;
 
-enum ConvertUnitOperation { kSetSceneUnit = 0, kSetMeshUnit = 1, kConvertMeshes = 2 };
+enum ConvertUnitOperation { kSetSceneUnit = 0, kSetMeshUnit = 1, kConvertMeshes = 2, kConvertScene = 3 };
+
+// Every analytic primitive's frame, whichever kind holds it.
+void ConvertAnalyticSurfaces(twAnalyticSurfaceMgr& analytics, const twSceneUnitChange& change)
+{
+  int index = 0;
+  for (bool more = analytics.GetFirstObjectIndex(&index); more; more = analytics.GetNextObjectIndex(&index)) {
+    twBasicObject* object = analytics.GetObject(index);
+    if (auto* plane = dynamic_cast<twAnalyticPlane*>(object)) {
+      twPlane3d frame;
+      plane->GetPlane3d(frame);
+      change.ScaleFrame(frame);
+      plane->SetPlane3d(frame);
+    } else if (auto* disk = dynamic_cast<twAnalyticDisk*>(object)) {
+      twPlane3d frame;
+      disk->GetPlane3d(frame);
+      change.ScaleFrame(frame);
+      disk->SetPlane3d(frame);
+    } else if (auto* trapezoid = dynamic_cast<twAnalyticTrapezoid*>(object)) {
+      twPlane3d frame;
+      trapezoid->GetPlane3d(frame);
+      change.ScaleFrame(frame);
+      trapezoid->SetPlane3d(frame);
+    } else if (auto* sphere = dynamic_cast<twAnalyticSphere*>(object)) {
+      twSphere3d frame;
+      sphere->GetSphere3d(frame);
+      change.ScaleFrame(frame);
+      sphere->SetSphere3d(frame);
+    } else if (auto* cylinder = dynamic_cast<twAnalyticCylinder*>(object)) {
+      twCylinder3d frame;
+      cylinder->GetCylinder3d(frame);
+      change.ScaleFrame(frame);
+      cylinder->SetCylinder3d(frame);
+    }
+  }
+}
 
 }  // namespace
 
@@ -71,8 +121,35 @@ bool twTaskConvertUnit::Execute(twTaskData* data)
         app_->EndProgress();
       }
       break;
+    case kConvertScene:
+      ConvertScene(record->unit);
+      break;
     default:
       break;
   }
   return true;
+}
+
+// Every object the scene holds keeps its size: whatever it is, hidden or
+// not, it is rewritten in the new unit before the unit changes.
+void twTaskConvertUnit::ConvertScene(int unit)
+{
+  const twSceneUnitChange change(app_->GetLongFlag(kFlagSceneUnit), unit);
+  twDataBaseMgr* database = app_->GetDataBaseMgr();
+  if (change.Changes() && database) {
+    if (auto* meshes = dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshes))) {
+      meshes->SetTraversalFilter(false, false, false);
+      theConvertMeshToSceneUnitFunc convert(change, unit);
+      for (int kind : {kMeshes, kConstrainedMeshes})
+        meshes->ApplyMeshFunc(&convert, 0, kind, nullptr, 1);
+    }
+    if (twPointMgr* clouds = database->GetPointMgr()) {
+      clouds->SetTraversalFilter(false, false, false);
+      theConvertCloudToSceneUnitFunc convert(change);
+      clouds->ApplyPointSetFunc(&convert, 0, kPointSets, nullptr, 1);
+    }
+    if (twAnalyticSurfaceMgr* analytics = database->GetAnalyticSurfaceMgr())
+      ConvertAnalyticSurfaces(*analytics, change);
+  }
+  app_->SetLongFlag(kFlagSceneUnit, unit, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The unit task (4): sets the scene's unit or the selected meshes' units,
-// or rescales the selected meshes into another unit.
+// rescales the selected meshes into another unit, or changes the scene's
+// unit with every object in it kept at its size (operation 3).
 
 #include "twTaskAdaptor.h"
 
@@ -12,4 +13,7 @@ public:
   twTaskData* GetDefaultTaskData() override;
   void CopyTaskData(const twTaskData* source, twTaskData* destination) override;
   bool Execute(twTaskData* data) override;
+
+private:
+  void ConvertScene(int unit);
 };

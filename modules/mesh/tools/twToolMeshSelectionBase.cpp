@@ -118,6 +118,8 @@ constexpr int kCursorOver = 28;
 // Operations and values of the records.
 constexpr int kDeleteEmptyMeshes = 4;
 constexpr int kUnitConversionHere = 1;
+// Rewrites the whole scene in a new unit and changes the unit flag.
+constexpr int kConvertScene = 3;
 using twMeshToolCode::kClearFaceSelection;
 constexpr int kDecimateFinish = 2;
 constexpr int kHolePick = 6;
@@ -1470,6 +1472,17 @@ bool twToolMeshSelectionBase::OnTaskRequest(int taskId, twTaskData* data, bool w
         return false;
       if (data->opCode == kUnitConversionHere)
         return tasks->RunTask(taskId, data);
+      // The tools hear the change of the unit flag under the application
+      // lock, which a requester holds while it waits for a background run
+      // to end: the run would wait for it in turn.  The scene's rewrite
+      // runs here, refused while busy as a background run would be.
+      if (data->opCode == kConvertScene) {
+        if (app_->IsBusy())
+          return false;
+        const bool ok = tasks->RunTask(taskId, data);
+        AfterUnitConversion();
+        return ok;
+      }
       return RunInBackground(taskId, data);
     case kTaskSelection: return RequestSelection(data, wait);
     case twTaskDataDeleteMesh::kTaskId: return RequestDelete(data);
@@ -1641,18 +1654,23 @@ bool twToolMeshSelectionBase::RequestSync(twTaskData* data, bool wait)
   return ok;
 }
 
+void twToolMeshSelectionBase::AfterUnitConversion()
+{
+  if (object_kind_ == kMeshes) {
+    update_on_exit_ = false;
+    DataBaseMgr()->UpdateManagers(-1);
+  }
+  InvalidateMeshTextures(4);
+  InvalidateMeshTextures(1);
+  Redraw(kRedrawAllAndObjects);
+}
+
 bool twToolMeshSelectionBase::OnTaskDone(int taskId, twTaskData* data, int state)
 {
   const bool plain = object_kind_ == kMeshes;
   switch (taskId) {
     case kTaskUnitConversion:
-      if (plain) {
-        update_on_exit_ = false;
-        DataBaseMgr()->UpdateManagers(-1);
-      }
-      InvalidateMeshTextures(4);
-      InvalidateMeshTextures(1);
-      Redraw(kRedrawAllAndObjects);
+      AfterUnitConversion();
       break;
     case twTaskDataDeleteMesh::kTaskId:
       if (!data)

@@ -281,6 +281,10 @@ protected:
   twShaderData* extraRenderRecord = nullptr;
 
 private:
+  // After the unit task changed the meshes' numbers: the managers, the
+  // mesh textures and every view catch up.
+  void AfterUnitConversion();
+
   // The tool's one reference to every cached record, given back when the
   // tool is destroyed.
   std::vector<twHeldTaskData> heldRecords_;

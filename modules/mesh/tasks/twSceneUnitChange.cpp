@@ -1,0 +1,66 @@
+#include "twSceneUnitChange.h"
+
+#include "twAttributeIds.h"
+#include "twComplexObject.h"
+#include "twFileUtil.h"
+#include "twPlane3d.h"
+#include "twPointSet.h"
+#include "twXformf.h"
+
+#include <cstdint>
+
+twSceneUnitChange::twSceneUnitChange(int from, int to)
+{
+  if (from == 0 || to == 0)
+    return;
+  const double old = twGetUnitScale(static_cast<uint32_t>(from));
+  const double now = twGetUnitScale(static_cast<uint32_t>(to));
+  if (old == now)
+    return;
+  changes_ = true;
+  multiply_ = old > now;
+  ratio_ = multiply_ ? old / now : now / old;
+}
+
+twVec3f twSceneUnitChange::Point(const twVec3f& p) const
+{
+  return twVec3f(static_cast<float>(Length(p.x)), static_cast<float>(Length(p.y)), static_cast<float>(Length(p.z)));
+}
+
+void twSceneUnitChange::ScalePoints(twPointSet& points) const
+{
+  twVec3f* positions = points.GetAttributeArrayVec3f(twVertexAttr::kPositions);
+  if (!changes_ || !positions)
+    return;
+  const int count = points.GetNumElements();
+  for (int i = 0; i < count; ++i)
+    if (points.IsElementUsed(i))
+      positions[i] = Point(positions[i]);
+  // Written in place: nothing built from the old positions may stay.
+  points.ReleaseKdTree();
+  points.ResetBoundingBox();
+  points.MarkChanged();
+}
+
+void twSceneUnitChange::ScalePlacement(twComplexObject& object) const
+{
+  if (!changes_)
+    return;
+  twXformf placement;
+  object.GetTransform(placement.m, 0);
+  float* t = placement.m + 12;
+  if (t[0] == 0.0f && t[1] == 0.0f && t[2] == 0.0f)
+    return;
+  for (int k = 0; k < 3; ++k)
+    t[k] = static_cast<float>(Length(t[k]));
+  object.SetTransform(0, placement.m);
+}
+
+void twSceneUnitChange::ScaleFrame(twPlane3d& frame) const
+{
+  if (!changes_)
+    return;
+  frame.origin = twVec3d(Length(frame.origin.x), Length(frame.origin.y), Length(frame.origin.z));
+  for (double* extent : {&frame.umin, &frame.umax, &frame.vmin, &frame.vmax, &frame.wmin, &frame.wmax})
+    *extent = Length(*extent);
+}
