@@ -41,6 +41,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <functional>
 #include <numbers>
 
@@ -89,6 +91,94 @@ struct Scanned {
   float widthMin = 0, widthMax = 0;  // the last frame's width range
 };
 
+// The corners of a binary STL file, facet by facet; empty when the file is
+// no whole binary STL.
+std::vector<std::array<float, 3>> StlCorners(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  const QByteArray bytes = file.readAll();
+  if (bytes.size() < 84)
+    return {};
+  uint32_t count = 0;
+  std::memcpy(&count, bytes.constData() + 80, 4);
+  if (bytes.size() != 84 + 50 * qint64(count))
+    return {};
+  std::vector<std::array<float, 3>> corners;
+  for (uint32_t f = 0; f < count; ++f)
+    for (int k = 0; k < 3; ++k) {
+      std::array<float, 3> c;
+      std::memcpy(c.data(), bytes.constData() + 84 + 50 * qint64(f) + 12 + 12 * k, 12);
+      corners.push_back(c);
+    }
+  return corners;
+}
+
+// The first three numbers of every line of a point text file.
+std::vector<std::array<double, 3>> TextPoints(const QString& path)
+{
+  QFile file(path);
+  std::vector<std::array<double, 3>> points;
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    return points;
+  while (!file.atEnd()) {
+    const QList<QByteArray> words = file.readLine().simplified().split(' ');
+    if (words.size() < 3)
+      continue;
+    std::array<double, 3> p;
+    bool ok = true;
+    for (int k = 0; k < 3 && ok; ++k)
+      p[size_t(k)] = words[k].toDouble(&ok);
+    if (ok)
+      points.push_back(p);
+  }
+  return points;
+}
+
+// The lug barrel's text STL, written again as another program would write
+// it in millimetres: a binary file, every corner x 25.4.
+bool WriteBarrelInMillimetres(const QString& text, const QString& binary)
+{
+  QFile in(text);
+  if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+    return false;
+  std::vector<float> corners;
+  while (!in.atEnd()) {
+    const QList<QByteArray> words = in.readLine().simplified().split(' ');
+    if (words.size() == 4 && words[0] == "vertex")
+      for (int k = 1; k <= 3; ++k)
+        corners.push_back(float(words[k].toDouble() * kMmPerInch));
+  }
+  const auto facets = uint32_t(corners.size() / 9);
+  QByteArray bytes(84, '\0');
+  std::memcpy(bytes.data() + 80, &facets, 4);
+  for (uint32_t f = 0; f < facets; ++f) {
+    QByteArray record(50, '\0');
+    std::memcpy(record.data() + 12, &corners[9 * size_t(f)], 36);
+    bytes += record;
+  }
+  QFile out(binary);
+  return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+}
+
+// How far a point (in inches) lies from the lug barrel standing `lift`
+// above the table: off its side, or off a lid.
+double OffTheBarrel(const std::array<double, 3>& p, double lift)
+{
+  const double t = (p[1] - lift) / 2.6;
+  const double phi = std::atan2(p[0], p[2]);
+  const double d = std::remainder(phi - 0.6, 2 * std::numbers::pi) / 0.45;
+  const double clamped = std::clamp(t, 0.0, 1.0);
+  const double r = (0.9 + 0.35 * std::sin(std::numbers::pi * clamped)) * (1.0 + 0.45 * std::exp(-d * d));
+  const double radial = std::hypot(p[0], p[2]);
+  const double side = std::hypot(radial - r, 2.6 * (t - clamped));
+  if (radial > r)
+    return side;
+  const double lid = std::min(std::abs(t), std::abs(t - 1)) * 2.6;
+  return std::min(side, lid);
+}
+
 }  // namespace
 
 class ScanUnitSwitchTest : public QObject {
@@ -102,6 +192,9 @@ private slots:
   void InchPreviewThenMillimetreResetGivesThePreviewsPitch() { PreviewSwitchReset(kInch, kMillimetre); }
   void MillimetrePreviewThenInchResetGivesThePreviewsPitch() { PreviewSwitchReset(kMillimetre, kInch); }
   void TheStartLeavesTheStoredPitchAsItStands();
+  void InchScanExportsTheSameAfterTheSwitch() { ExportAcrossSwitch(kInch, kMillimetre); }
+  void MillimetreScanExportsTheSameAfterTheSwitch() { ExportAcrossSwitch(kMillimetre, kInch); }
+  void APreviewSwitchedThenAnImportExportsInOneUnit();
 
 private:
   // The program started on the stand-in with a profile of the unit entry
@@ -128,6 +221,12 @@ private:
     return QTest::qWaitFor([&] { return theScanState == eScanReady && !page_->m_bBusy; }, kPatience);
   }
   void PreviewAndScan(Scanned& scanned, int unit);
+  // The page's Export to `name` in the scratch folder by filter index (2 STL,
+  // 3 point text); the path written.
+  QString Export(const char* name, int filter);
+  // Scanned in `from`, exported as STL and point text, the unit list to
+  // `to`, exported again: the same part in both.
+  void ExportAcrossSwitch(int from, int to);
 
   ScriptedDialogs* dialogs_ = nullptr;
   ScannerStandIn* standIn_ = nullptr;
@@ -354,6 +453,104 @@ void ScanUnitSwitchTest::TheStartLeavesTheStoredPitchAsItStands()
   QSettings stored(QStringLiteral("Tarnwick"), QStringLiteral("Corvane"));
   QCOMPARE(stored.value("UserPreference/Pitch").toString(), QStringLiteral("0.50000000"));
   QCOMPARE(stored.value("UserPreference/UnitSelection").toInt(), kMillimetre);
+}
+
+QString ScanUnitSwitchTest::Export(const char* name, int filter)
+{
+  const QString path = Scratch(QString::fromLatin1(name));
+  QFile::remove(path);
+  dialogs_->files = {{true, path, filter}};
+  Click("222");
+  return path;
+}
+
+// The numbers in an STL file are millimetres whatever the scene's unit, so
+// the files before and after the switch hold the same corners (exactly
+// from inches to millimetres, to within float rounding back); point text
+// is in the scene's unit, so after the switch every point is the point
+// before it in the new unit, and none is left in the old one.
+void ScanUnitSwitchTest::ExportAcrossSwitch(int from, int to)
+{
+  Start(from);
+  if (QTest::currentTestFailed())
+    return;
+  Scanned scanned;
+  PreviewAndScan(scanned, from);
+  if (QTest::currentTestFailed())
+    return;
+  QCOMPARE(scanned.frames, kPlanes);
+  const QString stlBefore = Export("before.stl", 2);
+  const QString textBefore = Export("before.xyz", 3);
+  SelectUnit(to);
+  if (QTest::currentTestFailed())
+    return;
+  const QString stlAfter = Export("after.stl", 2);
+  const QString textAfter = Export("after.xyz", 3);
+  QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join('\n')));
+
+  const auto before = StlCorners(stlBefore), after = StlCorners(stlAfter);
+  QVERIFY(!before.empty());
+  QCOMPARE(after.size(), before.size());
+  double worst = 0;
+  for (size_t i = 0; i < before.size(); ++i)
+    for (size_t k = 0; k < 3; ++k)
+      worst = std::max(worst, std::abs(double(after[i][k]) - before[i][k]) / std::max(1.0, std::abs(double(before[i][k]))));
+  if (from == kInch)
+    QCOMPARE(worst, 0.0);
+  QVERIFY2(worst <= 2.5e-7, qPrintable(QString("corners differ by %1").arg(worst)));
+
+  const auto points = TextPoints(textBefore), moved = TextPoints(textAfter);
+  QVERIFY(!points.empty());
+  QCOMPARE(moved.size(), points.size());
+  const double scale = to == kMillimetre ? kMmPerInch : 1.0 / kMmPerInch;
+  double off = 0;
+  for (size_t i = 0; i < points.size(); ++i)
+    for (size_t k = 0; k < 3; ++k)
+      off = std::max(off, std::abs(moved[i][k] - points[i][k] * scale));
+  // Six decimals on both sides.
+  QVERIFY2(off <= 1e-6 * (1 + kMmPerInch), qPrintable(QString("points off by %1").arg(off)));
+  std::printf("[figures] %s scan, list to %s: %zu STL corners (largest change %.3g of a coordinate), %zu points "
+              "(largest miss %.3g)\n",
+              from == kInch ? "inch" : "mm", to == kInch ? "inch" : "mm", before.size(), worst, points.size(), off);
+}
+
+// The preview's outline stays in the scene when the unit changes before a
+// file comes in: point text written then holds every point in the new
+// unit, the outline's as much as the file's.
+void ScanUnitSwitchTest::APreviewSwitchedThenAnImportExportsInOneUnit()
+{
+  constexpr double kLift = 0.05;
+  constexpr int kImport = 32839, kStlImportFilter = 4;
+  Start(kInch);
+  if (QTest::currentTestFailed())
+    return;
+  Click("1016");
+  QVERIFY(UntilReady());
+  int outline = 0;
+  EachMesh([&](int, twTriMesh& mesh) { outline += mesh.GetPointSetSlot(0)->GetNumLiveElements(); });
+  QVERIFY(outline > 0);
+  SelectUnit(kMillimetre);
+  if (QTest::currentTestFailed())
+    return;
+
+  const QString peer = Scratch("barrel_mm.stl");
+  QVERIFY(WriteBarrelInMillimetres(Scratch("barrel.stl"), peer));
+  dialogs_->files = {{true, peer, kStlImportFilter}};
+  QVERIFY(app_->OnCommand(kImport));
+  QVERIFY(QTest::qWaitFor([] { return twApi_IsTaskComplete() != 0; }, kPatience));
+  int held = 0;
+  EachMesh([&](int, twTriMesh& mesh) { held += mesh.GetPointSetSlot(0)->GetNumLiveElements(); });
+  QVERIFY(held > outline);
+
+  const auto points = TextPoints(Export("one-unit.xyz", 3));
+  QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join('\n')));
+  QCOMPARE(int(points.size()), held);
+  double worst = 0;
+  for (const auto& p : points)
+    worst = std::max(worst, OffTheBarrel({p[0] / kMmPerInch, p[1] / kMmPerInch, p[2] / kMmPerInch}, kLift));
+  std::printf("[figures] preview outline %d points, %d in all after the import; farthest off the barrel %.4f in\n",
+              outline, held, worst);
+  QVERIFY2(worst <= 0.02, qPrintable(QString("a point %1 in off the barrel").arg(worst)));
 }
 
 QTEST_MAIN(ScanUnitSwitchTest)
