@@ -265,7 +265,28 @@ void CMaskDlg::RunEdit(QPushButton* button, const std::function<void()>& run)
                                   .arg(button->text()));
     return;
   }
+  // The plane tool acts only on the plane it shows, and says nothing when
+  // there is none: the user is told here.
+  if ((button == planeCut_ || button == flipPlane_) && !kernel_.IsPlaneShown()) {
+    CStatusNotice::Show(this, QStringLiteral("\"%1\" was not carried out: no plane is shown. Click on the model to "
+                                             "display the plane first.")
+                                  .arg(button->text()));
+    return;
+  }
+  const bool holeEdit = button == fillHole_ || button == capHole_;
+  if (holeEdit && kernel_.CountSelectedHoles() == 0) {
+    CStatusNotice::Show(this, QStringLiteral("\"%1\" was not carried out: no hole is selected. Click on the rim of "
+                                             "a hole with the select and fill hole tool first.")
+                                  .arg(button->text()));
+    return;
+  }
+  const int64_t facesBefore = holeEdit ? kernel_.CountFaces() : 0;
   run();
+  // The fill runs at once: a count that did not move is a fill that
+  // closed nothing.
+  if (holeEdit && kernel_.IsTaskComplete() && kernel_.CountFaces() == facesBefore)
+    CStatusNotice::Show(this, QStringLiteral("\"%1\" changed nothing: the selected holes could not be closed.")
+                                  .arg(button->text()));
 }
 
 void CMaskDlg::ToolChanged()

@@ -5,6 +5,7 @@
 #include "twPointMgr.h"
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
+#include "twToolPrimitives.h"
 #include "twTriMesh.h"
 #include "twTriSet.h"
 #include "twTypeCodes.h"
@@ -53,8 +54,9 @@ twSceneContents twSceneContents::Of(twDataBaseMgr* database, bool selectedOnly)
   if (twAnalyticSurfaceMgr* analytic = database->GetAnalyticSurfaceMgr()) {
     for (bool more = analytic->GetFirstObjectIndex(&index); more; more = analytic->GetNextObjectIndex(&index)) {
       twBasicObject* object = analytic->GetObject(index);
-      if (object && !(selectedOnly && !object->IsSelected()))
-        ++held.analyticSurfaces;
+      if (!object || (selectedOnly && !object->IsSelected()) || twToolPrimitives::Owns(analytic->GetApp(), index))
+        continue;
+      ++held.analyticSurfaces;
     }
   }
   return held;

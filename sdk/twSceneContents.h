@@ -6,8 +6,9 @@
 //
 // Only objects with something in them count: a point cloud with a live
 // point, a mesh with a live face (neither the model file nor STL writes a
-// mesh without one), and every analytic surface.  A scene of none of these
-// holds nothing, whatever empty objects it keeps.
+// mesh without one), and every analytic surface but those the tools keep
+// for themselves (twToolPrimitives).  A scene of none of these holds
+// nothing, whatever empty objects it keeps.
 
 class twDataBaseMgr;
 

@@ -313,6 +313,9 @@ struct Scene {
   int meshes = 0;
   int constrained = 0;
   int planes = 0;
+  // The planes the plane tools show (the displays' 0x130000 and 0x130001):
+  // the tools' own, not the user's.
+  int toolPlanes = 0;
   bool noneSelected = false;
 };
 
@@ -350,6 +353,8 @@ protected:
     twAnalyticSurfaceMgr* analytic = host_.Database()->GetAnalyticSurfaceMgr();
     for (int k = 0; k < scene.planes; ++k)
       ASSERT_NE(analytic->GetPlane(analytic->GetNewObjectIndex()), nullptr);
+    for (int k = 0; k < scene.toolPlanes; ++k)
+      ASSERT_NE(analytic->GetPlane(0x130000 + k), nullptr);
     if (scene.noneSelected) {
       host_.Meshes()->ClearSelection();
       host_.Points()->ClearSelection();
@@ -435,6 +440,8 @@ TEST_F(HeldSceneExportTest, NoExportPassesForASceneOfWhichItWroteNothing)
       {"VRD, which writes nothing, of a cloud", {.clouds = 1}, {"out.vrd"}, false, refused, 1},
       // A scene that holds nothing.
       {"STL of an empty scene", {}, {"out.stl"}, true, {}},
+      {"STL of the plane tools' planes only", {.toolPlanes = 2}, {"out.stl"}, true, {}},
+      {"point text of the plane tools' plane only", {.toolPlanes = 1}, {"out.xyz", kPointCloudText}, true, {}},
       {"point text of an empty scene", {}, {"out.xyz", kPointCloudText}, true, {}},
       {"TWS of an empty scene", {}, {"out.tws"}, true, {}},
       {"a file per object of an empty scene", {}, {"out.pts"}, false, {kWriteFailed}},
@@ -489,6 +496,8 @@ TEST_F(HeldSceneExportTest, WhatAFileLeavesOutIsToldAndChangesNoByteOfIt)
        {.constrained = 1, .planes = 1},
        {kLeftOut}, 0, 1, 1},
       {"STL beside a plane and a cloud", {"out.stl"}, {.clouds = 1, .planes = 1}, {kLeftOut}, 1, 0, 1},
+      {"STL beside a plane and the plane tools' plane", {"out.stl"}, {.planes = 1, .toolPlanes = 1}, {kLeftOut}, 0, 0, 1},
+      {"STL beside the plane tools' planes", {"out.stl"}, {.toolPlanes = 2}, {}},
       {"a file per object of meshes and clouds beside a cloud",
        {"out.pts", 0, true, true},
        {.clouds = 1},

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -213,11 +214,16 @@ protected:
   }
 
   // Plane cut as its button runs it, waited for as the view's timer does;
-  // each frame checked against its faces before.
-  void CutAndCheck()
+  // each frame checked against its faces before.  `unbounded`: checked as
+  // a cut by the plane without edges, every face across it cut.
+  void CutAndCheck(bool unbounded = false)
   {
     twPlane3f plane;
     ASSERT_TRUE(ReadPlane(plane));
+    if (unbounded) {
+      plane.umin = plane.vmin = -1e30f;
+      plane.umax = plane.vmax = 1e30f;
+    }
     std::vector<std::vector<Corners>> before;
     for (twTriMesh* mesh : meshes_list_)
       before.push_back(PlaneCutOracle::PlacedFaces(mesh));
@@ -260,6 +266,45 @@ protected:
     } else {
       EXPECT_EQ(Faces(), flipped ? 0 : facesBefore);
     }
+  }
+
+  // The plane's origin moved to the point, its frame unchanged.
+  void MoveThrough(const twVec3f& point)
+  {
+    ASSERT_TRUE(doSetPlaneMoveAbsolute(true));
+    ASSERT_TRUE(doSetPlaneTranslateX(point.x));
+    ASSERT_TRUE(doSetPlaneTranslateY(point.y));
+    ASSERT_TRUE(doSetPlaneTranslateZ(point.z));
+    ASSERT_TRUE(doTranslatePlane());
+  }
+
+  // The middle of every frame's placed box.
+  twVec3f Middle()
+  {
+    twVec3f low(1e20f, 1e20f, 1e20f), high(-1e20f, -1e20f, -1e20f);
+    for (twTriMesh* mesh : meshes_list_)
+      for (const Corners& c : PlaneCutOracle::PlacedFaces(mesh))
+        for (const twVec3f& p : c) {
+          low = twVec3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+          high = twVec3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+    return (low + high) * 0.5f;
+  }
+
+  // A number that moves whenever any of the meshes changes.
+  uint64_t Serials()
+  {
+    uint64_t serials = 0;
+    for (twTriMesh* mesh : meshes_list_)
+      serials += mesh->GetChangeSerial();
+    return serials;
+  }
+
+  void WaitAndTick()
+  {
+    while (twApi_IsTaskComplete() != 1) {
+    }
+    ASSERT_EQ(twApi_OnTimer(0), 1);
   }
 
   twSurfaceMgr* meshes_ = nullptr;
@@ -351,5 +396,140 @@ INSTANTIATE_TEST_SUITE_P(Scan, PlaneCutOnAScan,
                                            ScanCut{"RawFileThroughTheMiddle", true, true, false},
                                            ScanCut{"RawFileThroughTheMiddleFlipped", true, true, true}),
                          [](const ::testing::TestParamInfo<ScanCut>& info) { return std::string(info.param.name); });
+
+// The plane acts only where it is seen.  The plane display entered with no
+// selection shows no plane: Plane cut, Flip plane, Plane cut change no
+// mesh and make no plane (the flip would make a default one at the origin
+// for the next cut to cut by).  A plane placed and then dropped off the
+// screen is not flipped or cut by either.  Once the plane shows, both work.
+TEST_F(PlaneCutCommandsKernelTest, CutAndFlipActOnlyOnAPlaneThatShows)
+{
+  ImportSeparate();
+  meshes_->ClearSelection();
+  ASSERT_TRUE(doSetPlaneXZ());
+  ASSERT_EQ(twApi_SetTool(kPlaneDisplayTool), 1);
+  Redraw();
+  twAnalyticSurfaceMgr* analytics = app_->GetDataBaseMgr()->GetAnalyticSurfaceMgr();
+  const auto pressBoth = [&] {
+    ASSERT_TRUE(doSetDeletePositive());
+    ASSERT_TRUE(doCutMeshByPlaneWidget());
+    WaitAndTick();
+    ASSERT_TRUE(doFlipPlane());
+    ASSERT_TRUE(doSetDeletePositive());
+    ASSERT_TRUE(doCutMeshByPlaneWidget());
+    WaitAndTick();
+  };
+  const int faces = Faces();
+  const uint64_t serials = Serials();
+  pressBoth();
+  EXPECT_EQ(Faces(), faces);
+  EXPECT_EQ(Serials(), serials) << "a mesh changed";
+  EXPECT_FALSE(analytics->IsPlane(kActivePlane)) << "a plane nobody placed was made";
+
+  // Placed by a selection, then dropped (the middle button).  A camera
+  // tool in between: the plane display shows the plane at the selection
+  // it finds when it is entered.
+  constexpr int kCameraTool = 0x1001;
+  ASSERT_EQ(twApi_SetTool(kCameraTool), 1);
+  ASSERT_TRUE(doSelectAllMesh(false));
+  ASSERT_EQ(twApi_SetTool(kPlaneDisplayTool), 1);
+  Redraw();
+  twPlane3f placed;
+  ASSERT_TRUE(ReadPlane(placed));
+  ASSERT_EQ(twApi_OnMouseButton(1, 0, 10.0f, 10.0f), 1);
+  ASSERT_EQ(twApi_OnMouseButton(1, 1, 10.0f, 10.0f), 1);
+  const uint64_t dropped = Serials();
+  pressBoth();
+  EXPECT_EQ(Faces(), faces);
+  EXPECT_EQ(Serials(), dropped) << "a mesh changed";
+  twPlane3f after;
+  ASSERT_TRUE(ReadPlane(after));
+  EXPECT_EQ(after.normal.y, placed.normal.y) << "the dropped plane was flipped";
+
+  // Shown again, through the middle: the flip turns it and the cut cuts.
+  ASSERT_EQ(twApi_SetTool(kCameraTool), 1);
+  ASSERT_TRUE(doSelectAllMesh(false));
+  ASSERT_EQ(twApi_SetTool(kPlaneDisplayTool), 1);
+  Redraw();
+  MoveThrough(Middle());
+  ASSERT_TRUE(doFlipPlane());
+  ASSERT_TRUE(ReadPlane(after));
+  EXPECT_LT(after.normal.y, -0.999f);
+  CutAndCheck(true);
+  EXPECT_GT(Faces(), 0);
+  EXPECT_LT(Faces(), faces);
+}
+
+// Whatever way the plane stands, a cut by it leaves nothing past it: every
+// face it crosses is cut, also where the model reaches beyond the plane's
+// rectangle (fitted to the box of what was selected when it was placed,
+// and turned with the plane).  Upright planes and a tilted one through the
+// frames of a scan, through the shared scan's own frames, and through a
+// closed shape; one plane fitted to a single frame and cutting them all.
+struct UprightCut {
+  const char* name;
+  int source;       // 0 the frames, 1 the raw scan file, 2 the closed shape
+  int orientation;  // of the plane editor: 1 normal along x, 0 along z
+  float tilt;       // degrees about the plane's u axis
+  bool oneFrame;    // fitted to the first frame only
+};
+
+void PrintTo(const UprightCut& c, std::ostream* out) { *out << c.name; }
+
+class PlaneCutUpright : public PlaneCutCommandsKernelTest, public ::testing::WithParamInterface<UprightCut> {};
+
+TEST_P(PlaneCutUpright, LeavesNothingPastThePlane)
+{
+  const UprightCut& c = GetParam();
+  const twScannedShape& scan = twScannedShape::Get();
+  if (c.source == 0) {
+    ImportSeparate();
+  } else {
+    ASSERT_TRUE(scan.Ok()) << scan.Error();
+    ImportFile(c.source == 1 ? scan.VrdPath() : scan.ShapeStl());
+  }
+  if (c.oneFrame) {
+    ASSERT_TRUE(meshes_list_.size() > 1);
+    meshes_->ClearSelection();
+    meshes_->SelectObject(meshes_list_.front()->GetIndex(), false);
+  } else {
+    ASSERT_TRUE(doSelectAllMesh(false));
+  }
+  ASSERT_TRUE(doSetPlaneYZ());
+  if (c.orientation == 0)
+    ASSERT_TRUE(doSetPlaneXY());
+  ASSERT_EQ(twApi_SetTool(kPlaneDisplayTool), 1);
+  Redraw();
+  // The tool's button sets the level plane; the editor's own command
+  // fits the upright one to the selection.
+  if (c.orientation == 0) {
+    ASSERT_TRUE(doSetPlaneXY());
+  } else {
+    ASSERT_TRUE(doSetPlaneYZ());
+  }
+  ASSERT_TRUE(doResetPlane());
+  twPlane3f plane;
+  ASSERT_TRUE(ReadPlane(plane));
+  ASSERT_LT(std::abs(plane.normal.y), 1e-6f) << "upright";
+  MoveThrough(Middle());
+  if (c.tilt != 0.0f) {
+    ASSERT_TRUE(doSetPlaneRotateAngle(c.tilt));
+    ASSERT_TRUE(doRotatePlus());
+  }
+  const int faces = Faces();
+  CutAndCheck(true);
+  EXPECT_GT(Faces(), 0);
+  EXPECT_LT(Faces(), faces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, PlaneCutUpright,
+    ::testing::Values(UprightCut{"FramesAlongX", 0, 1, 0, false}, UprightCut{"FramesAlongZ", 0, 0, 0, false},
+                      UprightCut{"FramesTilted", 0, 1, 35, false}, UprightCut{"FramesFittedToOne", 0, 1, 0, true},
+                      UprightCut{"ScanAlongX", 1, 1, 0, false}, UprightCut{"ScanAlongZ", 1, 0, 0, false},
+                      UprightCut{"ScanTilted", 1, 1, 35, false}, UprightCut{"ScanFittedToOneFrame", 1, 1, 0, true},
+                      UprightCut{"ClosedShapeAlongX", 2, 1, 0, false}, UprightCut{"ClosedShapeAlongZ", 2, 0, 0, false},
+                      UprightCut{"ClosedShapeTilted", 2, 0, 35, false}),
+    [](const ::testing::TestParamInfo<UprightCut>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -31,10 +31,12 @@
 #include "twTaskDataSculptMesh.h"
 #include "twTaskDataTriangleInfo.h"
 #include "twTaskMgr.h"
+#include "twTypeCodes.h"
 #include "twVirtualKeys.h"
 #include "twWidget.h"
 #include "twWidgetData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <list>
 
@@ -88,8 +90,10 @@ constexpr int kMsgCoordinates = 15;
 // Key actions: only the press does anything.
 constexpr int kKeyDown = 0;
 
-// Box mode and filter of the database manager's selection box.
+// Box mode and filter of the database manager's selection box, and the
+// mode of its box of the visible meshes where they are shown.
 constexpr int kSelectedBox = 1;
+constexpr int kVisibleMeshesBox = 8;
 
 // A new record of the task as the class the request handler fills; a
 // record of another class is given back at once.
@@ -469,6 +473,8 @@ bool twToolMeshPlane::IsWidgetShown()
   return data && data->shown;
 }
 
+bool twToolMeshPlane::IsPlaneShown() { return IsWidgetShown() && HasPlane(); }
+
 void twToolMeshPlane::HideWidget()
 {
   twWidgetData* data = GetWidgetData();
@@ -532,6 +538,10 @@ bool twToolMeshPlane::RequestDelete(twTaskData* request)
   twPlane3f plane;
   if (!ReadCurrentPlane(plane))
     return false;
+  // Deleting by the widget's plane is a cut by it: only while it is seen.
+  const bool atWidget = request->opCode == kDeleteAboveWidget || request->opCode == kDeleteBelowWidget;
+  if (atWidget && !IsPlaneShown())
+    return false;
   auto* record = Typed<twTaskDataDeleteMesh>(NewTaskCopy(kTaskDelete, request));
   if (!record)
     return false;
@@ -593,20 +603,52 @@ bool twToolMeshPlane::RequestPlaneCut(twTaskData* request)
   if (!request)
     return false;
   twPlane3f plane;
-  if (request->opCode == kCutAtWidget && !ReadCurrentPlane(plane))
+  // A cut at the widget is a cut by the plane the user sees: none while
+  // the widget is off the screen, whatever plane an earlier placing left.
+  if (request->opCode == kCutAtWidget && (!IsPlaneShown() || !ReadCurrentPlane(plane)))
     return false;
   auto* record = Typed<twTaskDataPlaneCutMesh>(NewTaskCopy(kTaskPlaneCut, request));
   if (!record)
     return false;
   if (record->opCode == kCutAtWidget) {
     record->opCode = kCutWithPlane;
-    record->plane = plane;
+    record->plane = CoveringTheMeshes(plane);
   }
   if (!record->fineCut) {
     HideWidget();
     HideWidgetObjects();
   }
   return StartTopologyEdit(kTaskPlaneCut, record);
+}
+
+// The cut task splits only the faces with a corner inside the plane's
+// rectangle, while it deletes every face wholly past the plane: a
+// rectangle smaller than the model (it is fitted to the box of the
+// selection, and turns with the plane) would leave faces reaching past a
+// cut.  The plane the view clips by has no edges, and the cut follows it:
+// the rectangle is widened over every mesh the cut walks.
+twPlane3f twToolMeshPlane::CoveringTheMeshes(const twPlane3f& plane)
+{
+  twPlane3f covering = plane;
+  const twBox3f box = DataBaseMgr()->GetBoundingBoxEx(mesh_plane_tool::kVisibleMeshesBox, twTypeCode::kMeshes, 0, 0);
+  if (box.IsEmpty())
+    return covering;
+  for (int corner = 0; corner < 8; ++corner) {
+    const twVec3f p((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                    (corner & 4) ? box.max.z : box.min.z);
+    const twVec2f c = plane.GetPlaneCoords(p);
+    covering.umin = std::min(covering.umin, c.x);
+    covering.umax = std::max(covering.umax, c.x);
+    covering.vmin = std::min(covering.vmin, c.y);
+    covering.vmax = std::max(covering.vmax, c.y);
+  }
+  // Past float rounding of the corners' coordinates.
+  const float margin = 1e-3f * std::max({1.0f, covering.umax - covering.umin, covering.vmax - covering.vmin});
+  covering.umin -= margin;
+  covering.umax += margin;
+  covering.vmin -= margin;
+  covering.vmax += margin;
+  return covering;
 }
 
 bool twToolMeshPlane::RequestOrient(twTaskData* request, bool wait)
@@ -678,8 +720,13 @@ bool twToolMeshPlane::RequestPlaneEdit(twTaskData* request, bool wait)
       answer = true;
     }
   } else if (op >= kEditFirstStep && op <= kEditLastStep) {
-    answer = app_->GetTaskMgr()->RunTask(kTaskPlaneEditor, edit);
-    Refresh(true);
+    // Flipping, moving, turning or sizing a plane nobody sees would make
+    // one (the editor builds a default plane where none is) or change one
+    // left from earlier, and the view would clip by it unseen.
+    if (IsPlaneShown()) {
+      answer = app_->GetTaskMgr()->RunTask(kTaskPlaneEditor, edit);
+      Refresh(true);
+    }
   } else if (op == kEditSculpt) {
     twPlane3f plane;
     if (IsWidgetShown() && ReadCurrentPlane(plane) && !app_->IsBusy()) {

@@ -16,7 +16,10 @@
 // section by plane, plane widget edits) are rewritten here to carry the
 // current plane.  A request that would read a plane the id does not hold
 // answers false: reading it through the manager's getter would make a
-// default plane on the spot and cut, sculpt or orient by that.
+// default plane on the spot and cut, sculpt or orient by that.  What acts
+// at the widget (a cut or a deletion by its plane, a flip, move, turn or
+// resize of the plane) also answers false, and changes nothing, while the
+// widget is off the screen: the user acts on the plane that is seen.
 //
 // The widget data's first byte is the *placed* byte: set once the plane
 // has been fitted to the widget, cleared when the widget is to be fitted
@@ -104,6 +107,12 @@ protected:
   void SetPlaced(bool placed);
   // Whether the widget data exists and the widget is shown.
   bool IsWidgetShown();
+  // The plane is on the screen: the widget is shown and the id holds a
+  // plane.  What acts at the widget acts only then.
+  bool IsPlaneShown();
+  // The plane with its rectangle widened over the box of the visible
+  // meshes, so that a cut by it reaches every face it crosses.
+  twPlane3f CoveringTheMeshes(const twPlane3f& plane);
   // Ends a drag and takes the widget off the screen before a background
   // edit starts.
   void HideWidget();
