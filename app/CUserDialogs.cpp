@@ -1,6 +1,8 @@
 #include "CUserDialogs.h"
 
+#include <QCloseEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -26,10 +28,42 @@ QStringList QtFilters(const QString& filters)
 CUserDialogs& CUserDialogs::Current() { return *theDialogs; }
 void CUserDialogs::Install(CUserDialogs* dialogs) { theDialogs = dialogs ? dialogs : &theQtDialogs; }
 
+namespace {
+
+// A question that only Yes or No answers.  Qt takes No for Escape and for
+// closing the box; then "Do you want to save the current model?" would
+// throw the model away on a key meant to back out.  The platform the
+// program comes from lets Escape do nothing in a Yes/No question, and so
+// does this box: it stays until a button is pressed.
+class YesNoBox : public QMessageBox {
+public:
+  YesNoBox(QWidget* parent, const QString& question)
+      : QMessageBox(QMessageBox::Question, kCaption, question, QMessageBox::Yes | QMessageBox::No, parent)
+  {
+    setDefaultButton(QMessageBox::Yes);
+  }
+
+  void reject() override {}
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override
+  {
+    if (event->matches(QKeySequence::Cancel)) {
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+}  // namespace
+
 CUserDialogs::Answer CUserDialogs::AskYesNo(QWidget* parent, const QString& question)
 {
-  const auto answer = QMessageBox::question(parent, kCaption, question, QMessageBox::Yes | QMessageBox::No);
-  return answer == QMessageBox::Yes ? Yes : No;
+  YesNoBox box(parent, question);
+  box.exec();
+  return box.clickedButton() == box.button(QMessageBox::Yes) ? Yes : No;
 }
 
 void CUserDialogs::Report(QWidget* parent, const QString& text) { QMessageBox::warning(parent, kCaption, text); }

@@ -17,15 +17,20 @@
 #include "twPointSet.h"
 #include "twSurfaceMgr.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <X11/Xlib.h>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -107,6 +112,34 @@ void CloseAsTheWindowManager(QWidget& window)
   XCloseDisplay(display);
 }
 
+// The program's own question box in place of the scripted answer: the
+// user answers it with the keyboard and the mouse.
+class RealQuestions : public ScriptedDialogs {
+public:
+  Answer AskYesNo(QWidget* parent, const QString& question) override
+  {
+    questions << question;
+    return CUserDialogs::AskYesNo(parent, question);
+  }
+};
+
+// Acts on the question box once it is up (it runs modally inside the
+// command that asks).
+void WhenAsked(const std::function<void(QMessageBox&)>& act)
+{
+  auto* watch = new QTimer;
+  watch->setInterval(10);
+  QObject::connect(watch, &QTimer::timeout, [watch, act] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+      return;
+    watch->stop();
+    watch->deleteLater();
+    act(*box);
+  });
+  watch->start();
+}
+
 }  // namespace
 
 class ExportAndCloseTest : public QObject {
@@ -116,6 +149,7 @@ private slots:
   void cleanup();
   void ACloudGoesOutByEveryFilterOrTheUserIsTold();
   void TheWindowManagersCloseAsksAsFileExit();
+  void EscapeNeitherSavesNorDiscards();
 
 private:
   ScriptedDialogs* dialogs_ = nullptr;
@@ -246,6 +280,55 @@ void ExportAndCloseTest::TheWindowManagersCloseAsksAsFileExit()
     // Only a close that happens stores the layout, as the close box does.
     QVERIFY2(LayoutSaved() == c.closes, c.name);
   }
+}
+
+// "Do you want to save the current model?" is answered by Yes or No only:
+// Escape and closing the box leave it up, with the model and the window
+// as they were, after File New and after the window manager's close alike.
+// No then goes on as it always did.
+void ExportAndCloseTest::EscapeNeitherSavesNorDiscards()
+{
+  RealQuestions user;
+  CMainFrame* frame = app_->MainFrame();
+  QVERIFY(WriteFile(Scratch("tetra.stl"), TetrahedronStl()));
+  struct Seen {
+    QString text;
+    bool afterEscape = false, afterClose = false, modelKept = false;
+  };
+  const auto backOutThenNo = [frame](Seen& seen) {
+    WhenAsked([&seen, frame](QMessageBox& box) {
+      seen.text = box.text();
+      QTest::keyClick(&box, Qt::Key_Escape);
+      seen.afterEscape = box.isVisible();
+      box.close();
+      seen.afterClose = box.isVisible();
+      seen.modelKept = Meshes() == 1 && twApi_GetBooleanFlag(kModified) && frame->isVisible();
+      if (QAbstractButton* no = box.button(QMessageBox::No))
+        QTest::mouseClick(no, Qt::LeftButton);
+    });
+  };
+
+  QVERIFY(app_->ImportPath(Scratch("tetra.stl")));
+  QCOMPARE(Meshes(), 1);
+  Seen onNew;
+  backOutThenNo(onNew);
+  QVERIFY(app_->OnCommand(kNew));
+  QCOMPARE(onNew.text, QString(kSaveQuestion));
+  QVERIFY2(onNew.afterEscape, "Escape answered the question");
+  QVERIFY2(onNew.afterClose, "closing the box answered the question");
+  QVERIFY(onNew.modelKept);
+  QCOMPARE(Meshes(), 0);
+
+  QVERIFY(app_->ImportPath(Scratch("tetra.stl")));
+  QCOMPARE(Meshes(), 1);
+  Seen onClose;
+  backOutThenNo(onClose);
+  CloseAsTheWindowManager(*frame);
+  QVERIFY(QTest::qWaitFor([&] { return !frame->isVisible(); }, 60000));
+  QCOMPARE(onClose.text, QString(kSaveQuestion));
+  QVERIFY2(onClose.afterEscape, "Escape answered the question");
+  QVERIFY2(onClose.afterClose, "closing the box answered the question");
+  QVERIFY(onClose.modelKept);
 }
 
 QTEST_MAIN(ExportAndCloseTest)
