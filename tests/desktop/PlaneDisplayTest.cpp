@@ -5,7 +5,9 @@
 // and "Flip plane" turns the plane over.  On a scan's frames, imported
 // from the raw scan file as meshes of their own, every cut (at the top
 // where the plane first stands, through a double-clicked point, and
-// flipped) leaves the kept side as it was and no face without area.
+// flipped) leaves the kept side as it was, nothing past the plane and no
+// face without area.  Without a plane shown the buttons change nothing and
+// say why.
 
 #include "DesktopScene.h"
 #include "CCorvaneApp.h"
@@ -33,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextStream>
 
@@ -154,6 +157,7 @@ private slots:
   void cleanup();
   void PlaneDisplayCutsAndFlipsThePlaneAroundTheSelection();
   void CutsOnAScansFramesKeepTheKeptSide();
+  void WithoutAPlaneTheButtonsChangeNothingAndSayWhy();
 
 private:
   bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, plane_display_test::kPatience); }
@@ -238,7 +242,11 @@ void PlaneDisplayTest::PlaneDisplayCutsAndFlipsThePlaneAroundTheSelection()
 
   // A double click on the face puts the plane through the point clicked,
   // along its normal: half way up the box.
+  // As the window system delivers a double click: a click, then the
+  // second press as a double-click event and its release.
+  QTest::mouseClick(view, Qt::LeftButton, {}, onBox);
   QTest::mouseDClick(view, Qt::LeftButton, {}, onBox);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, onBox);
   QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && std::abs(plane.origin.y - 2) < 0.05; }));
   const double cutAt = plane.origin.y;
 
@@ -304,13 +312,16 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
 
   // Each cut as the button runs it, waited for until every mesh was
   // rebuilt; the faces checked against those before.  The plane is read
-  // just before the click, which takes it as it stands (the first click
-  // of a double click selects the frame under it, and the plane, its
-  // rectangle fitted to that frame's box, is then only moved).
+  // just before the click, which takes it as it stands.  The first click
+  // of a double click selects the frame under it, and the plane's
+  // rectangle is fitted to that frame's box: the cut still reaches every
+  // frame, so the faces are held to a plane without edges.
   const auto cut = [&] {
     const SceneFaces before = ReadFaces();
     twPlane3f with;
     QVERIFY(desktop_scene::ReadPlane(with));
+    with.umin = with.vmin = -1e30f;
+    with.umax = with.vmax = 1e30f;
     QTest::mouseClick(planeCut, Qt::LeftButton);
     QVERIFY(Until([&] { return twApi_IsTaskComplete() && ReadFaces().serials != before.serials; }));
     const QString faults = CutFaults(before, with);
@@ -351,10 +362,100 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
   QVERIFY(ReadFaces().count > 0);
 
   // Flipped, the same plane now faces down: the cut takes everything
-  // below it within its rectangle.
+  // below it.
   QTest::mouseClick(flipPlane, Qt::LeftButton);
   QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && plane.normal.y < -0.999; }));
   cut();
+}
+
+// The plane display entered on a model nobody has clicked shows no plane.
+// Plane cut, Flip plane and Plane cut again change nothing: not the
+// model, not the picture (no half of it hidden behind a plane nobody
+// placed), and no plane is made; each click says why in the status bar.
+// A double click on the model then places the plane through the point, and
+// the cut works as it always did; exporting the cut model as STL shows no
+// warning about the plane, which is the tool's and not the model's.
+void PlaneDisplayTest::WithoutAPlaneTheButtonsChangeNothingAndSayWhy()
+{
+  using namespace plane_display_test;
+  constexpr int kExportCommand = 32836, kStlExportFilter = 2;
+  app_ = std::make_unique<CCorvaneApp>(*kernel_);
+  app_->SetProgramFolder(TW_TEST_BIN_DIR);
+  QVERIFY(app_->InitInstance(false, {}));
+  CMainFrame* frame = app_->MainFrame();
+  QVERIFY(QTest::qWaitForWindowExposed(frame));
+  auto* page = qobject_cast<CMaskDlg*>(app_->scanPage);
+  QVERIFY(page);
+  auto* planeCut = page->findChild<QPushButton*>(QStringLiteral("1039"));
+  auto* flipPlane = page->findChild<QPushButton*>(QStringLiteral("1040"));
+  QVERIFY(planeCut && flipPlane);
+  CCorvaneView* view = frame->View();
+  twApi_SetBooleanFlag(kGridShown, 0);
+
+  const QString path = QDir(qEnvironmentVariable("CORVANE_TEST_SCRATCH")).filePath("box.stl");
+  QVERIFY(WriteBox(path));
+  dialogs_->files = {{true, path, kStlFilter}};
+  frame->Action(kImportCommand)->trigger();
+  QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join('\n')));
+  frame->Action(kPlaneDisplayCommand)->trigger();
+  QCOMPARE(twApi_GetCurrentToolID(), kPlaneDisplayTool);
+  QVERIFY(Until([&] { return planeCut->isEnabled() && flipPlane->isEnabled(); }));
+
+  view->Redraw();
+  const QImage shown = DesktopPicture::Shown(*view);
+  const SceneFaces before = ReadFaces();
+  twPlane3d plane;
+  QVERIFY(!desktop_scene::ReadPlane(plane));
+  for (QPushButton* button : {planeCut, flipPlane, planeCut}) {
+    frame->statusBar()->clearMessage();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(Until([] { return twApi_IsTaskComplete() != 0; }));
+    const QString said = frame->statusBar()->currentMessage();
+    QVERIFY2(said.contains(button->text()) && said.contains("no plane is shown") &&
+                 said.contains("Click on the model to display the plane first"),
+             qPrintable(said));
+  }
+  const SceneFaces after = ReadFaces();
+  QCOMPARE(after.count, before.count);
+  QCOMPARE(after.serials, before.serials);
+  QVERIFY2(!desktop_scene::ReadPlane(plane), "a plane nobody placed was made");
+  view->Redraw();
+  const QImage still = DesktopPicture::Shown(*view);
+  QVERIFY2(DesktopPicture::Changed(still, shown).isEmpty(), "the picture of the model changed");
+
+  // A double click on the front of the box, half way up: the first click
+  // selects the box and shows the plane on its top, the second puts the
+  // plane through the point.  The cut takes what is above.
+  const double front[3] = {1, 2, 10};
+  const QPoint onBox = DesktopPicture::Project(front).toPoint();
+  QVERIFY(view->rect().contains(onBox));
+  QTest::mouseClick(view, Qt::LeftButton, {}, onBox);
+  QTest::qWait(2000);
+  {
+    const bool there = desktop_scene::ReadPlane(plane);
+    qWarning("DEBUG1 plane %d origin %f %f %f selected %d", there, plane.origin.x, plane.origin.y, plane.origin.z, int(SelectedMeshes().size()));
+  }
+  QTest::mouseDClick(view, Qt::LeftButton, {}, onBox);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, onBox);
+  QTest::qWait(2000);
+  {
+    const bool there = desktop_scene::ReadPlane(plane);
+    qWarning("DEBUG plane %d origin %f %f %f selected %d", there, plane.origin.x, plane.origin.y, plane.origin.z, int(SelectedMeshes().size()));
+  }
+  QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && std::abs(plane.origin.y - 2) < 0.05; }));
+  const double cutAt = plane.origin.y;
+  QTest::mouseClick(planeCut, Qt::LeftButton);
+  int vertices = 0;
+  QVERIFY(Until([&] { return twApi_IsTaskComplete() && std::abs(HighestY(vertices) - cutAt) < 1e-4; }));
+  QVERIFY(vertices > 0);
+
+  const QString exported = QDir(qEnvironmentVariable("CORVANE_TEST_SCRATCH")).filePath("cut.stl");
+  dialogs_->files = {{true, exported, kStlExportFilter}};
+  QVERIFY(app_->OnCommand(kExportCommand));
+  QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join('\n')));
+  QFile file(exported);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QVERIFY(file.size() > 84);
 }
 
 QTEST_MAIN(PlaneDisplayTest)
