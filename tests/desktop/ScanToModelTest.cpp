@@ -381,6 +381,18 @@ void ScanToModelTest::FromTheScanToACutModel()
   QVERIFY2(atOnce.serials != decimated.serials || Status().contains(QStringLiteral("Decimate Selected Mesh")),
            qPrintable(Status()));
 
+  // No hole selected yet: Fill hole and Cap Hole change nothing and say
+  // why.
+  const Figures unfilled = ReadScene();
+  for (const char* button : {"1041", "1042"}) {
+    frame_->statusBar()->clearMessage();
+    Click(button);
+    QVERIFY(Until([&] { return twApi_IsTaskComplete() && !Status().isEmpty(); }));
+    QVERIFY2(Status().contains(QStringLiteral("no hole is selected")), qPrintable(Status()));
+  }
+  QCOMPARE(ReadScene().faces, unfilled.faces);
+  QCOMPARE(ReadScene().rims, unfilled.rims);
+
   // Every hole selected by a band over the whole view, then Fill hole.
   BoxOverEverything();
   QVERIFY(Until([&] { return twApi_IsTaskComplete(); }));
