@@ -38,17 +38,20 @@ Result ReadKernel(Result otherwise, Read&& read)
   return result;
 }
 
-// Calls visit(mesh) for every mesh of the mesh manager.
-template <class Visit>
-void EachMesh(twDataBaseMgr& database, Visit&& visit)
+// The sum of count(face set) over every mesh of the mesh manager.
+template <class Count>
+int64_t SumOverFaceSets(Count&& count)
 {
-  twSurfaceMgr* meshes = database.GetSurfaceMgr();
-  if (!meshes)
-    return;
-  int index = 0;
-  for (bool more = meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index))
-    if (twTriMesh* mesh = meshes->GetMesh(index))
-      visit(*mesh);
+  return ReadKernel(int64_t{0}, [&](twApp&, twDataBaseMgr& database) {
+    int64_t sum = 0;
+    twSurfaceMgr* meshes = database.GetSurfaceMgr();
+    int index = 0;
+    for (bool more = meshes && meshes->GetFirstObjectIndex(&index); more; more = meshes->GetNextObjectIndex(&index))
+      if (twTriMesh* mesh = meshes->GetMesh(index))
+        if (twTriSet* faces = mesh->GetTriSet())
+          sum += count(*faces);
+    return sum;
+  });
 }
 }  // namespace
 
@@ -170,25 +173,11 @@ int CKernelCalls::CountSelectedMeshes()
 }
 int CKernelCalls::CountSelectedHoles()
 {
-  return ReadKernel(0, [](twApp&, twDataBaseMgr& database) {
-    int holes = 0;
-    EachMesh(database, [&](twTriMesh& mesh) {
-      if (twTriSet* faces = mesh.GetTriSet())
-        holes += faces->GetNumSelectedHoles();
-    });
-    return holes;
-  });
+  return static_cast<int>(SumOverFaceSets([](twTriSet& faces) { return faces.GetNumSelectedHoles(); }));
 }
 int64_t CKernelCalls::CountFaces()
 {
-  return ReadKernel(int64_t{0}, [](twApp&, twDataBaseMgr& database) {
-    int64_t faces = 0;
-    EachMesh(database, [&](twTriMesh& mesh) {
-      if (twTriSet* set = mesh.GetTriSet())
-        faces += set->GetNumLiveElements();
-    });
-    return faces;
-  });
+  return SumOverFaceSets([](twTriSet& faces) { return faces.GetNumLiveElements(); });
 }
 bool CKernelCalls::IsPlaneShown()
 {

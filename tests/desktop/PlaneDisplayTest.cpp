@@ -162,6 +162,18 @@ private slots:
 private:
   bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, plane_display_test::kPatience); }
 
+  // The main window on the real kernel, its view and the page's plane
+  // buttons; the grid off.
+  void Start();
+  // The box imported from its file and the plane display entered; the
+  // box's mesh index.
+  int ImportTheBoxAndShowThePlaneDisplay();
+
+  CMainFrame* frame_ = nullptr;
+  CCorvaneView* view_ = nullptr;
+  QPushButton* planeCut_ = nullptr;
+  QPushButton* flipPlane_ = nullptr;
+
   ScriptedDialogs* dialogs_ = nullptr;
   std::unique_ptr<CKernelCalls> kernel_;
   std::unique_ptr<CCorvaneApp> app_;
@@ -183,55 +195,73 @@ void PlaneDisplayTest::cleanup()
   dialogs_ = nullptr;
 }
 
-void PlaneDisplayTest::PlaneDisplayCutsAndFlipsThePlaneAroundTheSelection()
+void PlaneDisplayTest::Start()
 {
   using namespace plane_display_test;
   app_ = std::make_unique<CCorvaneApp>(*kernel_);
   app_->SetProgramFolder(TW_TEST_BIN_DIR);
   QVERIFY(app_->InitInstance(false, {}));
-  CMainFrame* frame = app_->MainFrame();
-  QVERIFY(QTest::qWaitForWindowExposed(frame));
+  frame_ = app_->MainFrame();
+  QVERIFY(QTest::qWaitForWindowExposed(frame_));
   auto* page = qobject_cast<CMaskDlg*>(app_->scanPage);
   QVERIFY(page);
-  auto* planeCut = page->findChild<QPushButton*>(QStringLiteral("1039"));
-  auto* flipPlane = page->findChild<QPushButton*>(QStringLiteral("1040"));
-  QVERIFY(planeCut && flipPlane);
-  CCorvaneView* view = frame->View();
+  planeCut_ = page->findChild<QPushButton*>(QStringLiteral("1039"));
+  flipPlane_ = page->findChild<QPushButton*>(QStringLiteral("1040"));
+  QVERIFY(planeCut_ && flipPlane_);
+  view_ = frame_->View();
   twApi_SetBooleanFlag(kGridShown, 0);
+}
 
-  const QString path = QDir(qEnvironmentVariable("CORVANE_TEST_SCRATCH")).filePath("box.stl");
-  QVERIFY(WriteBox(path));
-  dialogs_->files = {{true, path, kStlFilter}};
-  QVERIFY(frame->Action(kImportCommand));
-  frame->Action(kImportCommand)->trigger();
-  QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join('\n')));
+int PlaneDisplayTest::ImportTheBoxAndShowThePlaneDisplay()
+{
+  using namespace plane_display_test;
   int box = -1;
-  desktop_scene::EachMesh([&](int index, twTriMesh&) { box = index; });
-  QVERIFY(box >= 0);
+  const QString path = QDir(qEnvironmentVariable("CORVANE_TEST_SCRATCH")).filePath("box.stl");
+  [&] {
+    QVERIFY(WriteBox(path));
+    dialogs_->files = {{true, path, kStlFilter}};
+    QVERIFY(frame_->Action(kImportCommand));
+    frame_->Action(kImportCommand)->trigger();
+    QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join('\n')));
+    desktop_scene::EachMesh([&](int index, twTriMesh&) { box = index; });
+    QVERIFY(box >= 0);
+    QVERIFY(frame_->Action(kPlaneDisplayCommand));
+    frame_->Action(kPlaneDisplayCommand)->trigger();
+    QCOMPARE(twApi_GetCurrentToolID(), kPlaneDisplayTool);
+    QVERIFY(Until([&] { return planeCut_->isEnabled() && flipPlane_->isEnabled(); }));
+  }();
+  return box;
+}
 
-  QVERIFY(frame->Action(kPlaneDisplayCommand));
-  frame->Action(kPlaneDisplayCommand)->trigger();
-  QCOMPARE(twApi_GetCurrentToolID(), kPlaneDisplayTool);
-  QVERIFY(Until([&] { return planeCut->isEnabled() && flipPlane->isEnabled(); }));
+void PlaneDisplayTest::PlaneDisplayCutsAndFlipsThePlaneAroundTheSelection()
+{
+  using namespace plane_display_test;
+  Start();
+  if (QTest::currentTestFailed())
+    return;
+
+  const int box = ImportTheBoxAndShowThePlaneDisplay();
+  if (QTest::currentTestFailed())
+    return;
 
   // A box drawn around the model selects it, and the plane comes to it:
   // XZ (the button's choice), on the box's top face.
-  view->Redraw();
+  view_->Redraw();
   const double front[3] = {1, 2, 10};
   const QPoint onBox = DesktopPicture::Project(front).toPoint();
-  QVERIFY(view->rect().contains(onBox));
+  QVERIFY(view_->rect().contains(onBox));
   QRectF around(DesktopPicture::Project(front), QSizeF(0, 0));
   for (int i = 0; i < 8; ++i) {
     const double corner[3] = {(i & 1) ? 2.0 : 0.0, (i & 2) ? 4.0 : 0.0, (i & 4) ? 10.0 : 0.0};
     const QPointF p = DesktopPicture::Project(corner);
     around = around.united(QRectF(p, QSizeF(1, 1)));
   }
-  const QRect inside = view->rect().adjusted(2, 2, -2, -2);
+  const QRect inside = view_->rect().adjusted(2, 2, -2, -2);
   const QRect band = around.toAlignedRect().adjusted(-10, -10, 10, 10).intersected(inside);
-  QTest::mousePress(view, Qt::LeftButton, {}, band.topLeft());
+  QTest::mousePress(view_, Qt::LeftButton, {}, band.topLeft());
   for (int step = 1; step <= 4; ++step)
-    QTest::mouseMove(view, band.topLeft() + (band.bottomRight() - band.topLeft()) * step / 4);
-  QTest::mouseRelease(view, Qt::LeftButton, {}, band.bottomRight());
+    QTest::mouseMove(view_, band.topLeft() + (band.bottomRight() - band.topLeft()) * step / 4);
+  QTest::mouseRelease(view_, Qt::LeftButton, {}, band.bottomRight());
   QVERIFY(Until([&] { return twApi_IsTaskComplete() && SelectedMeshes() == std::set<int>{box}; }));
   twPlane3d plane;
   QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane); }));
@@ -244,21 +274,21 @@ void PlaneDisplayTest::PlaneDisplayCutsAndFlipsThePlaneAroundTheSelection()
   // along its normal: half way up the box.
   // As the window system delivers a double click: a click, then the
   // second press as a double-click event and its release.
-  QTest::mouseClick(view, Qt::LeftButton, {}, onBox);
-  QTest::mouseDClick(view, Qt::LeftButton, {}, onBox);
-  QTest::mouseRelease(view, Qt::LeftButton, {}, onBox);
+  QTest::mouseClick(view_, Qt::LeftButton, {}, onBox);
+  QTest::mouseDClick(view_, Qt::LeftButton, {}, onBox);
+  QTest::mouseRelease(view_, Qt::LeftButton, {}, onBox);
   QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && std::abs(plane.origin.y - 2) < 0.05; }));
   const double cutAt = plane.origin.y;
 
   int verticesBefore = 0;
   QCOMPARE(HighestY(verticesBefore), 4.0);
-  QTest::mouseClick(planeCut, Qt::LeftButton);
+  QTest::mouseClick(planeCut_, Qt::LeftButton);
   int vertices = 0;
   QVERIFY(Until([&] { return twApi_IsTaskComplete() && std::abs(HighestY(vertices) - cutAt) < 1e-4; }));
   QVERIFY2(vertices > 0, "the lower side stays");
 
   const twPlane3d beforeFlip = plane;
-  QTest::mouseClick(flipPlane, Qt::LeftButton);
+  QTest::mouseClick(flipPlane_, Qt::LeftButton);
   QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && plane.normal.y < -0.999; }));
   QVERIFY(std::abs(plane.origin.y - beforeFlip.origin.y) < 1e-9);
   QCOMPARE(twApi_GetCurrentToolID(), kPlaneDisplayTool);
@@ -269,39 +299,30 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
   using namespace plane_display_test;
   const twScannedShape& scan = twScannedShape::Get();
   QVERIFY2(scan.Ok(), scan.Error().c_str());
-  app_ = std::make_unique<CCorvaneApp>(*kernel_);
-  app_->SetProgramFolder(TW_TEST_BIN_DIR);
-  QVERIFY(app_->InitInstance(false, {}));
-  CMainFrame* frame = app_->MainFrame();
-  QVERIFY(QTest::qWaitForWindowExposed(frame));
-  auto* page = qobject_cast<CMaskDlg*>(app_->scanPage);
-  QVERIFY(page);
-  auto* planeCut = page->findChild<QPushButton*>(QStringLiteral("1039"));
-  auto* flipPlane = page->findChild<QPushButton*>(QStringLiteral("1040"));
-  QVERIFY(planeCut && flipPlane);
-  CCorvaneView* view = frame->View();
-  twApi_SetBooleanFlag(kGridShown, 0);
+  Start();
+  if (QTest::currentTestFailed())
+    return;
 
-  // The raw scan file: each frame a mesh of its own.
+  // The raw scan file: each frame_ a mesh of its own.
   dialogs_->files = {{true, QString::fromStdWString(scan.VrdPath().wstring()), kVrdFilter}};
-  QVERIFY(frame->Action(kImportCommand));
-  frame->Action(kImportCommand)->trigger();
+  QVERIFY(frame_->Action(kImportCommand));
+  frame_->Action(kImportCommand)->trigger();
   QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join('\n')));
   QVERIFY(Until([&] { return twApi_IsTaskComplete() && ReadFaces().faces.size() == scan.Frames().size(); }));
 
-  QVERIFY(frame->Action(kPlaneDisplayCommand));
-  frame->Action(kPlaneDisplayCommand)->trigger();
+  QVERIFY(frame_->Action(kPlaneDisplayCommand));
+  frame_->Action(kPlaneDisplayCommand)->trigger();
   QCOMPARE(twApi_GetCurrentToolID(), kPlaneDisplayTool);
-  QVERIFY(Until([&] { return planeCut->isEnabled() && flipPlane->isEnabled(); }));
+  QVERIFY(Until([&] { return planeCut_->isEnabled() && flipPlane_->isEnabled(); }));
 
-  // A band drawn over the whole view selects every frame, and the plane
+  // A band drawn over the whole view_ selects every frame_, and the plane
   // stands on the top of their box, facing up.
-  view->Redraw();
-  const QRect inside = view->rect().adjusted(2, 2, -2, -2);
-  QTest::mousePress(view, Qt::LeftButton, {}, inside.topLeft());
+  view_->Redraw();
+  const QRect inside = view_->rect().adjusted(2, 2, -2, -2);
+  QTest::mousePress(view_, Qt::LeftButton, {}, inside.topLeft());
   for (int step = 1; step <= 4; ++step)
-    QTest::mouseMove(view, inside.topLeft() + (inside.bottomRight() - inside.topLeft()) * step / 4);
-  QTest::mouseRelease(view, Qt::LeftButton, {}, inside.bottomRight());
+    QTest::mouseMove(view_, inside.topLeft() + (inside.bottomRight() - inside.topLeft()) * step / 4);
+  QTest::mouseRelease(view_, Qt::LeftButton, {}, inside.bottomRight());
   QVERIFY(Until([&] { return twApi_IsTaskComplete() && SelectedMeshes().size() == scan.Frames().size(); }));
   twPlane3d plane;
   QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane); }));
@@ -313,16 +334,16 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
   // Each cut as the button runs it, waited for until every mesh was
   // rebuilt; the faces checked against those before.  The plane is read
   // just before the click, which takes it as it stands.  The first click
-  // of a double click selects the frame under it, and the plane's
-  // rectangle is fitted to that frame's box: the cut still reaches every
-  // frame, so the faces are held to a plane without edges.
+  // of a double click selects the frame_ under it, and the plane's
+  // rectangle is fitted to that frame_'s box: the cut still reaches every
+  // frame_, so the faces are held to a plane without edges.
   const auto cut = [&] {
     const SceneFaces before = ReadFaces();
     twPlane3f with;
     QVERIFY(desktop_scene::ReadPlane(with));
     with.umin = with.vmin = -1e30f;
     with.umax = with.vmax = 1e30f;
-    QTest::mouseClick(planeCut, Qt::LeftButton);
+    QTest::mouseClick(planeCut_, Qt::LeftButton);
     QVERIFY(Until([&] { return twApi_IsTaskComplete() && ReadFaces().serials != before.serials; }));
     const QString faults = CutFaults(before, with);
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
@@ -340,7 +361,7 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
   for (size_t v = 0; v < joined.VertexCount(); ++v)
     low = std::min(low, double(joined.positions[3 * v + 1]));
   const double middle = 0.5 * (low + top);
-  const twVec3d eye = twVec3d(1, 0.6, 1);  // roughly where the view looks from
+  const twVec3d eye = twVec3d(1, 0.6, 1);  // roughly where the view_ looks from
   size_t best = 0;
   double bestScore = -1e20;
   for (size_t v = 0; v < joined.VertexCount(); ++v) {
@@ -353,17 +374,17 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
   }
   const double onFrame[3] = {joined.positions[3 * best], joined.positions[3 * best + 1],
                              joined.positions[3 * best + 2]};
-  view->Redraw();
+  view_->Redraw();
   const QPoint clicked = DesktopPicture::Project(onFrame).toPoint();
-  QVERIFY(view->rect().contains(clicked));
-  QTest::mouseDClick(view, Qt::LeftButton, {}, clicked);
+  QVERIFY(view_->rect().contains(clicked));
+  QTest::mouseDClick(view_, Qt::LeftButton, {}, clicked);
   QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && plane.origin.y < top - 0.2 * (top - low); }));
   cut();
   QVERIFY(ReadFaces().count > 0);
 
   // Flipped, the same plane now faces down: the cut takes everything
   // below it.
-  QTest::mouseClick(flipPlane, Qt::LeftButton);
+  QTest::mouseClick(flipPlane_, Qt::LeftButton);
   QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && plane.normal.y < -0.999; }));
   cut();
 }
@@ -379,38 +400,24 @@ void PlaneDisplayTest::WithoutAPlaneTheButtonsChangeNothingAndSayWhy()
 {
   using namespace plane_display_test;
   constexpr int kExportCommand = 32836, kStlExportFilter = 2;
-  app_ = std::make_unique<CCorvaneApp>(*kernel_);
-  app_->SetProgramFolder(TW_TEST_BIN_DIR);
-  QVERIFY(app_->InitInstance(false, {}));
-  CMainFrame* frame = app_->MainFrame();
-  QVERIFY(QTest::qWaitForWindowExposed(frame));
-  auto* page = qobject_cast<CMaskDlg*>(app_->scanPage);
-  QVERIFY(page);
-  auto* planeCut = page->findChild<QPushButton*>(QStringLiteral("1039"));
-  auto* flipPlane = page->findChild<QPushButton*>(QStringLiteral("1040"));
-  QVERIFY(planeCut && flipPlane);
-  CCorvaneView* view = frame->View();
-  twApi_SetBooleanFlag(kGridShown, 0);
+  Start();
+  if (QTest::currentTestFailed())
+    return;
 
-  const QString path = QDir(qEnvironmentVariable("CORVANE_TEST_SCRATCH")).filePath("box.stl");
-  QVERIFY(WriteBox(path));
-  dialogs_->files = {{true, path, kStlFilter}};
-  frame->Action(kImportCommand)->trigger();
-  QVERIFY2(dialogs_->reports.isEmpty(), qPrintable(dialogs_->reports.join('\n')));
-  frame->Action(kPlaneDisplayCommand)->trigger();
-  QCOMPARE(twApi_GetCurrentToolID(), kPlaneDisplayTool);
-  QVERIFY(Until([&] { return planeCut->isEnabled() && flipPlane->isEnabled(); }));
+  ImportTheBoxAndShowThePlaneDisplay();
+  if (QTest::currentTestFailed())
+    return;
 
-  view->Redraw();
-  const QImage shown = DesktopPicture::Shown(*view);
+  view_->Redraw();
+  const QImage shown = DesktopPicture::Shown(*view_);
   const SceneFaces before = ReadFaces();
   twPlane3d plane;
   QVERIFY(!desktop_scene::ReadPlane(plane));
-  for (QPushButton* button : {planeCut, flipPlane, planeCut}) {
-    frame->statusBar()->clearMessage();
+  for (QPushButton* button : {planeCut_, flipPlane_, planeCut_}) {
+    frame_->statusBar()->clearMessage();
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(Until([] { return twApi_IsTaskComplete() != 0; }));
-    const QString said = frame->statusBar()->currentMessage();
+    const QString said = frame_->statusBar()->currentMessage();
     QVERIFY2(said.contains(button->text()) && said.contains("no plane is shown") &&
                  said.contains("Click on the model to display the plane first"),
              qPrintable(said));
@@ -419,8 +426,8 @@ void PlaneDisplayTest::WithoutAPlaneTheButtonsChangeNothingAndSayWhy()
   QCOMPARE(after.count, before.count);
   QCOMPARE(after.serials, before.serials);
   QVERIFY2(!desktop_scene::ReadPlane(plane), "a plane nobody placed was made");
-  view->Redraw();
-  const QImage still = DesktopPicture::Shown(*view);
+  view_->Redraw();
+  const QImage still = DesktopPicture::Shown(*view_);
   QVERIFY2(DesktopPicture::Changed(still, shown).isEmpty(), "the picture of the model changed");
 
   // A double click on the front of the box, half way up: the first click
@@ -428,15 +435,15 @@ void PlaneDisplayTest::WithoutAPlaneTheButtonsChangeNothingAndSayWhy()
   // plane through the point.  The cut takes what is above.
   const double front[3] = {1, 2, 10};
   const QPoint onBox = DesktopPicture::Project(front).toPoint();
-  QVERIFY(view->rect().contains(onBox));
-  QTest::mouseClick(view, Qt::LeftButton, {}, onBox);
+  QVERIFY(view_->rect().contains(onBox));
+  QTest::mouseClick(view_, Qt::LeftButton, {}, onBox);
   QTest::qWait(2000);
   {
     const bool there = desktop_scene::ReadPlane(plane);
     qWarning("DEBUG1 plane %d origin %f %f %f selected %d", there, plane.origin.x, plane.origin.y, plane.origin.z, int(SelectedMeshes().size()));
   }
-  QTest::mouseDClick(view, Qt::LeftButton, {}, onBox);
-  QTest::mouseRelease(view, Qt::LeftButton, {}, onBox);
+  QTest::mouseDClick(view_, Qt::LeftButton, {}, onBox);
+  QTest::mouseRelease(view_, Qt::LeftButton, {}, onBox);
   QTest::qWait(2000);
   {
     const bool there = desktop_scene::ReadPlane(plane);
@@ -444,7 +451,7 @@ void PlaneDisplayTest::WithoutAPlaneTheButtonsChangeNothingAndSayWhy()
   }
   QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && std::abs(plane.origin.y - 2) < 0.05; }));
   const double cutAt = plane.origin.y;
-  QTest::mouseClick(planeCut, Qt::LeftButton);
+  QTest::mouseClick(planeCut_, Qt::LeftButton);
   int vertices = 0;
   QVERIFY(Until([&] { return twApi_IsTaskComplete() && std::abs(HighestY(vertices) - cutAt) < 1e-4; }));
   QVERIFY(vertices > 0);

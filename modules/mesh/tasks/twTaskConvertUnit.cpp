@@ -39,38 +39,33 @@ using twMeshWalk::kSelectedMeshes;
 
 enum ConvertUnitOperation { kSetSceneUnit = 0, kSetMeshUnit = 1, kConvertMeshes = 2, kConvertScene = 3 };
 
+// Rewrites the primitive's frame when it is one of `Primitive`, whose frame
+// is a `Frame` read and written through `get` and `set`.
+template <class Primitive, class Frame>
+bool RewriteFrame(twBasicObject* object, const twSceneUnitChange& change, Frame& (Primitive::*get)(Frame&),
+                  void (Primitive::*set)(const Frame&))
+{
+  auto* primitive = dynamic_cast<Primitive*>(object);
+  if (!primitive)
+    return false;
+  Frame frame;
+  (primitive->*get)(frame);
+  change.ScaleFrame(frame);
+  (primitive->*set)(frame);
+  return true;
+}
+
 // Every analytic primitive's frame, whichever kind holds it.
 void ConvertAnalyticSurfaces(twAnalyticSurfaceMgr& analytics, const twSceneUnitChange& change)
 {
   int index = 0;
   for (bool more = analytics.GetFirstObjectIndex(&index); more; more = analytics.GetNextObjectIndex(&index)) {
     twBasicObject* object = analytics.GetObject(index);
-    if (auto* plane = dynamic_cast<twAnalyticPlane*>(object)) {
-      twPlane3d frame;
-      plane->GetPlane3d(frame);
-      change.ScaleFrame(frame);
-      plane->SetPlane3d(frame);
-    } else if (auto* disk = dynamic_cast<twAnalyticDisk*>(object)) {
-      twPlane3d frame;
-      disk->GetPlane3d(frame);
-      change.ScaleFrame(frame);
-      disk->SetPlane3d(frame);
-    } else if (auto* trapezoid = dynamic_cast<twAnalyticTrapezoid*>(object)) {
-      twPlane3d frame;
-      trapezoid->GetPlane3d(frame);
-      change.ScaleFrame(frame);
-      trapezoid->SetPlane3d(frame);
-    } else if (auto* sphere = dynamic_cast<twAnalyticSphere*>(object)) {
-      twSphere3d frame;
-      sphere->GetSphere3d(frame);
-      change.ScaleFrame(frame);
-      sphere->SetSphere3d(frame);
-    } else if (auto* cylinder = dynamic_cast<twAnalyticCylinder*>(object)) {
-      twCylinder3d frame;
-      cylinder->GetCylinder3d(frame);
-      change.ScaleFrame(frame);
-      cylinder->SetCylinder3d(frame);
-    }
+    RewriteFrame(object, change, &twAnalyticPlane::GetPlane3d, &twAnalyticPlane::SetPlane3d) ||
+        RewriteFrame(object, change, &twAnalyticDisk::GetPlane3d, &twAnalyticDisk::SetPlane3d) ||
+        RewriteFrame(object, change, &twAnalyticTrapezoid::GetPlane3d, &twAnalyticTrapezoid::SetPlane3d) ||
+        RewriteFrame(object, change, &twAnalyticSphere::GetSphere3d, &twAnalyticSphere::SetSphere3d) ||
+        RewriteFrame(object, change, &twAnalyticCylinder::GetCylinder3d, &twAnalyticCylinder::SetCylinder3d);
   }
 }
 
