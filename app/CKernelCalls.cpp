@@ -189,18 +189,21 @@ bool CKernelCalls::IsPlaneShown()
     return data && data->shown && analytics && analytics->IsPlane(app.GetLongFlag(kPlaneIdFlag));
   });
 }
-bool CKernelCalls::ConvertSceneUnit(int unit)
+CKernelCalls::SceneRewrite CKernelCalls::ConvertSceneUnit(int unit)
 {
   const bool held = ReadKernel(false, [unit](twApp& app, twDataBaseMgr& database) {
     return app.GetLongFlag(kSceneUnitFlag) != unit && twSceneContents::Of(&database).Any();
   });
   auto record = twTaskRecord<twTaskDataConvertUnit>::New(twTaskDataConvertUnit::kTaskId);
-  if (!record)
-    return false;
-  record->opCode = twTaskDataConvertUnit::kConvertScene;
-  record->unit = unit;
-  const bool ran = twApi_OnTaskRequest(twTaskDataConvertUnit::kTaskId, record.get(), 1) != 0;
-  return held && ran;
+  bool ran = false;
+  if (record) {
+    record->opCode = twTaskDataConvertUnit::kConvertScene;
+    record->unit = unit;
+    ran = twApi_OnTaskRequest(twTaskDataConvertUnit::kTaskId, record.get(), 1) != 0;
+  }
+  if (!held)
+    return SceneRewrite::Nothing;
+  return ran ? SceneRewrite::Rewritten : SceneRewrite::Refused;
 }
 bool CKernelCalls::FillSelectedHole() { return doFillSelectedHole(); }
 bool CKernelCalls::CapHole() { return doCapHole(); }

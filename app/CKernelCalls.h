@@ -121,8 +121,10 @@ public:
   virtual float UpdateZnvWidthPitch();
   // The scene unit changed (3 millimetre, 9 inch) with every object in the
   // scene rewritten in it, so that nothing changes size (the unit task's
-  // operation 3).  True when the scene held something that was rewritten.
-  virtual bool ConvertSceneUnit(int unit);
+  // operation 3).  Refused: the scene holds something and was not
+  // rewritten, so the unit must not change either.
+  enum class SceneRewrite { Nothing, Rewritten, Refused };
+  virtual SceneRewrite ConvertSceneUnit(int unit);
   virtual bool ZnvPlanarPreview();
   virtual bool SetZnvPlanarAutoStop(bool on);
   virtual bool ZnvPlanarStartScan();

@@ -280,13 +280,22 @@ void CMaskDlg::RunEdit(QPushButton* button, const std::function<void()>& run)
                                   .arg(button->text()));
     return;
   }
-  const int64_t facesBefore = holeEdit ? kernel_.CountFaces() : 0;
+  if (holeEdit)
+    pendingHoleEdit_ = PendingHoleEdit{button->text(), kernel_.CountFaces()};
   run();
-  // The fill runs at once: a count that did not move is a fill that
-  // closed nothing.
-  if (holeEdit && kernel_.IsTaskComplete() && kernel_.CountFaces() == facesBefore)
+}
+
+// A fill runs on the kernel's worker: its outcome is looked at once the
+// kernel is free again.  A count of faces that did not move is a fill that
+// closed nothing.
+void CMaskDlg::CheckHoleEdit()
+{
+  if (!pendingHoleEdit_ || !kernel_.IsTaskComplete())
+    return;
+  const PendingHoleEdit edit = *std::exchange(pendingHoleEdit_, std::nullopt);
+  if (kernel_.CountFaces() == edit.facesBefore)
     CStatusNotice::Show(this, QStringLiteral("\"%1\" changed nothing: the selected holes could not be closed.")
-                                  .arg(button->text()));
+                                  .arg(edit.button));
 }
 
 void CMaskDlg::ToolChanged()
@@ -425,6 +434,7 @@ void CMaskDlg::timerEvent(QTimerEvent* event)
 void CMaskDlg::OnKernelMessageTimer()
 {
   SetToolBoundButtons();
+  CheckHoleEdit();
   // A box or a wait inside a drain lets the timer run again; the messages
   // behind stay queued for the drain after it.
   if (draining_ || waiting_)
@@ -949,7 +959,15 @@ void CMaskDlg::OnUnitSelected()
     CKernelWait::Until([this] { return kernel_.IsTaskComplete(); });
     CStatusNotice::Show(this, QString());
   }
-  const bool rewritten = kernel_.ConvertSceneUnit(index == 1 ? kSceneMillimetre : kSceneInch);
+  const CKernelCalls::SceneRewrite rewrite = kernel_.ConvertSceneUnit(index == 1 ? kSceneMillimetre : kSceneInch);
+  if (rewrite == CKernelCalls::SceneRewrite::Refused) {
+    // A new unit over the old numbers would change every object's size:
+    // the list goes back to the unit the scene is in.
+    comboUnit_->setCurrentIndex(kernel_.GetLongFlag(kSceneUnitFlag) == kSceneMillimetre ? 1 : 0);
+    CStatusNotice::Show(this, QStringLiteral("The unit was not changed: the scene could not be rewritten in it, and "
+                                             "what it holds would have changed size."));
+    return;
+  }
   CScanPreferences::ApplyUnit(kernel_, index);
   m_fLowerLimit = kernel_.UpdateZnvHeightMin();
   m_fUpperLimit = kernel_.UpdateZnvHeightMax();
@@ -960,7 +978,7 @@ void CMaskDlg::OnUnitSelected()
   CScanPreferences::WriteUnitSelection(index);
   ShowMembers();
   // The same part in larger or smaller numbers: the views frame it again.
-  if (rewritten) {
+  if (rewrite == CKernelCalls::SceneRewrite::Rewritten) {
     kernel_.FrameAllViews();
     kernel_.OnRedraw(-2);
   }

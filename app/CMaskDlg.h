@@ -9,7 +9,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class CCorvaneApp;
 class CImageButton;
@@ -74,7 +76,8 @@ public:
   static constexpr int kMeshSelectionTool = 0x3000;
   static constexpr int kHoleFillerTool = 0x309A;
   static constexpr int kPlaneDisplayTool = 0x6001;
-  // The scene unit codes of the unit list's two entries.
+  // The scene unit flag and the codes of the unit list's two entries.
+  static constexpr int kSceneUnitFlag = 0x26000;
   static constexpr int kSceneInch = 9;
   static constexpr int kSceneMillimetre = 3;
 
@@ -135,6 +138,13 @@ private:
   CCorvaneApp* app_;
   CScanTimeSearch search_;
   bool waiting_ = false;
+  // A Fill hole or Cap Hole whose outcome is still to be looked at.
+  struct PendingHoleEdit {
+    QString button;
+    int64_t facesBefore = 0;
+  };
+  std::optional<PendingHoleEdit> pendingHoleEdit_;
+  void CheckHoleEdit();
   // The scanner could not write the running scan's raw file whole: the
   // frames from the failure on are only in the scene.  Not yet told.
   bool scanFileBroken_ = false;

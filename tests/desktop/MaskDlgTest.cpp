@@ -11,8 +11,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 
 #include <memory>
@@ -377,6 +379,81 @@ private slots:
     QCOMPARE(p.page.m_fUpperLimit, 1000.0f);
     QCOMPARE(p.page.m_fLowerLimit, 0.0f);
     QCOMPARE(p.page.findChild<QLineEdit*>(QStringLiteral("1014"))->text(), QStringLiteral("1000"));
+  }
+
+  // A unit list turned while the scene cannot be rewritten in the new unit
+  // (the kernel refused) keeps the unit the scene is in: the list goes
+  // back, nothing of the new unit is set, and the status bar says why.
+  // A rewrite that ran, or a scene with nothing in it, takes the new unit.
+  void AUnitTheSceneCannotTakeIsNotSet()
+  {
+    QMainWindow window;  // where the page's notices go
+    Page p;
+    auto* units = p.page.findChild<QComboBox*>(QStringLiteral("1010"));
+    QVERIFY(units);
+    units->setEnabled(true);
+    QCOMPARE(units->currentIndex(), 0);
+    p.record.rewrite = CKernelCalls::SceneRewrite::Refused;
+    p.record.calls.clear();
+    QTest::keyClick(units, Qt::Key_Down);
+    QCOMPARE(units->currentIndex(), 0);
+    QCOMPARE(p.record.calls, QStringList{QStringLiteral("ConvertSceneUnit 3")});
+    QVERIFY2(window.statusBar()->currentMessage().contains(QStringLiteral("unit was not changed")),
+             qPrintable(window.statusBar()->currentMessage()));
+
+    for (auto rewrite : {CKernelCalls::SceneRewrite::Rewritten, CKernelCalls::SceneRewrite::Nothing}) {
+      p.record.rewrite = rewrite;
+      p.record.calls.clear();
+      QTest::keyClick(units, units->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+      QCOMPARE(units->currentIndex(), p.record.sceneUnit == 3 ? 1 : 0);
+      QVERIFY(p.record.calls.contains(QStringLiteral("Long 26000 %1").arg(p.record.sceneUnit)));
+      QVERIFY(p.record.calls.contains(QStringLiteral("UnitInch %1").arg(p.record.sceneUnit == 9)));
+    }
+  }
+
+  // Fill hole and Cap Hole without a selected hole, and Plane cut and Flip
+  // plane without a plane shown, request nothing and say why; a fill that
+  // ran but closed nothing says so once the kernel is free; one that added
+  // faces says nothing.
+  void EditsThatWouldChangeNothingSayWhy()
+  {
+    QMainWindow window;
+    Page p;
+    const auto click = [&](const char* id) {
+      window.statusBar()->clearMessage();
+      p.record.calls.clear();
+      p.page.OnKernelMessageTimer();
+      QTest::mouseClick(p.Button(id), Qt::LeftButton);
+      p.page.OnKernelMessageTimer();
+      return window.statusBar()->currentMessage();
+    };
+    p.record.tool = 0x309A;
+    for (const char* id : {"1041", "1042"}) {
+      const QString said = click(id);
+      QVERIFY2(said.contains(QStringLiteral("no hole is selected")), qPrintable(said));
+      QVERIFY(p.record.calls.isEmpty());
+    }
+    p.record.selectedHoles = 2;
+    p.record.faces = 1000;
+    QString said = click("1041");
+    QCOMPARE(p.record.calls, QStringList{QStringLiteral("FillSelectedHole")});
+    QVERIFY2(said.contains(QStringLiteral("changed nothing")), qPrintable(said));
+    p.record.facesAFillAdds = 12;
+    said = click("1042");
+    QCOMPARE(p.record.calls, QStringList{QStringLiteral("CapHole")});
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+
+    p.record.tool = 0x6001;
+    for (const char* id : {"1039", "1040"}) {
+      said = click(id);
+      QVERIFY2(said.contains(QStringLiteral("no plane is shown")), qPrintable(said));
+      QVERIFY(p.record.calls.isEmpty());
+    }
+    p.record.planeShown = true;
+    QVERIFY(click("1039").isEmpty());
+    QCOMPARE(p.record.calls, QStringList{QStringLiteral("PlaneCut")});
+    QVERIFY(click("1040").isEmpty());
+    QCOMPARE(p.record.calls, QStringList{QStringLiteral("FlipPlane")});
   }
 };
 

@@ -303,7 +303,7 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
   if (QTest::currentTestFailed())
     return;
 
-  // The raw scan file: each frame_ a mesh of its own.
+  // The raw scan file: each frame a mesh of its own.
   dialogs_->files = {{true, QString::fromStdWString(scan.VrdPath().wstring()), kVrdFilter}};
   QVERIFY(frame_->Action(kImportCommand));
   frame_->Action(kImportCommand)->trigger();
@@ -315,7 +315,7 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
   QCOMPARE(twApi_GetCurrentToolID(), kPlaneDisplayTool);
   QVERIFY(Until([&] { return planeCut_->isEnabled() && flipPlane_->isEnabled(); }));
 
-  // A band drawn over the whole view_ selects every frame_, and the plane
+  // A band drawn over the whole view selects every frame, and the plane
   // stands on the top of their box, facing up.
   view_->Redraw();
   const QRect inside = view_->rect().adjusted(2, 2, -2, -2);
@@ -335,7 +335,7 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
   // rebuilt; the faces checked against those before.  The plane is read
   // just before the click, which takes it as it stands.  The first click
   // of a double click selects the frame_ under it, and the plane's
-  // rectangle is fitted to that frame_'s box: the cut still reaches every
+  // rectangle is fitted to that frame's box: the cut still reaches every
   // frame_, so the faces are held to a plane without edges.
   const auto cut = [&] {
     const SceneFaces before = ReadFaces();
@@ -361,7 +361,7 @@ void PlaneDisplayTest::CutsOnAScansFramesKeepTheKeptSide()
   for (size_t v = 0; v < joined.VertexCount(); ++v)
     low = std::min(low, double(joined.positions[3 * v + 1]));
   const double middle = 0.5 * (low + top);
-  const twVec3d eye = twVec3d(1, 0.6, 1);  // roughly where the view_ looks from
+  const twVec3d eye = twVec3d(1, 0.6, 1);  // roughly where the view looks from
   size_t best = 0;
   double bestScore = -1e20;
   for (size_t v = 0; v < joined.VertexCount(); ++v) {
@@ -436,19 +436,11 @@ void PlaneDisplayTest::WithoutAPlaneTheButtonsChangeNothingAndSayWhy()
   const double front[3] = {1, 2, 10};
   const QPoint onBox = DesktopPicture::Project(front).toPoint();
   QVERIFY(view_->rect().contains(onBox));
+  // As the window system delivers a double click: a click, then the
+  // second press as a double-click event and its release.
   QTest::mouseClick(view_, Qt::LeftButton, {}, onBox);
-  QTest::qWait(2000);
-  {
-    const bool there = desktop_scene::ReadPlane(plane);
-    qWarning("DEBUG1 plane %d origin %f %f %f selected %d", there, plane.origin.x, plane.origin.y, plane.origin.z, int(SelectedMeshes().size()));
-  }
   QTest::mouseDClick(view_, Qt::LeftButton, {}, onBox);
   QTest::mouseRelease(view_, Qt::LeftButton, {}, onBox);
-  QTest::qWait(2000);
-  {
-    const bool there = desktop_scene::ReadPlane(plane);
-    qWarning("DEBUG plane %d origin %f %f %f selected %d", there, plane.origin.x, plane.origin.y, plane.origin.z, int(SelectedMeshes().size()));
-  }
   QVERIFY(Until([&] { return desktop_scene::ReadPlane(plane) && std::abs(plane.origin.y - 2) < 0.05; }));
   const double cutAt = plane.origin.y;
   QTest::mouseClick(planeCut_, Qt::LeftButton);

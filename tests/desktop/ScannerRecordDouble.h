@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -231,5 +232,48 @@ public:
   {
     calls << QStringLiteral("AlignMerge");
     return false;
+  }
+
+  // The scene as the page's edits and unit list see it.
+  int sceneUnit = 9;
+  SceneRewrite rewrite = SceneRewrite::Nothing;
+  int selectedHoles = 0;
+  int64_t faces = 0;
+  int64_t facesAFillAdds = 0;
+  bool planeShown = false;
+
+  int GetLongFlag(int id) override { return id == 0x26000 ? sceneUnit : 0; }
+  SceneRewrite ConvertSceneUnit(int unit) override
+  {
+    calls << QStringLiteral("ConvertSceneUnit %1").arg(unit);
+    if (rewrite != SceneRewrite::Refused)
+      sceneUnit = unit;
+    return rewrite;
+  }
+  int CountSelectedHoles() override { return selectedHoles; }
+  int64_t CountFaces() override { return faces; }
+  bool IsPlaneShown() override { return planeShown; }
+  bool FillSelectedHole() override
+  {
+    calls << QStringLiteral("FillSelectedHole");
+    faces += facesAFillAdds;
+    return true;
+  }
+  bool CapHole() override
+  {
+    calls << QStringLiteral("CapHole");
+    faces += facesAFillAdds;
+    return true;
+  }
+  bool SetDeletePositive() override { return true; }
+  bool CutMeshByPlaneWidget() override
+  {
+    calls << QStringLiteral("PlaneCut");
+    return true;
+  }
+  bool FlipPlane() override
+  {
+    calls << QStringLiteral("FlipPlane");
+    return true;
   }
 };

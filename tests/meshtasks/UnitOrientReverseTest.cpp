@@ -352,6 +352,15 @@ TEST(UnitConversionTask, SceneConversionKeepsEveryObjectsSizeAndPlace)
   analytics->GetPlane(0x130000)->SetPlane3d(plane);
   twSphere3d ball(twVec3d(1, 2, 3), 0.75);
   analytics->GetSphere(0x300000)->SetSphere3d(ball);
+  // The clipping box kept beside the plane, and the scan's alignment data.
+  analytics->SetBox(0x130000, twBox3d(twVec3d(-1, -0.5, 0), twVec3d(2, 1.5, 0.25)));
+  auto* aligned = dynamic_cast<twAlignmentField*>(scan);
+  ASSERT_NE(aligned, nullptr);
+  aligned->ClearLandmarks();
+  aligned->AddLandmark(0.5, 1.0, -0.25, false);
+  twXformf alignment;
+  alignment.m[12] = 0.125f, alignment.m[13] = 2.0f, alignment.m[14] = -1.0f;
+  aligned->SetTransform(alignment.m);
 
   struct Held {
     std::vector<twVec3f> scan, placed, constrained, cloud;
@@ -405,6 +414,18 @@ TEST(UnitConversionTask, SceneConversionKeepsEveryObjectsSizeAndPlace)
   EXPECT_NEAR(millimetres.plane.vmin, -2 * 25.4, 1e-9);
   EXPECT_NEAR(millimetres.ball.origin.z, 3 * 25.4, 1e-9);
   EXPECT_NEAR(millimetres.ball.umax, 0.75 * 25.4, 1e-9) << "the radius";
+  const twBox3d clip = analytics->GetBox(0x130000);
+  EXPECT_NEAR(clip.min.y, -0.5 * 25.4, 1e-9);
+  EXPECT_NEAR(clip.max.x, 2 * 25.4, 1e-9);
+  double landmark[3];
+  aligned->GetLandmark(landmark, 0);
+  EXPECT_NEAR(landmark[1], 25.4, 1e-5);
+  EXPECT_NEAR(landmark[2], -0.25 * 25.4, 1e-5);
+  float alignedNow[16];
+  aligned->GetTransform(alignedNow);
+  EXPECT_EQ(alignedNow[12], float(0.125 * 25.4));
+  EXPECT_EQ(alignedNow[13], float(2.0 * 25.4));
+  EXPECT_EQ(alignedNow[0], 1.0f) << "the alignment does not scale";
 
   // The same unit again changes nothing; back to inches restores it all.
   ASSERT_TRUE(RunUnit(host, twTaskDataConvertUnit::kConvertScene, kMillimetre));

@@ -9,6 +9,8 @@ void theConvertCloudToSceneUnitFunc::Apply(int, int, int)
     return;
   change_.ScalePoints(*pointSet);
   change_.ScalePlacement(*pointSet);
-  if (auto* field = dynamic_cast<twAlignmentField*>(pointSet))
+  if (auto* field = dynamic_cast<twAlignmentField*>(pointSet)) {
+    change_.ScaleAlignment(*field);
     field->SetTolerance(-1.0f);
+  }
 }

@@ -15,6 +15,8 @@ void theConvertMeshToSceneUnitFunc::Apply(int)
   if (mesh->GetUserValue() != 0)
     mesh->SetUserValue(unit_);
   // A tolerance found in the old unit means nothing in the new one.
-  if (auto* field = dynamic_cast<twAlignmentField*>(mesh))
+  if (auto* field = dynamic_cast<twAlignmentField*>(mesh)) {
+    change_.ScaleAlignment(*field);
     field->SetTolerance(-1.0f);
+  }
 }

@@ -1,5 +1,6 @@
 #include "twSceneUnitChange.h"
 
+#include "twAlignmentField.h"
 #include "twAttributeIds.h"
 #include "twComplexObject.h"
 #include "twFileUtil.h"
@@ -63,4 +64,32 @@ void twSceneUnitChange::ScaleFrame(twPlane3d& frame) const
   frame.origin = twVec3d(Length(frame.origin.x), Length(frame.origin.y), Length(frame.origin.z));
   for (double* extent : {&frame.umin, &frame.umax, &frame.vmin, &frame.vmax, &frame.wmin, &frame.wmax})
     *extent = Length(*extent);
+}
+
+void twSceneUnitChange::ScaleAlignment(twAlignmentField& field) const
+{
+  if (!changes_)
+    return;
+  for (int i = 0; i < field.GetNumLandmarks(); ++i) {
+    double p[3];
+    field.GetLandmark(p, i);
+    field.SetLandmark(i, Length(p[0]), Length(p[1]), Length(p[2]), false);
+  }
+  float m[16];
+  field.GetTransform(m);
+  if (m[12] == 0.0f && m[13] == 0.0f && m[14] == 0.0f)
+    return;
+  for (int k = 12; k < 15; ++k)
+    m[k] = static_cast<float>(Length(m[k]));
+  field.SetTransform(m);
+}
+
+twBox3d twSceneUnitChange::Box(const twBox3d& box) const
+{
+  if (!changes_ || box.IsEmpty())
+    return box;
+  twBox3d scaled = box;
+  scaled.min = twVec3d(Length(box.min.x), Length(box.min.y), Length(box.min.z));
+  scaled.max = twVec3d(Length(box.max.x), Length(box.max.y), Length(box.max.z));
+  return scaled;
 }

@@ -9,8 +9,10 @@
 // division: inches to millimetres is then exactly the STL writer's x 25.4
 // and back its reader's / 25.4.
 
+#include "twBox.h"
 #include "twVec3.h"
 
+class twAlignmentField;
 class twComplexObject;
 class twPlane3d;
 class twPointSet;
@@ -34,6 +36,11 @@ public:
   // An analytic primitive's frame: its origin and its six extents (the
   // rectangle of a plane, the radii and height of a sphere or cylinder).
   void ScaleFrame(twPlane3d& frame) const;
+  // The landmarks of an object's alignment data and the translation of its
+  // alignment transform.
+  void ScaleAlignment(twAlignmentField& field) const;
+  // A box kept beside the objects (the clipping boxes of the tools).
+  twBox3d Box(const twBox3d& box) const;
 
 private:
   bool changes_ = false;

@@ -17,6 +17,8 @@
 #include "twPointMgr.h"
 #include "twSceneUnitChange.h"
 #include "twSphere3d.h"
+
+#include <set>
 #include "twMeshTaskCodes.h"
 #include "twSurfaceMgr.h"
 #include "twTaskDataConvertUnit.h"
@@ -55,11 +57,16 @@ bool RewriteFrame(twBasicObject* object, const twSceneUnitChange& change, Frame&
   return true;
 }
 
-// Every analytic primitive's frame, whichever kind holds it.
-void ConvertAnalyticSurfaces(twAnalyticSurfaceMgr& analytics, const twSceneUnitChange& change)
+// Every analytic primitive's frame, whichever kind holds it, and the boxes
+// the manager keeps beside them (under the primitives' ids and the ids the
+// tool flags name: the clipping boxes of the tools).
+void ConvertAnalyticSurfaces(twApp& app, twAnalyticSurfaceMgr& analytics, const twSceneUnitChange& change)
 {
+  std::set<int> boxes = {app.GetLongFlag(0x27000), app.GetLongFlag(0x27004), app.GetLongFlag(0x27006),
+                         app.GetLongFlag(0x27008)};
   int index = 0;
   for (bool more = analytics.GetFirstObjectIndex(&index); more; more = analytics.GetNextObjectIndex(&index)) {
+    boxes.insert(index);
     twBasicObject* object = analytics.GetObject(index);
     RewriteFrame(object, change, &twAnalyticPlane::GetPlane3d, &twAnalyticPlane::SetPlane3d) ||
         RewriteFrame(object, change, &twAnalyticDisk::GetPlane3d, &twAnalyticDisk::SetPlane3d) ||
@@ -67,6 +74,9 @@ void ConvertAnalyticSurfaces(twAnalyticSurfaceMgr& analytics, const twSceneUnitC
         RewriteFrame(object, change, &twAnalyticSphere::GetSphere3d, &twAnalyticSphere::SetSphere3d) ||
         RewriteFrame(object, change, &twAnalyticCylinder::GetCylinder3d, &twAnalyticCylinder::SetCylinder3d);
   }
+  for (int id : boxes)
+    if (analytics.HasBox(id))
+      analytics.SetBox(id, change.Box(analytics.GetBox(id)));
 }
 
 }  // namespace
@@ -132,19 +142,23 @@ void twTaskConvertUnit::ConvertScene(int unit)
   const twSceneUnitChange change(app_->GetLongFlag(kFlagSceneUnit), unit);
   twDataBaseMgr* database = app_->GetDataBaseMgr();
   if (change.Changes() && database) {
+    // Every object, hidden or half-made; the managers' usual filter (object
+    // flag 0 only) is put back for the walks that do not set their own.
     if (auto* meshes = dynamic_cast<twSurfaceMgr*>(database->GetObjectMgr(kMeshes))) {
       meshes->SetTraversalFilter(false, false, false);
       theConvertMeshToSceneUnitFunc convert(change, unit);
       for (int kind : {kMeshes, kConstrainedMeshes})
         meshes->ApplyMeshFunc(&convert, 0, kind, nullptr, 1);
+      meshes->SetTraversalFilter(true, false, false);
     }
     if (twPointMgr* clouds = database->GetPointMgr()) {
       clouds->SetTraversalFilter(false, false, false);
       theConvertCloudToSceneUnitFunc convert(change);
       clouds->ApplyPointSetFunc(&convert, 0, kPointSets, nullptr, 1);
+      clouds->SetTraversalFilter(true, false, false);
     }
     if (twAnalyticSurfaceMgr* analytics = database->GetAnalyticSurfaceMgr())
-      ConvertAnalyticSurfaces(*analytics, change);
+      ConvertAnalyticSurfaces(*app_, *analytics, change);
   }
   app_->SetLongFlag(kFlagSceneUnit, unit, true);
 }

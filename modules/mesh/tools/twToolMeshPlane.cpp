@@ -473,7 +473,13 @@ bool twToolMeshPlane::IsWidgetShown()
   return data && data->shown;
 }
 
-bool twToolMeshPlane::IsPlaneShown() { return IsWidgetShown() && HasPlane(); }
+bool twToolMeshPlane::IsPlaneShown() { return IsWidgetShown() && HoldsPlane(CurrentPlaneId()); }
+
+bool twToolMeshPlane::IsPrimitiveShown()
+{
+  twAnalyticSurfaceMgr* analytics = AnalyticMgr();
+  return IsWidgetShown() && analytics && analytics->GetObject(PlaneId()) != nullptr;
+}
 
 void twToolMeshPlane::HideWidget()
 {
@@ -723,7 +729,7 @@ bool twToolMeshPlane::RequestPlaneEdit(twTaskData* request, bool wait)
     // Flipping, moving, turning or sizing a plane nobody sees would make
     // one (the editor builds a default plane where none is) or change one
     // left from earlier, and the view would clip by it unseen.
-    if (IsPlaneShown()) {
+    if (IsPrimitiveShown()) {
       answer = app_->GetTaskMgr()->RunTask(kTaskPlaneEditor, edit);
       Refresh(true);
     }

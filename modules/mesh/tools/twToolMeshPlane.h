@@ -107,9 +107,13 @@ protected:
   void SetPlaced(bool placed);
   // Whether the widget data exists and the widget is shown.
   bool IsWidgetShown();
-  // The plane is on the screen: the widget is shown and the id holds a
-  // plane.  What acts at the widget acts only then.
+  // The plane that requests by plane carry is on the screen: the widget is
+  // shown and the id CurrentPlaneId names holds a plane.  A cut or a
+  // deletion at the widget acts only then.
   bool IsPlaneShown();
+  // The primitive this tool edits is on the screen: the widget is shown and
+  // the id PlaneId names holds one.  The plane edits act only then.
+  bool IsPrimitiveShown();
   // The plane with its rectangle widened over the box of the visible
   // meshes, so that a cut by it reaches every face it crosses.
   twPlane3f CoveringTheMeshes(const twPlane3f& plane);

@@ -118,7 +118,9 @@ constexpr int kCursorOver = 28;
 // Operations and values of the records.
 constexpr int kDeleteEmptyMeshes = 4;
 constexpr int kUnitConversionHere = 1;
-// Rewrites the whole scene in a new unit and changes the unit flag.
+// The operations that change the unit flag: 0 sets it, 3 rewrites the
+// whole scene in the new unit and sets it.
+constexpr int kSetSceneUnit = 0;
 constexpr int kConvertScene = 3;
 using twMeshToolCode::kClearFaceSelection;
 constexpr int kDecimateFinish = 2;
@@ -1474,9 +1476,9 @@ bool twToolMeshSelectionBase::OnTaskRequest(int taskId, twTaskData* data, bool w
         return tasks->RunTask(taskId, data);
       // The tools hear the change of the unit flag under the application
       // lock, which a requester holds while it waits for a background run
-      // to end: the run would wait for it in turn.  The scene's rewrite
+      // to end: the run would wait for it in turn.  What changes the flag
       // runs here, refused while busy as a background run would be.
-      if (data->opCode == kConvertScene) {
+      if (data->opCode == kSetSceneUnit || data->opCode == kConvertScene) {
         if (app_->IsBusy())
           return false;
         const bool ok = tasks->RunTask(taskId, data);
