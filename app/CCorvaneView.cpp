@@ -3,7 +3,6 @@
 #include "CCommandTable.h"
 #include "CGifWriter.h"
 #include "CKernelCalls.h"
-#include "CKernelWait.h"
 #include "CKeyTranslator.h"
 #include "CPathRules.h"
 #include "CStatusNotice.h"
@@ -425,12 +424,9 @@ void CCorvaneView::SetSceneTool(int command, int tool, const char* failure)
   // The kernel stops a running task to change tools: a command the user
   // started (a decimation on the worker) would be dropped without a word.
   // It finishes first.
-  if (!kernel_.IsTaskComplete()) {
-    CStatusNotice::Show(this, QStringLiteral("Waiting for the kernel to finish the running command before the tool "
-                                             "changes."));
-    CKernelWait::Until([this] { return kernel_.IsTaskComplete(); });
-    CStatusNotice::Show(this, QString());
-  }
+  CStatusNotice::WaitWithNotice(
+      this, QStringLiteral("Waiting for the kernel to finish the running command before the tool changes."),
+      [this] { return kernel_.IsTaskComplete(); });
   bool set = false;
   try {
     if (command == kPlaneDisplay) {

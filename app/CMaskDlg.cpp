@@ -953,12 +953,9 @@ void CMaskDlg::OnUnitSelected()
   // rewritten in the new unit so that nothing changes size (an export
   // before and after the switch holds the same part).  A command still
   // running on the scene finishes first.
-  if (!kernel_.IsTaskComplete()) {
-    CStatusNotice::Show(this, QStringLiteral("Waiting for the kernel to finish the running command before the unit "
-                                             "changes."));
-    CKernelWait::Until([this] { return kernel_.IsTaskComplete(); });
-    CStatusNotice::Show(this, QString());
-  }
+  CStatusNotice::WaitWithNotice(
+      this, QStringLiteral("Waiting for the kernel to finish the running command before the unit changes."),
+      [this] { return kernel_.IsTaskComplete(); });
   const CKernelCalls::SceneRewrite rewrite = kernel_.ConvertSceneUnit(index == 1 ? kSceneMillimetre : kSceneInch);
   if (rewrite == CKernelCalls::SceneRewrite::Refused) {
     // A new unit over the old numbers would change every object's size:

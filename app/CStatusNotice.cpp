@@ -1,5 +1,7 @@
 #include "CStatusNotice.h"
 
+#include "CKernelWait.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -22,4 +24,13 @@ void CStatusNotice::Show(QWidget* near, const QString& text)
 {
   if (QMainWindow* window = MainWindowOf(near))
     window->statusBar()->showMessage(text, kShownMs);
+}
+
+void CStatusNotice::WaitWithNotice(QWidget* near, const QString& text, const std::function<bool()>& done)
+{
+  if (done())
+    return;
+  Show(near, text);
+  CKernelWait::Until(done);
+  Show(near, QString());
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QMainWindow;
 class QWidget;
 
@@ -17,6 +19,9 @@ public:
   // Shows `text` in the status bar of the main window that `near` belongs
   // to, else of the program's main window; nothing without one.
   static void Show(QWidget* near, const QString& text);
+  // Waits (CKernelWait::Until) for `done` with `text` in the status bar
+  // meanwhile; at once, and without a word, when it already holds.
+  static void WaitWithNotice(QWidget* near, const QString& text, const std::function<bool()>& done);
   // The main window the notice would go to; null when none.
   static QMainWindow* MainWindowOf(QWidget* near);
 };

@@ -14,6 +14,15 @@ constexpr Range kLayerRanges[] = {{0x150000, 0x16FFFF}, {0x450000, 0x45FFFF}};
 
 }  // namespace
 
+std::array<int, 4> twToolPrimitives::NamedByFlags(twApp* app)
+{
+  std::array<int, 4> ids{};
+  if (app)
+    for (size_t i = 0; i < ids.size(); ++i)
+      ids[i] = app->GetLongFlag(kToolFlags[i]);
+  return ids;
+}
+
 bool twToolPrimitives::Owns(twApp* app, int index)
 {
   if (index == kBasePlane)
@@ -25,8 +34,8 @@ bool twToolPrimitives::Owns(twApp* app, int index)
     if (index >= range.first && index <= range.last)
       return true;
   if (app)
-    for (int flag : kToolFlags)
-      if (index == app->GetLongFlag(flag))
+    for (int id : NamedByFlags(app))
+      if (index == id)
         return true;
   return false;
 }

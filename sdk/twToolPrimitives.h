@@ -9,10 +9,15 @@
 // are the tools' instruments, not the user's model: an export neither
 // counts them as what the scene holds nor reports them as left out.
 
+#include <array>
+
 class twApp;
 
 class twToolPrimitives {
 public:
+  // The ids the tool flags name now (the edited plane, cylinder, sphere and
+  // clipping primitive); zeros without an app.
+  static std::array<int, 4> NamedByFlags(twApp* app);
   // Whether the primitive under `index` is a tool's own (a null app knows
   // only the fixed ids).
   static bool Owns(twApp* app, int index);

@@ -93,3 +93,15 @@ twBox3d twSceneUnitChange::Box(const twBox3d& box) const
   scaled.max = twVec3d(Length(box.max.x), Length(box.max.y), Length(box.max.z));
   return scaled;
 }
+
+void twSceneUnitChange::ScaleObject(twComplexObject& object, twPointSet& points) const
+{
+  if (!changes_)
+    return;
+  ScalePoints(points);
+  ScalePlacement(object);
+  if (auto* field = dynamic_cast<twAlignmentField*>(&object)) {
+    ScaleAlignment(*field);
+    field->SetTolerance(-1.0f);
+  }
+}

@@ -39,6 +39,9 @@ public:
   // The landmarks of an object's alignment data and the translation of its
   // alignment transform.
   void ScaleAlignment(twAlignmentField& field) const;
+  // What a mesh and a point cloud share: the points, the placement and the
+  // alignment data, whose tolerance found in the old unit is dropped.
+  void ScaleObject(twComplexObject& object, twPointSet& points) const;
   // A box kept beside the objects (the clipping boxes of the tools).
   twBox3d Box(const twBox3d& box) const;
 

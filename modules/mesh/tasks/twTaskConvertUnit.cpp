@@ -17,7 +17,9 @@
 #include "twPointMgr.h"
 #include "twSceneUnitChange.h"
 #include "twSphere3d.h"
+#include "twToolPrimitives.h"
 
+#include <array>
 #include <set>
 #include "twMeshTaskCodes.h"
 #include "twSurfaceMgr.h"
@@ -62,8 +64,8 @@ bool RewriteFrame(twBasicObject* object, const twSceneUnitChange& change, Frame&
 // tool flags name: the clipping boxes of the tools).
 void ConvertAnalyticSurfaces(twApp& app, twAnalyticSurfaceMgr& analytics, const twSceneUnitChange& change)
 {
-  std::set<int> boxes = {app.GetLongFlag(0x27000), app.GetLongFlag(0x27004), app.GetLongFlag(0x27006),
-                         app.GetLongFlag(0x27008)};
+  const std::array<int, 4> named = twToolPrimitives::NamedByFlags(&app);
+  std::set<int> boxes(named.begin(), named.end());
   int index = 0;
   for (bool more = analytics.GetFirstObjectIndex(&index); more; more = analytics.GetNextObjectIndex(&index)) {
     boxes.insert(index);
